@@ -346,14 +346,18 @@ std::string cape_data_file(const std::filesystem::path& home, int version, int32
 // word's own cost. The peaks at two sizes show what the word's memory
 // grows with. Every point holds one of five test soundings in turn, so
 // that the picture is one of the dearest to contour.
-// Last measured at load 5-7 on 8 cores, the benchmark pinned to one core
-// (taskset -c 5), version 3 at 400 x 300: the word's process 1059-1108 ms
-// against the kernel's 745-781 ms, 0.67-0.73 of its pace (0.65 before the
-// version-3 rows were stored without a test per point); 64.5 MiB peak
-// (43.5 MiB at 200 x 150). Beyond the kernel's work: tracing and smoothing
-// the contours, up to three times as the interval widens, about 11 % of
-// the process; reading the fields about 7 %; start and opening the file
-// about 3.5 %.
+// Last measured at load 9-11 on 8 cores, the benchmark pinned to one core
+// (taskset -c 5), version 3 at 400 x 300, three runs alternated with the
+// program as it was before: the word's process 894-954 ms against the
+// kernel's 743-761 ms, 0.80-0.84 of its pace (1037-1111 ms, 0.66-0.71,
+// before the widened contour interval kept the lines of the levels it keeps
+// and smoothed only what the ends' distances could not settle, and the
+// reads went straight into the grid with their log lines made without
+// printf); 52.2 MiB peak (43.3 MiB at 200 x 150). Beyond the kernel's work,
+// about 17 % of the process: collecting the columns about 7.5 % (reading
+// the fields 5 %), tracing the contours of the first interval and
+// labelling those drawn 4.5 %, writing GRIDS.OUT 1.5 %, opening the file
+// 1.5 %, start and exit the rest.
 void BM_CapeWordProcess(benchmark::State& state) {
     const std::filesystem::path program = built_program();
     if (program.empty() || !std::filesystem::exists(program))

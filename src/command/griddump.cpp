@@ -141,13 +141,22 @@ void FILDMP(const float* a, int32_t nx, int32_t ny, std::span<const nimbo::C10> 
         o << '\n';
 
         const std::ptrdiff_t n = nimbo::grid_points(nx, ny);
+        // The values go out in blocks of lines.
+        std::string block;
+        constexpr std::size_t kBlock = std::size_t(1) << 16;
+        block.reserve(kBlock + 128);
         for (std::ptrdiff_t p = 0; p < n; ++p) {
             // A value beyond any number (an overflow) is missing, and written
             // as the missing value: no field of stars.
             const float v = std::isfinite(a[p]) ? a[p] : nimbo::GMISS;
-            o << ' ' << nimbo::fmt_e(v, 11, 5);
-            if (p % 7 == 6 || p == n - 1) o << '\n';
+            block.push_back(' ');
+            nimbo::append_fmt_e(block, v, 11, 5);
+            if (p % 7 == 6 || p == n - 1) {
+                block.push_back('\n');
+                if (block.size() >= kBlock) o.write(block.data(), std::ssize(block)), block.clear();
+            }
         }
+        o.write(block.data(), std::ssize(block));
         o << " ----END GRID----\n";
         o.flush();
     }

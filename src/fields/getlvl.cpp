@@ -237,7 +237,8 @@ bool nimbo::has_stored_alternates(const C8& name) {
 
 void GETLVL(C8& name, float* grid, int32_t nx, int32_t ny, C4& level, int16_t hour,
             int32_t& status) {
-    nimbo::trace((ListLine("getlvl start ") << name.str() << hour << nx << ny).str());
+    nimbo::trace(
+        [&] { return (ListLine("getlvl start ") << name.str() << hour << nx << ny).str(); });
     status = 0;
     nimbo::SPCBLK.LVL = level;
     nimbo::MSCBLK.precip_alternate = 0;
@@ -272,7 +273,7 @@ void GETLVL(C8& name, float* grid, int32_t nx, int32_t ny, C4& level, int16_t ho
     }
     if (status == 0) convert_units(name, grid, n, unit);
     level = caller_level;
-    nimbo::trace((ListLine("getlvl end ") << status).str());
+    nimbo::trace([&] { return (ListLine("getlvl end ") << status).str(); });
 }
 
 namespace {
@@ -382,7 +383,7 @@ int32_t altimeter(float* grid, int32_t nx, int32_t ny, const C4& level, int16_t 
 
 void PRES(float* grid, int32_t nx, int32_t ny, const C4& level, int16_t hour, int16_t mode,
           int32_t& status) {
-    nimbo::trace((ListLine("pres start - IPFLG = ") << mode).str());
+    nimbo::trace([&] { return (ListLine("pres start - IPFLG = ") << mode).str(); });
     const C4 kept = nimbo::SPCBLK.LVL;
     const std::size_t n = points(nx, ny);
     status = kNoRule;

@@ -558,7 +558,9 @@ void report_failure(const Request& rq, const FieldResult& r, const C4& level, in
 } // namespace
 
 void GRDGET(C10& name, float* grid, int32_t& nx, int32_t& ny, int32_t& status) {
-    nimbo::trace((ListLine("grdget start ") << nx << ny << name.str() << SPCBLK.layer_word).str());
+    nimbo::trace([&] {
+        return (ListLine("grdget start ") << nx << ny << name.str() << SPCBLK.layer_word).str();
+    });
     const C10 caller_name = name;
     const int32_t caller_nx = nx, caller_ny = ny;
     const C4 kept_level = SPCBLK.LVL;
@@ -641,5 +643,6 @@ void GRDGET(C10& name, float* grid, int32_t& nx, int32_t& ny, int32_t& status) {
     nx = caller_nx;
     ny = caller_ny;
     name = caller_name;
-    nimbo::trace((ListLine("grdget end ") << status << SPCBLK.LVL.str() << nx << ny).str());
+    nimbo::trace(
+        [&] { return (ListLine("grdget end ") << status << SPCBLK.LVL.str() << nx << ny).str(); });
 }

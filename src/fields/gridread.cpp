@@ -478,9 +478,11 @@ bool pak181_unpack(const RecordReader& read, int32_t reclen, const Pak181Window&
 
 void GETITG(int16_t hour, C4& level, const C8& param, int32_t& pointer, int16_t& status) {
     status = 0;
-    trace((ListLine("*****getitg start ")
-           << FILBLK.current_file << GETITGST.remembered_slot << FILBLK.grid_pointer)
-              .str());
+    trace([&] {
+        return (ListLine("*****getitg start ")
+                << FILBLK.current_file << GETITGST.remembered_slot << FILBLK.grid_pointer)
+            .str();
+    });
     if (FILBLK.current_file != GETITGST.remembered_slot) reset_lookup_cache(DIRSEL);
 
     if (hour != DIRSEL.cached_hour) {
@@ -501,7 +503,8 @@ void GETITG(int16_t hour, C4& level, const C8& param, int32_t& pointer, int16_t&
             return;
         }
     }
-    std::vector<C8> params(kTableCapacity);
+    // As many names as the file holds, up to the table's capacity.
+    std::vector<C8> params(static_cast<std::size_t>(std::clamp(DIRSEL.NBRPRM, 1, kTableCapacity)));
     std::vector<int16_t> presence(64);
     int32_t s = 0;
     SETPRMFL(params, param, presence, kTableCapacity, FILBLK.grid_pointer, s);
@@ -513,13 +516,15 @@ void GETITG(int16_t hour, C4& level, const C8& param, int32_t& pointer, int16_t&
     } else {
         pointer = s;
     }
-    trace((ListLine("%%%%%getitg end ") << pointer).str());
+    trace([&] { return (ListLine("%%%%%getitg end ") << pointer).str(); });
 }
 
 void GETIT1(const C8& param, std::span<float> grid, int32_t ld, int32_t nrows, C4& level,
             int16_t hour, int32_t& status) {
-    trace((ListLine("getit1 start ") << ld << nrows).str());
-    trace((ListLine("getit1 start ") << hour << NAVBLK.gempak << NAVBLK.gempak_dir).str());
+    trace([&] { return (ListLine("getit1 start ") << ld << nrows).str(); });
+    trace([&] {
+        return (ListLine("getit1 start ") << hour << NAVBLK.gempak << NAVBLK.gempak_dir).str();
+    });
     status = CHKFLG == 1 ? -973 : 0;
     SPCBLK.param = param;
     MSCBLK.last_field = C10(param.view());
@@ -530,7 +535,7 @@ void GETIT1(const C8& param, std::span<float> grid, int32_t ld, int32_t nrows, C
     if (navigated_map_field(param, level)) {
         // A map field the file leaves to its navigation: at every hour.
         status = CHKFLG == 1 ? 0 : read_navigated_map_field(param, read_window(), grid, ld, nrows);
-        trace((ListLine("getit1 end ") << status).str());
+        trace([&] { return (ListLine("getit1 end ") << status).str(); });
         return;
     }
     GETITG(hour, level, SPCBLK.param, pointer, s);
@@ -553,5 +558,5 @@ void GETIT1(const C8& param, std::span<float> grid, int32_t ld, int32_t nrows, C
                          .str());
         status = 1;
     }
-    trace((ListLine("getit1 end ") << status).str());
+    trace([&] { return (ListLine("getit1 end ") << status).str(); });
 }

@@ -1,25 +1,34 @@
 #include "gridfile/pgdfile_v3.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
+#include <system_error>
 #include <tuple>
 #include <utility>
-#include <system_error>
 #include <vector>
 
 #include "core/console/textrows.h"
 #include "core/format/fortran_format.h"
+#include "core/grid/wide_lanes.h"
 #include "core/io/binio.h"
 #include "core/io/reads_kept.h"
 #include "gridfile/buildsteps.h"
 #include "gridfile/records.h"
 #include "kit/paths.h"
 #include "kit/runlog.h"
+
+// Lanes are kept as values only inside one function, whose clones for the
+// wider lanes are made at the end of the file: no call passes them.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
 
 namespace nimbo {
 
@@ -62,6 +71,11 @@ void store_window(std::span<const float> field, const Pak181Window& w, bool pres
         const std::size_t n = std::min(from.size(), grid.size() - base);
         const float* src = field.data() + static_cast<std::size_t>(j - first_row) * row_points;
         float* dst = grid.data() + base;
+        // Every column of a stretch of the row, as it stands.
+        if (s == 1 && !ensemble && !pres_msl) {
+            if (n > 0) std::copy_n(src + from[0], n, dst);
+            continue;
+        }
         for (std::size_t c = 0; c < n; ++c) {
             float v = src[from[c]];
             if (ensemble && v == 0.0f) v = -0.0001f;
@@ -154,6 +168,44 @@ DirectFile* kept_field_file(const std::filesystem::path& path, std::size_t recle
     return &kept.file;
 }
 
+// The first least and the last greatest of the values, as minmax_element
+// finds them. Without a NaN among them the least and greatest values come
+// from lanes that run side by side; of equal zeros the first (the last)
+// is taken, for its sign.
+NIMBO_WIDE_LANES std::pair<float, float> least_and_greatest(std::span<const float> v) {
+    using lanes::Lanes;
+    const std::size_t n = v.size();
+    Lanes lo = lanes::splat(v.front()), hi = lo;
+    lanes::IntLanes not_numbers{};
+    std::size_t k = 0;
+    for (; k + lanes::kLanes <= n; k += lanes::kLanes) {
+        const Lanes x = lanes::load(v.data() + k);
+        not_numbers |= x != x;
+        lo = x < lo ? x : lo;
+        hi = x < hi ? hi : x;
+    }
+    bool numbers = true;
+    float least = lo[0], greatest = hi[0];
+    for (int l = 0; l < lanes::kLanes; ++l) {
+        numbers = numbers && not_numbers[l] == 0;
+        least = lo[l] < least ? lo[l] : least;
+        greatest = hi[l] < greatest ? greatest : hi[l];
+    }
+    for (; k < n; ++k) {
+        const float x = v[k];
+        numbers = numbers && x == x;
+        least = x < least ? x : least;
+        greatest = x < greatest ? greatest : x;
+    }
+    if (!numbers) {
+        const auto [first_least, last_greatest] = std::minmax_element(v.begin(), v.end());
+        return {*first_least, *last_greatest};
+    }
+    if (least == 0) least = *std::find(v.begin(), v.end(), 0.0f);
+    if (greatest == 0) greatest = *std::find(v.rbegin(), v.rend(), 0.0f);
+    return {least, greatest};
+}
+
 // resolve_inside(folder, name), looked up once while reads are kept: a
 // large grid's bands read every field again from the same two files.
 std::optional<std::filesystem::path> run_file_path(const std::string& folder,
@@ -229,27 +281,44 @@ int32_t read_field_file(const C8& param, const C4& level, int16_t hour, const Pa
     DirectFile own;
     DirectFile* data = field_path ? kept_field_file(*field_path, row_bytes) : nullptr;
     if (!data) data = &own;
-    std::vector<unsigned char> bytes(row_bytes * static_cast<std::size_t>(rows));
     // Records of a row each: the field's record R starts at row record
     // (R - 1) * nys + 1.
     const std::size_t first_record =
         static_cast<std::size_t>(std::max(e.record - 1, 0)) * static_cast<std::size_t>(w.nys) +
         static_cast<std::size_t>(first);
-    if (w.nys < 1 || rows < 1 || row_bytes == 0 || !field_path ||
-        (!data->is_open() && !data->open(*field_path, row_bytes, DirectFile::Mode::Read, false)) ||
-        e.record < 1 || !data->read_records(first_record, bytes)) {
+    const auto cannot_read = [&] {
         runlog::line("*********** UNABLE TO READ FIELD FILE " + h.file.trimmed());
         return 1;
-    }
-    std::vector<float> field(bytes.size() / 4);
-    for (std::size_t k = 0; k < field.size(); ++k)
-        field[k] = get_f32(bytes.data() + 4 * k);
-    store_window(field, w, param.trimmed() == "PRES" && wanted == " MSL", grid, ld, nrows, first);
+    };
+    if (w.nys < 1 || rows < 1 || row_bytes == 0 || !field_path ||
+        (!data->is_open() && !data->open(*field_path, row_bytes, DirectFile::Mode::Read, false)) ||
+        e.record < 1)
+        return cannot_read();
+    // The rows' bytes are read into the values' own memory and, on a host
+    // of another byte order, turned in place. Whole rows at every point,
+    // stored as they stand, go straight into the grid where the file is
+    // long enough to hold them: a short file leaves the grid as it was.
+    const std::size_t count = row_bytes / 4 * static_cast<std::size_t>(rows);
+    const bool pres_msl = param.trimmed() == "PRES" && wanted == " MSL";
+    const bool straight = s == 1 && w.istart <= 1 && w.iend >= w.nxs && ld == w.nxs &&
+                          rows <= nrows && grid.size() >= count && !pres_msl && !MSCBLK.ENSPRBLTY &&
+                          data->records() >= first_record + static_cast<std::size_t>(rows) - 1;
+    std::unique_ptr<float[]> own_values;
+    float* const values = straight
+                              ? grid.data()
+                              : (own_values = std::make_unique_for_overwrite<float[]>(count)).get();
+    const std::span<unsigned char> bytes(reinterpret_cast<unsigned char*>(values), count * 4);
+    if (!data->read_records(first_record, bytes)) return cannot_read();
+    if constexpr (std::endian::native != std::endian::little)
+        for (std::size_t k = 0; k < count; ++k)
+            values[k] = get_f32(bytes.data() + 4 * k);
+    const std::span<const float> field(values, count);
+    if (!straight) store_window(field, w, pres_msl, grid, ld, nrows, first);
     // The log gives the first value, the least and the greatest of the rows
     // read.
-    const auto [lo, hi] = std::minmax_element(field.begin(), field.end());
+    const auto [lo, hi] = least_and_greatest(field);
     runlog::line(param.str() + level.str() + fmt_i(e.record, 8) +
-                 " V,GN/X=" + fmt_f(field.front(), 11, 4) + fmt_f(*lo, 11, 4) + fmt_f(*hi, 11, 4) +
+                 " V,GN/X=" + fmt_f(field.front(), 11, 4) + fmt_f(lo, 11, 4) + fmt_f(hi, 11, 4) +
                  fmt_i(w.istart, 6) + fmt_i(w.iend, 6) + fmt_i(w.jstart, 6) + fmt_i(w.jend, 6) +
                  fmt_i(w.stride, 4));
     return 0;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "kit/runlog.h"
 
@@ -14,6 +15,14 @@ extern bool TRCFLG; // trace switch: routines log their start and end lines
 
 inline void trace(std::string_view text) {
     if (TRCFLG) runlog::line(text);
+}
+
+// A trace line made only while the switch is on: routines called for every
+// read build theirs from numbers.
+template <class Make>
+requires std::is_invocable_r_v<std::string, Make>
+inline void trace(Make&& make) {
+    if (TRCFLG) runlog::line(make());
 }
 
 // The end line of a routine with its status: "NAME end, iret = N".

@@ -234,6 +234,18 @@ void draw_contour_points(std::span<const PlotPoint> points, const ContourStyle& 
     }
 }
 
+double smoothed_line_span(const ContourLine& line, int32_t nx, int32_t ny, double W, double H) {
+    const std::size_t n = std::min(line.x.size(), line.y.size());
+    if (n < 3) return 0;
+    std::array<float, 2> x{line.x[0] - 1, line.x[n - 1] - 1}, y{line.y[0] - 1, line.y[n - 1] - 1};
+    CTRANS(x, y, 2, nx, ny);
+    const bool closed =
+        !line.from_border && std::fabs(x[0] - x[1]) <= 0.01f && std::fabs(y[0] - y[1]) <= 0.01f;
+    if (closed) return 0;
+    return std::hypot((static_cast<double>(x[1]) - x[0]) * W,
+                      (static_cast<double>(y[1]) - y[0]) * H);
+}
+
 void draw_contour_line(const ContourLine& line, int32_t nx, int32_t ny, const ContourLevel&,
                        const ContourStyle& style) {
     draw_contour_points(smoothed_contour_line(line, nx, ny, style), style, {});

@@ -35,6 +35,12 @@ struct PlotBox {
 std::vector<PlotPoint> smoothed_contour_line(const ContourLine& line, int32_t nx, int32_t ny,
                                              const ContourStyle& style);
 
+// The distance in pixels (a picture of W by H) between the ends of the
+// line as smoothed_contour_line draws it, which no drawn length of it falls
+// short of: an open line's smoothing keeps its ends; a closed or too short
+// one gives 0.
+double smoothed_line_span(const ContourLine& line, int32_t nx, int32_t ny, double W, double H);
+
 // Draws the points as one line, leaving out what lies inside the gaps.
 void draw_contour_points(std::span<const PlotPoint> points, const ContourStyle& style,
                          std::span<const PlotBox> gaps);

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -66,14 +68,39 @@ float next_round_interval(float step) {
     return static_cast<float>(20 * e);
 }
 
+// A level's lines: as traced until they are needed smoothed.
+struct KeptLevel {
+    nimbo::LevelLines traced; // its lines left out once smoothed
+    bool smoothed = false;
+    std::vector<std::vector<nimbo::PlotPoint>> lines;
+
+    std::vector<std::vector<nimbo::PlotPoint>>& smoothed_lines(int32_t nx, int32_t ny,
+                                                               const nimbo::ContourStyle& style) {
+        if (smoothed) return lines;
+        for (const nimbo::ContourLine& line : traced.lines)
+            if (std::vector<nimbo::PlotPoint> points =
+                    nimbo::smoothed_contour_line(line, nx, ny, style);
+                !points.empty())
+                lines.push_back(std::move(points));
+        traced.lines.clear();
+        traced.lines.shrink_to_fit();
+        smoothed = true;
+        return lines;
+    }
+};
+
 // Whether the lines lie closer on the picture, on the average, than two
 // strokes and two blanks of pixels: the part of the picture the grid takes
-// (within the rows labels may use) over the lines' length in pixels.
-bool lines_run_together(const std::vector<nimbo::TracedLine>& lines, int32_t nx, int32_t ny) {
+// (within the rows labels may use) over the lines' length in pixels. The
+// distances between the ends of the lines not smoothed yet settle it
+// where they alone are long enough; else every line is smoothed and
+// measured.
+bool lines_run_together(std::span<KeptLevel* const> levels, int32_t nx, int32_t ny,
+                        const nimbo::ContourStyle& style) {
     using namespace nimbo;
     constexpr double kApart = 4;
     const double W = PNLBLK.width, H = PNLBLK.height;
-    if (!(W > 0) || !(H > 0) || lines.empty()) return false;
+    if (!(W > 0) || !(H > 0) || levels.empty()) return false;
     std::vector<float> x{0, static_cast<float>(nx - 1)}, y{0, static_cast<float>(ny - 1)};
     CTRANS(x, y, 2, nx, ny);
     const PixelBox seen = label_area();
@@ -82,11 +109,24 @@ bool lines_run_together(const std::vector<nimbo::TracedLine>& lines, int32_t nx,
     const double high = std::min<double>(std::max(y[0], y[1]) * H, seen.y1) -
                         std::max<double>(std::min(y[0], y[1]) * H, seen.y0);
     if (!(wide > 0) || !(high > 0)) return false;
+    const auto measured = [&](const std::vector<PlotPoint>& l, double& length) {
+        for (std::size_t k = 1; k < l.size(); ++k)
+            length += std::hypot((l[k].x - l[k - 1].x) * W, (l[k].y - l[k - 1].y) * H);
+    };
+    // The least the lines' length can be, a thousandth of a pixel a line
+    // given away for the rounding of the ends.
+    double least = 0;
+    for (KeptLevel* level : levels) {
+        for (const std::vector<PlotPoint>& l : level->lines)
+            measured(l, least);
+        for (const ContourLine& line : level->traced.lines)
+            least += std::max(0.0, smoothed_line_span(line, nx, ny, W, H) - 1.0e-3);
+    }
+    if (least * kApart > wide * high * (1 + 1.0e-9)) return true;
     double length = 0;
-    for (const TracedLine& l : lines)
-        for (std::size_t k = 1; k < l.points.size(); ++k)
-            length += std::hypot((l.points[k].x - l.points[k - 1].x) * W,
-                                 (l.points[k].y - l.points[k - 1].y) * H);
+    for (KeptLevel* level : levels)
+        for (const std::vector<PlotPoint>& l : level->smoothed_lines(nx, ny, style))
+            measured(l, length);
     return length * kApart > wide * high;
 }
 
@@ -148,31 +188,56 @@ void CTOUR(std::span<const float> grid, int32_t nx, int32_t ny, float& interval)
     }
     const ContourGrid prepared(grid, nx, ny);
     std::vector<ContourLevel> levels;
-    std::vector<TracedLine> traced;
+    // A wider interval keeps many of the levels of the one before: their
+    // lines are kept and traced again only where the new step would put a
+    // crossing elsewhere.
+    std::deque<std::pair<double, KeptLevel>> kept;
+    std::vector<KeptLevel*> of; // the kept lines of each level
     const auto trace_levels = [&] {
         levels = contour_levels(plan);
-        std::vector<double> values(levels.size());
-        for (std::size_t k = 0; k < levels.size(); ++k)
-            values[k] = levels[k].V;
-        const std::vector<LevelLines> lines_of = prepared.lines(values, plan.X, missing);
-        traced.clear();
-        for (std::size_t k = 0; k < levels.size(); ++k)
-            for (const ContourLine& line : lines_of[k].lines) {
-                TracedLine t{smoothed_contour_line(line, nx, ny, style), k};
-                if (!t.points.empty()) traced.push_back(std::move(t));
-            }
+        of.assign(levels.size(), nullptr);
+        std::vector<double> values;
+        std::vector<std::size_t> wanting;
+        for (std::size_t k = 0; k < levels.size(); ++k) {
+            const auto at = std::find_if(kept.begin(), kept.end(), [&](const auto& e) {
+                return e.first == levels[k].V && e.second.traced.same_for_step(plan.X);
+            });
+            if (at != kept.end())
+                of[k] = &at->second;
+            else
+                values.push_back(levels[k].V), wanting.push_back(k);
+        }
+        std::vector<LevelLines> lines_of = prepared.lines(values, plan.X, missing);
+        for (std::size_t j = 0; j < values.size(); ++j) {
+            KeptLevel& level = kept.emplace_back(values[j], KeptLevel{}).second;
+            level.traced = std::move(lines_of[j]);
+            of[wanting[j]] = &level;
+        }
     };
     trace_levels();
     // An interval of the field's own (none asked for) is widened, to the
     // next of 1, 2 and 5 times a power of ten, while its lines lie so close
     // on the picture (a small panel, a field of many small cells) that they
     // would run together into bands.
-    for (int32_t wider = 0; automatic && wider < 8 && lines_run_together(traced, nx, ny); ++wider) {
+    for (int32_t wider = 0; automatic && wider < 8 && lines_run_together(of, nx, ny, style);
+         ++wider) {
         float next = next_round_interval(plan.interval);
         const ContourPlan p = plan_contour_levels(w.AMIN, w.AMAX, next, g_calls);
         if (!p.ok) break;
         plan = p;
         trace_levels();
+    }
+    // The lines drawn leave the store (copied where a later level is the
+    // same).
+    std::vector<TracedLine> traced;
+    for (std::size_t k = 0; k < levels.size(); ++k) {
+        const auto later = of.begin() + static_cast<std::ptrdiff_t>(k) + 1;
+        const bool again = std::find(later, of.end(), of[k]) != of.end();
+        for (std::vector<PlotPoint>& points : of[k]->smoothed_lines(nx, ny, style))
+            if (again)
+                traced.push_back(TracedLine{points, k});
+            else
+                traced.push_back(TracedLine{std::move(points), k});
     }
     w.label_power = w.working_interval > 1.0e29f ? 0 : left_out_power(levels);
     draw_labelled_lines(traced, levels, style);

@@ -85,7 +85,14 @@ class Walk {
         std::fill(flag_.begin(), flag_.end(), uint8_t{0});
     }
 
-    void trace_all(int32_t missing, std::vector<ContourLine>& out) {
+    void trace_all(int32_t missing, LevelLines& level) {
+        trace_lines(missing, level.lines);
+        level.flat_up_to = flat_up_to_;
+        level.steep_from = steep_from_;
+    }
+
+  private:
+    void trace_lines(int32_t missing, std::vector<ContourLine>& out) {
         bool border = true;
         int32_t side = 0;
         bool missing_on = missing > 0;
@@ -124,7 +131,6 @@ class Walk {
         }
     }
 
-  private:
     float value(int32_t r, int32_t c) const {
         return g_[static_cast<std::size_t>(ny_ - r) * static_cast<std::size_t>(nx_) +
                   static_cast<std::size_t>(c - 1)];
@@ -154,7 +160,12 @@ class Walk {
         const float a = value(e.r, e.c);
         const float b = e.horizontal ? value(e.r, e.c + 1) : value(e.r + 1, e.c);
         const double d = static_cast<double>(b) - a;
-        const double f = std::fabs(d) > tiny_ ? (v_ - a) / d : 1.0;
+        const bool steep = std::fabs(d) > tiny_;
+        const double f = steep ? (v_ - a) / d : 1.0;
+        if (steep)
+            steep_from_ = std::min(steep_from_, std::fabs(d));
+        else
+            flat_up_to_ = std::max(flat_up_to_, std::fabs(d));
         const double top = ny_ + 1 - e.r;
         if (e.horizontal) {
             line.x.push_back(static_cast<float>(e.c + f));
@@ -339,6 +350,7 @@ class Walk {
     std::span<const uint32_t> crossed_;
     bool listed_ = false;
     int32_t unvisited_ = 0;
+    double flat_up_to_ = 0, steep_from_ = std::numeric_limits<double>::infinity();
 };
 
 // Where values lie among ascending levels: the number of levels at or
@@ -456,7 +468,7 @@ LevelLines ContourGrid::lines(double level, double step, int32_t missing,
     Walk walk(*this, level, step, longest, flags);
     out.crossings = walk.set_flags();
     if (out.crossings < 3) return out;
-    walk.trace_all(missing, out.lines);
+    walk.trace_all(missing, out);
     return out;
 }
 
@@ -489,10 +501,15 @@ std::vector<LevelLines> ContourGrid::lines(std::span<const double> levels, doubl
         LevelLines& o = out[order[k]];
         Walk walk(*this, sorted[k], step, longest, flags);
         o.crossings = walk.take_flags(crossed[k]);
-        if (o.crossings >= 3) walk.trace_all(missing, o.lines);
+        if (o.crossings >= 3) walk.trace_all(missing, o);
         walk.clear_flags();
     }
     return out;
+}
+
+bool LevelLines::same_for_step(double step) const {
+    const double tiny = 0.001 * std::fabs(step);
+    return flat_up_to <= tiny && tiny < steep_from;
 }
 
 LevelLines contour_level_lines(std::span<const float> grid, int32_t nx, int32_t ny, double level,

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <vector>
 
@@ -22,6 +23,13 @@ struct ContourLine {
 struct LevelLines {
     int32_t crossings = 0; // edges the level crosses
     std::vector<ContourLine> lines;
+    // The step reaches the lines only through the edges they cross whose
+    // values differ by no more than 0.001 of it: the differences of those
+    // edges reach up to flat_up_to, those of the others start above
+    // steep_from, and any step whose thousandth lies in between gives the
+    // same lines.
+    double flat_up_to = 0, steep_from = std::numeric_limits<double>::infinity();
+    bool same_for_step(double step) const;
 };
 
 // A line ends at this many points; the rest of it is found again as another

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -190,6 +191,39 @@ TEST_F(BuilderV34Test, RunFixtureReadsItsFieldFiles) {
     EXPECT_EQ(grid_[20], temp500(pts[4 * 20 + 2])); // row 5, column 3
 }
 
+// A read logs the first value, the least and the greatest of its rows: of
+// equal zeros the first is the least and the last the greatest, whose signs
+// the log shows; a NaN among them leaves the others' least and greatest.
+TEST_F(BuilderV34Test, ReadsLogTheirRowsFirstLeastAndGreatest) {
+    FileSpec spec = run_fixture();
+    const auto field = [](const char* param, std::vector<float> v) {
+        pgdwriter::Field f;
+        f.param = param, f.level = " 700", f.hour = 6, f.values = std::move(v);
+        return f;
+    };
+    std::vector<float> up(300, 2.5f), down(300, -2.5f), holed(300, 1.0f);
+    up[7] = 0.0f, up[8] = -0.0f;     // least: the first zero
+    down[7] = 0.0f, down[8] = -0.0f; // greatest: the last zero
+    holed[3] = std::nanf(""), holed[9] = -4.0f, holed[250] = 9.0f;
+    spec.fields.push_back(field("TEMP", up));
+    spec.fields.push_back(field("HGHT", down));
+    spec.fields.push_back(field("RELH", holed));
+    write("RUN.GFS40", spec);
+    ASSERT_LE(build("RUN.GFS40"), 0);
+    struct Case {
+        const char* param;
+        const char* values;
+    };
+    for (const Case& c : {Case{"TEMP", "     2.5000     0.0000     2.5000"},
+                          Case{"HGHT", "    -2.5000    -2.5000    -0.0000"},
+                          Case{"RELH", "     1.0000    -4.0000     9.0000"}}) {
+        SCOPED_TRACE(c.param);
+        runlog::clear_captured();
+        ASSERT_EQ(get(c.param, " 700", 6), 0);
+        EXPECT_TRUE(runlog::captured_contains(std::string(" V,GN/X=") + c.values));
+    }
+}
+
 TEST_F(BuilderV34Test, FieldsTheInventoryCannotGive) {
     write("RUN.GFS40", run_fixture());
     ASSERT_LE(build("RUN.GFS40"), 0);
@@ -204,6 +238,13 @@ TEST_F(BuilderV34Test, FieldsTheInventoryCannotGive) {
     EXPECT_TRUE(runlog::captured_contains("HOUR NOT IN THE FIELD INVENTORY"));
     EXPECT_EQ(read_field_file(C8("UGRD"), C4(" 500"), 6, w, g, 20, 15), 1);
     EXPECT_TRUE(runlog::captured_contains("*********** DID NOT FIND PARAMETER INFO!!!!"));
+    EXPECT_TRUE(std::all_of(g.begin(), g.end(), [](float v) { return v == -1.0f; }));
+    // A field file cut short: the rows it still holds stay out of the grid.
+    for (const auto& f : fs::directory_iterator(folder_.path() / "MODEL" / "2024-03-05-06"))
+        if (f.path().filename() != "GFS40.INV") fs::resize_file(f.path(), fs::file_size(f) / 2);
+    runlog::clear_captured();
+    EXPECT_EQ(read_field_file(C8("TEMP"), C4(" 500"), 6, w, g, 20, 15), 1);
+    EXPECT_TRUE(runlog::captured_contains("*********** UNABLE TO READ FIELD FILE"));
     EXPECT_TRUE(std::all_of(g.begin(), g.end(), [](float v) { return v == -1.0f; }));
 
     // Version-4 files open and list; their fields cannot be read.

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <string>
 #include <vector>
 
 #include "command/followup.h"
@@ -222,6 +224,16 @@ TEST_F(ContourTracer, SmoothingOfOpenAndClosedLines) {
         // The corner is rounded: no drawn point reaches it.
         for (std::size_t k = 0; k < d.x.size(); ++k)
             EXPECT_FALSE(std::fabs(d.x[k] - px[3]) < 1e-6 && std::fabs(d.y[k] - py[3]) < 1e-6);
+        // The span between the ends, in pixels, is that of the drawn line's
+        // ends, and no longer than the drawn line.
+        const double W = PNLBLK.width, H = PNLBLK.height;
+        double drawn = 0;
+        for (std::size_t k = 1; k < d.x.size(); ++k)
+            drawn += std::hypot((d.x[k] - d.x[k - 1]) * W, (d.y[k] - d.y[k - 1]) * H);
+        const double span = smoothed_line_span(open, 41, 41, W, H);
+        EXPECT_NEAR(
+            span, std::hypot((d.x.back() - d.x.front()) * W, (d.y.back() - d.y.front()) * H), 1e-3);
+        EXPECT_LT(span, drawn);
     }
 
     // A closed ring of 8 points (7 segments, 15 path points): a window of 7
@@ -239,6 +251,53 @@ TEST_F(ContourTracer, SmoothingOfOpenAndClosedLines) {
     EXPECT_EQ(d.x.size(), 17u - 7 + 1 + 7);
     EXPECT_NEAR(std::hypot(d.x.back() - d.x.front(), d.y.back() - d.y.front()), 0, 0.04);
     EXPECT_TRUE(draw(ring, 10).x.empty());
+    // A ring, and a line too short to draw, span nothing.
+    EXPECT_EQ(smoothed_line_span(ring, 41, 41, PNLBLK.width, PNLBLK.height), 0);
+    ContourLine two;
+    two.from_border = true;
+    two.x = {1, 9}, two.y = {1, 9};
+    EXPECT_EQ(smoothed_line_span(two, 41, 41, PNLBLK.width, PNLBLK.height), 0);
+}
+
+// An interval of the field's own widens while its lines would run together,
+// and draws what the interval it ends at draws when asked for: fields of
+// many small cells whose lines run border to border (the ends' distances
+// settle the first widening; the level of 1000 crosses edges whose values
+// lie 0.7 apart, which the wider step takes as flat), or close in rings
+// (every line is measured).
+TEST_F(ContourTracer, WidenedIntervalDrawsWhatItIsAskedToDraw) {
+    struct Case {
+        const char* name;
+        testing::Field g;
+    };
+    const double column_values[] = {-1, 999.6, 1000.3, 3000, 5633};
+    const Case cases[] = {
+        {"columns",
+         testing::make_field(
+             80, 60, [&](double i, double) { return column_values[static_cast<int>(i) % 5]; })},
+        {"rings", testing::make_field(160, 120,
+                                      [](double i, double j) {
+                                          return 1000 * std::cos(i * 0.9) * std::cos(j * 0.9);
+                                      })},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto strokes_of = [&](float interval) {
+            WINBLK.working_interval = 9.9e31f; // no labels
+            runlog::clear_captured();
+            Recorder r;
+            CTOUR(c.g.v, c.g.nx, c.g.ny, interval);
+            return strokes(r);
+        };
+        const std::vector<Pixels> widened = strokes_of(0);
+        const float chosen = WINBLK.working_interval;
+        const auto plans = std::count_if(
+            runlog::captured().begin(), runlog::captured().end(),
+            [](const std::string& l) { return l.find("CTOUR PLOT") != std::string::npos; });
+        EXPECT_GE(plans, 2) << "the interval did not widen";
+        ASSERT_FALSE(widened.empty());
+        EXPECT_EQ(widened, strokes_of(chosen)) << chosen;
+    }
 }
 
 TEST_F(ContourTracer, IntervalPromptKeepsTheIntervalOnABlankReply) {

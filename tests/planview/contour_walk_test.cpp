@@ -217,6 +217,42 @@ TEST(ContourWalk, ManyLevelsAtOnceAsEachAlone) {
     }
 }
 
+// A level's lines hold for every step their range allows: traced at such a
+// step they come out the same. Beside the shapes, a plane with one edge
+// whose values differ by 0.0004, which a step of 0.4 or more takes as flat
+// (its crossing on the second point).
+TEST(ContourWalk, LinesHoldForTheStepsTheySayTheyHoldFor) {
+    std::vector<Shape> all = shapes();
+    all.push_back({"a plane with a flat edge",
+                   testing::make_field(12, 10,
+                                       [](double i, double) {
+                                           return i <= 5 ? i : i < 7 ? 5.0004 : i - 1;
+                                       }),
+                   5.0002, 0});
+    for (const Shape& s : all) {
+        SCOPED_TRACE(s.name);
+        const ContourGrid grid(s.field.v, s.field.nx, s.field.ny);
+        const LevelLines at = grid.lines(s.level, 0.3, s.missing);
+        int moved = 0;
+        for (const double step : {0.01, 0.3, 0.35, 0.5, 3.0, 50.0, 5000.0}) {
+            SCOPED_TRACE(step);
+            const LevelLines other = grid.lines(s.level, step, s.missing);
+            bool same = other.lines.size() == at.lines.size();
+            for (std::size_t l = 0; same && l < at.lines.size(); ++l)
+                same = other.lines[l].x == at.lines[l].x && other.lines[l].y == at.lines[l].y;
+            if (at.same_for_step(step)) {
+                EXPECT_TRUE(same);
+            }
+            moved += !same;
+        }
+        if (std::string(s.name) == "a plane with a flat edge") {
+            EXPECT_TRUE(at.same_for_step(0.35));
+            EXPECT_FALSE(at.same_for_step(0.5));
+            EXPECT_EQ(moved, 4); // 0.5 and wider
+        }
+    }
+}
+
 TEST(ContourWalk, CrossingsMatchTheReferenceLibrary) {
     const std::vector<Reference> refs = read_reference();
     ASSERT_EQ(refs.size(), 2u);

@@ -5,7 +5,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <string_view>
 
 namespace nimbo {
 
@@ -18,6 +20,15 @@ std::string fill(int width) {
 std::string right(const std::string& s, int width) {
     if (static_cast<int>(s.size()) > width) return fill(width);
     return std::string(static_cast<std::size_t>(width) - s.size(), ' ') + s;
+}
+
+// The n characters from s right-justified in width, or stars where they do
+// not fit.
+std::string justified(const char* s, std::size_t n, int width) {
+    if (static_cast<long long>(n) > width) return fill(width);
+    std::string out(static_cast<std::size_t>(width) - n, ' ');
+    out.append(s, n);
+    return out;
 }
 
 // Whether v may lie exactly halfway at the last digit kept: false when its
@@ -65,76 +76,128 @@ double away_from_ties(double v, int digits, bool fixed) {
     return std::nextafter(v, v > 0 ? HUGE_VAL : -HUGE_VAL);
 }
 
-// Exponent part: "E+03", or "+103" when it takes three digits.
-std::string exponent_text(int e) {
-    char buf[16];
-    if (std::abs(e) <= 99)
-        std::snprintf(buf, sizeof buf, "E%c%02d", e < 0 ? '-' : '+', std::abs(e));
-    else
-        std::snprintf(buf, sizeof buf, "%c%03d", e < 0 ? '-' : '+', std::abs(e));
-    return buf;
+// Appends the exponent part: "E+03", or "+103" when it takes three digits.
+char* put_exponent(char* at, int e) {
+    const int a = std::abs(e);
+    if (a <= 99) *at++ = 'E';
+    *at++ = e < 0 ? '-' : '+';
+    if (a > 99) *at++ = static_cast<char>('0' + a / 100);
+    *at++ = static_cast<char>('0' + a / 10 % 10);
+    *at++ = static_cast<char>('0' + a % 10);
+    return at;
 }
 
-// Ew.d ("0.12345E+03", digits after the point) or 1PEw.d ("1.2345E+02").
-std::string e_form(double value, int width, int decimals, bool scaled) {
-    if (!std::isfinite(value)) return fill(width);
+// Ew.d ("0.12345E+03", digits after the point) or 1PEw.d ("1.2345E+02"),
+// appended to out.
+void append_e_form(std::string& out, double value, int width, int decimals, bool scaled) {
+    const auto wide = static_cast<std::size_t>(std::max(width, 0));
+    if (!std::isfinite(value)) return void(out.append(wide, '*'));
     decimals = std::max(decimals, scaled ? 0 : 1);
     // printf rounds the significant digits correctly; only the placing of
     // the point differs between the two forms.
     const int significant = scaled ? decimals + 1 : decimals;
-    char buf[128];
-    const auto end = std::to_chars(buf, buf + sizeof buf,
-                                   std::fabs(away_from_ties(value, significant, false)),
-                                   std::chars_format::scientific, significant - 1)
-                         .ptr;
-    const std::string t(buf, end);
-    const std::size_t epos = t.find('e');
-    std::string digits = t.substr(0, epos);
-    digits.erase(std::remove(digits.begin(), digits.end(), '.'), digits.end());
-    int e = std::atoi(t.c_str() + epos + 1);
+    char t[128];
+    const char* end =
+        std::to_chars(t, t + sizeof t, std::fabs(away_from_ties(value, significant, false)),
+                      std::chars_format::scientific, significant - 1)
+            .ptr;
+    const char* epos = std::find(static_cast<const char*>(t), end, 'e');
+    int e = 0;
+    std::from_chars(epos + (epos + 1 < end && epos[1] == '+' ? 2 : 1), end, e);
     if (value == 0.0) e = scaled ? 0 : -1;
-    const std::string sign = std::signbit(value) && value != 0.0 ? "-" : "";
-    std::string s;
-    if (scaled)
-        s = sign + digits.substr(0, 1) + "." + digits.substr(1) + exponent_text(e);
-    else
-        s = sign + "0." + digits + exponent_text(e + 1);
+    const bool negative = std::signbit(value) && value != 0.0;
+    char s[160];
+    char* at = s;
+    if (negative) *at++ = '-';
+    const char* digit = t;
+    if (scaled) {
+        *at++ = *digit++;
+        *at++ = '.';
+    } else {
+        *at++ = '0';
+        *at++ = '.';
+    }
+    for (; digit < epos; ++digit)
+        if (*digit != '.') *at++ = *digit;
+    at = put_exponent(at, scaled ? e : e + 1);
+    const char* from = s;
+    auto n = static_cast<std::size_t>(at - s);
     // The optional zero before the point goes when the field is too narrow.
-    if (!scaled && static_cast<int>(s.size()) > width) s.erase(sign.size(), 1);
-    return right(s, width);
+    if (!scaled && n > wide) {
+        if (negative) s[1] = '-';
+        ++from, --n;
+    }
+    if (n > wide) return void(out.append(wide, '*'));
+    out.append(wide - n, ' ');
+    out.append(from, n);
 }
 
 } // namespace
 
 std::string fmt_i(long long value, int width, int min_digits) {
+    const int digits = min_digits > 0 ? min_digits : 1;
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*lld", min_digits > 0 ? min_digits : 1, value);
-    return right(buf, width);
+    if (digits > 40) {
+        std::snprintf(buf, sizeof buf, "%.*lld", digits, value);
+        return right(buf, width);
+    }
+    // The digits, zero-filled to the least count after the sign.
+    char raw[24];
+    const char* end = std::to_chars(raw, raw + sizeof raw, value).ptr;
+    const bool negative = value < 0;
+    const char* first = raw + (negative ? 1 : 0);
+    char* at = buf;
+    if (negative) *at++ = '-';
+    for (auto k = end - first; k < digits; ++k)
+        *at++ = '0';
+    at = std::copy(first, end, at);
+    return justified(buf, static_cast<std::size_t>(at - buf), width);
 }
 
 std::string fmt_f(double value, int width, int decimals) {
     if (!std::isfinite(value)) return fill(width);
     decimals = std::clamp(decimals, 0, 60);
     char buf[400];
-    // "%#" keeps the point of Fw.0 ("850.").
-    std::snprintf(buf, sizeof buf, "%#.*f", decimals, away_from_ties(value, decimals, true));
-    std::string s = buf;
+    const double v = away_from_ties(value, decimals, true);
+    // The digits as printf's "%#.*f" gives them: Fw.0 keeps its point
+    // ("850.").
+    const auto made =
+        std::to_chars(buf, buf + sizeof buf - 1, v, std::chars_format::fixed, decimals);
+    std::size_t n = 0;
+    if (made.ec == std::errc()) {
+        char* end = made.ptr;
+        if (decimals == 0) *end++ = '.';
+        n = static_cast<std::size_t>(end - buf);
+    } else {
+        n = std::strlen(std::snprintf(buf, sizeof buf, "%#.*f", decimals, v) >= 0 ? buf : "");
+    }
     // The optional zero before the point goes when the field is too narrow
     // (".50", "-.50").
-    if (static_cast<int>(s.size()) > width) {
-        if (s.rfind("0.", 0) == 0)
-            s.erase(0, 1);
-        else if (s.rfind("-0.", 0) == 0)
-            s.erase(1, 1);
+    char* from = buf;
+    if (static_cast<int>(n) > width) {
+        const std::string_view s(buf, n);
+        if (s.starts_with("0.")) {
+            ++from, --n;
+        } else if (s.starts_with("-0.")) {
+            buf[1] = '-';
+            ++from, --n;
+        }
     }
-    return right(s, width);
+    return justified(from, n, width);
 }
 
 std::string fmt_e(double value, int width, int decimals) {
-    return e_form(value, width, decimals, false);
+    std::string out;
+    append_e_form(out, value, width, decimals, false);
+    return out;
+}
+void append_fmt_e(std::string& out, double value, int width, int decimals) {
+    append_e_form(out, value, width, decimals, false);
 }
 std::string fmt_1pe(double value, int width, int decimals) {
-    return e_form(value, width, decimals, true);
+    std::string out;
+    append_e_form(out, value, width, decimals, true);
+    return out;
 }
 
 ListLine& ListLine::operator<<(std::string_view text) {

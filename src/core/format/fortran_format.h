@@ -16,6 +16,8 @@ std::string fmt_i(long long value, int width, int min_digits = 0);
 std::string fmt_f(double value, int width, int decimals);
 // Ew.d as "0.12345E+03"
 std::string fmt_e(double value, int width, int decimals);
+// The same appended to out, as a long run of numbers is written.
+void append_fmt_e(std::string& out, double value, int width, int decimals);
 // 1PEw.d as "1.2345E+02"
 std::string fmt_1pe(double value, int width, int decimals);
 

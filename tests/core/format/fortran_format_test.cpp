@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "core/format/fortran_format.h"
 
@@ -58,8 +59,12 @@ TEST(EditDescriptors, Exponent) {
         {-123.45, 10, 5, "**********"},   {1.0, 8, 2, "0.10E+01"},
         {0.125, 8, 2, "0.13E+00"},        {1.0, 5, 2, "*****"},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(fmt_e(c.v, c.w, c.d), c.text) << c.v;
+        std::string after = " 1";
+        nimbo::append_fmt_e(after, c.v, c.w, c.d);
+        EXPECT_EQ(after, " 1" + std::string(c.text)) << c.v;
+    }
 
     EXPECT_EQ(fmt_1pe(123456.0, 9, 2), " 1.23E+05");
     EXPECT_EQ(fmt_1pe(-0.05, 9, 2), "-5.00E-02");
