@@ -9,18 +9,24 @@
 #include "command/executor.h"
 #include "command/fileword.h"
 #include "command/records.h"
+#include "command/shell_routes.h"
 #include "command/words.h"
 #include "core/console/run_outcome.h"
 #include "core/console/statuses.h"
+#include "core/console/textrows.h"
 #include "core/grid/gridops.h"
 #include "core/nav/records.h"
 #include "core/state/panels.h"
+#include "core/state/request.h"
 #include "core/state/run_flags.h"
 #include "fields/layertime.h"
+#include "graphics/grftxt.h"
 #include "graphics/records.h"
 #include "gridfile/levellists.h"
+#include "gridfile/open_steps.h"
 #include "gridfile/records.h"
 #include "gridfile/stepping.h"
+#include "gridfile/workdir.h"
 #include "kit/menu_state.h"
 #include "kit/surface.h"
 #include "maps/keeping.h"
@@ -205,6 +211,26 @@ int32_t file_word(Group& g, const C10& w) {
     return st;
 }
 
+// A file word of a group laid over a plan view drawn from a file on
+// another grid: one picture holds one map, so the group is refused naming
+// both files.
+Flow other_grid_overlay(Group& g, int16_t drawn, int16_t file) {
+    SlotRecord over, under;
+    read_slot(file, over);
+    read_slot(drawn, under);
+    std::string group;
+    for (int32_t k = 0; k < g.nwords; ++k)
+        group += (k > 0 ? " " : "") + g.words[static_cast<std::size_t>(k)].trimmed();
+    const std::string why = group + " CANNOT BE LAID OVER THE PICTURE OF FILE " +
+                            std::to_string(drawn) + " " + under.name.trimmed() + ": " +
+                            over.name.trimmed() +
+                            " LIES ON ANOTHER GRID, AND A PICTURE HOLDS ONE MAP - DRAW IT ON A "
+                            "LINE OF ITS OWN";
+    WTVLMLN(1, " " + why);
+    outcome::failure(why);
+    return Flow::Failure;
+}
+
 // The point displays of word 1. Their profiles' fetches make no title.
 Flow point_view(Group& g, const C10& w) {
     const FieldLabelsKept labels;
@@ -321,7 +347,24 @@ Flow nimbo::word_one_alone(Group& g) {
     if (word_in(w, {"SKEW", "STUV", "TEPH", "HODO", "BUFK", "TRAJ"})) return point_view(g, w);
     if (is_file_word(w) || word_starts(w, "FI")) {
         const int16_t before = FILBLK.current_file;
+        // A group laid over what the picture shows already.
+        const bool laid_over = (g.last_delim() == '&' || PNLBLK.overlay_hold) &&
+                               (OVLCNT > 0 || line_drew_titles()) && !section_display();
+        // Refused before the file is opened, where its grid is known: the
+        // picture below keeps what it shows.
+        const std::optional<int32_t> next =
+            file_word_index(C8(std::string_view(file_word_as_written(w)).substr(0, 8)), before);
+        if (laid_over && next && !files_share_map(before, static_cast<int16_t>(*next)))
+            return other_grid_overlay(g, before, static_cast<int16_t>(*next));
+        const SpcBlk request = SPCBLK;
         const int32_t st = file_word(g, w);
+        if (st == kOtherGridShown && laid_over) {
+            const int16_t over = FILBLK.current_file;
+            return_to_file(before);
+            SPCBLK = request;
+            shell_routes().wtspecln();
+            return other_grid_overlay(g, before, over);
+        }
         const bool changed = st == 0 || (st == kOtherGridShown && !section_display());
         if (changed && g.nwords > 1) {
             // "FI02 TEMP 850", "FI01 TSCT 40 100": the rest of the group
