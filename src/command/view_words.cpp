@@ -20,7 +20,6 @@
 #include "core/state/request.h"
 #include "core/state/run_flags.h"
 #include "fields/layertime.h"
-#include "graphics/grftxt.h"
 #include "graphics/records.h"
 #include "gridfile/levellists.h"
 #include "gridfile/open_steps.h"
@@ -211,10 +210,9 @@ int32_t file_word(Group& g, const C10& w) {
     return st;
 }
 
-// A file word of a group laid over a plan view drawn from a file on
-// another grid: one picture holds one map, so the group is refused naming
-// both files.
-Flow other_grid_overlay(Group& g, int16_t drawn, int16_t file) {
+// The refusal of a group laid over a plan view from the file drawn, on
+// whose map a file on another grid cannot be drawn: it names both files.
+Flow refuse_other_grid(Group& g, int16_t drawn, int16_t file) {
     SlotRecord over, under;
     read_slot(file, over);
     read_slot(drawn, under);
@@ -229,6 +227,24 @@ Flow other_grid_overlay(Group& g, int16_t drawn, int16_t file) {
     WTVLMLN(1, " " + why);
     outcome::failure(why);
     return Flow::Failure;
+}
+
+// A group laid over the plan view on display, whose map is that of the
+// file in use.
+bool laid_over(const Group& g) {
+    return (g.last_delim() == '&' || PNLBLK.overlay_hold) && !section_display();
+}
+
+// A file word of a group laid over the plan view, to a file on another
+// grid: refused before the file opens, so that the picture keeps what it
+// shows.
+std::optional<Flow> other_grid_overlay(Group& g, const C10& w) {
+    if (!laid_over(g)) return std::nullopt;
+    const int16_t drawn = FILBLK.current_file;
+    const std::optional<int32_t> next =
+        file_word_index(C8(std::string_view(file_word_as_written(w)).substr(0, 8)), drawn);
+    if (!next || files_share_map(drawn, static_cast<int16_t>(*next))) return std::nullopt;
+    return refuse_other_grid(g, drawn, static_cast<int16_t>(*next));
 }
 
 // The point displays of word 1. Their profiles' fetches make no title.
@@ -347,23 +363,17 @@ Flow nimbo::word_one_alone(Group& g) {
     if (word_in(w, {"SKEW", "STUV", "TEPH", "HODO", "BUFK", "TRAJ"})) return point_view(g, w);
     if (is_file_word(w) || word_starts(w, "FI")) {
         const int16_t before = FILBLK.current_file;
-        // A group laid over what the picture shows already.
-        const bool laid_over = (g.last_delim() == '&' || PNLBLK.overlay_hold) &&
-                               (OVLCNT > 0 || line_drew_titles()) && !section_display();
-        // Refused before the file is opened, where its grid is known: the
-        // picture below keeps what it shows.
-        const std::optional<int32_t> next =
-            file_word_index(C8(std::string_view(file_word_as_written(w)).substr(0, 8)), before);
-        if (laid_over && next && !files_share_map(before, static_cast<int16_t>(*next)))
-            return other_grid_overlay(g, before, static_cast<int16_t>(*next));
+        if (const auto refused = other_grid_overlay(g, w)) return *refused;
         const SpcBlk request = SPCBLK;
         const int32_t st = file_word(g, w);
-        if (st == kOtherGridShown && laid_over) {
+        if (st == kOtherGridShown && laid_over(g)) {
+            // A file the word asked for ("SFIL") turned out to lie on
+            // another grid: the file drawn comes back.
             const int16_t over = FILBLK.current_file;
             return_to_file(before);
             SPCBLK = request;
             shell_routes().wtspecln();
-            return other_grid_overlay(g, before, over);
+            return refuse_other_grid(g, before, over);
         }
         const bool changed = st == 0 || (st == kOtherGridShown && !section_display());
         if (changed && g.nwords > 1) {
@@ -477,6 +487,7 @@ Flow nimbo::step_or_station_word(Group& g, int32_t i) {
     if (i > 1 && !g.mask && g.words[static_cast<std::size_t>(i - 2)] == "STIDU") w = "STIDU";
     GrdStk& s = g.stack();
     if (is_file_word(w)) {
+        if (const auto refused = other_grid_overlay(g, w)) return *refused;
         const int32_t st = file_word(g, w);
         if (st == kOtherGridShown) {
             // Grids stacked on another grid cannot be combined with the new

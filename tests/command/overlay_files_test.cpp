@@ -56,6 +56,12 @@ TEST_P(OverlayFiles, AGroupIsLaidOnlyOverAPictureOfItsOwnGrid) {
         {"FI01 TEMP 850 F012", "FI02 HGHT 500 & FI01 TEMP 850 F012", 1,
          "FI02 HGHT 500 CANNOT BE LAID OVER THE PICTURE OF FILE 1 ONE.PGD: TWO.PGD LIES ON "
          "ANOTHER GRID"},
+        // The file word inside the group, and a group laid over the
+        // picture of an earlier line.
+        {"FI02 HGHT 500", "TEMP 850 F012 FIL1 & FI02 HGHT 500", 2,
+         "TEMP 850 F012 FIL1 CANNOT BE LAID OVER THE PICTURE OF FILE 2 TWO.PGD"},
+        {"FI02 HGHT 500", "FI01 TEMP 850 F012 &", 2,
+         "FI01 TEMP 850 F012 CANNOT BE LAID OVER THE PICTURE OF FILE 2 TWO.PGD"},
     };
     for (const Line& l : lines) {
         SCOPED_TRACE(l.both);
