@@ -222,8 +222,8 @@ class TimeSetup {
 
     // A point an unattended run cannot take, with what the line must hold.
     int32_t unanswered(bool off_grid) {
-        outcome::failure(
-            unattended_place_reason(c_.words[0], 1, from() == PointFrom::kStation, off_grid));
+        outcome::failure(unattended_place_reason(c_.words[0], 1, from() == PointFrom::kStation,
+                                                 off_grid, TXTBUF.view()));
         return failed(off_grid);
     }
 
