@@ -296,11 +296,16 @@ void nimbo::full_resolution_words(Group& g) {
         if (k > 0 && k == g.nwords - 1) g.delims[static_cast<std::size_t>(k - 1)] = g.last_delim();
         remove_word(g, k);
     }
-    if (!switched || (g.call.nx == GRDHDR.nx && g.call.ny == GRDHDR.ny)) return;
-    // The group works on the grid as the switch left it.
+    if (switched) take_window_size(g);
+}
+
+void nimbo::take_window_size(Group& g) {
+    if (g.call.nx == GRDHDR.nx && g.call.ny == GRDHDR.ny) return;
+    // The group works on the grid as the window now is, and the groups
+    // after it start there.
     g.call.nx = GRDHDR.nx;
     g.call.ny = GRDHDR.ny;
-    g.stack().allocate(g.call.nx, g.call.ny);
+    if (g.stack().count == 0) g.stack().allocate(g.call.nx, g.call.ny);
 }
 
 Flow nimbo::whole_line_word(Group& g) {

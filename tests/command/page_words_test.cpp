@@ -245,6 +245,25 @@ TEST_F(AreaOnTheSample, AreaMovesTheMapToTheRequest) {
     EXPECT_FLOAT_EQ(MAPCTR.BLOWUP, 10.0f);
 }
 
+// A group laid over an area that a group after it on the line moved the
+// map to reads its field on the new area, as on the next line.
+TEST_F(AreaOnTheSample, AGroupOverAnAreaOfItsLineReadsTheNewArea) {
+    const auto last_dump = [] {
+        const auto grids = testing::dumped_grids(resolve("GRIDS.OUT"));
+        return grids.empty() ? testing::DumpedGrid{} : grids.back();
+    };
+    ASSERT_EQ(run("AREA 40 100 20"), 0);
+    ASSERT_EQ(run("DUMP TEMP 850"), 0);
+    const testing::DumpedGrid apart = last_dump();
+    ASSERT_EQ(run("AREA 0 0 0"), 0);
+    ASSERT_EQ(run("DUMP TEMP 850 / AREA 40 100 20"), 0);
+    const testing::DumpedGrid together = last_dump();
+    ASSERT_GT(apart.nx, 0);
+    EXPECT_EQ(together.nx, apart.nx);
+    EXPECT_EQ(together.ny, apart.ny);
+    EXPECT_EQ(together.values, apart.values);
+}
+
 // An area that cannot be drawn (a latitude beyond a pole, a longitude
 // beyond a circle, a negative size, a number that is none, words of
 // another form) is refused with its reason; the map keeps its area, and
