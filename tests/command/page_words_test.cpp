@@ -286,7 +286,13 @@ TEST_F(AreaOnTheSample, AnAreaThatCannotBeDrawnIsRefused) {
         {"AREA 95N 100W 20", "A LATITUDE LIES FROM -90 (90S) TO 90 (90N)"},
         {"AREA 40N 100X 20", "MUST EACH BE A NUMBER"},
         {"AREA 40 100", "MUST EACH BE A NUMBER"},
-        {"AREA 40 100 20 5", "AREA TAKES A LATITUDE, A LONGITUDE AND A SIZE"},
+        {"AREA 40 100 20 5", "AREA TAKES A LATITUDE, A LONGITUDE AND A SIZE AND NOTHING AFTER"},
+        // An area line is one group: a field after it is no group of its own.
+        {"AREA 40 100 20 / TEMP 850", "AREA 40 100 20 / TEMP 850 REFUSED - AREA TAKES A "
+                                      "LATITUDE, A LONGITUDE AND A SIZE AND NOTHING AFTER"},
+        {"AREA 40 100 20 & TEMP 850", "AND NOTHING AFTER THEM - AN AREA IS SET ON A LINE OF ITS "
+                                      "OWN, OR LAST ON A LINE THAT DRAWS ON IT"},
+        {"AREA 40 100 X / TEMP", "AREA TAKES A LATITUDE, A LONGITUDE AND A SIZE, AS IN"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
