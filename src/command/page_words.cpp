@@ -207,7 +207,11 @@ int32_t save_picture(FlagCall& c) {
         name = save_answer(" --Input file name or [Enter]                 to quit after command:")
                    .str();
     }
-    if (name.find_first_not_of(' ') != std::string::npos) SAVEBMP(name);
+    if (name.find_first_not_of(' ') != std::string::npos)
+        SAVEBMP(name);
+    else if (AUTFLG) // nobody answers the question: nothing is saved
+        outcome::failure("SAVS NEEDS THE PICTURE'S NAME AFTER IT, AS IN \"SAVS HGHT500\" - "
+                         "NOTHING SAVED");
     for (C10& w : c.words)
         w.clear();
     for (char& d : c.delims)

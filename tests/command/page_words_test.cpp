@@ -15,6 +15,7 @@
 #include "core/console/run_outcome.h"
 #include "core/grid/gridstack.h"
 #include "core/nav/records.h"
+#include "core/state/run_flags.h"
 #include "graphics/colours.h"
 #include "graphics/pages.h"
 #include "graphics/pen.h"
@@ -206,6 +207,14 @@ TEST_F(PageWords, SavsSavesThePictureAndEndsTheGroup) {
     Recorder rec;
     EXPECT_EQ(flag("SAVS", 1).result, 999);
     EXPECT_EQ(rec.count("IGrSaveImage"), 0u);
+    EXPECT_FALSE(outcome::failed()); // the user's own choice
+    // Unattended, nobody answers: the line fails, saying so.
+    AUTFLG = true;
+    EXPECT_EQ(flag("SAVS", 1).result, 999);
+    EXPECT_EQ(rec.count("IGrSaveImage"), 0u);
+    EXPECT_TRUE(outcome::failed());
+    ASSERT_EQ(outcome::reasons().size(), 1u);
+    EXPECT_EQ(outcome::reasons()[0].rfind("SAVS NEEDS THE PICTURE'S NAME AFTER IT", 0), 0u);
 }
 
 // An unreadable request moves the map with 99 (it keeps its area); words
