@@ -56,8 +56,8 @@ void member_missing(int16_t m) {
     SlotRecord slot;
     read_slot(m, slot);
     BLVLMLN(0);
-    const std::string text = (ListLine("ENSEMBLE MEMBER") << m << "CANNOT BE REOPENED:").str() +
-                             " " + slot.name.trimmed();
+    const std::string text = "ENSEMBLE MEMBER " + std::to_string(m) + " CANNOT BE REOPENED: " +
+                             slot.name.trimmed();
     WTVLMLN(0, text);
     // Its status, kOtherGridShown, is also that of a file word that moved to another
     // grid, which is no failure: the line fails by its reason.
