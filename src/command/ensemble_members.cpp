@@ -9,7 +9,6 @@
 #include "core/console/run_outcome.h"
 #include "core/console/statuses.h"
 #include "core/console/textrows.h"
-#include "core/format/fortran_format.h"
 #include "core/state/run_flags.h"
 #include "gridfile/listing.h"
 #include "gridfile/opener.h"
