@@ -4,6 +4,7 @@
 #include <string>
 
 #include "command/draw_routes.h"
+#include "command/executor.h"
 #include "command/flag_call.h"
 #include "command/flag_words.h"
 #include "command/shell_routes.h"
@@ -275,6 +276,10 @@ int32_t area_words(FlagCall& c) {
         }
         lat = lon = size = kUnread;
     }
+    // The map drawn anew is a new picture with nothing on it: a group of
+    // the line laid over it ("TEMP 850 / AREA 40 100 20") is its first, as
+    // a group that drew nothing gives back its place among the overlays.
+    EXCBLK.overlay_at_entry = -1;
     return move_map(lat, lon, size, kFlagStop);
 }
 
