@@ -1,7 +1,9 @@
-// Groups of one line laid over each other from two open data files: over
-// a picture of the same grid the group is drawn; over one of another grid
-// (another projection, size or corner) it is refused naming both files,
-// before its file is opened, and the picture and the file drawn stay.
+// Groups of one line laid over each other in the window. From two open
+// data files: over a picture of the same grid the group is drawn; over one
+// of another grid (another projection, size or corner) it is refused naming
+// both files, before its file is opened, and the picture and the file drawn
+// stay. Over an area that its line moves the map to: the group starts the
+// new picture.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -19,8 +21,7 @@
 namespace nimbo {
 namespace {
 
-class OverlayFiles : public testing::SampleWindowTest,
-                     public ::testing::WithParamInterface<testing::PairCase> {
+class OverlayWindow : public testing::SampleWindowTest {
   protected:
     void run(const std::string& text) {
         outcome::clear();
@@ -34,6 +35,9 @@ class OverlayFiles : public testing::SampleWindowTest,
         return whole.copy(0, whole.height() / 4, whole.width(), whole.height() * 3 / 4);
     }
 };
+
+class OverlayFiles : public OverlayWindow,
+                     public ::testing::WithParamInterface<testing::PairCase> {};
 
 TEST_P(OverlayFiles, AGroupIsLaidOnlyOverAPictureOfItsOwnGrid) {
     const auto& [p, swapped] = GetParam();
@@ -82,6 +86,18 @@ TEST_P(OverlayFiles, AGroupIsLaidOnlyOverAPictureOfItsOwnGrid) {
         EXPECT_EQ(SPCBLK.IFHR, hour);
         EXPECT_EQ(testing::pixels_apart(drawing(), under), 0);
     }
+}
+
+// After a line of overlays, a group laid over the area its line moves the
+// map to is drawn on the new map as a line after the area draws it.
+TEST_F(OverlayWindow, AGroupOverANewAreaStartsThePicture) {
+    run("OPEN SAMPLE.PGD");
+    run("TEMP 850 / HGHT 500");
+    run("TEMP 850 / AREA 40 100 20");
+    const QImage together = drawing();
+    run("AREA 40 100 20");
+    run("TEMP 850");
+    EXPECT_EQ(testing::pixels_apart(together, drawing()), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryProjection, OverlayFiles, testing::pair_cases(true),

@@ -28,9 +28,7 @@
 #include "maps/savedmaps.h"
 #include "shell/records.h"
 #include "support/kit_state.h"
-#include "support/pictures.h"
 #include "support/program_run.h"
-#include "support/sample_window.h"
 
 namespace nimbo {
 namespace {
@@ -273,33 +271,6 @@ TEST_F(AreaOnTheSample, AGroupOverAnAreaOfItsLineReadsTheNewArea) {
     EXPECT_EQ(together.nx, apart.nx);
     EXPECT_EQ(together.ny, apart.ny);
     EXPECT_EQ(together.values, apart.values);
-}
-
-// In the window, after a line of overlays: a group laid over an area that
-// its line moves the map to is the new picture's first, drawn on the new
-// map as a line after the area would draw it.
-class AreaInTheWindow : public testing::SampleWindowTest {
-  protected:
-    static void run(const char* text) {
-        C555 line(text);
-        int32_t nx = 0, ny = 0, status = 0;
-        VELMORAN32(GRDSTK, nx, ny, line, status);
-    }
-    // The picture below its title rows.
-    static QImage drawing() {
-        const QImage whole = window_image(kMainWindow);
-        return whole.copy(0, whole.height() / 4, whole.width(), whole.height() * 3 / 4);
-    }
-};
-
-TEST_F(AreaInTheWindow, AGroupOverANewAreaStartsThePicture) {
-    run("OPEN SAMPLE.PGD");
-    run("TEMP 850 / HGHT 500");
-    run("TEMP 850 / AREA 40 100 20");
-    const QImage together = drawing();
-    run("AREA 40 100 20");
-    run("TEMP 850");
-    EXPECT_EQ(testing::pixels_apart(together, drawing()), 0);
 }
 
 // An area that cannot be drawn (a latitude beyond a pole, a longitude
