@@ -9,7 +9,6 @@
 #include "core/console/run_outcome.h"
 #include "core/console/statuses.h"
 #include "core/console/textrows.h"
-#include "core/format/fortran_format.h"
 #include "core/state/run_flags.h"
 #include "gridfile/listing.h"
 #include "gridfile/opener.h"
@@ -56,8 +55,8 @@ void member_missing(int16_t m) {
     SlotRecord slot;
     read_slot(m, slot);
     BLVLMLN(0);
-    const std::string text = (ListLine("ENSEMBLE MEMBER") << m << "CANNOT BE REOPENED:").str() +
-                             " " + slot.name.trimmed();
+    const std::string text = "ENSEMBLE MEMBER " + std::to_string(m) + " CANNOT BE REOPENED: " +
+                             slot.name.trimmed();
     WTVLMLN(0, text);
     // Its status, kOtherGridShown, is also that of a file word that moved to another
     // grid, which is no failure: the line fails by its reason.

@@ -120,6 +120,10 @@ Flow whole_line_word(Group& g);
 // anything is fetched and leave the group, as flag words do; alone they are
 // whole-line words.
 void full_resolution_words(Group& g);
+// The display window's size taken for the group and the groups after it,
+// where a word changed it (FULG, AREA ...); a stack still empty is made
+// that size.
+void take_window_size(Group& g);
 // Word 1 after the overlay handling: the section and plan views.
 Flow view_word(Group& g);
 // Word 1 acting alone: point displays, file, step and "HOUR" words.

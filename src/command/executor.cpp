@@ -277,6 +277,8 @@ Flow chain(Group& g, int32_t i) {
     int16_t count = s.count;
     FLGSET(s, s.nx, s.ny, count, g.words, g.delims, index, consumed, result, 10);
     s.count = count;
+    // A plan view's map moved or thinned (AREA, ASTN, THNn).
+    if (!section_display()) take_window_size(g);
     // The flag words leave the skip count as they consumed words: 0 for a
     // word that stands alone, so that one alone as the group's first word
     // with nothing stacked (4PNL, WIN1, ERAS ...) ends the group undrawn

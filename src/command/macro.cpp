@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <system_error>
 
 #include "command/custom_grid.h"
 #include "command/records.h"
@@ -97,6 +98,16 @@ MacroFile& nimbo::open_macro_file() {
     return file;
 }
 NIMBO_RECORD_RESET(open_macro_file, open_macro_file() = MacroFile{});
+
+std::string nimbo::nested_macro_call(const WordList& l) {
+    if (l.delims[0] != '.' && l.delims[0] != ':') return {};
+    const std::string name = l.words[0].left_justified().trimmed();
+    const auto path = is_plain_name(name) ? resolve_inside("MACROS", name + ".CMD") : std::nullopt;
+    std::error_code ec;
+    if (!path || !std::filesystem::is_regular_file(*path, ec)) return {};
+    return name + l.delims[0] + " CALLS THE MACRO MACROS\\" + name +
+           ".CMD, AND A MACRO'S LINES RUN NO MACRO";
+}
 
 bool nimbo::is_plain_name(std::string_view name) {
     if (name.empty()) return false;

@@ -86,6 +86,11 @@ enum class LoopStep { Execute, Pause, NoPause };
 // (a macro, a base map): letters, digits, "!", "&", "_" and "-" only.
 bool is_plain_name(std::string_view name);
 
+// Why a macro's line failed that calls a macro ("NAME." of a file
+// MACROS\NAME.CMD): a macro's lines run none, and its word went on as a
+// field's. Empty for any other line.
+std::string nested_macro_call(const WordList& l);
+
 // Opens the macro named by word 1 of the call and prepares it: the custom
 // grid lines at its top, the animation kind of its first line, the last
 // macro name and the rerun hour step (step code 1 back, 2 same, 3 on).

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "command/draw_routes.h"
+#include "command/executor.h"
 #include "command/flag_call.h"
 #include "command/flag_words.h"
 #include "command/shell_routes.h"
@@ -32,6 +33,11 @@ namespace {
 constexpr float kUnread = 99.0f;
 constexpr std::string_view kAreaForm =
     "AREA TAKES A LATITUDE, A LONGITUDE AND A SIZE, AS IN \"AREA 45N 10W 40\"";
+// An area line is not cut into groups: what follows the size is no group
+// of its own.
+constexpr std::string_view kAreaAlone =
+    "AREA TAKES A LATITUDE, A LONGITUDE AND A SIZE AND NOTHING AFTER THEM - AN AREA IS SET ON "
+    "A LINE OF ITS OWN, OR LAST ON A LINE THAT DRAWS ON IT, AS IN \"TEMP 850 / AREA 45N 10W 40\"";
 
 // The answer to a question shown behind "SAVE-->>" on text row 1.
 C80 save_answer(std::string_view question) {
@@ -108,10 +114,10 @@ std::string impossible_area(float lat, float lon, float size) {
 }
 
 // Why the words of an AREA line that did not read are no area: a word that
-// is no number (a hemisphere letter after it aside) or three numbers that
-// cannot be drawn; empty for words of another form.
+// is no number (a hemisphere letter after it aside), three numbers that
+// cannot be drawn, or words after an area; empty for words of another form.
 std::string unread_area(const FlagCall& c) {
-    if (!c.at(5).blank()) return {};
+    const bool more = !c.at(5).blank() || c.delim_at(4) == '&' || c.delim_at(4) == '/';
     float v[3] = {};
     for (int32_t k = 2; k <= 4; ++k) {
         std::string w = c.at(k).trimmed();
@@ -119,9 +125,12 @@ std::string unread_area(const FlagCall& c) {
             w.pop_back();
         bool ok = false;
         v[k - 2] = IStringToReal(w, &ok);
-        if (!ok) return "A LATITUDE, A LONGITUDE AND A SIZE MUST EACH BE A NUMBER";
+        if (!ok)
+            return more ? std::string()
+                        : "A LATITUDE, A LONGITUDE AND A SIZE MUST EACH BE A NUMBER";
     }
-    return impossible_area(v[0], v[1], v[2]);
+    const std::string why = impossible_area(v[0], v[1], v[2]);
+    return why.empty() && more ? std::string(kAreaAlone) : why;
 }
 
 // An area request refused with its reason on the message line and in the
@@ -130,8 +139,10 @@ std::string unread_area(const FlagCall& c) {
 // area), the line failing; else nothing is moved.
 int32_t refuse_area(const FlagCall& c, std::string_view why, bool unread) {
     std::string said = "AREA";
-    for (int32_t k = 2; k <= 5; ++k)
-        if (!c.at(k).blank()) said += " " + c.at(k).trimmed();
+    for (int32_t k = 2; !c.at(k).blank(); ++k) {
+        said += " " + c.at(k).trimmed();
+        if (c.delim_at(k) == '&' || c.delim_at(k) == '/') said += std::string(" ") + c.delim_at(k);
+    }
     said += " REFUSED - " + std::string(why);
     runlog::line("FLGSET: " + said);
     C78 message(said.substr(0, 78));
@@ -197,7 +208,11 @@ int32_t save_picture(FlagCall& c) {
         name = save_answer(" --Input file name or [Enter]                 to quit after command:")
                    .str();
     }
-    if (name.find_first_not_of(' ') != std::string::npos) SAVEBMP(name);
+    if (name.find_first_not_of(' ') != std::string::npos)
+        SAVEBMP(name);
+    else if (AUTFLG) // nobody answers the question: nothing is saved
+        outcome::failure("SAVS NEEDS THE PICTURE'S NAME AFTER IT, AS IN \"SAVS HGHT500\" - "
+                         "NOTHING SAVED");
     for (C10& w : c.words)
         w.clear();
     for (char& d : c.delims)
@@ -261,6 +276,10 @@ int32_t area_words(FlagCall& c) {
         }
         lat = lon = size = kUnread;
     }
+    // The map drawn anew is a new picture with nothing on it: a group of
+    // the line laid over it ("TEMP 850 / AREA 40 100 20") is its first, as
+    // a group that drew nothing gives back its place among the overlays.
+    EXCBLK.overlay_at_entry = -1;
     return move_map(lat, lon, size, kFlagStop);
 }
 

@@ -93,9 +93,15 @@ struct LineRun {
         // so that an unattended macro whose middle line fails does not end
         // as a success.
         // The reasons its words gave come with it.
-        if (macro.open && line_failed(status))
+        if (macro.open && line_failed(status)) {
+            // A call of a macro failed as a field: the call is the reason.
+            if (const std::string why = nested_macro_call(l); !why.empty()) {
+                outcome::forget_reasons(reasons_at_line);
+                outcome::reason(why);
+            }
             outcome::gather_reasons(reasons_at_line,
                                     "THE MACRO LINE \"" + CMPLIN.trimmed() + "\" FAILED", true);
+        }
         // The grids a failed line dumped are no result of it; a line that
         // did its work keeps its grids whatever the lines after it do.
         if (line_failed(status) || (!failed_at_line && outcome::failed()))

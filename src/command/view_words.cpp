@@ -9,18 +9,23 @@
 #include "command/executor.h"
 #include "command/fileword.h"
 #include "command/records.h"
+#include "command/shell_routes.h"
 #include "command/words.h"
 #include "core/console/run_outcome.h"
 #include "core/console/statuses.h"
+#include "core/console/textrows.h"
 #include "core/grid/gridops.h"
 #include "core/nav/records.h"
 #include "core/state/panels.h"
+#include "core/state/request.h"
 #include "core/state/run_flags.h"
 #include "fields/layertime.h"
 #include "graphics/records.h"
 #include "gridfile/levellists.h"
+#include "gridfile/open_steps.h"
 #include "gridfile/records.h"
 #include "gridfile/stepping.h"
+#include "gridfile/workdir.h"
 #include "kit/menu_state.h"
 #include "kit/surface.h"
 #include "maps/keeping.h"
@@ -205,6 +210,43 @@ int32_t file_word(Group& g, const C10& w) {
     return st;
 }
 
+// The refusal of a group laid over a plan view from the file drawn, on
+// whose map a file on another grid cannot be drawn: it names both files.
+Flow refuse_other_grid(Group& g, int16_t drawn, int16_t file) {
+    SlotRecord over, under;
+    read_slot(file, over);
+    read_slot(drawn, under);
+    std::string group;
+    for (int32_t k = 0; k < g.nwords; ++k)
+        group += (k > 0 ? " " : "") + g.words[static_cast<std::size_t>(k)].trimmed();
+    const std::string why = group + " CANNOT BE LAID OVER THE PICTURE OF FILE " +
+                            std::to_string(drawn) + " " + under.name.trimmed() + ": " +
+                            over.name.trimmed() +
+                            " LIES ON ANOTHER GRID, AND A PICTURE HOLDS ONE MAP - DRAW IT ON A "
+                            "LINE OF ITS OWN";
+    WTVLMLN(1, " " + why);
+    outcome::failure(why);
+    return Flow::Failure;
+}
+
+// A group laid over the plan view on display, whose map is that of the
+// file in use.
+bool laid_over(const Group& g) {
+    return (g.last_delim() == '&' || PNLBLK.overlay_hold) && !section_display();
+}
+
+// A file word of a group laid over the plan view, to a file on another
+// grid: refused before the file opens, so that the picture keeps what it
+// shows.
+std::optional<Flow> other_grid_overlay(Group& g, const C10& w) {
+    if (!laid_over(g)) return std::nullopt;
+    const int16_t drawn = FILBLK.current_file;
+    const std::optional<int32_t> next =
+        file_word_index(C8(std::string_view(file_word_as_written(w)).substr(0, 8)), drawn);
+    if (!next || files_share_map(drawn, static_cast<int16_t>(*next))) return std::nullopt;
+    return refuse_other_grid(g, drawn, static_cast<int16_t>(*next));
+}
+
 // The point displays of word 1. Their profiles' fetches make no title.
 Flow point_view(Group& g, const C10& w) {
     const FieldLabelsKept labels;
@@ -254,11 +296,16 @@ void nimbo::full_resolution_words(Group& g) {
         if (k > 0 && k == g.nwords - 1) g.delims[static_cast<std::size_t>(k - 1)] = g.last_delim();
         remove_word(g, k);
     }
-    if (!switched || (g.call.nx == GRDHDR.nx && g.call.ny == GRDHDR.ny)) return;
-    // The group works on the grid as the switch left it.
+    if (switched) take_window_size(g);
+}
+
+void nimbo::take_window_size(Group& g) {
+    if (g.call.nx == GRDHDR.nx && g.call.ny == GRDHDR.ny) return;
+    // The group works on the grid as the window now is, and the groups
+    // after it start there.
     g.call.nx = GRDHDR.nx;
     g.call.ny = GRDHDR.ny;
-    g.stack().allocate(g.call.nx, g.call.ny);
+    if (g.stack().count == 0) g.stack().allocate(g.call.nx, g.call.ny);
 }
 
 Flow nimbo::whole_line_word(Group& g) {
@@ -321,7 +368,18 @@ Flow nimbo::word_one_alone(Group& g) {
     if (word_in(w, {"SKEW", "STUV", "TEPH", "HODO", "BUFK", "TRAJ"})) return point_view(g, w);
     if (is_file_word(w) || word_starts(w, "FI")) {
         const int16_t before = FILBLK.current_file;
+        if (const auto refused = other_grid_overlay(g, w)) return *refused;
+        const SpcBlk request = SPCBLK;
         const int32_t st = file_word(g, w);
+        if (st == kOtherGridShown && laid_over(g)) {
+            // A file the word asked for ("SFIL") turned out to lie on
+            // another grid: the file drawn comes back.
+            const int16_t over = FILBLK.current_file;
+            return_to_file(before);
+            SPCBLK = request;
+            shell_routes().wtspecln();
+            return refuse_other_grid(g, before, over);
+        }
         const bool changed = st == 0 || (st == kOtherGridShown && !section_display());
         if (changed && g.nwords > 1) {
             // "FI02 TEMP 850", "FI01 TSCT 40 100": the rest of the group
@@ -434,6 +492,7 @@ Flow nimbo::step_or_station_word(Group& g, int32_t i) {
     if (i > 1 && !g.mask && g.words[static_cast<std::size_t>(i - 2)] == "STIDU") w = "STIDU";
     GrdStk& s = g.stack();
     if (is_file_word(w)) {
+        if (const auto refused = other_grid_overlay(g, w)) return *refused;
         const int32_t st = file_word(g, w);
         if (st == kOtherGridShown) {
             // Grids stacked on another grid cannot be combined with the new

@@ -122,6 +122,18 @@ void take_other_grid_of_same_projection() {
 
 } // namespace
 
+bool nimbo::files_share_map(int16_t a, int16_t b) {
+    if (a == b || KGDBLK.CGRFLG) return true;
+    SlotRecord sa, sb;
+    // A slot without a file is the file word's to refuse.
+    if (!read_slot(a, sa) || !read_slot(b, sb) || sa.name.blank() || sb.name.blank()) return true;
+    const auto place = [](const SlotRecord& s) {
+        return MapGrid{s.IPJTYP, s.IMAX,   s.JMAX, s.ALAT11, s.ALON11, s.GMESHL,
+                       s.GLONVT, s.TRULAT, s.IXS,  s.IXE,    s.JYS,    s.JYE};
+    };
+    return same_place(place(sa), place(sb));
+}
+
 std::optional<OpenExit> nimbo::match_display_grid(bool new_file, C60& name,
                                                   const std::string& full) {
     // A GEMPAK file's grid is known once its directory is built.

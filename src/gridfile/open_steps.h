@@ -31,6 +31,11 @@ std::optional<OpenExit> check_file_size(const std::filesystem::path& file, const
 // on a plan view (the map is recentred) and refused on a section.
 std::optional<OpenExit> match_display_grid(bool new_file, C60& name, const std::string& full);
 
+// Whether the open files in slots a and b are drawn on one map: both on
+// one grid (as the opener compares them), or any two files on a custom
+// grid, which takes every file.
+bool files_share_map(int16_t a, int16_t b);
+
 // The display grid's size, from the custom grid or the file's lead; a
 // further file takes the first free slot.
 void place_file(bool new_file, const FileLead& lead, const C45& slot_name, int32_t& nx, int32_t& ny,

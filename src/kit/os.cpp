@@ -236,7 +236,9 @@ void IOsDeleteFile(std::string_view pattern) {
 void IOsDirChange(std::string_view folder) {
     last_error() = kKitOk;
     std::error_code ec;
-    const fs::path p = fs::weakly_canonical(os_path(folder), ec);
+    // The folder keeps the spelling it was named by: a name under a linked
+    // program folder must stay the name resolve() gives for the same file.
+    const fs::path p = fs::absolute(os_path(folder), ec).lexically_normal();
     if (ec || !fs::is_directory(p, ec)) {
         last_error() = kKitNoDirectory;
         return;

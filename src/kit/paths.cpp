@@ -106,7 +106,11 @@ const fs::path& program_folder() {
     fs::path& p = folder_storage();
     if (p.empty()) {
         if (const char* h = std::getenv("NIMBOSCAN_HOME"); h && *h) {
-            p = h;
+            // Absolute, as the kit's directory that start-up changes to
+            // it is: a file is named alike from either.
+            std::error_code ec;
+            p = fs::absolute(h, ec);
+            if (ec) p = h;
         } else if (const char* home = std::getenv("HOME"); home && *home) {
             p = fs::path(home) / ".nimboscan";
         } else {

@@ -14,6 +14,7 @@
 #include "core/nav/records.h"
 #include "core/state/panels.h"
 #include "core/state/run_flags.h"
+#include "core/text/textconv.h"
 #include "graphics/pen.h"
 #include "gridfile/records.h"
 #include "kit/menu_state.h"
@@ -187,8 +188,8 @@ class CrossSetup {
 
     // Ends an unattended run cannot take, with what the line must hold.
     int32_t unanswered(bool off_grid) {
-        outcome::failure(
-            unattended_place_reason(c_.words[0], 2, from_ == EndsFrom::kStations, off_grid));
+        outcome::failure(unattended_place_reason(c_.words[0], 2, from_ == EndsFrom::kStations,
+                                                 off_grid, TXTBUF.view()));
         return failed(off_grid);
     }
 

@@ -1,7 +1,11 @@
 #include "sections/section_ends.h"
 
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "core/nav/coordtext.h"
 #include "core/text/textconv.h"
@@ -112,15 +116,57 @@ std::string_view ends_prompt(EndsFrom from) {
                : "Input XSCT left, right lat/lon                pairs or [CR] to quit->";
 }
 
-std::string unattended_place_reason(const C10& word, int points, bool stations, bool off_grid) {
+namespace {
+
+// Why the numbers of a typed place are none: one beyond a pole or beyond a
+// circle, as written; empty when there are not as many numbers as the
+// place takes, or they lie where places do.
+std::string place_number_fault(const std::vector<std::string>& items, int points) {
+    if (items.size() != static_cast<std::size_t>(2 * points)) return {};
+    std::string fault;
+    for (std::size_t k = 0; k < items.size(); ++k) {
+        std::string number = items[k];
+        const char letter =
+            static_cast<char>(std::toupper(static_cast<unsigned char>(number.back())));
+        const bool lettered = std::string_view("NSEW").find(letter) != std::string_view::npos;
+        if (lettered) number.pop_back();
+        char* end = nullptr;
+        const float v = std::strtof(number.c_str(), &end);
+        if (number.empty() || *end != '\0') return {};
+        const bool latitude = lettered ? letter == 'N' || letter == 'S' : k % 2 == 0;
+        if (!fault.empty()) continue;
+        if (latitude && std::fabs(v) > 90.0f)
+            fault = items[k] + " IS NO LATITUDE - A LATITUDE LIES FROM -90 (90S) TO 90 (90N)";
+        else if (!latitude && std::fabs(v) > 360.0f)
+            fault =
+                items[k] + " IS NO LONGITUDE - A LONGITUDE LIES FROM -360 TO 360 (WEST POSITIVE)";
+    }
+    return fault;
+}
+
+} // namespace
+
+std::string unattended_place_reason(const C10& word, int points, bool stations, bool off_grid,
+                                    std::string_view typed) {
     const std::string w = word.trimmed();
     const std::string what = points == 2 ? "SECTION'S ENDS ARE" : "SECTION'S POINT IS";
     if (off_grid) return w + ": THE " + what + " OFF THE GRID OF THE DATA FILE";
-    const std::string place = stations ? (points == 2 ? "TWO KNOWN STATIONS" : "ONE KNOWN STATION")
-                                       : (points == 2 ? "TWO LATITUDE/LONGITUDE PAIRS"
-                                                      : "ONE LATITUDE/LONGITUDE POINT");
-    const std::string example =
-        stations ? (points == 2 ? " KOUN KDFW" : " KOUN") : (points == 2 ? " 40 100 35 80" : " 35 97");
+    std::vector<std::string> items;
+    std::istringstream in{std::string(typed)};
+    for (std::string item; in >> item;)
+        items.push_back(item);
+    if (const std::string fault = stations ? std::string() : place_number_fault(items, points);
+        !fault.empty()) {
+        std::string line = w;
+        for (const std::string& item : items)
+            line += " " + item;
+        return line + " REFUSED - " + fault;
+    }
+    const std::string place =
+        stations ? (points == 2 ? "TWO KNOWN STATIONS" : "ONE KNOWN STATION")
+                 : (points == 2 ? "TWO LATITUDE/LONGITUDE PAIRS" : "ONE LATITUDE/LONGITUDE POINT");
+    const std::string example = stations ? (points == 2 ? " KOUN KDFW" : " KOUN")
+                                         : (points == 2 ? " 40 100 35 80" : " 35 97");
     return w + " TAKES " + place + " AND NOTHING ELSE (\"" + w + example + "\"" +
            (stations ? "" : ", LONGITUDES WEST POSITIVE") +
            "): A SECTION IS SET UP ON ONE LINE AND DRAWN ON THE NEXT (\"TEMP\")";

@@ -46,8 +46,10 @@ std::string_view ends_prompt(EndsFrom from);
 // example, and that the field comes on the next line; or, when `off_grid`,
 // that the place lies off the data file's grid. `points`: 2 for a cross
 // section's ends, 1 for a time section's point; `stations` for the station
-// words.
-std::string unattended_place_reason(const C10& word, int points, bool stations, bool off_grid);
+// words. `typed`, the numbers the line gave: one that is no latitude or
+// longitude is named as written.
+std::string unattended_place_reason(const C10& word, int points, bool stations, bool off_grid,
+                                    std::string_view typed = {});
 
 // Brings each longitude within 180 degrees of the map centre's.
 void bring_near_centre(SectionEnds& ends, float centre_lon);

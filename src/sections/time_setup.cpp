@@ -20,6 +20,7 @@
 #include "core/text/textconv.h"
 #include "graphics/pen.h"
 #include "gridfile/records.h"
+#include "gridfile/request_fit.h"
 #include "kit/menu_state.h"
 #include "kit/messagebox.h"
 #include "kit/runlog.h"
@@ -222,8 +223,8 @@ class TimeSetup {
 
     // A point an unattended run cannot take, with what the line must hold.
     int32_t unanswered(bool off_grid) {
-        outcome::failure(
-            unattended_place_reason(c_.words[0], 1, from() == PointFrom::kStation, off_grid));
+        outcome::failure(unattended_place_reason(c_.words[0], 1, from() == PointFrom::kStation,
+                                                 off_grid, TXTBUF.view()));
         return failed(off_grid);
     }
 
@@ -296,9 +297,11 @@ class TimeSetup {
                 std::span(FHRBLK.TIM)
                     .first(static_cast<std::size_t>(std::min<int32_t>(hours, FhrBlk::kMaxHours))));
             held < 2) {
+            const std::string file_hours = hours_held();
             return refuse("TIME SECTION NEEDS TWO OR MORE FORECAST HOURS - " +
                           std::to_string(held) + " OF THE " + std::to_string(hours) +
-                          (held == 1 ? " LISTED HAS DATA" : " LISTED HAVE DATA"));
+                          (held == 1 ? " LISTED HAS DATA" : " LISTED HAVE DATA") +
+                          (file_hours.empty() ? "" : " - " + file_hours));
         }
 
         m.tsect_lat = p.lat;

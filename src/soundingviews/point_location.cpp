@@ -9,6 +9,7 @@
 #include "core/console/run_outcome.h"
 #include "core/console/textrows.h"
 #include "core/nav/records.h"
+#include "core/state/request.h"
 #include "kit/runlog.h"
 #include "kit/strings.h"
 #include "maps/mapgeometry.h"
@@ -230,6 +231,19 @@ bool read_point_location(std::string_view line, const PointLineOptions& options,
     };
     if (options.no_location_at_five ? line_length(line) == 5 : words.size() <= 1)
         return fail(options.no_location, options.no_location_log);
+    // A point view shows the hour in use: an hour word on its line would be
+    // passed over unsaid.
+    for (std::size_t w = 1; w < words.size(); ++w) {
+        const std::string& h = words[w];
+        if (h.size() == 4 && h[0] == 'F' && words[w - 1] != "STID" &&
+            std::all_of(h.begin() + 1, h.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+            show_point_message(message,
+                               h + " IS NO WORD OF " + words[0] + " - IT SHOWS THE HOUR IN USE, " +
+                                   std::to_string(SPCBLK.IFHR) +
+                                   "; A LINE BEFORE IT CHOOSES THE HOUR, AS IN \"HGHT " + h + "\"");
+            return false;
+        }
+    }
 
     const Keys k = find_keys(words);
     enum class Form { position, station, grid } form = Form::station;

@@ -394,8 +394,8 @@ TEST_F(TimeSectionRun, AFileWithOneHourIsRefusedWithOneMessage) {
         SCOPED_TRACE(line);
         const auto r = run_program(program, folder_.path(), {"ONEHOUR.PGD", line});
         EXPECT_NE(r.exit_status, 0);
-        const std::string why =
-            "TIME SECTION NEEDS TWO OR MORE FORECAST HOURS - 1 OF THE 5 LISTED HAS DATA";
+        const std::string why = "TIME SECTION NEEDS TWO OR MORE FORECAST HOURS - 1 OF THE 5 "
+                                "LISTED HAS DATA - THE DATA FILE HOLDS ONLY HOUR 12";
         const std::size_t at = r.err.find(why);
         EXPECT_NE(at, std::string::npos) << r.err;
         EXPECT_EQ(r.err.find(why, at + 1), std::string::npos) << r.err;

@@ -9,6 +9,7 @@
 #include "command/custom_grid.h"
 #include "command/draw_routes.h"
 #include "command/followup.h"
+#include "core/console/run_outcome.h"
 #include "core/format/fortran_format.h"
 #include "core/nav/records.h"
 #include "fields/routes.h"
@@ -166,6 +167,22 @@ TEST_F(MacroTest, ALineOfMoreThanFiftyWordsIsRefusedAndTheMacroGoesOn) {
     EXPECT_EQ(groups, (std::vector<std::string>{"TEMP| ", "HGHT| "}));
     EXPECT_TRUE(runlog::captured_contains("COMMAND LINE TOO LONG - AT MOST 50 WORDS; IT HAS 51"));
     EXPECT_EQ(clock_.slept(), std::chrono::seconds(3));
+}
+
+// A macro line that calls a macro runs no macro: its word goes on as a
+// field's, and where that fails the call is named as the reason.
+TEST_F(MacroTest, AMacroLineThatCallsAMacroFailsNamingTheCall) {
+    failing = "INNER";
+    macro("INNER", {"HGHT"});
+    macro("OUTER", {"TEMP", "INNER.", "INNER:", "PMSL"});
+    outcome::clear();
+    run("OUTER.");
+    EXPECT_EQ(groups, (std::vector<std::string>{"TEMP| ", "INNER|.", "INNER|:", "PMSL| "}));
+    const std::vector<std::string> reasons = outcome::reasons();
+    ASSERT_EQ(reasons.size(), 2u);
+    EXPECT_EQ(reasons[0], "THE MACRO LINE \"INNER.\" FAILED: INNER. CALLS THE MACRO "
+                          "MACROS\\INNER.CMD, AND A MACRO'S LINES RUN NO MACRO");
+    EXPECT_NE(reasons[1].find("INNER: CALLS THE MACRO"), std::string::npos) << reasons[1];
 }
 
 TEST_F(MacroTest, MissingEmptyAndRefusedMacros) {

@@ -15,6 +15,7 @@
 #include "core/console/run_outcome.h"
 #include "core/grid/gridstack.h"
 #include "core/nav/records.h"
+#include "core/state/run_flags.h"
 #include "graphics/colours.h"
 #include "graphics/pages.h"
 #include "graphics/pen.h"
@@ -206,6 +207,14 @@ TEST_F(PageWords, SavsSavesThePictureAndEndsTheGroup) {
     Recorder rec;
     EXPECT_EQ(flag("SAVS", 1).result, 999);
     EXPECT_EQ(rec.count("IGrSaveImage"), 0u);
+    EXPECT_FALSE(outcome::failed()); // the user's own choice
+    // Unattended, nobody answers: the line fails, saying so.
+    AUTFLG = true;
+    EXPECT_EQ(flag("SAVS", 1).result, 999);
+    EXPECT_EQ(rec.count("IGrSaveImage"), 0u);
+    EXPECT_TRUE(outcome::failed());
+    ASSERT_EQ(outcome::reasons().size(), 1u);
+    EXPECT_EQ(outcome::reasons()[0].rfind("SAVS NEEDS THE PICTURE'S NAME AFTER IT", 0), 0u);
 }
 
 // An unreadable request moves the map with 99 (it keeps its area); words
@@ -245,6 +254,25 @@ TEST_F(AreaOnTheSample, AreaMovesTheMapToTheRequest) {
     EXPECT_FLOAT_EQ(MAPCTR.BLOWUP, 10.0f);
 }
 
+// A group laid over an area that a group after it on the line moved the
+// map to reads its field on the new area, as on the next line.
+TEST_F(AreaOnTheSample, AGroupOverAnAreaOfItsLineReadsTheNewArea) {
+    const auto last_dump = [] {
+        const auto grids = testing::dumped_grids(resolve("GRIDS.OUT"));
+        return grids.empty() ? testing::DumpedGrid{} : grids.back();
+    };
+    ASSERT_EQ(run("AREA 40 100 20"), 0);
+    ASSERT_EQ(run("DUMP TEMP 850"), 0);
+    const testing::DumpedGrid apart = last_dump();
+    ASSERT_EQ(run("AREA 0 0 0"), 0);
+    ASSERT_EQ(run("DUMP TEMP 850 / AREA 40 100 20"), 0);
+    const testing::DumpedGrid together = last_dump();
+    ASSERT_GT(apart.nx, 0);
+    EXPECT_EQ(together.nx, apart.nx);
+    EXPECT_EQ(together.ny, apart.ny);
+    EXPECT_EQ(together.values, apart.values);
+}
+
 // An area that cannot be drawn (a latitude beyond a pole, a longitude
 // beyond a circle, a negative size, a number that is none, words of
 // another form) is refused with its reason; the map keeps its area, and
@@ -267,7 +295,13 @@ TEST_F(AreaOnTheSample, AnAreaThatCannotBeDrawnIsRefused) {
         {"AREA 95N 100W 20", "A LATITUDE LIES FROM -90 (90S) TO 90 (90N)"},
         {"AREA 40N 100X 20", "MUST EACH BE A NUMBER"},
         {"AREA 40 100", "MUST EACH BE A NUMBER"},
-        {"AREA 40 100 20 5", "AREA TAKES A LATITUDE, A LONGITUDE AND A SIZE"},
+        {"AREA 40 100 20 5", "AREA TAKES A LATITUDE, A LONGITUDE AND A SIZE AND NOTHING AFTER"},
+        // An area line is one group: a field after it is no group of its own.
+        {"AREA 40 100 20 / TEMP 850", "AREA 40 100 20 / TEMP 850 REFUSED - AREA TAKES A "
+                                      "LATITUDE, A LONGITUDE AND A SIZE AND NOTHING AFTER"},
+        {"AREA 40 100 20 & TEMP 850", "AND NOTHING AFTER THEM - AN AREA IS SET ON A LINE OF ITS "
+                                      "OWN, OR LAST ON A LINE THAT DRAWS ON IT"},
+        {"AREA 40 100 X / TEMP", "AREA TAKES A LATITUDE, A LONGITUDE AND A SIZE, AS IN"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);

@@ -4,9 +4,12 @@
 #include <filesystem>
 #include <fstream>
 
+#include "kit/kept_images.h"
 #include "kit/os.h"
 #include "kit/paths.h"
 #include "support/kit_state.h"
+
+#include <QImage>
 
 namespace fs = std::filesystem;
 
@@ -154,6 +157,45 @@ TEST_F(KitOs, CurrentDirectoryIsTheKitsOwn) {
     IOsDirDelete("FULL");
     EXPECT_EQ(InfoError(1), kKitDeleteFailed);
     EXPECT_TRUE(exists("MODEL/FULL/X"));
+}
+
+// A program folder named through a link, or by a name relative to where
+// the program was started, keeps that name: the kit's directory, changed
+// to the folder as start-up does and into a sub-folder and back, names the
+// files as resolve() does, so a picture kept under the one is found under
+// the other.
+TEST_F(KitOs, AProgramFolderKeepsTheNameItWasGiven) {
+    const fs::path link = folder_.path().string() + "-link";
+    fs::create_directory_symlink(folder_.path(), link);
+    touch("MODEL/RUN/F1.GRB");
+    const fs::path relative = link.lexically_relative(fs::current_path());
+    const char* before = std::getenv("NIMBOSCAN_HOME");
+    const std::string saved = before ? before : "";
+    for (const fs::path& home : {link, fs::path(link.string() + "/"), relative}) {
+        SCOPED_TRACE(home.string());
+        set_program_folder({}, false);
+        ::setenv("NIMBOSCAN_HOME", home.c_str(), 1);
+        EXPECT_EQ(program_folder(), fs::absolute(home));
+        reset_current_directory();
+        IOsDirChange(IOsDirName());
+        IOsDirChange("MODEL\\RUN");
+        IOsDirChange("..\\..");
+        EXPECT_EQ(InfoError(1), kKitOk);
+        QImage picture(4, 3, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        keep_image_file(os_path("DA.BMP"), picture, "BMP");
+        EXPECT_TRUE(kept_image_file(resolve("DA.BMP")) == picture);
+        EXPECT_EQ((IOsDirName() / fs::path("X")).lexically_normal(),
+                  (fs::absolute(home) / "X").lexically_normal());
+        forget_image_files();
+    }
+    if (before)
+        ::setenv("NIMBOSCAN_HOME", saved.c_str(), 1);
+    else
+        ::unsetenv("NIMBOSCAN_HOME");
+    set_program_folder(folder_.path(), false);
+    reset_current_directory();
+    fs::remove(link);
 }
 
 } // namespace

@@ -117,3 +117,34 @@ TEST_F(SectionEndPoints, CentringAndChecks) {
     for (const auto& c : cases)
         EXPECT_EQ(check_ends(c.ends), c.want) << c.ends.lat1 << " " << c.ends.lon1;
 }
+
+TEST_F(SectionEndPoints, AnUnattendedRunNamesTheNumberThatIsNoPlace) {
+    struct Case {
+        const char* word;
+        int points;
+        bool stations, off_grid;
+        const char* typed;
+        const char* reason; // its start
+    };
+    const Case cases[] = {
+        {"XSCT", 2, false, false, "91        100 35 80",
+         "XSCT 91 100 35 80 REFUSED - 91 IS NO LATITUDE - A LATITUDE LIES FROM -90 (90S) TO 90"},
+        {"XSCT", 2, false, false, "40N 100W 95N 80W", "XSCT 40N 100W 95N 80W REFUSED - 95N IS NO"},
+        {"XSCT", 2, false, false, "40 100 35 -400",
+         "XSCT 40 100 35 -400 REFUSED - -400 IS NO "
+         "LONGITUDE - A LONGITUDE LIES FROM -360 TO"},
+        {"TSCT", 1, false, false, "-91.5 100", "TSCT -91.5 100 REFUSED - -91.5 IS NO LATITUDE"},
+        {"TSCT", 1, false, false, "40 400", "TSCT 40 400 REFUSED - 400 IS NO LONGITUDE"},
+        // Numbers of a place, too few or too many, or no number: the form.
+        {"XSCT", 2, false, false, "91 100 35", "XSCT TAKES TWO LATITUDE/LONGITUDE PAIRS AND"},
+        {"XSCT", 2, false, false, "91 100 35 8X", "XSCT TAKES TWO LATITUDE/LONGITUDE PAIRS AND"},
+        {"TSCT", 1, false, false, "95 100 12", "TSCT TAKES ONE LATITUDE/LONGITUDE POINT AND"},
+        {"XSTN", 2, true, false, "91 100", "XSTN TAKES TWO KNOWN STATIONS AND"},
+        {"XSCT", 2, false, true, "91 100 35 80", "XSCT: THE SECTION'S ENDS ARE OFF THE GRID"},
+    };
+    for (const Case& c : cases) {
+        const std::string reason =
+            unattended_place_reason(C10(c.word), c.points, c.stations, c.off_grid, c.typed);
+        EXPECT_EQ(reason.rfind(c.reason, 0), 0u) << reason;
+    }
+}

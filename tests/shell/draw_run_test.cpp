@@ -116,7 +116,8 @@ TEST_F(DrawRunTest, EnsembleStatisticsOverTheOpenFiles) {
     outcome::clear();
     EXPECT_TRUE(dumped("DUMP TEMP EAVG", status).empty());
     EXPECT_EQ(status, 99);
-    EXPECT_TRUE(runlog::captured_contains("ENSEMBLE MEMBER"));
+    EXPECT_TRUE(runlog::captured_contains("ENSEMBLE MEMBER "));
+    EXPECT_TRUE(runlog::captured_contains(" CANNOT BE REOPENED: E1.PGD"));
     EXPECT_TRUE(outcome::failed()); // the status alone is also a file word's
     EXPECT_EQ(FILBLK.current_file, 3);
 }

@@ -198,5 +198,30 @@ TEST_F(FileEntriesTest, DeleteRemovesTheChosenFile) {
     EXPECT_TRUE(fs::exists(data("SAMPLE.PGD")));
 }
 
+// Through a linked program folder the chooser's folder and the data
+// directory are one: a file of DATA\ opens and is deleted, one beside it
+// is refused by both entries.
+TEST_F(FileEntriesTest, ALinkedProgramFolderKeepsTheDataDirectoryItsOwn) {
+    const fs::path link = folder_.path().string() + "-link";
+    fs::create_directory_symlink(folder_.path(), link);
+    set_program_folder(link, false);
+    fs::copy_file(data("SAMPLE.PGD"), folder_.path() / "ELSEWHERE.PGD");
+    fs::copy_file(data("SAMPLE.PGD"), data("GONE.PGD"));
+    open("../ELSEWHERE.PGD");
+    script_file_dialog("../ELSEWHERE.PGD");
+    ASSERT_TRUE(press(40042));
+    EXPECT_EQ(logged("MENU - File Open Error: THE FILE IS NOT IN THE DATA DIRECTORY"), 1u);
+    EXPECT_EQ(logged("MENU - File Delete Error: THE FILE IS NOT IN THE DATA DIRECTORY"), 1u);
+    EXPECT_TRUE(fs::exists(folder_.path() / "ELSEWHERE.PGD"));
+    EXPECT_EQ(FILBLK.open_count, 0);
+    open("SAMPLE.PGD");
+    EXPECT_EQ(FILBLK.open_count, 1);
+    script_file_dialog("GONE.PGD");
+    ASSERT_TRUE(press(40042));
+    EXPECT_FALSE(fs::exists(data("GONE.PGD")));
+    set_program_folder(folder_.path(), false);
+    fs::remove(link);
+}
+
 } // namespace
 } // namespace nimbo

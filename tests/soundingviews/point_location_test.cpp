@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/console/run_outcome.h"
+#include "core/state/request.h"
 #include "kit/recorder.h"
 #include "kit/runlog.h"
 #include "sounding/records.h"
@@ -113,6 +114,39 @@ TEST_F(PointLocation, FormsChecksAndMessages) {
     }
     // Messages pause on the kit's clock (no test sleeps).
     EXPECT_GT(clock_.slept().count(), 0);
+}
+
+// An hour word on a point view's line is refused naming it: the view shows
+// the hour in use. A station named like one is a station.
+TEST_F(PointLocation, AnHourWordIsRefusedNamingIt) {
+    nimbo::SPCBLK.IFHR = 12;
+    const struct {
+        const char* line;
+        const char* reason;
+    } cases[] = {
+        {"SKEW LAT35.5N LON97.5W F024", "F024 IS NO WORD OF SKEW - IT SHOWS THE HOUR IN USE, 12; "
+                                        "A LINE BEFORE IT CHOOSES THE HOUR, AS IN \"HGHT F024\""},
+        {"HODO STID KOUN F006", "F006 IS NO WORD OF HODO - IT SHOWS THE HOUR IN USE, 12"},
+        {"FI02 TEPH F012 STID KOAX", "F012 IS NO WORD OF TEPH"},
+        {"SKEW STID F024", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        nimbo::outcome::clear();
+        PointRequest r;
+        nimbo::C90 message;
+        const std::string line = c.line;
+        const auto options = line.find("TEPH") != std::string::npos
+                                 ? nimbo::tephigram_line_options()
+                                 : nimbo::point_line_options(
+                                       line.find("HODO") != std::string::npos ? "HODO" : "SKEW");
+        const bool read = nimbo::read_point_location(line, options, r, message);
+        EXPECT_EQ(read, !*c.reason);
+        if (!*c.reason) continue;
+        ASSERT_EQ(nimbo::outcome::reasons().size(), 1u);
+        EXPECT_EQ(nimbo::outcome::reasons()[0].rfind(c.reason, 0), 0u)
+            << nimbo::outcome::reasons()[0];
+    }
 }
 
 // The reason of a line without a place names the view's own forms, also
