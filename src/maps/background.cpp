@@ -73,6 +73,26 @@ struct MapView {
         y = g.y + yoff;
         plan_routes().ctrans({&x, 1}, {&y, 1}, 1, nx, ny);
     }
+    // True when every position of the box has its plot x off 0..1, or
+    // every one its plot y, as the navigation's bound on the box tells; the
+    // steps after the navigation are the same for all, each keeping the
+    // order of the positions (never so across a seam).
+    bool beyond(const nav::EarthBox& box) const {
+        nav::GridRange g;
+        if (circle != 0 || !grid_range_of(box, g)) return false;
+        std::array<float, 2> x{static_cast<float>(g.x0), static_cast<float>(g.x1)};
+        std::array<float, 2> y{static_cast<float>(g.y0), static_cast<float>(g.y1)};
+        // Outward past the rounding to single precision.
+        x[0] = std::nextafter(x[0], -INFINITY) + xoff;
+        x[1] = std::nextafter(x[1], INFINITY) + xoff;
+        y[0] = std::nextafter(y[0], -INFINITY) + yoff;
+        y[1] = std::nextafter(y[1], INFINITY) + yoff;
+        plan_routes().ctrans(x, y, 2, nx, ny);
+        const auto off = [](const std::array<float, 2>& v) {
+            return std::min(v[0], v[1]) > 1 || std::max(v[0], v[1]) < 0;
+        };
+        return off(x) || off(y);
+    }
 };
 
 // The latitudes the window spans: 13 rows from south to north, 37 columns
@@ -232,7 +252,7 @@ void draw_outlines(const MapView& view, const GridPlan& plan, int32_t map_rgb, i
         plan.thinning,
         [&view](std::span<const float> lat, std::span<float> lon, std::span<float> x,
                 std::span<float> y) { view.plot(lat, lon, x, y); },
-        outline_pen);
+        outline_pen, [&view](const nav::EarthBox& box) { return view.beyond(box); });
     for (const OutlineFile& f : outline_files()) {
         select_pen(f, map_rgb, map_type);
         runlog::line("QCNMP1: MAPFILE " + f.name);
