@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,19 @@ namespace {
 
 class UnattendedFailuresTest : public nimbo::testing::ProgramRunTest {
   protected:
+    // The runs of a case: sessions of one process, which must end well.
+    void TearDown() override {
+        if (sessions_) {
+            EXPECT_EQ(sessions_->finish(), 0) << "a session left a leak";
+        }
+        ProgramRunTest::TearDown();
+    }
+    nimbo::testing::ProgramOutcome run(const std::vector<std::string>& args) {
+        if (!sessions_) sessions_ = std::make_unique<nimbo::testing::ProgramSessions>(program_);
+        return sessions_->run(folder_.path(), args);
+    }
+    std::unique_ptr<nimbo::testing::ProgramSessions> sessions_;
+
     // DATA\H24.PGD: the sample's hour 24 alone (with the map fields the
     // opener reads at hour 0).
     void write_hour24_file() {
@@ -678,11 +692,11 @@ TEST_F(UnattendedFailuresTest, EveryWordIsTakenAsWrittenOrRefusedNamingIt) {
     };
     // The folder made ready, then copied: each copy runs every third case.
     EXPECT_EQ(nimbo::testing::run_side_by_side(
-                  folder_.path(), 3, std::size(cases),
-                  [&](std::size_t i, const fs::path& folder) {
+                  folder_.path(), program_, 3, std::size(cases),
+                  [&](std::size_t i, const fs::path& folder,
+                      nimbo::testing::ProgramSessions& sessions) {
                       const auto& c = cases[i];
-                      const nimbo::testing::ProgramOutcome r =
-                          nimbo::testing::run_program(program_, folder, c.args);
+                      const nimbo::testing::ProgramOutcome r = sessions.run(folder, c.args);
                       const bool said = c.said.empty()
                                             ? r.err.find("nimboscan: ") == std::string::npos
                                             : r.err.rfind("nimboscan: " + c.said, 0) == 0;
