@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -22,6 +25,7 @@
 #include "kit/trace.h"
 #include "maps/degree_labels.h"
 #include "maps/keeping.h"
+#include "maps/kept_outlines.h"
 #include "maps/mapgeometry.h"
 #include "maps/outline_lines.h"
 #include "maps/outlines.h"
@@ -223,16 +227,76 @@ void outline_pen(float x, float y, int32_t pen) {
                               });
 }
 
+// The strokes of the file being read, while they are kept.
+OutlineStrokes*& recording() {
+    // Set only while a file is read: needs no reset.
+    static OutlineStrokes* r = nullptr;
+    return r;
+}
+void recorded_outline_pen(float x, float y, int32_t pen) {
+    if (OutlineStrokes* r = recording()) r->add(x, y, pen);
+    outline_pen(x, y, pen);
+}
+
+// A file drawn on this map, where its strokes can be kept: on a Lambert
+// cone's map (whose conversion reads the navigation's words alone) through
+// a plot transform of the program's own; every input of the file's
+// conversion and rules.
+std::optional<OutlineDrawing> drawing_of(const MapView& view, const GridPlan& plan,
+                                         const OutlineForm& form,
+                                         const std::filesystem::path& path) {
+    using Ctrans = void (*)(std::span<float>, std::span<float>, int32_t, int32_t, int32_t);
+    const NavBlk& n = NAVBLK;
+    const Ctrans* ctrans = plan_routes().ctrans.target<Ctrans>();
+    if (n.IPJTYP.view() != "NLCC" || !ctrans) return std::nullopt;
+    const std::optional<uint64_t> content = file_content_hash(path);
+    if (!content) return std::nullopt;
+    OutlineDrawing d;
+    d.path = path;
+    d.content = *content;
+    const auto bits = [](float v) { return uint64_t{std::bit_cast<uint32_t>(v)}; };
+    const auto word = [](int32_t v) { return uint64_t{static_cast<uint32_t>(v)}; };
+    const GridWindow& w = PNLBLK.plot;
+    d.inputs = {reinterpret_cast<uint64_t>(*ctrans),
+                word(form.bytes),
+                word(form.record_length),
+                bits(form.unit),
+                word(form.threshold),
+                word(form.offset),
+                word(form.end_marker),
+                word(plan.thinning),
+                bits(view.xoff),
+                bits(view.yoff),
+                word(view.nx),
+                word(view.ny),
+                bits(view.flon),
+                bits(view.centre),
+                word(view.circle),
+                bits(n.GMESHL),
+                bits(n.GLONVT),
+                bits(n.ALAT11),
+                bits(n.ALON11),
+                bits(n.TRULAT),
+                bits(w.XLLFT),
+                bits(w.YLLFT),
+                bits(w.XURHT),
+                bits(w.YURHT),
+                word(WINBLK.IXWST),
+                word(WINBLK.IYSTH)};
+    return d;
+}
+
 // An outline file that holds no points, or points beyond the globe (left
 // out), is said once each time the map is drawn: in the log, and on stderr
 // of an unattended run.
-void tell_damaged_outlines(const std::string& name, const OutlineLines& lines) {
+void tell_damaged_outlines(const std::string& name, std::size_t points_read,
+                           std::size_t beyond_globe) {
     std::string told;
-    if (lines.points_read() == 0)
+    if (points_read == 0)
         told = name + " HOLDS NO OUTLINES: NOTHING OF IT IS DRAWN";
-    else if (lines.beyond_globe() > 0)
-        told = name + " HOLDS " + std::to_string(lines.beyond_globe()) + " OF " +
-               std::to_string(lines.points_read()) +
+    else if (beyond_globe > 0)
+        told = name + " HOLDS " + std::to_string(beyond_globe) + " OF " +
+               std::to_string(points_read) +
                " POINTS BEYOND THE GLOBE (A LATITUDE BEYOND 90 OR A LONGITUDE BEYOND 360 "
                "DEGREES): THEY ARE LEFT OUT";
     if (told.empty()) return;
@@ -252,16 +316,33 @@ void draw_outlines(const MapView& view, const GridPlan& plan, int32_t map_rgb, i
         plan.thinning,
         [&view](std::span<const float> lat, std::span<float> lon, std::span<float> x,
                 std::span<float> y) { view.plot(lat, lon, x, y); },
-        outline_pen, [&view](const nav::EarthBox& box) { return view.beyond(box); });
+        recorded_outline_pen, [&view](const nav::EarthBox& box) { return view.beyond(box); });
     for (const OutlineFile& f : outline_files()) {
         select_pen(f, map_rgb, map_type);
         runlog::line("QCNMP1: MAPFILE " + f.name);
         const auto path = outline_path(f.name);
-        if (!path || !lines.file(*path, f.form)) {
+        const std::optional<OutlineDrawing> drawing =
+            path ? drawing_of(view, plan, f.form, *path) : std::nullopt;
+        if (const OutlineStrokes* kept = drawing ? kept_outline_strokes(*drawing) : nullptr) {
+            for (std::size_t k = 0; k < kept->pen.size(); ++k)
+                outline_pen(kept->x[k], kept->y[k], kept->pen[k]);
+            tell_damaged_outlines(f.name, kept->points_read, kept->beyond_globe);
+            continue;
+        }
+        OutlineStrokes strokes;
+        recording() = drawing ? &strokes : nullptr;
+        const bool read = path && lines.file(*path, f.form);
+        recording() = nullptr;
+        if (!read) {
             runlog::line("ERROR - MAPFILE " + f.name + " NOT FOUND");
             WMessageBox(kButtonsOk, kIconExclamation, 1, "ERROR - MAPFILE NOT FOUND", "Error");
-        } else {
-            tell_damaged_outlines(f.name, lines);
+            continue;
+        }
+        tell_damaged_outlines(f.name, lines.points_read(), lines.beyond_globe());
+        if (drawing) {
+            strokes.points_read = lines.points_read();
+            strokes.beyond_globe = lines.beyond_globe();
+            keep_outline_strokes(*drawing, std::move(strokes));
         }
     }
     CLRSTA.map_rgb = map_rgb;
