@@ -399,12 +399,24 @@ void draw_parallels(const MapView& view, const GridPlan& g, Dots& dots) {
 // from `from` to `to` (by `step`) that lie in the area (plot units), the one
 // with the least x (`left`) or the least y; false when none lies there. The
 // line is sampled four steps apart first, then by the step around the end
-// found (the whole line where none was).
-template <class Sample>
-bool line_end(Sample sample, float from, float to, float step, bool left, float& x, float& y) {
+// found (the whole line where none was). `beyond(a, b)` tells where every
+// point from a to b lies beyond the area's sides: those are not sampled.
+template <class Sample, class Beyond>
+bool line_end(Sample sample, Beyond beyond, float from, float to, float step, bool left, float& x,
+              float& y) {
+    constexpr int32_t kBlock = 8; // samples a bound covers
     const auto search = [&](float a, float b, float by, float& at) {
         bool found = false;
+        int32_t passed = 0;
         for (float v = a; v <= b + 0.5f * by; v += by) {
+            if (passed > 0) {
+                --passed;
+                continue;
+            }
+            if (beyond(v, v + static_cast<float>(kBlock) * by)) {
+                passed = kBlock - 1;
+                continue;
+            }
             float px = 0, py = 0;
             sample(v, px, py);
             if (px < 0 || px > 1 || py < 0 || py > 1) continue;
@@ -497,7 +509,11 @@ std::vector<FrameLabel> plan_frame_labels(const MapView& view, const GridPlan& g
         const auto meridian = [&](float lat, float& px, float& py) {
             view.plot(lat, wrapped, px, py);
         };
-        if (!line_end(meridian, -89.5f, 89.5f, 0.5f, false, x, y) || y > 0.3f) continue;
+        const auto meridian_beyond = [&](float a, float b) {
+            return view.beyond({a, b, wrapped, wrapped});
+        };
+        if (!line_end(meridian, meridian_beyond, -89.5f, 89.5f, 0.5f, false, x, y) || y > 0.3f)
+            continue;
         candidate(x * W, std::max(bottom, y * H - kLabelInset - h), lon, 2, true, meridians);
     }
     place_every(meridians, I);
@@ -509,7 +525,12 @@ std::vector<FrameLabel> plan_frame_labels(const MapView& view, const GridPlan& g
         const auto parallel = [&](float lon, float& px, float& py) {
             view.plot(static_cast<float>(lat), lon, px, py);
         };
-        if (!line_end(parallel, -180, 180, 0.5f, true, x, y) || x > 0.3f) continue;
+        const auto parallel_beyond = [&](float a, float b) {
+            const auto l = static_cast<float>(lat);
+            return view.beyond({l, l, a, b});
+        };
+        if (!line_end(parallel, parallel_beyond, -180, 180, 0.5f, true, x, y) || x > 0.3f)
+            continue;
         const std::string text = degree_label(static_cast<float>(lat), false);
         const DegreeExtent e = degree_label_extent(text, size);
         const float w = (e.left + e.right) * W;
