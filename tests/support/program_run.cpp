@@ -12,13 +12,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "command/command_log.h"
-#include "command/griddump.h"
-#include "graphics/page_file.h"
-#include "graphics/strokes.h"
 #include "kit/paths.h"
 #include "kit/record_resets.h"
-#include "kit/runlog.h"
 #include "setup/user_files.h"
 #include "shell/entry.h"
 
@@ -110,13 +105,7 @@ int run_session(const fs::path& folder, std::vector<std::string>& argv) {
     alarm(kRunLimitSeconds);
     const int status = program_entry(static_cast<int>(argv.size()), a.data());
     alarm(0);
-    // What the end of the process closes.
-    close_command_log();
-    close_grid_dump();
-    page_file().close();
-    reset_stroke_recording();
-    runlog::close();
-    std::fflush(nullptr);
+    close_run_files();
     dup2(out, 1);
     dup2(err, 2);
     for (const int fd : {out, err, out_file, err_file})
