@@ -404,19 +404,29 @@ void draw_parallels(const MapView& view, const GridPlan& g, Dots& dots) {
 template <class Sample, class Beyond>
 bool line_end(Sample sample, Beyond beyond, float from, float to, float step, bool left, float& x,
               float& y) {
-    constexpr int32_t kBlock = 8; // samples a bound covers
+    std::vector<float> at_values;
     const auto search = [&](float a, float b, float by, float& at) {
+        at_values.clear();
+        for (float v = a; v <= b + 0.5f * by; v += by)
+            at_values.push_back(v);
+        const std::size_t n = at_values.size();
+        // Whether the samples from i on, `count` of them, all lie beyond:
+        // tried for runs of 32, then of 8.
+        const auto passed = [&](std::size_t i, std::size_t count) {
+            return i % count == 0 && i + 1 < n &&
+                   beyond(at_values[i], at_values[std::min(i + count, n) - 1]);
+        };
         bool found = false;
-        int32_t passed = 0;
-        for (float v = a; v <= b + 0.5f * by; v += by) {
-            if (passed > 0) {
-                --passed;
+        for (std::size_t i = 0; i < n;) {
+            if (passed(i, 32)) {
+                i += 32;
                 continue;
             }
-            if (beyond(v, v + static_cast<float>(kBlock) * by)) {
-                passed = kBlock - 1;
+            if (passed(i, 8)) {
+                i += 8;
                 continue;
             }
+            const float v = at_values[i++];
             float px = 0, py = 0;
             sample(v, px, py);
             if (px < 0 || px > 1 || py < 0 || py > 1) continue;
