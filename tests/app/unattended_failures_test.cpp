@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,22 +39,38 @@ class UnattendedFailuresTest : public nimbo::testing::ProgramRunTest {
     }
     std::unique_ptr<nimbo::testing::ProgramSessions> sessions_;
 
+    // DATA\<name>: the file `spec` gives, packed the first time the
+    // process asks for it by `key` and its bytes written again after that
+    // (several cases run on the same files).
+    void write_kept(const std::string& name, const std::string& key,
+                    const std::function<nimbo::pgdwriter::FileSpec()>& spec) {
+        static std::map<std::string, std::string> packed;
+        const fs::path file = folder_.path() / "DATA" / name;
+        const auto kept = packed.find(key);
+        if (kept == packed.end()) {
+            ASSERT_TRUE(nimbo::pgdwriter::write_pgd2(file, spec()).ok);
+            packed[key] = nimbo::testing::read_text(file);
+            return;
+        }
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << kept->second;
+    }
     // DATA\H24.PGD: the sample's hour 24 alone (with the map fields the
     // opener reads at hour 0).
     void write_hour24_file() {
-        namespace pw = nimbo::pgdwriter;
-        pw::FileSpec spec = pw::sample_spec();
-        std::erase_if(spec.fields, [](const pw::Field& f) {
-            return f.hour != 24 && f.param != "DMAP" && f.param != "FFFF";
+        write_kept("H24.PGD", "hour 24", [] {
+            namespace pw = nimbo::pgdwriter;
+            pw::FileSpec spec = pw::sample_spec();
+            std::erase_if(spec.fields, [](const pw::Field& f) {
+                return f.hour != 24 && f.param != "DMAP" && f.param != "FFFF";
+            });
+            return spec;
         });
-        ASSERT_TRUE(pw::write_pgd2(folder_.path() / "DATA" / "H24.PGD", spec).ok);
     }
     // DATA\<name>: the NAM-like columns at hours 0 and 12, LFT4 stored at
     // `lft4_level`.
     void write_nam_run(const std::string& name, const std::string& lft4_level) {
-        ASSERT_TRUE(nimbo::pgdwriter::write_pgd2(folder_.path() / "DATA" / name,
-                                                 nimbo::testing::nam_spec({0, 12}, lft4_level))
-                        .ok);
+        write_kept(name, "NAM " + lft4_level,
+                   [&] { return nimbo::testing::nam_spec({0, 12}, lft4_level); });
     }
     // DATA\<name>: the sample as `edit` leaves it.
     void write_sample_as(const std::string& name,
