@@ -166,9 +166,12 @@ std::vector<P> random_polylines(std::mt19937& rng) {
     return points;
 }
 
-// Ten-thousandths records of 250 pairs, some cut short by the end marker.
-void write_outline_file(const std::filesystem::path& path, const std::vector<P>& points,
-                        std::mt19937& rng) {
+// Ten-thousandths records of 250 pairs, some cut short by the end marker;
+// the points of each record.
+std::vector<std::vector<RawOutlinePoint>> write_outline_file(const std::filesystem::path& path,
+                                                            const std::vector<P>& points,
+                                                            std::mt19937& rng) {
+    std::vector<std::vector<RawOutlinePoint>> records;
     std::ofstream out(path, std::ios::binary);
     const auto put = [&](int32_t v) {
         for (int b = 0; b < 4; ++b)
@@ -182,13 +185,16 @@ void write_outline_file(const std::filesystem::path& path, const std::vector<P>&
             put(k < n ? raw[at + k].lat : kTenThousandthsForm.end_marker);
             put(k < n ? raw[at + k].lon : 0);
         }
+        records.emplace_back(raw.begin() + static_cast<std::ptrdiff_t>(at),
+                             raw.begin() + static_cast<std::ptrdiff_t>(at + n));
         at += n;
     }
+    return records;
 }
 
-// A file read whole passes the polylines beyond the plot's sides without
-// converting them, and draws to the last point what converting every
-// point draws, whatever the thinning.
+// A file read whole draws what its records given one by one draw, and
+// passing the polylines beyond the plot's sides without converting them
+// changes none of it, whatever the thinning.
 TEST_F(OutlineFiles, PolylinesBeyondTheSidesDrawWhatConvertingThemDraws) {
     const auto beyond = [](const nav::EarthBox& b) {
         return b.lon0 > 1 || b.lon1 < 0 || b.lat0 > 1 || b.lat1 < 0;
@@ -197,13 +203,19 @@ TEST_F(OutlineFiles, PolylinesBeyondTheSidesDrawWhatConvertingThemDraws) {
     std::size_t all = 0, converted = 0;
     for (uint32_t seed = 0; seed < 60; ++seed) {
         std::mt19937 rng(seed);
-        write_outline_file(path, random_polylines(rng), rng);
+        const auto records = write_outline_file(path, random_polylines(rng), rng);
         for (const int32_t thinning : {1, 2, 3}) {
             SCOPED_TRACE(::testing::Message() << "seed " << seed << ", thinning " << thinning);
             pens.clear();
+            OutlineLines by_record(thinning, as_plotted, pen);
+            by_record.start_file();
+            for (const auto& r : records)
+                by_record.record(r, kTenThousandthsForm);
+            const std::vector<Pen> expected = pens;
+            pens.clear();
             OutlineLines every(thinning, as_plotted, pen);
             ASSERT_TRUE(every.file(path, kTenThousandthsForm));
-            const std::vector<Pen> expected = pens;
+            ASSERT_EQ(pens, expected);
             pens.clear();
             OutlineLines passing(thinning, as_plotted, pen, beyond);
             ASSERT_TRUE(passing.file(path, kTenThousandthsForm));
