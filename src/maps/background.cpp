@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -22,6 +25,7 @@
 #include "kit/trace.h"
 #include "maps/degree_labels.h"
 #include "maps/keeping.h"
+#include "maps/kept_outlines.h"
 #include "maps/mapgeometry.h"
 #include "maps/outline_lines.h"
 #include "maps/outlines.h"
@@ -72,6 +76,26 @@ struct MapView {
         x = g.x + xoff;
         y = g.y + yoff;
         plan_routes().ctrans({&x, 1}, {&y, 1}, 1, nx, ny);
+    }
+    // True when every position of the box has its plot x off 0..1, or
+    // every one its plot y, as the navigation's bound on the box tells; the
+    // steps after the navigation are the same for all, each keeping the
+    // order of the positions (never so across a seam).
+    bool beyond(const nav::EarthBox& box) const {
+        nav::GridRange g;
+        if (circle != 0 || !grid_range_of(box, g)) return false;
+        std::array<float, 2> x{static_cast<float>(g.x0), static_cast<float>(g.x1)};
+        std::array<float, 2> y{static_cast<float>(g.y0), static_cast<float>(g.y1)};
+        // Outward past the rounding to single precision.
+        x[0] = std::nextafter(x[0], -INFINITY) + xoff;
+        x[1] = std::nextafter(x[1], INFINITY) + xoff;
+        y[0] = std::nextafter(y[0], -INFINITY) + yoff;
+        y[1] = std::nextafter(y[1], INFINITY) + yoff;
+        plan_routes().ctrans(x, y, 2, nx, ny);
+        const auto off = [](const std::array<float, 2>& v) {
+            return std::min(v[0], v[1]) > 1 || std::max(v[0], v[1]) < 0;
+        };
+        return off(x) || off(y);
     }
 };
 
@@ -203,16 +227,76 @@ void outline_pen(float x, float y, int32_t pen) {
                               });
 }
 
+// The strokes of the file being read, while they are kept.
+OutlineStrokes*& recording() {
+    // Set only while a file is read: needs no reset.
+    static OutlineStrokes* r = nullptr;
+    return r;
+}
+void recorded_outline_pen(float x, float y, int32_t pen) {
+    if (OutlineStrokes* r = recording()) r->add(x, y, pen);
+    outline_pen(x, y, pen);
+}
+
+// A file drawn on this map, where its strokes can be kept: on a Lambert
+// cone's map (whose conversion reads the navigation's words alone) through
+// a plot transform of the program's own; every input of the file's
+// conversion and rules.
+std::optional<OutlineDrawing> drawing_of(const MapView& view, const GridPlan& plan,
+                                         const OutlineForm& form,
+                                         const std::filesystem::path& path) {
+    using Ctrans = void (*)(std::span<float>, std::span<float>, int32_t, int32_t, int32_t);
+    const NavBlk& n = NAVBLK;
+    const Ctrans* ctrans = plan_routes().ctrans.target<Ctrans>();
+    if (n.IPJTYP.view() != "NLCC" || !ctrans) return std::nullopt;
+    const std::optional<uint64_t> content = file_content_hash(path);
+    if (!content) return std::nullopt;
+    OutlineDrawing d;
+    d.path = path;
+    d.content = *content;
+    const auto bits = [](float v) { return uint64_t{std::bit_cast<uint32_t>(v)}; };
+    const auto word = [](int32_t v) { return uint64_t{static_cast<uint32_t>(v)}; };
+    const GridWindow& w = PNLBLK.plot;
+    d.inputs = {reinterpret_cast<uint64_t>(*ctrans),
+                word(form.bytes),
+                word(form.record_length),
+                bits(form.unit),
+                word(form.threshold),
+                word(form.offset),
+                word(form.end_marker),
+                word(plan.thinning),
+                bits(view.xoff),
+                bits(view.yoff),
+                word(view.nx),
+                word(view.ny),
+                bits(view.flon),
+                bits(view.centre),
+                word(view.circle),
+                bits(n.GMESHL),
+                bits(n.GLONVT),
+                bits(n.ALAT11),
+                bits(n.ALON11),
+                bits(n.TRULAT),
+                bits(w.XLLFT),
+                bits(w.YLLFT),
+                bits(w.XURHT),
+                bits(w.YURHT),
+                word(WINBLK.IXWST),
+                word(WINBLK.IYSTH)};
+    return d;
+}
+
 // An outline file that holds no points, or points beyond the globe (left
 // out), is said once each time the map is drawn: in the log, and on stderr
 // of an unattended run.
-void tell_damaged_outlines(const std::string& name, const OutlineLines& lines) {
+void tell_damaged_outlines(const std::string& name, std::size_t points_read,
+                           std::size_t beyond_globe) {
     std::string told;
-    if (lines.points_read() == 0)
+    if (points_read == 0)
         told = name + " HOLDS NO OUTLINES: NOTHING OF IT IS DRAWN";
-    else if (lines.beyond_globe() > 0)
-        told = name + " HOLDS " + std::to_string(lines.beyond_globe()) + " OF " +
-               std::to_string(lines.points_read()) +
+    else if (beyond_globe > 0)
+        told = name + " HOLDS " + std::to_string(beyond_globe) + " OF " +
+               std::to_string(points_read) +
                " POINTS BEYOND THE GLOBE (A LATITUDE BEYOND 90 OR A LONGITUDE BEYOND 360 "
                "DEGREES): THEY ARE LEFT OUT";
     if (told.empty()) return;
@@ -232,16 +316,33 @@ void draw_outlines(const MapView& view, const GridPlan& plan, int32_t map_rgb, i
         plan.thinning,
         [&view](std::span<const float> lat, std::span<float> lon, std::span<float> x,
                 std::span<float> y) { view.plot(lat, lon, x, y); },
-        outline_pen);
+        recorded_outline_pen, [&view](const nav::EarthBox& box) { return view.beyond(box); });
     for (const OutlineFile& f : outline_files()) {
         select_pen(f, map_rgb, map_type);
         runlog::line("QCNMP1: MAPFILE " + f.name);
         const auto path = outline_path(f.name);
-        if (!path || !lines.file(*path, f.form)) {
+        const std::optional<OutlineDrawing> drawing =
+            path ? drawing_of(view, plan, f.form, *path) : std::nullopt;
+        if (const OutlineStrokes* kept = drawing ? kept_outline_strokes(*drawing) : nullptr) {
+            for (std::size_t k = 0; k < kept->pen.size(); ++k)
+                outline_pen(kept->x[k], kept->y[k], kept->pen[k]);
+            tell_damaged_outlines(f.name, kept->points_read, kept->beyond_globe);
+            continue;
+        }
+        OutlineStrokes strokes;
+        recording() = drawing ? &strokes : nullptr;
+        const bool read = path && lines.file(*path, f.form);
+        recording() = nullptr;
+        if (!read) {
             runlog::line("ERROR - MAPFILE " + f.name + " NOT FOUND");
             WMessageBox(kButtonsOk, kIconExclamation, 1, "ERROR - MAPFILE NOT FOUND", "Error");
-        } else {
-            tell_damaged_outlines(f.name, lines);
+            continue;
+        }
+        tell_damaged_outlines(f.name, lines.points_read(), lines.beyond_globe());
+        if (drawing) {
+            strokes.points_read = lines.points_read();
+            strokes.beyond_globe = lines.beyond_globe();
+            keep_outline_strokes(*drawing, std::move(strokes));
         }
     }
     CLRSTA.map_rgb = map_rgb;
@@ -298,12 +399,34 @@ void draw_parallels(const MapView& view, const GridPlan& g, Dots& dots) {
 // from `from` to `to` (by `step`) that lie in the area (plot units), the one
 // with the least x (`left`) or the least y; false when none lies there. The
 // line is sampled four steps apart first, then by the step around the end
-// found (the whole line where none was).
-template <class Sample>
-bool line_end(Sample sample, float from, float to, float step, bool left, float& x, float& y) {
+// found (the whole line where none was). `beyond(a, b)` tells where every
+// point from a to b lies beyond the area's sides: those are not sampled.
+template <class Sample, class Beyond>
+bool line_end(Sample sample, Beyond beyond, float from, float to, float step, bool left, float& x,
+              float& y) {
+    std::vector<float> at_values;
     const auto search = [&](float a, float b, float by, float& at) {
+        at_values.clear();
+        for (float v = a; v <= b + 0.5f * by; v += by)
+            at_values.push_back(v);
+        const std::size_t n = at_values.size();
+        // Whether the samples from i on, `count` of them, all lie beyond:
+        // tried for runs of 32, then of 8.
+        const auto passed = [&](std::size_t i, std::size_t count) {
+            return i % count == 0 && i + 1 < n &&
+                   beyond(at_values[i], at_values[std::min(i + count, n) - 1]);
+        };
         bool found = false;
-        for (float v = a; v <= b + 0.5f * by; v += by) {
+        for (std::size_t i = 0; i < n;) {
+            if (passed(i, 32)) {
+                i += 32;
+                continue;
+            }
+            if (passed(i, 8)) {
+                i += 8;
+                continue;
+            }
+            const float v = at_values[i++];
             float px = 0, py = 0;
             sample(v, px, py);
             if (px < 0 || px > 1 || py < 0 || py > 1) continue;
@@ -396,7 +519,11 @@ std::vector<FrameLabel> plan_frame_labels(const MapView& view, const GridPlan& g
         const auto meridian = [&](float lat, float& px, float& py) {
             view.plot(lat, wrapped, px, py);
         };
-        if (!line_end(meridian, -89.5f, 89.5f, 0.5f, false, x, y) || y > 0.3f) continue;
+        const auto meridian_beyond = [&](float a, float b) {
+            return view.beyond({a, b, wrapped, wrapped});
+        };
+        if (!line_end(meridian, meridian_beyond, -89.5f, 89.5f, 0.5f, false, x, y) || y > 0.3f)
+            continue;
         candidate(x * W, std::max(bottom, y * H - kLabelInset - h), lon, 2, true, meridians);
     }
     place_every(meridians, I);
@@ -408,7 +535,12 @@ std::vector<FrameLabel> plan_frame_labels(const MapView& view, const GridPlan& g
         const auto parallel = [&](float lon, float& px, float& py) {
             view.plot(static_cast<float>(lat), lon, px, py);
         };
-        if (!line_end(parallel, -180, 180, 0.5f, true, x, y) || x > 0.3f) continue;
+        const auto parallel_beyond = [&](float a, float b) {
+            const auto l = static_cast<float>(lat);
+            return view.beyond({l, l, a, b});
+        };
+        if (!line_end(parallel, parallel_beyond, -180, 180, 0.5f, true, x, y) || x > 0.3f)
+            continue;
         const std::string text = degree_label(static_cast<float>(lat), false);
         const DegreeExtent e = degree_label_extent(text, size);
         const float w = (e.left + e.right) * W;

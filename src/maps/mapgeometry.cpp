@@ -33,6 +33,12 @@ void to_grid(std::span<const float> lat, std::span<float> lon, std::span<float> 
     W3FB04N(lat, lon, n.GMESHL, n.GLONVT, n.ALAT11, n.ALON11, n.TRULAT, n.IPJTYP, x, y);
 }
 
+bool grid_range_of(const nav::EarthBox& box, nav::GridRange& out) {
+    const NavBlk& n = NAVBLK;
+    return nimbo::grid_range_of(box, n.GMESHL, n.GLONVT, n.ALAT11, n.ALON11, n.TRULAT, n.IPJTYP,
+                                out);
+}
+
 void to_earth(GridPos p, float& lat, float& lon) {
     const NavBlk& n = NAVBLK;
     W3FB05(p.x, p.y, n.GMESHL, n.GLONVT, n.ALAT11, n.ALON11, n.TRULAT, n.IPJTYP, lat, lon);

@@ -9,6 +9,7 @@
 #include <span>
 #include <string_view>
 
+#include "core/nav/earth_box.h"
 #include "maps/records.h"
 
 namespace nimbo::maps {
@@ -24,6 +25,9 @@ GridPos to_grid(float lat, float lon, bool origin = true);
 // lon takes what the navigation writes back.
 void to_grid(std::span<const float> lat, std::span<float> lon, std::span<float> x,
              std::span<float> y);
+// The columns and rows (from the projection origin) the many-point to_grid
+// gives every point of the box, where the navigation can bound them.
+bool grid_range_of(const nav::EarthBox& box, nav::GridRange& out);
 // W3FB05 of a position counted from the projection origin.
 void to_earth(GridPos p, float& lat, float& lon);
 

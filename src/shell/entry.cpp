@@ -430,10 +430,7 @@ int program_entry(int argc, char** argv, const std::function<void(int)>& before_
 #endif
 #endif
 
-void end_process(int status) {
-#ifdef NIMBO_LEAK_CHECKED
-    std::exit(status);
-#else
+void close_run_files() {
     // The files a run keeps open for writing from line to line.
     close_command_log();
     close_grid_dump();
@@ -441,6 +438,13 @@ void end_process(int status) {
     reset_stroke_recording();
     runlog::close();
     std::fflush(nullptr);
+}
+
+void end_process(int status) {
+#ifdef NIMBO_LEAK_CHECKED
+    std::exit(status);
+#else
+    close_run_files();
     std::_Exit(status);
 #endif
 }

@@ -63,5 +63,8 @@ int program_entry(int argc, char** argv, const std::function<void(int)>& before_
 // from one line to the next closes it here too. A sanitizer build leaves the
 // normal way, so that its leak check runs.
 [[noreturn]] void end_process(int status);
+// Writes and closes the files end_process writes and closes, leaving the
+// process as it is.
+void close_run_files();
 
 } // namespace nimbo

@@ -108,10 +108,10 @@ const std::map<std::string, Refused>& refusals() {
 using GuideExamplesTest = nimbo::testing::ProgramRunTest;
 
 // One example in the program folder `folder`, on the sample or on the
-// model run `run` (the data file's name); empty when it ended as the guide
-// says, else what happened.
-std::string outcome_of(const Example& e, const fs::path& program, const fs::path& folder,
-                       const std::string& run) {
+// model run `run` (the data file's name), as a session of `program`; empty
+// when it ended as the guide says, else what happened.
+std::string outcome_of(const Example& e, nimbo::testing::ProgramSessions& program,
+                       const fs::path& folder, const std::string& run) {
     std::string line = e.lines[0];
     if (e.lines.size() > 1) {
         std::string macro = "EMAC\r\n";
@@ -123,7 +123,7 @@ std::string outcome_of(const Example& e, const fs::path& program, const fs::path
     }
     std::vector<std::string> args{e.model_run() ? run : "SAMPLE.PGD", line};
     if (line.starts_with("FI")) args.insert(args.begin() + 1, "SAMPLE2.PGD");
-    const nimbo::testing::ProgramOutcome r = nimbo::testing::run_program(program, folder, args);
+    const nimbo::testing::ProgramOutcome r = program.run(folder, args);
     const auto refused = refusals().find(e.lines[0]);
     const int status = refused == refusals().end() ? 0 : refused->second.status;
     if (r.exit_status == status &&
@@ -169,13 +169,13 @@ TEST_F(GuideExamplesTest, EveryExampleRunsAsPrinted) {
         run = c.err.substr(at + written.size());
         run = run.substr(0, run.find('\n'));
     }
-    EXPECT_EQ(nimbo::testing::run_side_by_side(folder_.path(), 4, examples.size(),
-                                               [&](std::size_t i, const fs::path& folder) {
-                                                   if (examples[i].model_run() && run.empty())
-                                                       return std::string();
-                                                   return outcome_of(examples[i], program_, folder,
-                                                                     run);
-                                               }),
+    EXPECT_EQ(nimbo::testing::run_side_by_side(
+                  folder_.path(), program_, 4, examples.size(),
+                  [&](std::size_t i, const fs::path& folder,
+                      nimbo::testing::ProgramSessions& sessions) {
+                      if (examples[i].model_run() && run.empty()) return std::string();
+                      return outcome_of(examples[i], sessions, folder, run);
+                  }),
               "");
     if (run.empty())
         GTEST_SKIP() << "the shared GFS run is absent: the model run's examples not run";

@@ -387,6 +387,37 @@ TEST_F(Keeping, StrokeFilesReplayAsDrawn) {
     }
 }
 
+// A map drawn again in the process draws what it drew the first time, from
+// the strokes it kept; another area, or the file changed, draws afresh.
+TEST_F(Keeping, AMapDrawnAgainDrawsAsBefore) {
+    const auto lines_drawn = [](float size) {
+        Recorder r;
+        show(40, 100, size);
+        std::vector<KitCall> drawn;
+        for (const KitCall& c : r.calls())
+            if (c.name == "IGrMoveTo" || c.name == "IGrLineTo") drawn.push_back(c);
+        return drawn;
+    };
+    const auto same = [](const std::vector<KitCall>& a, const std::vector<KitCall>& b) {
+        if (a.size() != b.size()) return false;
+        for (std::size_t k = 0; k < a.size(); ++k)
+            if (a[k].name != b[k].name || a[k].args != b[k].args) return false;
+        return true;
+    };
+    write_rectangle("RECT.MAP");
+    open(sample_lambert_grid());
+    const std::vector<KitCall> first = lines_drawn(20);
+    ASSERT_GT(first.size(), 5u);
+    EXPECT_TRUE(same(lines_drawn(20), first));
+    EXPECT_FALSE(same(lines_drawn(30), first));
+    EXPECT_TRUE(same(lines_drawn(20), first));
+    // The rectangle a degree further south, in a file of the same size.
+    write_outline_file(
+        "RECT.MAP", kClassicForm,
+        {{340, 950}, {340, 1050}, {440, 1050}, {440, 950}, {5340, 950}, {5340, 950}, {6666, 0}});
+    EXPECT_FALSE(same(lines_drawn(20), first));
+}
+
 TEST_F(Keeping, StrokeRecordsAndEndRecords) {
     open(sample_lambert_grid());
     reset_stroke_recording();

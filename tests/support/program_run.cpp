@@ -1,5 +1,8 @@
 #include "support/program_run.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
@@ -9,7 +12,10 @@
 #include <unistd.h>
 #include <vector>
 
+#include "kit/paths.h"
+#include "kit/record_resets.h"
 #include "setup/user_files.h"
+#include "shell/entry.h"
 
 extern char** environ;
 
@@ -19,10 +25,173 @@ namespace nimbo::testing {
 
 namespace {
 constexpr unsigned kRunLimitSeconds = 300;
+constexpr int kRequestFd = 3, kReplyFd = 4;
+
+// Whole writes and reads of a pipe.
+bool write_all(int fd, const std::string& text) {
+    for (std::size_t at = 0; at < text.size();) {
+        const ssize_t n = ::write(fd, text.data() + at, text.size() - at);
+        if (n <= 0) return false;
+        at += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+bool read_exactly(int fd, std::string& text, std::size_t size) {
+    text.resize(size);
+    for (std::size_t at = 0; at < size;) {
+        const ssize_t n = ::read(fd, text.data() + at, size - at);
+        if (n <= 0) return false;
+        at += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+// One number and its newline.
+bool read_number(int fd, long& value) {
+    std::string digits;
+    for (char c = 0; ::read(fd, &c, 1) == 1;) {
+        if (c == '\n') {
+            value = std::strtol(digits.c_str(), nullptr, 10);
+            return !digits.empty();
+        }
+        digits += c;
+    }
+    return false;
+}
+
+// A request: the count of its texts, then each text's length and bytes
+// (the folder, then the program's arguments from its name on).
+std::string request_of(const std::vector<std::string>& texts) {
+    std::string r = std::to_string(texts.size()) + "\n";
+    for (const std::string& t : texts)
+        r += std::to_string(t.size()) + "\n" + t;
+    return r;
+}
+bool read_request(int fd, std::vector<std::string>& texts) {
+    long count = 0;
+    if (!read_number(fd, count)) return false;
+    texts.assign(static_cast<std::size_t>(std::max(count, 0L)), {});
+    for (std::string& t : texts) {
+        long size = 0;
+        if (!read_number(fd, size) || !read_exactly(fd, t, static_cast<std::size_t>(size)))
+            return false;
+    }
+    return true;
+}
+
+// An argument the program's main takes for an option ("-x", "--word").
+bool option_like(const std::string& a) {
+    return a.size() > 1 && a[0] == '-' && !std::isdigit(static_cast<unsigned char>(a[1])) &&
+           a[1] != '.';
+}
+
+// One session in the folder: stdout and stderr to its files, as run_program
+// has them.
+int run_session(const fs::path& folder, std::vector<std::string>& argv) {
+    setenv("NIMBOSCAN_HOME", folder.c_str(), 1);
+    reset_registered_records();
+    // Found again from NIMBOSCAN_HOME on first use, and seeded, as a process
+    // of its own finds it.
+    set_program_folder({}, false);
+    std::fflush(nullptr);
+    const int out = dup(1), err = dup(2);
+    const int out_file = ::open((folder / "stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err_file = ::open((folder / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (out_file >= 0) dup2(out_file, 1);
+    if (err_file >= 0) dup2(err_file, 2);
+    std::vector<char*> a;
+    for (std::string& s : argv)
+        a.push_back(s.data());
+    a.push_back(nullptr);
+    alarm(kRunLimitSeconds);
+    const int status = program_entry(static_cast<int>(argv.size()), a.data());
+    alarm(0);
+    close_run_files();
+    dup2(out, 1);
+    dup2(err, 2);
+    for (const int fd : {out, err, out_file, err_file})
+        if (fd >= 0) ::close(fd);
+    return status;
+}
 } // namespace
 
-std::string run_side_by_side(const fs::path& folder, std::size_t copies, std::size_t count,
-                             const std::function<std::string(std::size_t, const fs::path&)>& one) {
+int serve_program_sessions() {
+    for (std::vector<std::string> texts; read_request(kRequestFd, texts) && texts.size() > 1;) {
+        const fs::path folder = texts[0];
+        texts.erase(texts.begin());
+        if (!write_all(kReplyFd, std::to_string(run_session(folder, texts)) + "\n")) break;
+    }
+    return 0;
+}
+
+ProgramSessions::ProgramSessions(fs::path program) : program_(std::move(program)) {
+    // Closed on execve, so that no other program a test starts meanwhile
+    // holds them open.
+    int requests[2], replies[2];
+    if (pipe2(requests, O_CLOEXEC) != 0) return;
+    if (pipe2(replies, O_CLOEXEC) != 0) {
+        ::close(requests[0]);
+        ::close(requests[1]);
+        return;
+    }
+    // Made before the fork: the child of a process with threads allocates
+    // nothing before execve.
+    std::string self = "/proc/self/exe", option(kSessionsOption);
+    char* argv[] = {self.data(), option.data(), nullptr};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        // Above the two descriptors first, then onto them, kept open.
+        const int request = fcntl(requests[0], F_DUPFD, 10);
+        const int reply = fcntl(replies[1], F_DUPFD, 10);
+        dup2(request, kRequestFd);
+        dup2(reply, kReplyFd);
+        const int null = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        if (null >= 0) dup2(null, 0);
+        execve(argv[0], argv, environ);
+        _exit(127);
+    }
+    ::close(requests[0]);
+    ::close(replies[1]);
+    requests_ = requests[1];
+    replies_ = replies[0];
+    pid_ = pid;
+}
+
+ProgramSessions::~ProgramSessions() {
+    finish();
+}
+
+ProgramOutcome ProgramSessions::run(const fs::path& folder, const std::vector<std::string>& args) {
+    if (pid_ <= 0 || std::any_of(args.begin(), args.end(), option_like))
+        return run_program(program_, folder, args);
+    fs::remove(folder / "GRIDS.OUT");
+    std::vector<std::string> texts{folder.string(), program_.string()};
+    texts.insert(texts.end(), args.begin(), args.end());
+    ProgramOutcome r;
+    long status = -1;
+    if (!write_all(requests_, request_of(texts)) || !read_number(replies_, status)) {
+        finish();
+        r.err = "the process of the sessions ended, status " + std::to_string(ended_) + "\n";
+        return r;
+    }
+    r.exit_status = static_cast<int>(status);
+    r.err = read_text(folder / "stderr.txt");
+    r.out = read_text(folder / "stdout.txt");
+    return r;
+}
+
+int ProgramSessions::finish() {
+    if (pid_ <= 0) return ended_;
+    ::close(requests_);
+    ::close(replies_);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+    ended_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return ended_;
+}
+
+std::string run_side_by_side(const fs::path& folder, const fs::path& program, std::size_t copies,
+                             std::size_t count, const SideBySideCase& one) {
     const std::vector<fs::directory_entry> made(fs::directory_iterator(folder), {});
     std::vector<fs::path> folders;
     for (std::size_t k = 0; k < copies; ++k) {
@@ -35,8 +204,12 @@ std::string run_side_by_side(const fs::path& folder, std::size_t copies, std::si
     std::vector<std::thread> workers;
     for (std::size_t k = 0; k < copies; ++k)
         workers.emplace_back([&, k] {
+            ProgramSessions sessions(program);
             for (std::size_t i = k; i < count; i += copies)
-                failures[k] += one(i, folders[k]);
+                failures[k] += one(i, folders[k], sessions);
+            if (const int ended = sessions.finish(); ended != 0)
+                failures[k] += "the sessions of copy " + std::to_string(k) + " ended with status " +
+                               std::to_string(ended) + "\n";
         });
     for (std::thread& w : workers)
         w.join();

@@ -29,13 +29,48 @@ ProgramOutcome run_program(const std::filesystem::path& program,
                            const std::filesystem::path& folder,
                            const std::vector<std::string>& args);
 
-// Runs `one(i, folder)` for every i below `count` in `copies` copies of the
-// program folder `folder` made ready (RUNS\0, RUNS\1 ... inside it), each
-// copy taking every copies-th i, side by side; the texts `one` gave back
-// (empty for a case that ended as it should) joined.
-std::string
-run_side_by_side(const std::filesystem::path& folder, std::size_t copies, std::size_t count,
-                 const std::function<std::string(std::size_t, const std::filesystem::path&)>& one);
+// The program's unattended runs one after another in one process of their
+// own, each a session as the program's entry runs it (the records reset
+// first, its stdout and stderr to files of its folder, what the process
+// end closes closed after it): a run without the process's start and end,
+// with the exit status, stderr and stdout a process of its own gives. A
+// line with an argument written as an option runs as a process of its own.
+class ProgramSessions {
+  public:
+    explicit ProgramSessions(std::filesystem::path program);
+    ~ProgramSessions();
+    ProgramSessions(const ProgramSessions&) = delete;
+    ProgramSessions& operator=(const ProgramSessions&) = delete;
+    // As run_program does.
+    ProgramOutcome run(const std::filesystem::path& folder, const std::vector<std::string>& args);
+    // Ends the process of the sessions: its exit status (0 unless a session
+    // left a leak, or the process ended early).
+    int finish();
+
+  private:
+    std::filesystem::path program_;
+    int requests_ = -1, replies_ = -1;
+    int pid_ = -1;
+    int ended_ = -1;
+};
+
+// The process of the sessions: the test executable started with this
+// option serves the requests that come on descriptor 3 (answering each on
+// descriptor 4) until it closes.
+inline constexpr std::string_view kSessionsOption = "--program-sessions";
+int serve_program_sessions();
+
+// Runs `one(i, folder, sessions)` for every i below `count` in `copies`
+// copies of the program folder `folder` made ready (RUNS\0, RUNS\1 ...
+// inside it), each copy taking every copies-th i with program sessions of
+// its own (of `program`), side by side; the texts `one` gave back (empty
+// for a case that ended as it should) joined, and a copy's sessions that
+// ended otherwise than well.
+using SideBySideCase = std::function<std::string(std::size_t, const std::filesystem::path&,
+                                                 ProgramSessions&)>;
+std::string run_side_by_side(const std::filesystem::path& folder,
+                             const std::filesystem::path& program, std::size_t copies,
+                             std::size_t count, const SideBySideCase& one);
 
 // A whole file as text (empty when it cannot be read).
 std::string read_text(const std::filesystem::path& p);

@@ -9,8 +9,12 @@
 
 #include "kit/runlog.h"
 #include "support/fixtures.h"
+#include "support/program_run.h"
 
 int main(int argc, char** argv) {
+    // The process of a test's program sessions.
+    if (argc == 2 && argv[1] == nimbo::testing::kSessionsOption)
+        return nimbo::testing::serve_program_sessions();
     // Headless, except for the tests of the real window (run under a
     // virtual X server by tools/run-gui-tests).
     if (!std::getenv("NIMBO_GUI_TESTS")) setenv("QT_QPA_PLATFORM", "offscreen", 1);

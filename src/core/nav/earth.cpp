@@ -221,6 +221,13 @@ void W3FB04N(std::span<const float> alat, std::span<float> alon, float spacing, 
     }
 }
 
+bool nimbo::grid_range_of(const nav::EarthBox& box, float spacing, float orient, float lat1,
+                          float lon1, float truelat, const C4& word, nav::GridRange& out) {
+    if (word.view() != "NLCC") return false;
+    const auto& cone = nav::cached_lambert_cone(true, lat1, lon1, spacing, orient, truelat);
+    return nav::lambert_grid_range(cone, box, out);
+}
+
 void W3FB05(float gx, float gy, float spacing, float orient, float lat1, float lon1, float truelat,
             const nimbo::C4& word, float& alat, float& alon) {
     const std::string_view w = word.view();

@@ -26,6 +26,7 @@
 
 #include "core/format/fixed_text.h"
 #include "core/nav/earth_radius.h"
+#include "core/nav/earth_box.h"
 #include "core/nav/records.h"
 
 // Earth to grid. NPST: sets KGDBLK's pole-at-origin flag around the call, so
@@ -41,6 +42,14 @@ void W3FB04(float alat, float& alon, float spacing, float orient, float lat1, fl
 void W3FB04N(std::span<const float> alat, std::span<float> alon, float spacing, float orient,
              float lat1, float lon1, float truelat, const nimbo::C4& word, std::span<float> gx,
              std::span<float> gy);
+
+namespace nimbo {
+// The columns and rows W3FB04N gives every point of `box`, in the same
+// arguments; false where it cannot tell: the Lambert cone's bounded, other
+// projections not.
+bool grid_range_of(const nav::EarthBox& box, float spacing, float orient, float lat1, float lon1,
+                   float truelat, const C4& word, nav::GridRange& out);
+} // namespace nimbo
 
 // Grid to earth. NPST: sets the pole-at-origin flag and leaves it set; the
 // longitude is folded to (-180, 180]. LTLN: the longitude is negated unless

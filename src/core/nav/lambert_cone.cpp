@@ -83,6 +83,60 @@ void lambert_to_grid(const LambertCone& s, float alat, float& alon, float& gx, f
     gy = static_cast<float>(y);
 }
 
+bool lambert_grid_range(const LambertCone& s, const EarthBox& box, GridRange& out) {
+    const auto [lat0, lat1, lon0, lon1] = box;
+    if (!(s.n > 0) || !(lat0 <= lat1) || !(lon0 <= lon1)) return false;
+    // The longitudes as angles from the orientation: lambert_to_grid takes
+    // 360 - lon within half a circle of it, each point's longitude rounded
+    // on the way by at most a ten-thousandth of a degree.
+    constexpr double kSlack = 1e-3; // degrees
+    double d0 = -static_cast<double>(lon1) - s.lamv - kSlack;
+    d0 -= 360 * std::floor((d0 + 180) / 360);
+    const double d1 = d0 + (static_cast<double>(lon1) - lon0) + 2 * kSlack;
+    if (d0 <= -180 || d1 >= 180) return false;
+    const double t0 = s.n * d0 * kRad, t1 = s.n * d1 * kRad;
+    // sin and cos over t0..t1, which lies within -pi..pi.
+    const double half = std::numbers::pi / 2;
+    const double sin0 = t0 <= -half && -half <= t1 ? -1.0 : std::min(std::sin(t0), std::sin(t1));
+    const double sin1 = t0 <= half && half <= t1 ? 1.0 : std::max(std::sin(t0), std::sin(t1));
+    const double cos0 = std::min(std::cos(t0), std::cos(t1));
+    const double cos1 = t0 <= 0 && 0 <= t1 ? 1.0 : std::max(std::cos(t0), std::cos(t1));
+    // The cone's radius runs one way with the latitude.
+    const double ra = rho_of(s, std::clamp(lat0, -90.0f, 90.0f));
+    const double rb = rho_of(s, std::clamp(lat1, -90.0f, 90.0f));
+    const double r0 = std::min(ra, rb), r1 = std::max(ra, rb);
+    const auto product = [](double a0, double a1, double b0, double b1, double& lo, double& hi) {
+        lo = std::min({a0 * b0, a0 * b1, a1 * b0, a1 * b1});
+        hi = std::max({a0 * b0, a0 * b1, a1 * b0, a1 * b1});
+    };
+    double rs0 = 0, rs1 = 0, rc0 = 0, rc1 = 0;
+    product(r0, r1, sin0, sin1, rs0, rs1);
+    product(r0, r1, cos0, cos1, rc0, rc1);
+    const double sx = s.rho1 * std::sin(s.th1), cy = 1 + s.rho1 * std::cos(s.th1);
+    double x0 = 1 + (s.h > 0 ? rs0 : -rs1) - s.h * sx;
+    double x1 = 1 + (s.h > 0 ? rs1 : -rs0) - s.h * sx;
+    double y0 = cy - rc1, y1 = cy - rc0;
+    if (s.south) {
+        const double mx = 2 - x1, my = 2 - y1;
+        x1 = 2 - x0;
+        y1 = 2 - y0;
+        x0 = mx;
+        y0 = my;
+    }
+    if (!std::isfinite(x0) || !std::isfinite(x1) || !std::isfinite(y0) || !std::isfinite(y1))
+        return false;
+    // Past the double arithmetic's rounding and the single-precision result's.
+    const auto widen = [](double& lo, double& hi) {
+        const double m = 1e-3 + 1e-6 * std::max(std::fabs(lo), std::fabs(hi));
+        lo -= m;
+        hi += m;
+    };
+    widen(x0, x1);
+    widen(y0, y1);
+    out = {x0, x1, y0, y1};
+    return true;
+}
+
 void lambert_to_earth(const LambertCone& s, float gx, float gy, float& alat, float& alon) {
     double px = gx, py = gy;
     if (s.south) {

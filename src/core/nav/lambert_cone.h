@@ -6,6 +6,8 @@
 // length of the projection's.
 #pragma once
 
+#include "core/nav/earth_box.h"
+
 namespace nimbo::nav {
 
 struct LambertCone {
@@ -29,5 +31,11 @@ const LambertCone& cached_lambert_cone(bool forward, float lat1, float lon1, flo
 void lambert_to_grid(const LambertCone& s, float alat, float& alon, float& gx, float& gy);
 // Grid to earth; the longitude comes back in (0, 360].
 void lambert_to_earth(const LambertCone& s, float gx, float gy, float& alat, float& alon);
+
+// The columns and rows lambert_to_grid gives the points of the box, widened
+// past its rounding; false when the box reaches the cone's cut (half a
+// circle from the orientation), or a position there is not finite (a pole
+// at the cone's far end).
+bool lambert_grid_range(const LambertCone& s, const EarthBox& box, GridRange& out);
 
 } // namespace nimbo::nav

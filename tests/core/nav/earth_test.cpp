@@ -3,6 +3,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <random>
 #include <vector>
 
 #include "core/nav/earth.h"
@@ -180,6 +181,55 @@ TEST_F(Earth, MercatorMatchesTheReferenceBothWays) {
     EXPECT_EQ(lon, 8);
     GDSWIZ01VLM(kMercator, 0, gx, gy, lat, lon);
     EXPECT_NE(lat, 7);
+}
+
+// A box's grid range holds every point W3FB04 converts from the box, its
+// longitudes given in any turn of the circle, on both cones; a box that
+// reaches the cone's cut, or a pole at its far end, has none, and neither
+// has a projection other than the cone.
+TEST_F(Earth, LambertBoxRangesHoldEveryPointOfTheBox) {
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> u(0, 1);
+    for (const LambertArgs& a : {kNorth, kSouth}) {
+        int32_t bounded = 0;
+        for (int k = 0; k < 400; ++k) {
+            const float lat0 = -89 + 170 * u(rng), lon0 = -400 + 760 * u(rng);
+            const nimbo::nav::EarthBox box{lat0, std::min(90.0f, lat0 + 30 * u(rng)), lon0,
+                                           lon0 + 60 * u(rng)};
+            nimbo::nav::GridRange g;
+            if (!nimbo::grid_range_of(box, a.spacing, a.orient, a.lat1, a.lon1, a.truelat, "NLCC",
+                                      g))
+                continue;
+            ++bounded;
+            for (int i = 0; i < 50; ++i) {
+                const float lat = box.lat0 + (box.lat1 - box.lat0) * u(rng);
+                float lon = box.lon0 + (box.lon1 - box.lon0) * u(rng), x = 0, y = 0;
+                // The longitude as the map's centre brings it near.
+                if (i % 2 == 1) lon += lon < 0 ? 360 : -360;
+                W3FB04(lat, lon, a.spacing, a.orient, a.lat1, a.lon1, a.truelat, "NLCC", x, y);
+                ASSERT_TRUE(x >= g.x0 && x <= g.x1 && y >= g.y0 && y <= g.y1)
+                    << lat << " " << lon << ": " << x << " " << y << " outside " << g.x0 << ".."
+                    << g.x1 << ", " << g.y0 << ".." << g.y1;
+            }
+        }
+        EXPECT_GT(bounded, 150);
+        // The cut lies half a circle from the orientation (west positive).
+        const float cut = a.orient + 180;
+        nimbo::nav::GridRange g;
+        EXPECT_FALSE(nimbo::grid_range_of({10, 20, cut - 5, cut + 5}, a.spacing, a.orient, a.lat1,
+                                          a.lon1, a.truelat, "NLCC", g));
+        EXPECT_TRUE(nimbo::grid_range_of({10, 20, cut - 20, cut - 5}, a.spacing, a.orient, a.lat1,
+                                         a.lon1, a.truelat, "NLCC", g));
+        const float far_pole = a.truelat > 0 ? -90.0f : 90.0f;
+        EXPECT_FALSE(nimbo::grid_range_of({std::min(far_pole, 0.0f), std::max(far_pole, 0.0f),
+                                           a.orient - 5, a.orient + 5},
+                                          a.spacing, a.orient, a.lat1, a.lon1, a.truelat, "NLCC",
+                                          g));
+    }
+    nimbo::nav::GridRange g;
+    for (const char* word : {"LTLN", "NPST", "MERC"})
+        EXPECT_FALSE(nimbo::grid_range_of({10, 20, 90, 100}, 81.271f, 95, 12.19f, 133.459f, 25,
+                                          word, g));
 }
 
 // The many-points form gives what one point at a time gives, to the bit, in
