@@ -84,8 +84,8 @@ class GfsColumns : public GribConverter {
             std::ofstream(table) << kept;
         }
         conversion_ = layers_above_ground ? "user files" : "user files, no layers above ground";
-        const auto r = converted_once(conversion_,
-                                      {nimbo::testing::shared_data("grib2") / "pygrib/gfs.grb"});
+        const auto r =
+            converted_once(conversion_, {nimbo::testing::shared_data("grib2") / "pygrib/gfs.grb"});
         // One message of the file is damaged: the rest is written.
         ASSERT_EQ(r.written.size(), 1u) << r.reason;
         file_ = r.written[0].filename().string();
@@ -118,9 +118,8 @@ class GfsColumns : public GribConverter {
 // The grids of the run with its layers above the ground that the cases
 // read, in one line: the three parcels' CAPE and CIN, where the most
 // unstable parcel starts, and the surface pressure.
-const std::vector<std::string> kLayeredWords = {"CPOS SBSI", "CNEG SBSI", "CPOS MLSI",
-                                                "CNEG MLSI", "CPOS MUSI", "CNEG MUSI",
-                                                "PLPL MUSI", "PRES SFC"};
+const std::vector<std::string> kLayeredWords = {"CPOS SBSI", "CNEG SBSI", "CPOS MLSI", "CNEG MLSI",
+                                                "CPOS MUSI", "CNEG MUSI", "PLPL MUSI", "PRES SFC"};
 
 // The second library's values on every column of the run: i from 0E
 // eastward, j from 90S northward, as the program's whole grid lies.

@@ -410,8 +410,8 @@ TEST_P(MercatorRows, StandWhereEcCodesStepsThem) {
             const double off = great_circle_metres(lat[p], -west[p], elat, elon) / length;
             worst = std::max(worst, off);
             // Along the meridian the arc is the radius times the latitudes' gap.
-            worst_row = std::max(worst_row, kEarthRadius * std::fabs(lat[p] - elat) * kPi / 180 /
-                                                length);
+            worst_row =
+                std::max(worst_row, kEarthRadius * std::fabs(lat[p] - elat) * kPi / 180 / length);
         }
     std::printf("%s: the program's positions lie at most %.6f grid lengths (rows %.6f) from "
                 "ecCodes'\n",

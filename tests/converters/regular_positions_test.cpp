@@ -251,8 +251,8 @@ TEST(RegularPositions, MercatorRowsAndColumnsAreTheIterators) {
 // round the earth billions of times: the columns still come at once, each
 // within a turn.
 TEST(RegularPositions, MercatorColumnsOfATinySphereComeWithinATurn) {
-    codes_handle* h = mercator_handle(
-        {"5 km true at 25 N", "GRIB2", 339, 224, 16.0, 190.0, 25.0, 5000, 64});
+    codes_handle* h =
+        mercator_handle({"5 km true at 25 N", "GRIB2", 339, 224, 16.0, 190.0, 25.0, 5000, 64});
     ASSERT_NE(h, nullptr);
     const std::vector<unsigned char> bytes =
         mutated_message(message_of(h), {{"shapeOfTheEarth", 1L},

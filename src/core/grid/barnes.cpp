@@ -242,8 +242,7 @@ void analyse(std::span<const float> x, std::span<const float> y, std::span<Analy
                             " OBSERVATIONS FROM A TOTAL OF " + nimbo::fmt_i(a.nobs, 7) +
                             " OBSERVATIONS IN BARNES");
         nimbo::runlog::line(nimbo::fmt_i(static_cast<long long>(a.empty.size()), 7) +
-                            " GRID POINTS NOT AFFECTED BY OBS IN BARNES #####" +
-                            "###############");
+                            " GRID POINTS NOT AFFECTED BY OBS IN BARNES #####" + "###############");
         if (static_cast<std::ptrdiff_t>(a.empty.size()) == npts) {
             nimbo::runlog::line("********** EMPTY GRID - NO DATA!!!!! ********** ");
             a.status = nimbo::kBarnesNoData;
@@ -254,8 +253,7 @@ void analyse(std::span<const float> x, std::span<const float> y, std::span<Analy
     }
 }
 
-int32_t observations(std::span<const float> x, std::span<const float> y,
-                     std::span<const float> v) {
+int32_t observations(std::span<const float> x, std::span<const float> y, std::span<const float> v) {
     return static_cast<int32_t>(std::min({x.size(), y.size(), v.size()}));
 }
 
@@ -268,8 +266,8 @@ void BARNES(std::span<const float> x, std::span<const float> y, std::span<const 
 }
 
 void nimbo::barnes_pair(std::span<const float> x, std::span<const float> y,
-                        std::span<const float> u, std::span<const float> v, int32_t nx,
-                        int32_t ny, float* grid_u, float* grid_v, float dxkm, int32_t& status_u,
+                        std::span<const float> u, std::span<const float> v, int32_t nx, int32_t ny,
+                        float* grid_u, float* grid_v, float dxkm, int32_t& status_u,
                         int32_t& status_v) {
     Analysis a[2] = {{u, grid_u, observations(x, y, u), status_u},
                      {v, grid_v, observations(x, y, v), status_v}};

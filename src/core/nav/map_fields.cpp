@@ -37,8 +37,7 @@ struct Parallel {
 // no term of their own.
 double haversine_metres(const Parallel& a, const Parallel& b, double lon1, double lon2) {
     const double along = a.p == b.p ? 0.0 : std::pow(std::sin((b.p - a.p) / 2), 2);
-    const double h =
-        along + a.cos_p * b.cos_p * std::pow(std::sin((lon2 - lon1) * kRadian / 2), 2);
+    const double h = along + a.cos_p * b.cos_p * std::pow(std::sin((lon2 - lon1) * kRadian / 2), 2);
     return 2 * kEarthRadius * std::asin(std::min(1.0, std::sqrt(h)));
 }
 

@@ -160,7 +160,8 @@ Grid barnes_direct(const std::vector<float>& x, const std::vector<float>& y,
             }
             for (int j = 1; j <= ny; ++j)
                 for (int i = 1; i <= nx; ++i) {
-                    const double ddx = static_cast<double>(x[k]) - i, ddy = static_cast<double>(y[k]) - j;
+                    const double ddx = static_cast<double>(x[k]) - i,
+                                 ddy = static_cast<double>(y[k]) - j;
                     if (i < std::trunc(x[k] - radius) || i > std::trunc(x[k] + radius + 0.99) ||
                         j < std::trunc(y[k] - radius) || j > std::trunc(y[k] + radius + 0.99))
                         continue;

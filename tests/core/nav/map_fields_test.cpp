@@ -17,8 +17,8 @@ TEST(MapFieldStep, DistancesOnTheSphere) {
     const struct {
         double lat1, lon1, lat2, lon2, metres;
     } arcs[] = {
-        {10, 20, 11, 20, kDegree},                           // along a meridian
-        {0, 179.5, 0, -179.5, kDegree},                      // across the date line
+        {10, 20, 11, 20, kDegree},      // along a meridian
+        {0, 179.5, 0, -179.5, kDegree}, // across the date line
         {60, 0, 60, 1, 2 * nimbo::kEarthRadius * std::asin(std::sin(std::numbers::pi / 360) / 2)},
         {45, 7, 45, 7, 0},
     };
@@ -33,11 +33,11 @@ TEST(MapFieldStep, DistancesOnTheSphere) {
 // neighbours over their gap (the ends of a row take the one neighbour).
 TEST(MapFieldStep, StepIsTheDistanceBetweenTheNeighboursOfTheRow) {
     const int32_t nx = 5, ny = 3;
-    const std::vector<float> lat = {40, 40, 40, 40, 40,           // a parallel
-                                    -10, -9.5f, -9, -8.25f, -8,   // rising along the row
-                                    89.9f, 89.9f, 89.95f, 89.9f, 89.9f};
-    const std::vector<float> lon = {0, 0.5f, 1, 1.5f, 2, 100, 100.5f, 101, 101.5f, 102,
-                                    -179, 179, 177, 175, 173};
+    const std::vector<float> lat = {40,    40,    40,     40,     40, // a parallel
+                                    -10,   -9.5f, -9,     -8.25f, -8, // rising along the row
+                                    89.9f, 89.9f, 89.95f, 89.9f,  89.9f};
+    const std::vector<float> lon = {0,      0.5f, 1,    1.5f, 2,   100, 100.5f, 101,
+                                    101.5f, 102,  -179, 179,  177, 175, 173};
     std::vector<float> step;
     nimbo::map_field_values(nimbo::MapField::Step, lat, lon, nx, ny, step);
     ASSERT_EQ(step.size(), lat.size());
