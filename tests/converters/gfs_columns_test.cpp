@@ -83,31 +83,43 @@ class GfsColumns : public GribConverter {
             in.close();
             std::ofstream(table) << kept;
         }
+        conversion_ = layers_above_ground ? "user files" : "user files, no layers above ground";
         const auto r =
-            converted_once(layers_above_ground ? "user files" : "user files, no layers above ground",
-                           {nimbo::testing::shared_data("grib2") / "pygrib/gfs.grb"});
+            converted_once(conversion_, {nimbo::testing::shared_data("grib2") / "pygrib/gfs.grb"});
         // One message of the file is damaged: the rest is written.
         ASSERT_EQ(r.written.size(), 1u) << r.reason;
         file_ = r.written[0].filename().string();
     }
 
     // The grids of the groups of one line by their order in it (the
-    // program runs overlay groups from the last).
+    // program runs overlay groups from the last). The program runs a line
+    // once a process on each conversion: the cases after the first that
+    // ask for it are given its grids.
     std::vector<nimbo::testing::DumpedGrid> dump(const std::vector<std::string>& groups) {
         std::string line;
         for (const std::string& g : groups)
             line += (line.empty() ? "DUMP " : " & DUMP ") + g;
+        static std::map<std::string, std::vector<nimbo::testing::DumpedGrid>> kept;
+        const std::string key = conversion_ + ": " + line;
+        if (const auto found = kept.find(key); found != kept.end()) return found->second;
         const auto r = nimbo::testing::run_program(nimbo::testing::built_program(), folder_.path(),
                                                    {file_, line});
         EXPECT_EQ(r.exit_status, 0) << r.err;
         auto grids = nimbo::testing::dumped_grids(folder_.path() / "GRIDS.OUT");
         std::reverse(grids.begin(), grids.end());
         EXPECT_EQ(grids.size(), groups.size());
+        if (r.exit_status == 0 && grids.size() == groups.size()) kept.emplace(key, grids);
         return grids;
     }
 
-    std::string file_;
+    std::string conversion_, file_;
 };
+
+// The grids of the run with its layers above the ground that the cases
+// read, in one line: the three parcels' CAPE and CIN, where the most
+// unstable parcel starts, and the surface pressure.
+const std::vector<std::string> kLayeredWords = {"CPOS SBSI", "CNEG SBSI", "CPOS MLSI", "CNEG MLSI",
+                                                "CPOS MUSI", "CNEG MUSI", "PLPL MUSI", "PRES SFC"};
 
 // The second library's values on every column of the run: i from 0E
 // eastward, j from 90S northward, as the program's whole grid lies.
@@ -134,10 +146,8 @@ std::vector<SharppyColumn> sharppy_columns() {
 // convection (CPOS -1, CNEG 1) read as no energy.
 TEST_F(GfsColumns, CapeAndCinOfThreeParcelsMeetTheSecondLibraryOnEveryColumn) {
     convert_run(true);
-    const std::vector<std::string> words = {"CPOS SBSI", "CNEG SBSI", "CPOS MLSI", "CNEG MLSI",
-                                            "CPOS MUSI", "CNEG MUSI", "PLPL MUSI"};
-    const auto grids = dump(words);
-    ASSERT_EQ(grids.size(), words.size());
+    const auto grids = dump(kLayeredWords);
+    ASSERT_EQ(grids.size(), kLayeredWords.size());
     const std::vector<SharppyColumn> ref = sharppy_columns();
     ASSERT_EQ(ref.size(), 10512u);
     const auto near = [](double v, double r) {
@@ -209,13 +219,15 @@ TEST_F(GfsColumns, MostUnstableCapeStandsToTheFirstLibrarysAsTheSurfaceParcels) 
 // layer, where a level made up between its neighbours would stand.
 TEST_F(GfsColumns, ColumnsTakeOnlyLevelsThatHoldTheirFields) {
     convert_run(true);
-    const auto grids = dump({"PLPL MUSI", "PRES SFC", "CPOS MUSI"});
-    ASSERT_EQ(grids.size(), 3u);
+    const auto grids = dump(kLayeredWords);
+    ASSERT_EQ(grids.size(), kLayeredWords.size());
+    const auto& starts = grids[6].values;
+    const auto& surface = grids[7].values;
+    const auto& cape = grids[4].values;
     int checked = 0;
-    for (std::size_t k = 0; k < grids[0].values.size(); ++k) {
-        const double start = grids[0].values[k], sfc = grids[1].values[k];
-        if (!(grids[2].values[k] > 0 && start > 0 && start < 1100 && sfc > 0 && sfc < 1100))
-            continue;
+    for (std::size_t k = 0; k < starts.size(); ++k) {
+        const double start = starts[k], sfc = surface[k];
+        if (!(cape[k] > 0 && start > 0 && start < 1100 && sfc > 0 && sfc < 1100)) continue;
         ++checked;
         EXPECT_GT(std::fabs(start - (sfc - 90)), 0.05)
             << "start " << start << " hPa under a surface of " << sfc << " hPa";

@@ -303,9 +303,11 @@ class GribConverter : public nimbo::testing::NimboTest {
         return grid;
     }
 
-    // A map field of a written file at full resolution, through the
-    // program's reader (stored in the file, or from its navigation).
-    std::vector<float> read_map_field(const fs::path& file, const char* name) {
+    // Map fields of a written file at full resolution, through the
+    // program's reader (stored in the file, or from its navigation), from
+    // one opening of the file.
+    std::vector<std::vector<float>> read_map_fields(const fs::path& file,
+                                                    std::initializer_list<const char*> names) {
         // A fresh working directory each time.
         nimbo::testing::reset_records();
         fs::remove(folder_.path() / "GRIDRCTY.DAT");
@@ -313,7 +315,13 @@ class GribConverter : public nimbo::testing::NimboTest {
         int32_t nx = 0, ny = 0;
         const int32_t status = open(file, nx, ny);
         EXPECT_LE(status, 0) << OPNSTA.message.trimmed();
-        return status > 0 ? std::vector<float>() : read(name, " SFC", 0, nx, ny);
+        std::vector<std::vector<float>> fields;
+        for (const char* name : names)
+            fields.push_back(status > 0 ? std::vector<float>() : read(name, " SFC", 0, nx, ny));
+        return fields;
+    }
+    std::vector<float> read_map_field(const fs::path& file, const char* name) {
+        return std::move(read_map_fields(file, {name})[0]);
     }
 
   private:

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/nav/earth_radius.h"
 #include "core/nav/map_fields.h"
 #include "grib_set_support.h"
 #include "grib_test_support.h"
@@ -259,8 +260,9 @@ TEST_P(GridHeaders, PointsStandWhereEcCodesPutsThemOrTheMessageIsRefusedAlone) {
     // The program opens the file, and its positions are ecCodes' (the rows
     // evenly between the corners where they run so) within a thousandth
     // of a row.
-    const std::vector<float> lat = read_map_field(r.written[0], "ALAT");
-    const std::vector<float> west = read_map_field(r.written[0], "ALON");
+    const auto fields = read_map_fields(r.written[0], {"ALAT", "ALON"});
+    const std::vector<float>& lat = fields[0];
+    const std::vector<float>& west = fields[1];
     ASSERT_EQ(lat.size(), static_cast<std::size_t>(e.ni * e.nj));
     ASSERT_EQ(west.size(), lat.size());
     const double south = e.lat[e.at(0, 0, false)], north = e.lat[e.at(0, e.nj - 1, false)];
@@ -388,8 +390,9 @@ TEST_P(MercatorRows, StandWhereEcCodesStepsThem) {
     const ConvertResult r = convert({in});
     ASSERT_EQ(r.exit_code, 0) << r.reason;
     ASSERT_EQ(r.written.size(), 1u);
-    const std::vector<float> lat = read_map_field(r.written[0], "ALAT");
-    const std::vector<float> west = read_map_field(r.written[0], "ALON");
+    const auto fields = read_map_fields(r.written[0], {"ALAT", "ALON"});
+    const std::vector<float>& lat = fields[0];
+    const std::vector<float>& west = fields[1];
     ASSERT_EQ(lat.size(), static_cast<std::size_t>(c.ni * c.nj));
     ASSERT_EQ(west.size(), lat.size());
     const double y1 = mercator_y(e.lat[0]), lon1 = e.lon[0];
@@ -406,8 +409,9 @@ TEST_P(MercatorRows, StandWhereEcCodesStepsThem) {
                 static_cast<double>(c.metres) * std::cos(elat * kPi / 180) / cos_lad;
             const double off = great_circle_metres(lat[p], -west[p], elat, elon) / length;
             worst = std::max(worst, off);
+            // Along the meridian the arc is the radius times the latitudes' gap.
             worst_row =
-                std::max(worst_row, great_circle_metres(lat[p], elon, elat, elon) / length);
+                std::max(worst_row, kEarthRadius * std::fabs(lat[p] - elat) * kPi / 180 / length);
         }
     std::printf("%s: the program's positions lie at most %.6f grid lengths (rows %.6f) from "
                 "ecCodes'\n",

@@ -246,3 +246,25 @@ TEST(RegularPositions, MercatorRowsAndColumnsAreTheIterators) {
         EXPECT_EQ(w.differ, 0u);
     }
 }
+
+// A damaged header whose sphere is a nanometre across steps each column
+// round the earth billions of times: the columns still come at once, each
+// within a turn.
+TEST(RegularPositions, MercatorColumnsOfATinySphereComeWithinATurn) {
+    codes_handle* h =
+        mercator_handle({"5 km true at 25 N", "GRIB2", 339, 224, 16.0, 190.0, 25.0, 5000, 64});
+    ASSERT_NE(h, nullptr);
+    const std::vector<unsigned char> bytes =
+        mutated_message(message_of(h), {{"shapeOfTheEarth", 1L},
+                                        {"scaleFactorOfRadiusOfSphericalEarth", 9L},
+                                        {"scaledValueOfRadiusOfSphericalEarth", 1L}});
+    ASSERT_FALSE(bytes.empty());
+    h = codes_handle_new_from_message_copy(nullptr, bytes.data(), bytes.size());
+    ASSERT_NE(h, nullptr);
+    RegularRows rows;
+    ASSERT_TRUE(regular_rows(h, "mercator", order_of(h), rows));
+    ASSERT_EQ(rows.lon.size(), 339u);
+    for (const double lon : rows.lon)
+        EXPECT_TRUE(lon >= 0 && lon <= 360) << lon;
+    codes_handle_delete(h);
+}

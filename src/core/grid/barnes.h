@@ -17,3 +17,14 @@
 // with -9999 everywhere, or kBarnesBadLength (also -9999 everywhere).
 void BARNES(std::span<const float> x, std::span<const float> y, std::span<const float> v,
             int32_t nx, int32_t ny, float* grid, float dxkm, int32_t& status);
+
+namespace nimbo {
+
+// BARNES of two value lists at the same positions (the two components of
+// a vector): each grid, status and summary is the one BARNES gives for its
+// list alone, the u list's lines first; the weights are computed once.
+void barnes_pair(std::span<const float> x, std::span<const float> y, std::span<const float> u,
+                 std::span<const float> v, int32_t nx, int32_t ny, float* grid_u, float* grid_v,
+                 float dxkm, int32_t& status_u, int32_t& status_v);
+
+} // namespace nimbo

@@ -42,6 +42,9 @@ LambertCone lambert_cone(bool forward, float lat1, float lon1, float spacing, fl
     s.k = (kRerth / spacing) * std::pow(s.c, 1 - s.n) * std::pow(1 + s.n, s.n);
     s.rho1 = rho_of(s, lat1);
     s.th1 = s.n * (lam1 - s.lamv) * kRad;
+    s.rho1_sin = s.rho1 * std::sin(s.th1);
+    s.h_rho1_sin = s.h * s.rho1 * std::sin(s.th1);
+    s.top = 1 + s.rho1 * std::cos(s.th1);
     s.t_num = std::pow(s.n * spacing / kRerth, 1 / s.n);
     s.t_den = (1 + s.n) * std::pow(s.c, (1 - s.n) / s.n);
     s.r2_power = 1 / (2 * s.n);
@@ -72,8 +75,8 @@ void lambert_to_grid(const LambertCone& s, float alat, float& alon, float& gx, f
     const double lam = near_to(360.0 - alon, s.lamv);
     const double rho = rho_of(s, std::clamp(alat, -90.0f, 90.0f));
     const double th = s.n * (lam - s.lamv) * kRad;
-    double x = 1 + s.h * (rho * std::sin(th) - s.rho1 * std::sin(s.th1));
-    double y = 1 + s.rho1 * std::cos(s.th1) - rho * std::cos(th);
+    double x = 1 + s.h * (rho * std::sin(th) - s.rho1_sin);
+    double y = s.top - rho * std::cos(th);
     // A southern cone is the northern one mirrored about the first point.
     if (s.south) {
         x = 2 - x;
@@ -143,8 +146,8 @@ void lambert_to_earth(const LambertCone& s, float gx, float gy, float& alat, flo
         px = 2 - px;
         py = 2 - py;
     }
-    const double x = px - 1 + s.h * s.rho1 * std::sin(s.th1);
-    const double y = 1 + s.rho1 * std::cos(s.th1) - py;
+    const double x = px - 1 + s.h_rho1_sin;
+    const double y = s.top - py;
     const double r2 = x * x + y * y;
     if (r2 == 0) {
         alat = static_cast<float>(90 * s.h);

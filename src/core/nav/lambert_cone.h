@@ -14,6 +14,9 @@ struct LambertCone {
     double h = 1; // +1 northern cone, -1 southern
     double n = 0, c = 0, k = 0;
     double rho1 = 0, th1 = 0;                  // first point
+    // The first point's terms of every conversion: rho1 sin th1 (earth to
+    // grid; times h, grid to earth) and 1 + rho1 cos th1.
+    double rho1_sin = 0, h_rho1_sin = 0, top = 0;
     double lamv = 0;                           // orientation, east
     double t_num = 0, t_den = 0, r2_power = 0; // grid-to-earth factors
     bool south = false; // negative true latitude: mirrored about the first point

@@ -24,13 +24,27 @@ float coriolis_parameter(float lat) {
     return f;
 }
 
-double great_circle_metres(double lat1, double lon1, double lat2, double lon2) {
-    // Haversine: short arcs keep their digits.
-    const double p1 = lat1 * kRadian, p2 = lat2 * kRadian;
-    const double h =
-        std::pow(std::sin((p2 - p1) / 2), 2) +
-        std::cos(p1) * std::cos(p2) * std::pow(std::sin((lon2 - lon1) * kRadian / 2), 2);
+namespace {
+
+// The latitude of a point in radians and its cosine, which every distance
+// from the point takes.
+struct Parallel {
+    double p, cos_p;
+    explicit Parallel(double lat) : p(lat * kRadian), cos_p(std::cos(p)) {}
+};
+
+// Haversine: short arcs keep their digits. Two points of one latitude have
+// no term of their own.
+double haversine_metres(const Parallel& a, const Parallel& b, double lon1, double lon2) {
+    const double along = a.p == b.p ? 0.0 : std::pow(std::sin((b.p - a.p) / 2), 2);
+    const double h = along + a.cos_p * b.cos_p * std::pow(std::sin((lon2 - lon1) * kRadian / 2), 2);
     return 2 * kEarthRadius * std::asin(std::min(1.0, std::sqrt(h)));
+}
+
+} // namespace
+
+double great_circle_metres(double lat1, double lon1, double lat2, double lon2) {
+    return haversine_metres(Parallel(lat1), Parallel(lat2), lon1, lon2);
 }
 
 void unwrap_rows(std::span<float> lon, int32_t nx) {
@@ -184,10 +198,19 @@ void map_field_values(MapField field, std::span<const float> lat, std::span<cons
             }
             return;
         }
+        // Each point's latitude, in the steps of both its neighbours, a row
+        // at a time.
+        std::vector<Parallel> row;
         for (std::size_t k = 0; k < n; ++k) {
             const auto i = static_cast<int32_t>(k % static_cast<std::size_t>(nx));
-            const std::size_t w = i > 0 ? k - 1 : k, e = i + 1 < nx ? k + 1 : k;
-            out[k] = static_cast<float>(great_circle_metres(lat[w], lon[w], lat[e], lon[e]) /
+            if (i == 0) {
+                row.clear();
+                for (std::size_t q = k; q < std::min(n, k + static_cast<std::size_t>(nx)); ++q)
+                    row.emplace_back(lat[q]);
+            }
+            const std::size_t w = i > 0 ? k - 1 : k, e = i + 1 < nx && k + 1 < n ? k + 1 : k;
+            const std::size_t rw = w - (k - static_cast<std::size_t>(i)), re = rw + (e - w);
+            out[k] = static_cast<float>(haversine_metres(row[rw], row[re], lon[w], lon[e]) /
                                         static_cast<double>(std::max<std::size_t>(e - w, 1)));
         }
         return;

@@ -263,8 +263,7 @@ int32_t system_motion(std::vector<float>& a, std::vector<float>& b, int32_t nx, 
 
     const auto t2 = clock::now();
     int32_t su = 0, sv = 0;
-    BARNES(px, py, pu, nx, ny, a.data(), dx_km, su);
-    BARNES(px, py, pv, nx, ny, b.data(), dx_km, sv);
+    barnes_pair(px, py, pu, pv, nx, ny, a.data(), b.data(), dx_km, su, sv);
     if (times) times->barnes += seconds_since(t2);
     if (su != kBarnesDone || sv != kBarnesDone) return kSysmoNoResult;
     return 0;

@@ -86,6 +86,8 @@ void PMAX(ProfSpan P, ProfSpan T, ProfSpan TD, int16_t N, float& pres, float& te
     bool found = false;
     float bp = 0, bt = 0, btd = 0;
     int32_t j = 0; // the layer (j, j + 1) holding the step
+    int32_t logged = -1;
+    float layer_log = 0; // log(P[j] / P[j + 1]) of the layer `logged`
     for (int k = 0; k <= 300; ++k) {
         const float p = P[0] - static_cast<float>(k);
         while (j + 2 < N && snd_valid(P[j + 1]) && P[j + 1] > p)
@@ -95,7 +97,11 @@ void PMAX(ProfSpan P, ProfSpan T, ProfSpan TD, int16_t N, float& pres, float& te
         if (!snd_valid(T[j]) || !snd_valid(T[j + 1]) || !snd_valid(TD[j]) ||
             !snd_valid(TD[j + 1]) || !(p0 > p1))
             continue;
-        const auto f = static_cast<float>(std::log(p0 / p) / std::log(p0 / p1));
+        if (logged != j) {
+            layer_log = std::log(p0 / p1);
+            logged = j;
+        }
+        const auto f = static_cast<float>(std::log(p0 / p) / layer_log);
         const float t = T[j] + f * (T[j + 1] - T[j]);
         const float td = TD[j] + f * (TD[j + 1] - TD[j]);
         const float tw = wobus_wet_bulb_theta(p, t, td);

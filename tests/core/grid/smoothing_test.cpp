@@ -142,6 +142,77 @@ TEST_F(Smoothing, BarnesOneObservationFillsTheGrid) {
         "/CALL BARNES: LAM,K,KMAP,DXKM,RADINF  0.350 15000.0   9.4       40.0"));
 }
 
+// The two passes written out point by point: every weight from its own
+// distance, the second pass on what the first left at the observation.
+Grid barnes_direct(const std::vector<float>& x, const std::vector<float>& y,
+                   const std::vector<float>& v, int nx, int ny, double dx) {
+    const double kappa = 15000.0 / (dx * dx), radius = std::sqrt(20.0 * kappa);
+    Grid grid(nx * ny, 0.0f);
+    for (const double gamma : {1.0, 0.35}) {
+        std::vector<double> sw(grid.size()), swv(grid.size());
+        for (std::size_t k = 0; k < x.size(); ++k) {
+            double q = v[k];
+            if (gamma != 1.0) {
+                float at = 0;
+                int32_t iret = 0;
+                INTR(grid.data(), nx, ny, x[k], y[k], at, iret, nx, ny);
+                q -= at;
+            }
+            for (int j = 1; j <= ny; ++j)
+                for (int i = 1; i <= nx; ++i) {
+                    const double ddx = static_cast<double>(x[k]) - i,
+                                 ddy = static_cast<double>(y[k]) - j;
+                    if (i < std::trunc(x[k] - radius) || i > std::trunc(x[k] + radius + 0.99) ||
+                        j < std::trunc(y[k] - radius) || j > std::trunc(y[k] + radius + 0.99))
+                        continue;
+                    const double w = std::exp(-(ddx * ddx + ddy * ddy) / (4.0 * kappa * gamma));
+                    sw[(j - 1) * nx + i - 1] += w;
+                    swv[(j - 1) * nx + i - 1] += w * q;
+                }
+        }
+        for (std::size_t p = 0; p < grid.size(); ++p) {
+            const auto inc = static_cast<float>(swv[p] / sw[p]);
+            grid[p] = gamma == 1.0 ? inc : grid[p] + inc;
+        }
+    }
+    return grid;
+}
+
+// Observations on a column, on a row, on a grid point (their weights alike
+// on either side), near the edges where the reach is cut, and between the
+// lines: the analysis is the direct one to the last bit, and a pair of
+// lists (one with points of its own left out) gives each list's own grid
+// and summary.
+TEST_F(Smoothing, BarnesWeighsEveryPointByItsDistance) {
+    nimbo::KGDBLK.KGDS[0] = 3;
+    const int nx = 30, ny = 24;
+    const std::vector<float> x = {12.0f, 7.35f, 15.0f, 1.0f, 29.6f, 20.0f, 3.25f, 9.0f},
+                             y = {5.5f, 11.0f, 15.0f, 2.0f, 23.0f, 1.4f, 20.75f, 9.0f},
+                             u = {3.0f, -1.5f, 7.25f, 0.5f, 4.0f, -2.0f, 6.5f, 1.0f};
+    Grid grid(nx * ny);
+    int32_t status = -1;
+    BARNES(x, y, u, nx, ny, grid.data(), 40.0f, status);
+    ASSERT_EQ(status, nimbo::kBarnesDone);
+    EXPECT_EQ(grid, barnes_direct(x, y, u, nx, ny, 40.0));
+
+    std::vector<float> v = u;
+    v[2] = -9999.0f;
+    v[5] = 9.9E31f;
+    Grid alone_u(grid.size()), alone_v(grid.size()), pair_u(grid.size()), pair_v(grid.size());
+    int32_t su = -1, sv = -1, pu = -1, pv = -1;
+    nimbo::runlog::clear_captured();
+    BARNES(x, y, u, nx, ny, alone_u.data(), 40.0f, su);
+    BARNES(x, y, v, nx, ny, alone_v.data(), 40.0f, sv);
+    const std::vector<std::string> alone = nimbo::runlog::captured();
+    nimbo::runlog::clear_captured();
+    nimbo::barnes_pair(x, y, u, v, nx, ny, pair_u.data(), pair_v.data(), 40.0f, pu, pv);
+    EXPECT_EQ(pair_u, alone_u);
+    EXPECT_EQ(pair_v, alone_v);
+    EXPECT_EQ(pu, su);
+    EXPECT_EQ(pv, sv);
+    EXPECT_EQ(nimbo::runlog::captured(), alone);
+}
+
 TEST_F(Smoothing, BarnesWithoutUsableObservationsLeavesTheEmptyGrid) {
     nimbo::KGDBLK.KGDS[0] = 0; // latitude/longitude: 0.5 degree increment
     nimbo::KGDBLK.KGDS[8] = 500;

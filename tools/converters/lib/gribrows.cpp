@@ -19,6 +19,7 @@ namespace {
 // so that each position is the iterator's to the last bit.
 struct MercatorSteps {
     static constexpr double kToRadians = 0.01745329251994329576, kToDegrees = 57.29577951308232;
+    static constexpr double kTurns = 64; // of a longitude brought back a turn at a time
     double scale = 0;       // the earth's radius times the cosine of the true latitude
     double x0 = 0, y0 = 0;  // metres: the first point's x and y, negated
     double di = 0, dj = 0;  // metres, signed the scanning mode's way
@@ -36,6 +37,10 @@ struct MercatorSteps {
     double lon(long si) const {
         const double x = static_cast<double>(si) * di - x0;
         double lon = fold(orientation + x / scale) * kToDegrees;
+        // A damaged header can step a column round the earth countless
+        // times (or to no number): brought within a turn at once, where
+        // stepping it back a turn at a time would not end.
+        if (!(std::fabs(lon) <= kTurns * 360)) lon = std::fmod(lon, 360.0);
         while (lon < 0)
             lon += 360;
         while (lon > 360)
