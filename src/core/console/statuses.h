@@ -7,9 +7,40 @@
 // each routine family has its own names.
 #pragma once
 
+#include <compare>
 #include <cstdint>
+#include <iosfwd>
 
 namespace nimbo {
+
+// A status as a routine hands it back: compared and set only with other
+// statuses (the names below), never with a bare number. A number becomes a
+// status only through from_number, where it comes from outside the program's
+// own code: a file, a peer, an exit code, a builder's own code; number()
+// gives it back where it leaves (a file, the log, a stored macro, an exit
+// status). Statuses are ordered by their numbers, for the routines whose
+// callers tell failures from warnings by sign.
+class Status {
+public:
+    constexpr Status() = default; // no failure
+    static constexpr Status from_number(int32_t number) {
+        Status s;
+        s.number_ = number;
+        return s;
+    }
+    constexpr int32_t number() const { return number_; }
+    friend constexpr bool operator==(Status, Status) = default;
+    friend constexpr auto operator<=>(Status, Status) = default;
+
+private:
+    int32_t number_ = 0;
+};
+
+// Writes the status's number (the log, a test's message).
+std::ostream& operator<<(std::ostream& out, Status status);
+
+// No failure: what every routine hands back when it did its work.
+inline constexpr Status kNoFailure{};
 
 // Opening, changing and deleting a data file (the opener, the file words
 // and the deletion). These are also what a file word leaves as the status
