@@ -207,7 +207,7 @@ void REOPEN(const C8& word, int32_t& nx, int32_t& ny, int32_t& status) {
         prompt += "____ INPUT DESIRED FILE NUMBER (e.g.,FIL1,FIL2,...):";
         WTVLMLN(0, prompt);
         C80 answer;
-        int32_t st = 0;
+        nimbo::Status st;
         GETCOMMAND(answer, st);
         w = C8(answer.left_justified().view().substr(0, 4)).upper();
     }
@@ -321,7 +321,7 @@ void base_map(const C10& word2, int32_t& status) {
         }
         TXTBUF.clear();
         WTVLMLN(0, " INPUT MAP BASE FILE NAME-- ");
-        int32_t st = 0;
+        nimbo::Status st;
         GETCOMMAND(answer, st);
         TXTBUF = C90(answer.view().substr(0, 8));
     }

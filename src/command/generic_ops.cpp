@@ -66,7 +66,8 @@ void smooth(Op& op, const C8& w, int kind) {
 
 // "GMIN", "GMAX", "GMEN", "GSDV": the top grid becomes its statistic.
 bool statistic(Op& op, const C8& w) {
-    int32_t nmiss = 0, st = 0;
+    int32_t nmiss = 0;
+    nimbo::Status st;
     float amin = 0, amax = 0, amean = 0, astd = 0;
     GDSTAT(op.top(), op.nx, op.ny, GMISS, nmiss, amin, amax, amean, astd, st);
     if (st == kTooFewValues || (st == kConstantField && w == "GSDV")) return false;
@@ -128,7 +129,7 @@ int needs(const C8& w) {
 bool apply(Op& op, const C8& w) {
     GrdStk& g = op.g;
     const int32_t nx = op.nx, ny = op.ny;
-    int32_t st = 0;
+    nimbo::Status st;
     if (w == "ZERO") {
         if (!room_for(g, 1)) return false;
         ++g.count;

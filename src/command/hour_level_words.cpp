@@ -120,7 +120,7 @@ int32_t trailing_word(FlagCall& c) {
 std::string ask(std::string_view question) {
     WTVLMLN(0, question);
     C80 answer;
-    int32_t st = 0;
+    nimbo::Status st;
     GETCOMMAND(answer, st);
     return answer.upper().str();
 }

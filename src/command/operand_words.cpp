@@ -391,7 +391,7 @@ Operand constant_prompt(GrdStk& s, const C10& w) {
     C78 message(prompt);
     WTVLMMSG(message, "", 0, 0);
     C80 answer;
-    int32_t st = 0;
+    nimbo::Status st;
     GETCOMMAND(answer, st);
     const std::optional<float> value = constant(w.trimmed(), answer.trimmed());
     if (!value) return Operand::kFailed;

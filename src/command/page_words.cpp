@@ -37,7 +37,7 @@ constexpr std::string_view kAreaForm =
 C80 save_answer(std::string_view question) {
     WTVLMLN(1, "SAVE-->>" + std::string(question));
     C80 answer;
-    int32_t status = 0;
+    nimbo::Status status;
     GETCOMMAND(answer, status);
     return answer;
 }

@@ -178,9 +178,9 @@ int32_t grid_type(Kgds& K) {
     int32_t number = 0;
     if (!find_grid_number(GRDHDR.IMODEL[3], number) || number == 0) return not_listed();
     Kgds D{};
-    int32_t st = 0;
+    nimbo::Status st;
     W3FI71(number, D, st);
-    if (st != 0) {
+    if (st != nimbo::kNoFailure) {
         runlog::line((ListLine("grddrx1 : GRID NUMBER NOT IN THE GRID TABLE") << number).str());
         return not_listed();
     }

@@ -117,9 +117,9 @@ bool version1_grid(const C4& model, FileGrid& f) {
         return false;
     }
     Kgds d{};
-    int32_t st = 0;
+    nimbo::Status st;
     W3FI71(grid, d, st);
-    if (st != 0) {
+    if (st != nimbo::kNoFailure) {
         // An unknown number would read as a latitude/longitude grid at 0.
         show_box("GRID TYPE IS NOT LISTED IN THE GRID TABLE:\rGRID " + std::to_string(grid));
         return false;

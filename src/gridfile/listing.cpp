@@ -194,7 +194,7 @@ bool show_in_pages(std::ifstream& in, std::size_t entries, bool ensemble,
         // The answer is typed in the command bar; headless it is scripted
         // or blank, so the prompt never waits there.
         C80 answer;
-        int32_t st = 0;
+        nimbo::Status st;
         GETCOMMAND(answer, st);
         if (answer.upper()[0] != ' ') return false;
     }

@@ -78,8 +78,9 @@ inline constexpr int32_t kGridsFit = 10;
 inline constexpr int32_t kGridsDiffer = 100;
 
 // Statistics of a grid.
-inline constexpr int32_t kTooFewValues = 999;  // fewer than two values present
-inline constexpr int32_t kConstantField = 998; // the range is nil next to the values
+inline constexpr Status kTooFewValues = Status::from_number(999); // fewer than two values present
+// The range is nil next to the values.
+inline constexpr Status kConstantField = Status::from_number(998);
 
 // The station table's look-up, and the display dialogs.
 inline constexpr int32_t kNoSuchStation = 999;
@@ -98,14 +99,33 @@ inline constexpr int32_t kSectionReestablished = 1;
 inline constexpr int32_t kSectionNotDefined = 2;
 
 // The grid operators of the work-grid stack (core/grid/stackops.h).
-inline constexpr int32_t kStackDone = 0;
-inline constexpr int32_t kTooFewGrids = 11;
-inline constexpr int32_t kStackFull = 12;
+inline constexpr Status kStackDone = Status::from_number(0);
+inline constexpr Status kTooFewGrids = Status::from_number(11);
+inline constexpr Status kStackFull = Status::from_number(12);
+
+// Intersections of a line with a polyline (core/grid/interp_point.h).
+inline constexpr Status kNoIntersection = Status::from_number(2);
+inline constexpr Status kIntersectionLimit = Status::from_number(3); // the room for points is full
+inline constexpr Status kNoIntersectionAhead = Status::from_number(100);
+
+// A grid number's description (core/nav/gridnums.h).
+inline constexpr Status kGridNumberUnknown = Status::from_number(1);
+
+// The interpolation from grid to grid (core/nav/intgrib.h).
+inline constexpr Status kSameGridCopied = Status::from_number(-1); // the fields copied as they are
+inline constexpr Status kNoInterpolationMethod = Status::from_number(1);
+// No output point on the input grid.
+inline constexpr Status kNoPointConverted = Status::from_number(2);
+inline constexpr Status kNoOutputPoints = Status::from_number(3);
+inline constexpr Status kBadCoverageOption = Status::from_number(32);
+inline constexpr Status kGridWithoutPoints = Status::from_number(101);
 
 // BARNES (core/grid/barnes.h).
-inline constexpr int32_t kBarnesDone = 0;
-inline constexpr int32_t kBarnesNoData = 1;    // no usable observation reached the grid
-inline constexpr int32_t kBarnesBadLength = 2; // the grid length is not positive
+inline constexpr Status kBarnesDone = Status::from_number(0);
+// No usable observation reached the grid.
+inline constexpr Status kBarnesNoData = Status::from_number(1);
+// The grid length is not positive.
+inline constexpr Status kBarnesBadLength = Status::from_number(2);
 
 // GRDGET (fields/grdget.h). Status in: a silent fetch (no text line,
 // message box or pause).

@@ -88,7 +88,7 @@ void fill_empty(float* grid, int32_t nx, int32_t ny, const std::vector<std::ptrd
 } // namespace
 
 void BARNES(std::span<const float> x, std::span<const float> y, std::span<const float> v,
-            int32_t nx, int32_t ny, float* grid, float dxkm, int32_t& status) {
+            int32_t nx, int32_t ny, float* grid, float dxkm, nimbo::Status& status) {
     const auto nobs = static_cast<int32_t>(std::min({x.size(), y.size(), v.size()}));
     nimbo::trace((nimbo::ListLine("BARNES start ") << nobs).str());
     status = nimbo::kBarnesDone;
@@ -143,7 +143,7 @@ void BARNES(std::span<const float> x, std::span<const float> y, std::span<const 
             double q = ov;
             if (pass == 2) {
                 float at = 0;
-                int32_t iret = 0;
+                nimbo::Status iret;
                 INTR(grid, nx, ny, ox, oy, at, iret, nx, ny);
                 q = static_cast<double>(ov) - at;
             }

@@ -16,4 +16,4 @@
 // lines to the log on every call. STATUS: kBarnesDone, or kBarnesNoData
 // with -9999 everywhere, or kBarnesBadLength (also -9999 everywhere).
 void BARNES(std::span<const float> x, std::span<const float> y, std::span<const float> v,
-            int32_t nx, int32_t ny, float* grid, float dxkm, int32_t& status);
+            int32_t nx, int32_t ny, float* grid, float dxkm, nimbo::Status& status);

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#include "core/console/statuses.h"
+
 namespace nimbo {
 // The value of a point interpolation that found none.
 inline constexpr float kNoPointValue = -9999.0f;
@@ -26,7 +28,7 @@ void BILIN(const float* z, int32_t nx, int32_t ny, float xp, float yp, float& va
 // of -9999, or where the position lies off the grid (below 1, beyond NX or
 // NY, or not a number). ID plays no part; STATUS := 0.
 void GR_INTP(int32_t id, const float* xs, const float* ys, int32_t count, int32_t nx, int32_t ny,
-             const float* z, float* values, int32_t& status);
+             const float* z, float* values, nimbo::Status& status);
 
 // The value at X on the straight line through (X1, Y1) and (X2, Y2).
 float LINTERP(float x1, float y1, float x2, float y2, float x);
@@ -41,7 +43,7 @@ void VINTRP(const float* a, const float* b, const float* c, const float* d, cons
 // LIMIT points into FX, FY, FOUND their count. STATUS: 0, 2 when none was
 // found, 3 when the limit was reached.
 void LNSGIN(const float* sx, const float* sy, const float* lx, const float* ly, int32_t nl,
-            int32_t limit, int32_t& found, float* fx, float* fy, int32_t& status);
+            int32_t limit, int32_t& found, float* fx, float* fy, nimbo::Status& status);
 
 // The first intersection of the polyline ahead of (X1, Y1) moving toward
 // (X2, Y2), searched within (0, 1000) along the motion. Status 100 when none
@@ -49,4 +51,4 @@ void LNSGIN(const float* sx, const float* sy, const float* lx, const float* ly, 
 // the other 9.9E31 (both 9.9E31 when the two points coincide).
 // The program does not call it: its tests do.
 void LNSGI1(float x1, float y1, float x2, float y2, int32_t nl, const float* lx, const float* ly,
-            float& xo, float& yo, int32_t& status);
+            float& xo, float& yo, nimbo::Status& status);

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <span>
 
+#include "core/console/statuses.h"
 #include "core/nav/records.h"
 
 namespace nimbo {
@@ -40,4 +41,4 @@ Kgds grid_number_description(const GridNumberRow& row);
 // Description of grid `grid`: status 0 and the description, also copied into
 // KGDBLK's current description; for a number not in the table status 1, an
 // all-zero KGDS, and KGDBLK left as it was.
-void W3FI71(int32_t grid, nimbo::Kgds& kgds, int32_t& status);
+void W3FI71(int32_t grid, nimbo::Kgds& kgds, nimbo::Status& status);

@@ -114,10 +114,10 @@ TEST_F(Smoothing, IntrOnCellsAndBeyond) {
         for (int i = 1; i <= nx; ++i)
             a[(j - 1) * nx + (i - 1)] = static_cast<float>(i * i + 10 * j);
     float v = 0;
-    int32_t iret = 3;
+    nimbo::Status iret = nimbo::Status::from_number(3);
     INTR(a.data(), nx, ny, 3.0f, 4.0f, v, iret, nx, ny);
     EXPECT_FLOAT_EQ(v, at(a, nx, 3, 4));
-    EXPECT_EQ(iret, 0);
+    EXPECT_EQ(iret, nimbo::kNoFailure);
     INTR(a.data(), nx, ny, 3.5f, 4.0f, v, iret, nx, ny);
     EXPECT_FLOAT_EQ(v, (at(a, nx, 3, 4) + at(a, nx, 4, 4)) / 2);
     INTR(a.data(), nx, ny, 5.0f, 4.0f, v, iret, nx, ny);
@@ -131,7 +131,7 @@ TEST_F(Smoothing, BarnesOneObservationFillsTheGrid) {
     const int nx = 60, ny = 40;
     Grid grid(nx * ny, -1.0f);
     const float x[] = {20.3f, 5.0f}, y[] = {15.7f, 5.0f}, v[] = {10.0f, -9999.0f};
-    int32_t status = -1;
+    nimbo::Status status = nimbo::Status::from_number(-1);
     BARNES(x, y, v, nx, ny, grid.data(), 40.0f, status);
     EXPECT_EQ(status, nimbo::kBarnesDone);
     for (float g : grid)
@@ -149,7 +149,7 @@ TEST_F(Smoothing, BarnesWithoutUsableObservationsLeavesTheEmptyGrid) {
     Grid grid(nx * ny, 1.0f);
     const float nan = std::nanf("");
     const float x[] = {3, nan, 4, 200}, y[] = {2, 2, 3, 2}, v[] = {-9999.0f, 5, 9.9E31f, 7};
-    int32_t status = 0;
+    nimbo::Status status;
     BARNES(x, y, v, nx, ny, grid.data(), 1.0f, status);
     EXPECT_EQ(status, nimbo::kBarnesNoData);
     for (float g : grid)
