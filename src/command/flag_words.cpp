@@ -61,9 +61,10 @@ int32_t handled(FlagCall&) {
 
 // A number from the word after the first; nothing when it does not read.
 std::optional<int32_t> second_word_number(const FlagCall& c) {
-    int32_t value = 0, st = 0;
+    int32_t value = 0;
+    nimbo::Status st;
     ST_NUMB(c.at(2).view(), value, st);
-    if (st != 0) return std::nullopt;
+    if (st != nimbo::kNoFailure) return std::nullopt;
     return value;
 }
 

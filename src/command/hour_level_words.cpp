@@ -140,9 +140,10 @@ std::vector<std::string> answer_words(const std::string& answer) {
 // An integer answer: empty reads 0.
 int16_t hour_answer(std::string_view text) {
     if (text.find_first_not_of(' ') == std::string_view::npos) return 0;
-    int32_t value = 0, st = 0;
+    int32_t value = 0;
+    nimbo::Status st;
     ST_NUMB(text, value, st);
-    if (st != 0) log_unread_number(text);
+    if (st != nimbo::kNoFailure) log_unread_number(text);
     return static_cast<int16_t>(value);
 }
 
@@ -242,9 +243,10 @@ bool is_level_word(const C10& w) {
     if (w != "LG10" && std::string_view(" 01ISBLZMHUYEW").find(w[0]) != std::string_view::npos &&
         digit(w[2]) && digit(w[3]))
         return true;
-    int32_t value = 0, st = 0;
+    int32_t value = 0;
+    nimbo::Status st;
     ST_NUMB(w.view(), value, st);
-    return st == 0 && value > 0;
+    return st == nimbo::kNoFailure && value > 0;
 }
 
 // Why a word that has the form of a level word of a letter and digits is

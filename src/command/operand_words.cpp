@@ -65,9 +65,10 @@ void refuse_number(std::string_view op, std::string_view text, std::string_view 
 
 std::optional<float> constant(std::string_view op, std::string_view text) {
     float value = 0;
-    int32_t decimals = 0, st = 0;
+    int32_t decimals = 0;
+    nimbo::Status st;
     ST_CRND(text, value, decimals, st);
-    if (st == 0 && !ends_in_bare_exponent(text)) return value;
+    if (st == nimbo::kNoFailure && !ends_in_bare_exponent(text)) return value;
     refuse_number(op, text, unread_number_reason(text));
     return std::nullopt;
 }
@@ -84,9 +85,9 @@ bool enough_grids(const GrdStk& s, const C10& op, int needed) {
 }
 
 bool whole_number(const C10& w, int32_t& value) {
-    int32_t st = 0;
+    nimbo::Status st;
     ST_NUMB(word_as_written(w), value, st);
-    return st == 0;
+    return st == nimbo::kNoFailure;
 }
 
 // Room for `more` grids above the stack (and the routines' scratch).

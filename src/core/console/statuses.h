@@ -204,6 +204,32 @@ inline constexpr int32_t kSysmoNoResult = 5; // no hour list, no spread, or no v
 inline constexpr int32_t kSysmoNoName = 6;   // an empty field name
 inline constexpr int32_t kSysmoNoWind = 7;   // FLAG 2 without a wind pair on the stack
 
+// The text routines (core/text/strings.h): failures below 0, warnings
+// above.
+inline constexpr Status kBlankText = Status::from_number(-1);
+inline constexpr Status kNotANumber = Status::from_number(-2);
+inline constexpr Status kListItemNotANumber = Status::from_number(-3);
+inline constexpr Status kTooFewOccurrences = Status::from_number(-5);
+inline constexpr Status kMoreItemsThanRoom = Status::from_number(1);
+inline constexpr Status kEmptySearchText = Status::from_number(3);
+inline constexpr Status kEmptyReplacementText = Status::from_number(4);
+inline constexpr Status kNoSearchLength = Status::from_number(5);
+inline constexpr Status kNoReplacementLength = Status::from_number(6);
+
+// Dates and times (core/text/datetime.h).
+inline constexpr Status kBadDateText = Status::from_number(-1);
+inline constexpr Status kBadYear = Status::from_number(-7);
+inline constexpr Status kBadMonth = Status::from_number(-8);
+inline constexpr Status kBadDay = Status::from_number(-9);
+inline constexpr Status kBadHour = Status::from_number(-10);
+inline constexpr Status kBadMinute = Status::from_number(-11);
+inline constexpr Status kNegativeMinutes = Status::from_number(-16);
+
+// Resizing an array (core/text/numerics.h).
+inline constexpr Status kAllocationError = Status::from_number(1);
+inline constexpr Status kBadArraySize =
+    Status::from_number(10); // a negative keep count or no entry
+
 // Exit statuses of a run.
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitCommandFailed = 1; // the command line failed

@@ -158,7 +158,8 @@ int32_t build(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work
     NAVBLK.build_word = 1;
     runlog::line((ListLine(" GSZ,XS/E,YS/E=") << GRDHDR.IGDSIZ << 1 << NX << 1 << NY).str());
 
-    int32_t date = 0, st = 0;
+    int32_t date = 0;
+    nimbo::Status st;
     TI_YYMD(inv.year * 10000 + inv.month * 100 + inv.day, date, st);
     FILBLK.run_year = static_cast<int16_t>(date / 10000);
     FILBLK.run_month = inv.month;
