@@ -97,7 +97,7 @@ bool listing(const C8& w, int32_t& status) {
         draw_routes().lstfil();
     } else if (w == "LIST" || w == "L" || w == "   L") {
         LSTFLG = true;
-        int32_t st = 0;
+        nimbo::Status st;
         MGRDLST(st);
         LSTFLG = false;
     } else {

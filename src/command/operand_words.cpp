@@ -407,12 +407,12 @@ Operand stored_grid(GrdStk& s, const C10& w) {
     const int32_t num = digit(w[5]) && digit(w[6]) ? 10 * (w[5] - '0') + (w[6] - '0') : -1;
     if (!write && !room(s, kind)) return Operand::kFailed;
     const std::span<float> grids(s.grids);
-    int32_t st = 0;
+    nimbo::Status st;
     if (write)
         WRITESTORAGEFILE(grids, s.nx, s.ny, s.count, kind, num, st);
     else
         READSTORAGEFILE(grids, s.nx, s.ny, s.count, kind, num, st);
-    if (st != 0) return Operand::kFailed;
+    if (st != nimbo::kNoFailure) return Operand::kFailed;
     s.count = static_cast<int16_t>(s.count + (write ? -kind : kind));
     return Operand::kDone;
 }

@@ -12,9 +12,11 @@
 #include <cstdint>
 #include <string>
 
+#include "core/console/statuses.h"
+
 // Status 0 when the level and hour lists were rewritten, 1 when they were
 // not, 999 when TEMP.DAT cannot be opened.
-void MGRDLST(int32_t& status);
+void MGRDLST(nimbo::Status& status);
 
 namespace nimbo {
 // The file letter of a slot index: "1".."9", then "A" for 10, "C" for 12.

@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/console/statuses.h"
 #include "core/format/fixed_text.h"
 #include "gridfile/field_check.h"
 #include "gridfile/open_slots.h"
@@ -25,7 +26,7 @@
 // from the one on display (map recentred); 9999 the user answered "EXIT" or
 // "X"; -99 the file has no latitude field; 999 or a builder's code on any
 // other failure (OPNSTA.message holds the reason).
-void GRDOPN(bool new_file, int32_t& nx, int32_t& ny, int32_t& status);
+void GRDOPN(bool new_file, int32_t& nx, int32_t& ny, nimbo::Status& status);
 
 namespace nimbo {
 // The name of the data file to open or delete: the menu's file in menu mode

@@ -115,7 +115,7 @@ bool geostrophic(GrdStk& s) {
 // the file's levels into it.
 void level_step(char direction, int16_t step, C4& level) {
     const std::vector<C4> kept(LVLBLK.PLVL.begin(), LVLBLK.PLVL.begin() + LVLBLK.NPLVL);
-    int32_t st = 0;
+    nimbo::Status st;
     SETLVL(direction, step, level, st);
     std::copy(kept.begin(), kept.end(), LVLBLK.PLVL.begin());
 }

@@ -73,9 +73,9 @@ class BuilderV1Test : public nimbo::testing::NimboTest {
         return r;
     }
     int32_t build(const std::string& name) {
-        int32_t status = 999;
+        nimbo::Status status = nimbo::kFileFailed;
         GRDDIR(C60(name), nx_, ny_, work_, 1, status);
-        return status;
+        return status.number();
     }
     int32_t nx_ = 0, ny_ = 0;
     std::vector<int16_t> work_ = std::vector<int16_t>(kMaxDirectory);

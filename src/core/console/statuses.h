@@ -45,17 +45,40 @@ inline constexpr Status kNoFailure{};
 // Opening, changing and deleting a data file (the opener, the file words
 // and the deletion). These are also what a file word leaves as the status
 // of its command line: -98, -99, 999 and 9999 end the line at once.
-inline constexpr int32_t kFileOpenedOtherGrid = -1; // opened; its grid is not the one on display
-inline constexpr int32_t kFileNoLatLon = -99;       // no latitude/longitude fields: not drawable
-inline constexpr int32_t kFileFailed = 999;         // failed (a builder's own code of 1 or more too)
-inline constexpr int32_t kFileNameExit = 9999;      // "EXIT" or "X" for the name: nothing done
-inline constexpr int32_t kFileWordRefused = -98;    // a file word refused (none gives it today)
-inline constexpr int32_t kFileNoFreeSlot = 998;     // a GEMPAK file found every slot in use
+inline constexpr Status kFileOpenedOtherGrid =
+    Status::from_number(-1); // opened; its grid is not the one on display
+inline constexpr Status kFileNoLatLon =
+    Status::from_number(-99); // no latitude/longitude fields: not drawable
+inline constexpr Status kFileFailed =
+    Status::from_number(999); // failed (a builder's own code of 1 or more too)
+inline constexpr Status kFileNameExit =
+    Status::from_number(9999); // "EXIT" or "X" for the name: nothing done
+inline constexpr Status kFileWordRefused =
+    Status::from_number(-98); // a file word refused (none gives it today)
+inline constexpr Status kFileNoFreeSlot =
+    Status::from_number(998); // a GEMPAK file found every slot in use
 // A directory builder's own failures, 1 and above (its read errors 1 to 4).
-inline constexpr int32_t kBuilderFailed = 1;
-inline constexpr int32_t kBuilderLastReadError = 4;
+inline constexpr Status kBuilderFailed = Status::from_number(1);
+inline constexpr Status kBuilderLastReadError = Status::from_number(4);
+// A build's own failures before they become kFileFailed
+// (gridfile/buildsteps.h).
+inline constexpr Status kOpenError = Status::from_number(1);
+inline constexpr Status kGridNotListed = Status::from_number(2);
+inline constexpr Status kGridTableMissing = Status::from_number(3);
+inline constexpr Status kInventoryMissing = Status::from_number(4);
+inline constexpr Status kNavigationImpossible = Status::from_number(5);
+inline constexpr Status kCutShort = Status::from_number(6);
+// Stepping through the hour and level lists (gridfile/stepping.h): the
+// step ran off the list.
+inline constexpr Status kStepOffList = Status::from_number(2);
+// The stored-grid files (gridfile/stored_grids.h).
+inline constexpr Status kStoredGridBadSlot = Status::from_number(1); // a bad kind, number or slot
+inline constexpr Status kStoredGridNotWritten = Status::from_number(2);
+inline constexpr Status kStoredGridMissing = Status::from_number(3); // missing, empty or short
+// The hour and level lists written anew (gridfile/listing.h): they were not.
+inline constexpr Status kListsNotRewritten = Status::from_number(1);
 // A deletion that removed some of the family's files, not all.
-inline constexpr int32_t kFilePartlyDeleted = 1;
+inline constexpr Status kFilePartlyDeleted = Status::from_number(1);
 // FINDIT: the group holds no file word (or was rewritten to show the
 // section again): the executor runs it.
 inline constexpr int32_t kGroupForExecutor = -1;
@@ -73,9 +96,10 @@ inline constexpr int32_t kGroupOfMacro = 1;
 inline constexpr int32_t kListEmpty = 9999; // the file has no hours (levels, parameters)
 
 // Whether a file's grid fits the grid on display.
-inline constexpr int32_t kGridsNotCompared = 0; // unreadable file, or grid type not listed
-inline constexpr int32_t kGridsFit = 10;
-inline constexpr int32_t kGridsDiffer = 100;
+inline constexpr Status kGridsNotCompared =
+    Status::from_number(0); // unreadable file, or grid type not listed
+inline constexpr Status kGridsFit = Status::from_number(10);
+inline constexpr Status kGridsDiffer = Status::from_number(100);
 
 // Statistics of a grid.
 inline constexpr Status kTooFewValues = Status::from_number(999); // fewer than two values present
