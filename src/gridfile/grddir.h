@@ -11,6 +11,7 @@
 
 // Prepares the working files on the first call of a run and hands the build
 // to the builder of the file's kind. `work` is the caller's pointer-block
-// array; status: below 1 success, 1 or more failure.
+// array; status: below kBuilderFailed success, kBuilderFailed or more
+// failure.
 void GRDDIR(const nimbo::C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work,
             int16_t version, nimbo::Status& status);

@@ -14,8 +14,9 @@
 
 #include "core/console/statuses.h"
 
-// Status 0 when the level and hour lists were rewritten, 1 when they were
-// not, 999 when TEMP.DAT cannot be opened.
+// Status kNoFailure when the level and hour lists were rewritten,
+// kListsNotRewritten when they were not, kFileFailed when TEMP.DAT cannot be
+// opened.
 void MGRDLST(nimbo::Status& status);
 
 namespace nimbo {

@@ -46,7 +46,7 @@ std::optional<OpenExit> build_file_directory(const C60& name, const C45& slot_na
 std::optional<OpenExit> check_map_fields(const C60& name, int32_t nx, int32_t ny,
                                          nimbo::Status& status);
 
-// The map set up for the file (recentred on a new grid, status -1), the
+// The map set up for the file (recentred on a new grid, kFileOpenedOtherGrid), the
 // file made the open one with its level and hour lists, and a notice when
 // it was converted anew.
 void show_file_map(bool new_file, const C60& name, nimbo::Status& status);

@@ -22,10 +22,11 @@
 
 // new_file true: a further file into a new slot; false: the file in the
 // slot of FILBLK's current-file index, rebuilt in its own slot. nx, ny: the
-// display grid size. Status 0 success; -1 success on a grid that differs
-// from the one on display (map recentred); 9999 the user answered "EXIT" or
-// "X"; -99 the file has no latitude field; 999 or a builder's code on any
-// other failure (OPNSTA.message holds the reason).
+// display grid size. Status kNoFailure; kFileOpenedOtherGrid on a grid that
+// differs from the one on display (map recentred); kFileNameExit when the
+// user answered "EXIT" or "X"; kFileNoLatLon when the file has no latitude
+// field; kFileFailed or a builder's own status on any other failure
+// (OPNSTA.message holds the reason).
 void GRDOPN(bool new_file, int32_t& nx, int32_t& ny, nimbo::Status& status);
 
 namespace nimbo {

@@ -10,8 +10,9 @@
 
 // Statistics of the whole grid; RMISS is the caller's (large, positive)
 // missing value. The point (1,1) never enters; -9999, |v| = RMISS and
-// |v| > 1E24 are missing; zeros count as 1E-30. IRET: 0 computed, 998 flat
-// field (ASTD 0), 999 fewer than two present points (AMEAN and ASTD 0).
+// |v| > 1E24 are missing; zeros count as 1E-30. IRET: kNoFailure computed,
+// kConstantField for a flat field (ASTD 0), kTooFewValues for fewer than two
+// present points (AMEAN and ASTD 0).
 // AMIN and AMAX are the running values (1.0E30 and -1.0E30 when nothing was
 // present).
 void GDSTAT(const float* a, int32_t nx, int32_t ny, float rmiss, int32_t& nmiss, float& amin,

@@ -30,7 +30,7 @@ void SMOOTH(float* a, float* b, int32_t nx, int32_t ny, int16_t i1, int16_t i2, 
 void GWFS(float* a, int32_t n, int32_t nx, int32_t ny);
 
 // Bilinear value of A (leading dimension NXD) at the column X and row Y;
-// positions outside use the nearest cell (linear extrapolation). IRET := 0.
+// positions outside use the nearest cell (linear extrapolation). IRET := kNoFailure.
 void INTR(const float* a, int32_t nx, int32_t ny, float x, float y, float& val, nimbo::Status& iret,
           int32_t nxd, int32_t nyd);
 

@@ -81,7 +81,7 @@ void SGRSWP(float* a, float* b, int32_t nx, int32_t ny);
 void VGRCPY(float* u1, float* v1, float* u2, float* v2, int32_t nx, int32_t ny);
 void VGRSWP(float* u1, float* v1, float* u2, float* v2, int32_t nx, int32_t ny);
 // OUT := the u half (XCMPNT) or v half (YCMPNT) of W, a wind stored as two
-// grids one after the other. STATUS := 0.
+// grids one after the other. STATUS := kNoFailure.
 // Nothing calls it yet: kept with the routines of its family.
 void XCMPNT(const float* w, float* out, int32_t nx, int32_t ny, nimbo::Status& status);
 // Nothing calls it yet: kept with the routines of its family.

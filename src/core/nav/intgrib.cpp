@@ -176,7 +176,7 @@ Plan& plan_for(const Kgds& kgdsi, const Kgds& kgdso, int32_t mi, int32_t mo, boo
     return *kept.front();
 }
 
-// Coverage threshold from option 1; status 32 for a bad option.
+// Coverage threshold from option 1; kBadCoverageOption for a bad option.
 float coverage(std::span<const int32_t> ipopt, nimbo::Status& iret) {
     int32_t m = ipopt.empty() ? 0 : ipopt[0];
     if (m == -1 || m == 0) m = 50;
@@ -184,7 +184,7 @@ float coverage(std::span<const int32_t> ipopt, nimbo::Status& iret) {
     return static_cast<float>(m) * 0.01f;
 }
 
-// The listing's statuses: no output point (3), none on the input grid (2).
+// The listing's statuses: no output point, none on the input grid.
 void listing_status(const Plan& p, nimbo::Status& iret) {
     if (p.no == 0) iret = nimbo::kNoOutputPoints;
 }
