@@ -341,9 +341,10 @@ std::vector<int> bare_statuses(const std::string& text,
         std::regex(status + R"(\s*=(?!=)[^;]*[?:]\s*)" + number),           // status = a ? 99 : b
     };
     static const std::set<std::string> bare{"9999", "999", "99", "-98", "-99"};
+    // st.number() == 3, 3 == st.number()
     static const std::vector<std::regex> read_back{
-        std::regex(R"(\.number\(\)\s*(?:[=!<>]=|<|>)\s*-?\d)"),      // st.number() == 3
-        std::regex(R"((?:^|[^\w.])-?\d+\s*(?:[=!<>]=|<|>)\s*[\w.>-]*\.number\(\))"), // 3 == st.number()
+        std::regex(R"(\.number\(\)\s*(?:[=!<>]=|<|>)\s*-?\d)"),
+        std::regex(R"((?:^|[^\w.])-?\d+\s*(?:[=!<>]=|<|>)\s*[\w.>-]*\.number\(\))"),
     };
     static const std::regex quoted(R"("(?:[^"\\]|\\.)*")");
     std::set<std::string> values;
