@@ -92,7 +92,7 @@ bool room_for(const GrdStk& g, int more) {
 }
 
 // The listing words. True when the word was one.
-bool listing(const C8& w, int32_t& status) {
+bool listing(const C8& w, Status& status) {
     if (w == "LFIL" || w == "FILS") {
         draw_routes().lstfil();
     } else if (w == "LIST" || w == "L" || w == "   L") {
@@ -198,11 +198,10 @@ bool apply(Op& op, const C8& w) {
 
 } // namespace
 
-void GCMDS(GrdStk& stack, int32_t nx, int32_t ny, int16_t& ngrid, const C10& word,
-           int32_t& status) {
+void GCMDS(GrdStk& stack, int32_t nx, int32_t ny, int16_t& ngrid, const C10& word, Status& status) {
     trace("gcmds start ################");
     const C8 w(word.view().substr(0, 8));
-    status = 0;
+    status = kNoFailure;
     if (!listing(w, status)) {
         const int least = needs(w);
         if (least >= 0) {

@@ -176,14 +176,17 @@ inline constexpr int32_t kCustomGridMissing = 10;
 inline constexpr int32_t kCustomGridRefused = 12;
 
 // Results of FLGSET (command/flag_words.h).
-inline constexpr int32_t kFlagHandled = 1000;
-inline constexpr int32_t kFlagStop = 999;   // handled, the group ends
-inline constexpr int32_t kFlagFailed = 900; // not carried out, the line ends
+inline constexpr Status kFlagHandled = Status::from_number(1000);
+inline constexpr Status kFlagStop = Status::from_number(999);   // handled, the group ends
+inline constexpr Status kFlagFailed = Status::from_number(900); // not carried out, the line ends
+// A word the interval words pass over (CINH): the search ends with no result.
+inline constexpr Status kFlagPassedOver = Status::from_number(-1);
 
 // Results of GCMDS (command/generic_ops.h).
-inline constexpr int32_t kOperatorDone = 1000;
-inline constexpr int32_t kOperatorFailed = 1900; // too few grids, no statistic, stack full
-inline constexpr int32_t kListingDone = 998;     // the caller ends its group
+inline constexpr Status kOperatorDone = Status::from_number(1000);
+inline constexpr Status kOperatorFailed =
+    Status::from_number(1900); // too few grids, no statistic, stack full
+inline constexpr Status kListingDone = Status::from_number(998); // the caller ends its group
 
 // The dynamic diagnostics (diagnostics/dynamic). The level-list reader:
 inline constexpr int32_t kLevelListUnreadable = 1;
