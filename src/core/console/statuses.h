@@ -44,19 +44,20 @@ inline constexpr Status kNoFailure{};
 
 // Opening, changing and deleting a data file (the opener, the file words
 // and the deletion). These are also what a file word leaves as the status
-// of its command line: -98, -99, 999 and 9999 end the line at once.
-inline constexpr Status kFileOpenedOtherGrid =
-    Status::from_number(-1); // opened; its grid is not the one on display
-inline constexpr Status kFileNoLatLon =
-    Status::from_number(-99); // no latitude/longitude fields: not drawable
-inline constexpr Status kFileFailed =
-    Status::from_number(999); // failed (a builder's own code of 1 or more too)
-inline constexpr Status kFileNameExit =
-    Status::from_number(9999); // "EXIT" or "X" for the name: nothing done
-inline constexpr Status kFileWordRefused =
-    Status::from_number(-98); // a file word refused (none gives it today)
-inline constexpr Status kFileNoFreeSlot =
-    Status::from_number(998); // a GEMPAK file found every slot in use
+// of its command line: kFileWordRefused, kFileNoLatLon, kFileFailed and
+// kFileNameExit end the line at once.
+// Opened; its grid is not the one on display.
+inline constexpr Status kFileOpenedOtherGrid = Status::from_number(-1);
+// No latitude/longitude fields: not drawable.
+inline constexpr Status kFileNoLatLon = Status::from_number(-99);
+// Failed (a builder's own code of 1 or more too).
+inline constexpr Status kFileFailed = Status::from_number(999);
+// "EXIT" or "X" for the name: nothing done.
+inline constexpr Status kFileNameExit = Status::from_number(9999);
+// A file word refused (none gives it today).
+inline constexpr Status kFileWordRefused = Status::from_number(-98);
+// A GEMPAK file found every slot in use.
+inline constexpr Status kFileNoFreeSlot = Status::from_number(998);
 // A directory builder's own failures, 1 and above (its read errors 1 to 4).
 inline constexpr Status kBuilderFailed = Status::from_number(1);
 inline constexpr Status kBuilderLastReadError = Status::from_number(4);
@@ -96,8 +97,8 @@ inline constexpr int32_t kGroupOfMacro = 1;
 inline constexpr int32_t kListEmpty = 9999; // the file has no hours (levels, parameters)
 
 // Whether a file's grid fits the grid on display.
-inline constexpr Status kGridsNotCompared =
-    Status::from_number(0); // unreadable file, or grid type not listed
+// Unreadable file, or grid type not listed.
+inline constexpr Status kGridsNotCompared = Status::from_number(0);
 inline constexpr Status kGridsFit = Status::from_number(10);
 inline constexpr Status kGridsDiffer = Status::from_number(100);
 
@@ -184,8 +185,8 @@ inline constexpr Status kFlagPassedOver = Status::from_number(-1);
 
 // Results of GCMDS (command/generic_ops.h).
 inline constexpr Status kOperatorDone = Status::from_number(1000);
-inline constexpr Status kOperatorFailed =
-    Status::from_number(1900); // too few grids, no statistic, stack full
+// Too few grids, no statistic, stack full.
+inline constexpr Status kOperatorFailed = Status::from_number(1900);
 inline constexpr Status kListingDone = Status::from_number(998); // the caller ends its group
 
 // The dynamic diagnostics (diagnostics/dynamic). The level-list reader:
@@ -254,8 +255,8 @@ inline constexpr Status kNegativeMinutes = Status::from_number(-16);
 
 // Resizing an array (core/text/numerics.h).
 inline constexpr Status kAllocationError = Status::from_number(1);
-inline constexpr Status kBadArraySize =
-    Status::from_number(10); // a negative keep count or no entry
+// A negative keep count or no entry.
+inline constexpr Status kBadArraySize = Status::from_number(10);
 
 // Exit statuses of a run.
 inline constexpr int kExitOk = 0;
