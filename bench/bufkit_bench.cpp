@@ -90,9 +90,10 @@ bool open_members() {
         const std::string name = "GFS" + std::to_string(m) + ".PGD";
         if (!pw::write_pgd2(nimbo::resolve(name), member_spec(m)).ok) return false;
         nimbo::CMDLINE = "OPEN " + name;
-        int32_t nx = 0, ny = 0, status = nimbo::kFileFailed;
+        int32_t nx = 0, ny = 0;
+        nimbo::Status status = nimbo::kFileFailed;
         GRDOPN(true, nx, ny, status);
-        if (status != 0) return false;
+        if (status != nimbo::kNoFailure) return false;
     }
     return true;
 }
@@ -130,7 +131,8 @@ void BM_Bufkit(benchmark::State& state) {
         // File 1 on display with its hour list as the export reads it.
         if (nimbo::FILBLK.current_file != 1) {
             nimbo::FILBLK.current_file = 1;
-            int32_t nx = 0, ny = 0, st = 0;
+            int32_t nx = 0, ny = 0;
+            nimbo::Status st;
             GRDOPN(false, nx, ny, st);
         }
         nimbo::SPCBLK.IFHR = 0;

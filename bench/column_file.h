@@ -63,7 +63,8 @@ inline bool write_and_open(const std::string& name, const pgdwriter::FileSpec& s
     OPNSTA = {};
     CMDLINE = "OPEN " + name;
     const int32_t want_nx = s.kgds[1], want_ny = s.kgds[2];
-    int32_t nx = 0, ny = 0, status = kFileFailed;
+    int32_t nx = 0, ny = 0;
+    nimbo::Status status = nimbo::kFileFailed;
     GRDOPN(true, nx, ny, status);
     GRDHDR.nx = want_nx;
     GRDHDR.ny = want_ny;
@@ -71,7 +72,7 @@ inline bool write_and_open(const std::string& name, const pgdwriter::FileSpec& s
     SPCBLK.IFHR = 0;
     SPCBLK.layer_word = LEVL;
     SPCBLK.time_word = TNONE;
-    return status == 0 && nx == want_nx && ny == want_ny;
+    return status == nimbo::kNoFailure && nx == want_nx && ny == want_ny;
 }
 
 // Writes and opens the file once per visit of its folder: the 40 levels

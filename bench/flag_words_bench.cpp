@@ -47,7 +47,8 @@ void BM_FlagWordsOfAMacroMix(benchmark::State& state) {
     int64_t n = 0;
     for (auto _ : state) {
         for (int32_t k = 0; k < 1000000; ++k) {
-            int32_t index = kWords - k % kWords, consumed = 0, result = 0;
+            int32_t index = kWords - k % kWords, consumed = 0;
+            nimbo::Status result;
             int16_t ngrid = 1;
             FLGSET(GRDSTK, GRDSTK.nx, GRDSTK.ny, ngrid, l.words, l.delims, index, consumed, result,
                    10);

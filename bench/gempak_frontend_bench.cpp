@@ -70,9 +70,10 @@ bool open_fresh(const std::string& name) {
     DIRBUILD = {};
     OPNSTA = {};
     CMDLINE = "OPEN " + name;
-    int32_t nx = 0, ny = 0, status = kFileFailed;
+    int32_t nx = 0, ny = 0;
+    nimbo::Status status = nimbo::kFileFailed;
     GRDOPN(true, nx, ny, status);
-    return status <= 0;
+    return status <= nimbo::kNoFailure;
 }
 
 void BM_GempakOpenThirtyThousandGrids(benchmark::State& state) {

@@ -61,7 +61,8 @@ void gmgntd(G a, G b, float* out) {
 // The grid's statistics, as the contour levels and the value plotter take
 // them (its sums in the order of the points).
 void gdstat(G a, G, float* out) {
-    int32_t nmiss = 0, iret = 0;
+    int32_t nmiss = 0;
+    nimbo::Status iret;
     GDSTAT(a, kN, kN, 9.9E31f, nmiss, out[0], out[1], out[2], out[3], iret);
 }
 void grplac(G, G, float* out) {

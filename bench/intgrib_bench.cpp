@@ -43,7 +43,8 @@ struct Fields {
     }
     void run(int32_t iv) {
         const int32_t options[20] = {};
-        int32_t no = 0, ibo = 0, iret = 0;
+        int32_t no = 0, ibo = 0;
+        nimbo::Status iret;
         INTGRIB(iv, 0, options, global_quarter_degree(), kIn, 1, li, u, v, lambert_5km(), kOut, no,
                 ibo, lo, uo, vo, iret);
         benchmark::DoNotOptimize(uo.data());

@@ -57,9 +57,9 @@ bool open_file(const char* name, int32_t& nx, int32_t& ny) {
     SPCBLK.IFHR = 0;
     SPCBLK.LVL = C4(" 500");
     CMDLINE = std::string("OPEN ") + name;
-    int32_t status = kFileFailed;
+    nimbo::Status status = nimbo::kFileFailed;
     GRDOPN(true, nx, ny, status);
-    return status == 0;
+    return status == nimbo::kNoFailure;
 }
 
 void BM_PlanView200x150(benchmark::State& state) {

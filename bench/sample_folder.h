@@ -110,9 +110,9 @@ inline bool open_sample(int32_t& nx, int32_t& ny) {
     DIRBUILD = {};
     OPNSTA = {};
     CMDLINE = "OPEN SAMPLE.PGD";
-    int32_t status = kFileFailed;
+    nimbo::Status status = nimbo::kFileFailed;
     GRDOPN(true, nx, ny, status);
-    return status == 0;
+    return status == nimbo::kNoFailure;
 }
 
 } // namespace nimbo::bench

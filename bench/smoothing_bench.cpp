@@ -62,7 +62,7 @@ void BM_Barnes(benchmark::State& state) {
         x[k] = pos(rng), y[k] = pos(rng), v[k] = val(rng);
     std::vector<float> grid(kPoints);
     for (auto _ : state) {
-        int32_t status = 0;
+        nimbo::Status status;
         BARNES(x, y, v, kSide, kSide, grid.data(), 20.0f, status);
         benchmark::DoNotOptimize(status);
     }

@@ -40,9 +40,10 @@ bool open_file(const std::string& name) {
     DIRBUILD = {};
     OPNSTA = {};
     CMDLINE = "OPEN " + name;
-    int32_t nx = 0, ny = 0, status = kFileFailed;
+    int32_t nx = 0, ny = 0;
+    Status status = kFileFailed;
     GRDOPN(true, nx, ny, status);
-    return status == 0;
+    return status == kNoFailure;
 }
 
 // The map about a centre (0 distance: the whole grid), saved as `name`.png.

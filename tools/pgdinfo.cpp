@@ -57,11 +57,12 @@ bool open_file(const fs::path& file) {
     }
     DIRBLK.data_dir = dir;
     CMDLINE = "OPEN " + name;
-    int32_t nx = 0, ny = 0, status = kFileFailed;
+    int32_t nx = 0, ny = 0;
+    Status status = kFileFailed;
     GRDOPN(true, nx, ny, status);
-    if (status != 0 && status != kFileOpenedOtherGrid) {
+    if (status != kNoFailure && status != kFileOpenedOtherGrid) {
         std::fprintf(stderr, "pgdinfo: cannot open %s: status %d, %s (see %s)\n",
-                     file.string().c_str(), status, OPNSTA.message.trimmed().c_str(),
+                     file.string().c_str(), status.number(), OPNSTA.message.trimmed().c_str(),
                      resolve("PGDINFO.LOG").string().c_str());
         return false;
     }

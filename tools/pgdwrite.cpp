@@ -121,13 +121,14 @@ int show_directory(const fs::path& file) {
     runlog::open(resolve("PGDWRITE.LOG"));
     DIRBLK.data_dir = dir;
     NAVBLK.own_format = true;
-    int32_t nx = 0, ny = 0, status = kFileFailed;
+    int32_t nx = 0, ny = 0;
+    Status status = kFileFailed;
     std::vector<int16_t> work(kMaxDirectory);
     GRDDIR(C60(name), nx, ny, work, 2, status);
     runlog::close();
     if (status >= kBuilderFailed) {
-        std::fprintf(stderr, "pgdwrite: directory build failed with status %d (see %s)\n", status,
-                     resolve("PGDWRITE.LOG").string().c_str());
+        std::fprintf(stderr, "pgdwrite: directory build failed with status %d (see %s)\n",
+                     status.number(), resolve("PGDWRITE.LOG").string().c_str());
         return 1;
     }
     std::fputs(pgdwriter::dump_directory(FILBLK.current_file).c_str(), stdout);

@@ -213,9 +213,9 @@ DiagOutcome run_diagnostic(DiagWord& x) {
     case DiagRoutine::kWind:
         return wind_pair(x);
     case DiagRoutine::kFlux: {
-        int32_t st = 0;
+        nimbo::Status st;
         SVMLDV(s, st);
-        return diag_outcome(st);
+        return diag_outcome(st.number());
     }
     case DiagRoutine::kAdvect:
     case DiagRoutine::kKinematics:

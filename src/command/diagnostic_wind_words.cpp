@@ -89,7 +89,7 @@ DiagOutcome nimbo::kinematics(DiagWord& x) {
     GrdStk& s = x.s;
     std::vector<float> dmap;
     if (!map_spacing(s, dmap)) return DiagOutcome::kFailed;
-    int32_t st = 0;
+    nimbo::Status st;
     const DiagRoutine r = x.found.row->routine;
     if (r == DiagRoutine::kAdvect)
         ADVECT(s, dmap.data(), 1, x.nx16(), 1, x.ny16(), st);
@@ -97,7 +97,7 @@ DiagOutcome nimbo::kinematics(DiagWord& x) {
         GRAD(s, dmap.data(), 1, x.nx16(), 1, x.ny16(), st);
     else
         KNMTCS(s, dmap.data(), x.name.substr(0, 4), st);
-    return diag_outcome(st);
+    return diag_outcome(st.number());
 }
 
 DiagOutcome nimbo::deformation(DiagWord& x) {

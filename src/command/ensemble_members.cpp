@@ -33,20 +33,21 @@ int32_t ensemble_kind(const WordList& l) {
 bool make_current(int16_t m, int32_t& status) {
     const int16_t previous = FILBLK.current_file;
     FILBLK.current_file = m;
-    int32_t nx = 0, ny = 0, st = 0;
+    int32_t nx = 0, ny = 0;
+    nimbo::Status st;
     GRDOPN(false, nx, ny, st);
-    if (st != 0) {
+    if (st != nimbo::kNoFailure) {
         FILBLK.current_file = previous;
-        if (st != -1) return false;
+        if (st != nimbo::kFileOpenedOtherGrid) return false;
         // Reopened on another grid: the file on display comes back.
         GRDOPN(false, nx, ny, st);
         return false;
     }
     shell_routes().wtspecln();
     if (!AUTFLG) {
-        int32_t listed = 0;
+        nimbo::Status listed;
         MGRDLST(listed);
-        if (listed >= 1) status = listed;
+        if (listed >= nimbo::kListsNotRewritten) status = listed.number();
     }
     return true;
 }

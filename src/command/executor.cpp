@@ -228,7 +228,7 @@ namespace {
 // ends the group, kOperatorFailed the failure path; any other status goes on down the chain.
 Flow generic_operator(Group& g, const C10& w) {
     GrdStk& s = g.stack();
-    int32_t st = 0;
+    nimbo::Status st;
     int16_t count = s.count;
     GCMDS(s, s.nx, s.ny, count, w, st);
     s.count = count;
@@ -237,7 +237,7 @@ Flow generic_operator(Group& g, const C10& w) {
         return Flow::Next;
     }
     if (st == kListingDone) {
-        g.call.status = kListingDone;
+        g.call.status = kListingDone.number(); // the line's status
         return Flow::EndGroup;
     }
     if (st == kOperatorFailed) {
@@ -273,7 +273,8 @@ Flow chain(Group& g, int32_t i) {
         return r == Operand::kDone ? Flow::Next : Flow::Failure;
     }
 
-    int32_t index = i, consumed = 0, result = 0;
+    int32_t index = i, consumed = 0;
+    nimbo::Status result;
     int16_t count = s.count;
     FLGSET(s, s.nx, s.ny, count, g.words, g.delims, index, consumed, result, 10);
     s.count = count;

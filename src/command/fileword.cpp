@@ -72,8 +72,10 @@ void CMDOPEN(int32_t& status) {
         WRKNAM.data_open && read_slot(FILBLK.current_file, slot) && !slot.name.blank()
             ? FILBLK.current_file
             : int16_t{0};
-    GRDOPN(true, nx, ny, status);
-    if (status == kFileNoLatLon || (status >= kBuilderFailed && status < kFileNameExit)) {
+    Status opened;
+    GRDOPN(true, nx, ny, opened);
+    status = opened.number(); // the line's status
+    if (opened == kFileNoLatLon || (opened >= kBuilderFailed && opened < kFileNameExit)) {
         runlog::line((ListLine("OPEN: ERROR OPENING DATA FILE - STATUS = ") << status).str());
         const std::string name = OPNSTA.name.trimmed();
         outcome::reason("OPEN " + name + (name.empty() ? "" : ": ") +
@@ -83,12 +85,12 @@ void CMDOPEN(int32_t& status) {
         if (earlier > 0) keep_earlier_file(earlier);
     } else {
         log_file_header();
-        if (status != kFileNameExit) {
+        if (opened != kFileNameExit) {
             status = 0;
             shell_routes().wtspecln();
         }
         if (!AUTFLG) {
-            int32_t listed = 0;
+            nimbo::Status listed;
             MGRDLST(listed);
         }
         MODBLK.plan = true;
@@ -103,7 +105,8 @@ void nimbo::return_to_file(int16_t file) {
     const std::string refusal = OPNSTA.refusal;
     const C60 refused = OPNSTA.name;
     FILBLK.current_file = file;
-    int32_t nx = 0, ny = 0, st = 0;
+    int32_t nx = 0, ny = 0;
+    nimbo::Status st;
     // The user saw this file's map drawn: it is drawn again without the
     // pauses of a file change.
     const bool pause = CAPTURE_PAUSE;
@@ -207,20 +210,20 @@ void REOPEN(const C8& word, int32_t& nx, int32_t& ny, int32_t& status) {
         prompt += "____ INPUT DESIRED FILE NUMBER (e.g.,FIL1,FIL2,...):";
         WTVLMLN(0, prompt);
         C80 answer;
-        int32_t st = 0;
+        nimbo::Status st;
         GETCOMMAND(answer, st);
         w = C8(answer.left_justified().view().substr(0, 4)).upper();
     }
     const int16_t current = FILBLK.current_file;
     const std::optional<int32_t> index = nimbo::file_word_index(w, current);
     if (!index) {
-        status = kFileFailed;
+        status = kFileFailed.number();
         WTVLMLN(1, " ILLEGAL COMMAND TO CHANGE FORECAST FILE:  " + w.str());
         outcome::reason("ILLEGAL COMMAND TO CHANGE FORECAST FILE: " + w.trimmed() +
                         " NAMES NO FILE" + open_files());
     } else if (const std::string why = no_such_file(w, *index, current); !why.empty()) {
         // The file in use stays in use.
-        status = kFileFailed;
+        status = kFileFailed.number();
         WTVLMLN(1, " " + why);
         outcome::reason(why);
     } else {
@@ -228,18 +231,18 @@ void REOPEN(const C8& word, int32_t& nx, int32_t& ny, int32_t& status) {
         if (n != current) {
             FILBLK.current_file = static_cast<int16_t>(n);
             STSBLK.file_change = true;
-            int32_t s = 0;
+            nimbo::Status s;
             GRDOPN(false, nx, ny, s);
-            if (s > 0 || s == kFileNoLatLon) {
+            if (s > kNoFailure || s == kFileNoLatLon) {
                 FILBLK.current_file = current;
-                status = s;
+                status = s.number();
             } else {
-                status = s == kFileOpenedOtherGrid ? kOtherGridShown : s;
+                status = s == kFileOpenedOtherGrid ? kOtherGridShown : s.number();
                 fit_request_to_file();
                 shell_routes().wtspecln();
-                int32_t listed = 0;
+                nimbo::Status listed;
                 MGRDLST(listed);
-                if (listed >= 1) status = listed;
+                if (listed >= kListsNotRewritten) status = listed.number();
             }
             STSBLK.file_change = false;
         }
@@ -295,7 +298,7 @@ void base_map(const C10& word2, int32_t& status) {
     for (bool asked = false;; asked = true) {
         if (TXTBUF.blank() && asked) {
             if (!refused.empty()) {
-                status = kFileFailed;
+                status = kFileFailed.number();
                 outcome::reason(refused);
             }
             return;
@@ -321,7 +324,7 @@ void base_map(const C10& word2, int32_t& status) {
         }
         TXTBUF.clear();
         WTVLMLN(0, " INPUT MAP BASE FILE NAME-- ");
-        int32_t st = 0;
+        nimbo::Status st;
         GETCOMMAND(answer, st);
         TXTBUF = C90(answer.view().substr(0, 8));
     }
@@ -346,7 +349,7 @@ void with_named_file(std::string_view command, int32_t& status,
         if (const std::optional<std::string> below = data_file_name(name, why)) {
             name = *below;
         } else {
-            status = kFileFailed;
+            status = kFileFailed.number();
             const std::string said = std::string(command) + " " + name + ": " + why;
             WTVLMLN(1, " " + said);
             outcome::reason(said);
@@ -355,7 +358,7 @@ void with_named_file(std::string_view command, int32_t& status,
     }
     if (AUTFLG) {
         if (name.size() > C44().size()) {
-            status = kFileFailed;
+            status = kFileFailed.number();
             const std::string why = std::string(command) + " " + name +
                                     ": A DATA FILE NAME HAS AT MOST " +
                                     std::to_string(C44().size()) + " CHARACTERS";
@@ -388,7 +391,11 @@ void FINDIT(std::span<C10> words, std::span<char> delims, int32_t slots, int32_t
             status = kGroupForExecutor;
         }
     } else if (words[0] == "DELETE") {
-        with_named_file("DELETE", status, [&] { GRDDELETE(0, 0, 0, status); });
+        with_named_file("DELETE", status, [&] {
+            Status deleted;
+            GRDDELETE(0, 0, 0, deleted);
+            status = deleted.number();
+        });
     } else if (words[0] == "BSMP") {
         base_map(words[1], status);
     } else {

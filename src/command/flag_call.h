@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/console/statuses.h"
 #include "core/format/fixed_text.h"
 #include "core/grid/gridstack.h"
 
@@ -43,9 +44,9 @@ struct FlagCall {
 };
 
 // The hour, level and layer words, with the trailing-word rules.
-int32_t hour_level_words(FlagCall& c);
+Status hour_level_words(FlagCall& c);
 // The last tests: level and hour words.
-int32_t level_or_hour_word(FlagCall& c);
+Status level_or_hour_word(FlagCall& c);
 // Writes the working level and hour back to the request and its copies.
 void write_back(const FlagCall& c);
 // Loads the open file's level list when it has changed; false when it is
@@ -69,7 +70,7 @@ std::string missing_level_hint(const C10& word);
 
 // The area words (the group's first word "AREA" or "ASTN", or the current
 // word "AREA") and the page, picture and panel words.
-int32_t area_words(FlagCall& c);
-int32_t page_words(FlagCall& c);
+Status area_words(FlagCall& c);
+Status page_words(FlagCall& c);
 
 } // namespace nimbo

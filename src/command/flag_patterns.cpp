@@ -93,15 +93,16 @@ bool interval_number_word(std::span<const C10> words, int32_t k) {
 
 std::optional<float> interval_number(std::string_view text, std::string& why) {
     float read = 0;
-    int32_t decimals = 0, st = 0;
+    int32_t decimals = 0;
+    nimbo::Status st;
     ST_CRND(text, read, decimals, st);
     double v = read;
     // A power of ten beyond the number reader's is still judged as an
     // interval: too small or too large to contour at.
-    if (st != 0 && text.size() <= 24) {
+    if (st != nimbo::kNoFailure && text.size() <= 24) {
         const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
         const bool whole = end == text.data() + text.size();
-        if (ec == std::errc() && whole && std::isfinite(v)) st = 0;
+        if (ec == std::errc() && whole && std::isfinite(v)) st = nimbo::kNoFailure;
         // Beyond a double either way (4.9E-324, 1E400): too small or too
         // large all the same.
         if (ec == std::errc::result_out_of_range && whole) {
@@ -110,10 +111,10 @@ std::optional<float> interval_number(std::string_view text, std::string& why) {
             v = tiny ? std::numeric_limits<double>::denorm_min()
                      : std::numeric_limits<double>::max();
             if (text[0] == '-') v = -v;
-            st = 0;
+            st = nimbo::kNoFailure;
         }
     }
-    if (st != 0 || ends_in_bare_exponent(text)) {
+    if (st != nimbo::kNoFailure || ends_in_bare_exponent(text)) {
         why = unread_number_reason(text);
         return std::nullopt;
     }

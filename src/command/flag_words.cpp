@@ -45,7 +45,7 @@ NIMBO_RECORD(FlgBlk, FLGBLK);
 
 namespace {
 
-using Handler = int32_t (*)(FlagCall&);
+using Handler = Status (*)(FlagCall&);
 
 std::string_view trimmed(const C10& w) {
     return std::string_view(w.data(), w.len_trim());
@@ -55,20 +55,21 @@ bool plan_view() {
     return MODBLK.xsect_size == 1 && MODBLK.tsect_size == 1 && !MODBLK.xsect && !MODBLK.tsect;
 }
 
-int32_t handled(FlagCall&) {
+nimbo::Status handled(FlagCall&) {
     return kFlagHandled;
 }
 
 // A number from the word after the first; nothing when it does not read.
 std::optional<int32_t> second_word_number(const FlagCall& c) {
-    int32_t value = 0, st = 0;
+    int32_t value = 0;
+    nimbo::Status st;
     ST_NUMB(c.at(2).view(), value, st);
-    if (st != 0) return std::nullopt;
+    if (st != nimbo::kNoFailure) return std::nullopt;
     return value;
 }
 
 // "THNc" in plan view: the thinning of the display, then its listing.
-int32_t thinning_word(FlagCall& c) {
+nimbo::Status thinning_word(FlagCall& c) {
     if (!plan_view()) return kFlagStop;
     const auto factor = flags::thinning(c.first()[3]);
     if (!factor) return kFlagStop;
@@ -81,7 +82,7 @@ int32_t thinning_word(FlagCall& c) {
 }
 
 // Words tested on the group's first word whatever word is current.
-int32_t first_word_words(FlagCall& c) {
+nimbo::Status first_word_words(FlagCall& c) {
     const C10& w = c.first();
     if (w == "CNUM") {
         if (auto n = second_word_number(c)) WINBLK.NMAX = *n;
@@ -92,14 +93,14 @@ int32_t first_word_words(FlagCall& c) {
             if (auto n = second_word_number(c)) FHRBLK.TINC = static_cast<int16_t>(*n);
         return kFlagStop;
     }
-    if (!flags::four_letters(w)) return 0;
+    if (!flags::four_letters(w)) return nimbo::kNoFailure;
     const std::string_view v = w.view();
     if (v.starts_with("THN")) return thinning_word(c);
     if (v.starts_with("NS") && v[2] >= '0' && v[2] <= '9' && v[3] >= '0' && v[3] <= '9') {
         FLGBLK.station_area = C4(std::string("  ") + v[2] + v[3]);
         return kFlagStop;
     }
-    return 0;
+    return nimbo::kNoFailure;
 }
 
 // The user lists of "XLVL name" and "THRS name": USER\<name>.LVL or .HRS.
@@ -111,7 +112,7 @@ bool plain_name(std::string_view name) {
     });
 }
 
-int32_t user_list(FlagCall& c, bool levels) {
+nimbo::Status user_list(FlagCall& c, bool levels) {
     const C4 name(c.at(2).view().substr(0, 4));
     const std::string ext = levels ? ".LVL" : ".HRS";
     const std::string file = "USER\\" + name.str() + ext;
@@ -145,7 +146,7 @@ int32_t user_list(FlagCall& c, bool levels) {
 }
 
 // "XLVL", "ULVL", "THRS", "UTIM" as the group's first word.
-int32_t section_list_words(FlagCall& c) {
+nimbo::Status section_list_words(FlagCall& c) {
     const C10& w = c.first();
     if (w == "XLVL") return user_list(c, true);
     if (w == "THRS") return user_list(c, false);
@@ -157,7 +158,7 @@ int32_t section_list_words(FlagCall& c) {
         FHRBLK.HRSSRC = 1;
         return kFlagStop;
     }
-    return 0;
+    return nimbo::kNoFailure;
 }
 
 bool contour_mode_word(const C10& w) {
@@ -167,7 +168,7 @@ bool contour_mode_word(const C10& w) {
 // "CTLG", "CTFP", "CTFC", "CTFG": the contour mode, and the configuration
 // named by the next word when it begins as the mode asks; "NULL" names
 // none (the defaults).
-int32_t contour_mode(FlagCall& c, int32_t mode, std::string_view prefix) {
+nimbo::Status contour_mode(FlagCall& c, int32_t mode, std::string_view prefix) {
     PNLBLK.contour_mode = mode;
     const C10& next = c.at(c.index + 1);
     if (next.view().starts_with(prefix) || next == "NULL") {
@@ -189,7 +190,7 @@ int32_t contour_mode(FlagCall& c, int32_t mode, std::string_view prefix) {
     return kFlagHandled;
 }
 
-int32_t set_pattern(int32_t pattern) {
+nimbo::Status set_pattern(int32_t pattern) {
     CLRSTA.pattern = pattern;
     return kFlagHandled;
 }
@@ -276,29 +277,29 @@ std::vector<std::string_view> nimbo::flag_table_words() {
 
 namespace {
 
-int32_t lookup(const std::unordered_map<std::string_view, Handler>& table, FlagCall& c) {
+Status lookup(const std::unordered_map<std::string_view, Handler>& table, FlagCall& c) {
     const auto it = table.find(trimmed(c.word()));
-    return it == table.end() ? 0 : it->second(c);
+    return it == table.end() ? kNoFailure : it->second(c);
 }
 
 // The current word's own table, in its order.
-int32_t current_word(FlagCall& c) {
+nimbo::Status current_word(FlagCall& c) {
     const C10& w = c.word();
     if (w.view().starts_with("LNW")) return kFlagHandled; // the line width stays 1
     if (set_line_word(trimmed(w))) return kFlagHandled;
-    if (const int32_t r = lookup(early_words(), c)) return r;
+    if (const Status r = lookup(early_words(), c); r != kNoFailure) return r;
     if (flags::four_letters(w))
         if (const auto layer = flags::shear_layer(w.view())) {
             SHRBLK = {1, layer->bottom, layer->top};
             return kFlagHandled;
         }
-    if (const int32_t r = section_list_words(c)) return r;
+    if (const Status r = section_list_words(c); r != kNoFailure) return r;
     if (w.view().starts_with("MAP") && w[3] != ' ' && flags::four_letters(w)) {
         MSCBLK.map_list_override = true;
         MSCBLK.map_list_word = C4(w.view().substr(0, 4));
         return kFlagHandled;
     }
-    if (const int32_t r = lookup(late_words(), c)) return r;
+    if (const Status r = lookup(late_words(), c); r != kNoFailure) return r;
     for (std::string_view p : {"CLN", "CFP", "CFC", "CFG"})
         if (w.view().starts_with(p)) return kFlagHandled;
     // The word after a contour mode word with a configuration is its
@@ -306,14 +307,14 @@ int32_t current_word(FlagCall& c) {
     // with the mode is said so by the mode word, and is no field of the line.
     if (c.index > 1 && contour_mode_word(c.at(c.index - 1)) && c.at(c.index - 1) != "CTLN")
         return kFlagHandled;
-    return 0;
+    return nimbo::kNoFailure;
 }
 
 // "CINT": the interval asked for after a look at the top grid; with a wind
 // pair, 0.51 of the largest speed first. A number written after it (that
 // is no level or hour) answers in place of the prompt, checked as an
 // answer is; one no field can be contoured at fails the line.
-int32_t interval_prompt(FlagCall& c) {
+nimbo::Status interval_prompt(FlagCall& c) {
     GrdStk& s = c.stack;
     const auto nx = static_cast<int16_t>(s.nx), ny = static_cast<int16_t>(s.ny);
     int32_t top = c.ngrid;
@@ -347,12 +348,12 @@ int32_t interval_prompt(FlagCall& c) {
 }
 
 // The contour-interval and value-limit words.
-int32_t interval_and_limits(FlagCall& c, bool& cint) {
+nimbo::Status interval_and_limits(FlagCall& c, bool& cint) {
     const C10& w = c.word();
-    if (w == "CINH") return -1;
+    if (w == "CINH") return kFlagPassedOver;
     if (w == "CINT") {
         cint = true;
-        return 0;
+        return nimbo::kNoFailure;
     }
     if (w == "CINX" || w == "GTXX" || w == "LTXX") {
         WINBLK.interval = 0;
@@ -360,7 +361,7 @@ int32_t interval_and_limits(FlagCall& c, bool& cint) {
         PNLBLK.contour_high = 9.0e31f;
         return kFlagHandled;
     }
-    if (!flags::four_letters(w)) return 0;
+    if (!flags::four_letters(w)) return nimbo::kNoFailure;
     if (const auto v = flags::interval_value(w.view())) {
         WINBLK.interval = *v;
         return kFlagHandled;
@@ -369,12 +370,12 @@ int32_t interval_and_limits(FlagCall& c, bool& cint) {
         (w[0] == 'G' ? PNLBLK.contour_low : PNLBLK.contour_high) = *v;
         return kFlagHandled;
     }
-    return 0;
+    return nimbo::kNoFailure;
 }
 
 // The pause and value-format words, on the codes of `w`.
-int32_t format_or_pause(const C10& w) {
-    if (!flags::four_letters(w)) return 0;
+nimbo::Status format_or_pause(const C10& w) {
+    if (!flags::four_letters(w)) return nimbo::kNoFailure;
     if (const auto seconds = flags::pause_seconds(w.view())) {
         TWAIT(*seconds);
         return kFlagHandled;
@@ -383,60 +384,60 @@ int32_t format_or_pause(const C10& w) {
         WINBLK.label_scaling = *format;
         return kFlagHandled;
     }
-    return 0;
+    return nimbo::kNoFailure;
 }
 
 // "CLRc" and "BKGc": colours that do not count as an overlay.
-int32_t colour_word(const C10& w) {
-    if (!flags::four_letters(w)) return 0;
+nimbo::Status colour_word(const C10& w) {
+    if (!flags::four_letters(w)) return nimbo::kNoFailure;
     const std::string_view v = w.view();
     if (v.starts_with("CLR")) {
         const auto n = flags::colour_number(v[3]);
-        if (!n) return 0;
+        if (!n) return nimbo::kNoFailure;
         draw_routes().clrnum(*n);
     } else if (v.starts_with("BKG")) {
         const auto n = flags::background_colour(v[3]);
-        if (!n) return 0;
+        if (!n) return nimbo::kNoFailure;
         SETCOLR(*n);
     } else {
-        return 0;
+        return nimbo::kNoFailure;
     }
     if (OVLCNT >= 2) --OVLCNT;
     return kFlagHandled;
 }
 
 // The tests in their order; the first that matches gives the result.
-int32_t flag_word(FlagCall& c) {
+nimbo::Status flag_word(FlagCall& c) {
     const C10& w = c.word();
     if (w == "EAVG" || w == "EVAR" || w == "ESTD") return kFlagHandled;
     if (c.first() == "AREA" || c.first() == "ASTN" || (w == "AREA" && c.index != 1))
-        if (const int32_t r = area_words(c)) return r;
-    if (const int32_t r = first_word_words(c)) return r;
-    if (const int32_t r = current_word(c)) return r;
+        if (const Status r = area_words(c); r != kNoFailure) return r;
+    if (const Status r = first_word_words(c); r != kNoFailure) return r;
+    if (const Status r = current_word(c); r != kNoFailure) return r;
     bool cint = false;
     if (!MSCBLK.ENSPRBLTY) {
-        const int32_t r = interval_and_limits(c, cint);
-        if (r < 0) return 0;
-        if (r > 0) return r;
+        const nimbo::Status r = interval_and_limits(c, cint);
+        if (r == kFlagPassedOver) return nimbo::kNoFailure;
+        if (r > nimbo::kNoFailure) return r;
     }
     const bool first_codes = MSCBLK.ENSPRBLTY || cint;
-    if (const int32_t r = format_or_pause(first_codes ? c.first() : w)) return r;
+    if (const Status r = format_or_pause(first_codes ? c.first() : w); r != kNoFailure) return r;
     if (cint) return interval_prompt(c);
-    if (const int32_t r = page_words(c)) return r;
-    if (const int32_t r = hour_level_words(c)) return r;
-    if (const int32_t r = level_or_hour_word(c)) return r;
+    if (const Status r = page_words(c); r != kNoFailure) return r;
+    if (const Status r = hour_level_words(c); r != kNoFailure) return r;
+    if (const Status r = level_or_hour_word(c); r != kNoFailure) return r;
     return colour_word(w);
 }
 
 } // namespace
 
 void FLGSET(GrdStk& stack, int32_t, int32_t, int16_t& ngrid, std::span<C10> words,
-            std::span<char> delims, int32_t& index, int32_t& consumed, int32_t& result, int32_t) {
+            std::span<char> delims, int32_t& index, int32_t& consumed, Status& result, int32_t) {
     if (TRCFLG)
         runlog::line("*****flgset start " + std::to_string(WINBLK.label_scaling) + " " +
                      std::to_string(ngrid));
     consumed = 0;
-    result = 0;
+    result = kNoFailure;
     if (index < 1 || index > static_cast<int32_t>(words.size())) return;
     if (!level_list_ready()) {
         result = kFlagStop;
@@ -447,7 +448,7 @@ void FLGSET(GrdStk& stack, int32_t, int32_t, int16_t& ngrid, std::span<C10> word
     FlagCall c{stack,    ngrid,      words,       delims,     index,
                consumed, SPCBLK.LVL, SPCBLK.IFHR, SPCBLK.LVL, SPCBLK.IFHR};
     result = flag_word(c);
-    if (result != 0) write_back(c);
+    if (result != kNoFailure) write_back(c);
     trace("flgset end");
 }
 

@@ -60,8 +60,9 @@ std::vector<std::string_view> flag_table_words();
 } // namespace nimbo
 
 // Interprets the word at `index` (1-based) of `words`; `consumed` counts
-// the words before it that served as its keyword and values. Result 1000,
-// 999, 900, or 0 when the word is no flag word.
+// the words before it that served as its keyword and values. Result
+// kFlagHandled, kFlagStop, kFlagFailed, or kNoFailure when the word is no
+// flag word.
 void FLGSET(nimbo::GrdStk& stack, int32_t nx, int32_t ny, int16_t& ngrid,
             std::span<nimbo::C10> words, std::span<char> delims, int32_t& index, int32_t& consumed,
-            int32_t& result, int32_t length);
+            nimbo::Status& result, int32_t length);

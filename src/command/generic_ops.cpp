@@ -66,7 +66,8 @@ void smooth(Op& op, const C8& w, int kind) {
 
 // "GMIN", "GMAX", "GMEN", "GSDV": the top grid becomes its statistic.
 bool statistic(Op& op, const C8& w) {
-    int32_t nmiss = 0, st = 0;
+    int32_t nmiss = 0;
+    nimbo::Status st;
     float amin = 0, amax = 0, amean = 0, astd = 0;
     GDSTAT(op.top(), op.nx, op.ny, GMISS, nmiss, amin, amax, amean, astd, st);
     if (st == kTooFewValues || (st == kConstantField && w == "GSDV")) return false;
@@ -91,12 +92,12 @@ bool room_for(const GrdStk& g, int more) {
 }
 
 // The listing words. True when the word was one.
-bool listing(const C8& w, int32_t& status) {
+bool listing(const C8& w, Status& status) {
     if (w == "LFIL" || w == "FILS") {
         draw_routes().lstfil();
     } else if (w == "LIST" || w == "L" || w == "   L") {
         LSTFLG = true;
-        int32_t st = 0;
+        nimbo::Status st;
         MGRDLST(st);
         LSTFLG = false;
     } else {
@@ -128,7 +129,7 @@ int needs(const C8& w) {
 bool apply(Op& op, const C8& w) {
     GrdStk& g = op.g;
     const int32_t nx = op.nx, ny = op.ny;
-    int32_t st = 0;
+    nimbo::Status st;
     if (w == "ZERO") {
         if (!room_for(g, 1)) return false;
         ++g.count;
@@ -197,11 +198,10 @@ bool apply(Op& op, const C8& w) {
 
 } // namespace
 
-void GCMDS(GrdStk& stack, int32_t nx, int32_t ny, int16_t& ngrid, const C10& word,
-           int32_t& status) {
+void GCMDS(GrdStk& stack, int32_t nx, int32_t ny, int16_t& ngrid, const C10& word, Status& status) {
     trace("gcmds start ################");
     const C8 w(word.view().substr(0, 8));
-    status = 0;
+    status = kNoFailure;
     if (!listing(w, status)) {
         const int least = needs(w);
         if (least >= 0) {

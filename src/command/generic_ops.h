@@ -14,6 +14,6 @@
 // Carries out `word` (its first 8 characters) on `stack`, whose count is
 // `ngrid` in and out. Status kOperatorDone done, kOperatorFailed the word
 // could not be carried out (nothing changed), kListingDone a listing was
-// made, 0 the word is no generic operator.
+// made, kNoFailure the word is no generic operator.
 void GCMDS(nimbo::GrdStk& stack, int32_t nx, int32_t ny, int16_t& ngrid, const nimbo::C10& word,
-           int32_t& status);
+           nimbo::Status& status);

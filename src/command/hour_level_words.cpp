@@ -57,16 +57,16 @@ std::optional<int32_t> short_integer(const C10& w) {
 
 // The result of a keyword's values: the group ends when the keyword is its
 // first word and nothing is stacked.
-int32_t keyword_result(const FlagCall& c, int32_t keyword, int32_t consumed) {
+nimbo::Status keyword_result(const FlagCall& c, int32_t keyword, int32_t consumed) {
     c.consumed = consumed;
     return keyword == 1 && c.ngrid == 0 ? kFlagStop : kFlagHandled;
 }
 
 // The rules by which the current word is the value of the keyword before
 // it (or the second of two values).
-int32_t trailing_word(FlagCall& c) {
+nimbo::Status trailing_word(FlagCall& c) {
     const int32_t i = c.index;
-    if (i < 2) return 0;
+    if (i < 2) return nimbo::kNoFailure;
     const C10& w = c.word();
     const C10& back1 = c.at(i - 1);
     const C10& back2 = c.at(i - 2);
@@ -113,14 +113,14 @@ int32_t trailing_word(FlagCall& c) {
         SPCBLK.LVL2 = level_code(w.view());
         return keyword_result(c, i - 2, 2);
     }
-    return 0;
+    return nimbo::kNoFailure;
 }
 
 // The answer to a prompt on text row 0.
 std::string ask(std::string_view question) {
     WTVLMLN(0, question);
     C80 answer;
-    int32_t st = 0;
+    nimbo::Status st;
     GETCOMMAND(answer, st);
     return answer.upper().str();
 }
@@ -140,15 +140,16 @@ std::vector<std::string> answer_words(const std::string& answer) {
 // An integer answer: empty reads 0.
 int16_t hour_answer(std::string_view text) {
     if (text.find_first_not_of(' ') == std::string_view::npos) return 0;
-    int32_t value = 0, st = 0;
+    int32_t value = 0;
+    nimbo::Status st;
     ST_NUMB(text, value, st);
-    if (st != 0) log_unread_number(text);
+    if (st != nimbo::kNoFailure) log_unread_number(text);
     return static_cast<int16_t>(value);
 }
 
 constexpr std::string_view kHourQuestion = " INPUT FORECAST HOUR (INTEGER, e.g., 12, 24,...):";
 
-int32_t prompt_word(FlagCall& c) {
+nimbo::Status prompt_word(FlagCall& c) {
     const C10& w = c.word();
     const bool first = c.index == 1;
     if ((w == "SFHR" && first) || w == "FHOR") {
@@ -176,7 +177,7 @@ int32_t prompt_word(FlagCall& c) {
         SPCBLK.LVL2 = level_code(words.size() > 1 ? words[1] : "");
         return kFlagStop;
     }
-    return 0;
+    return nimbo::kNoFailure;
 }
 
 using Handler = void (*)(FlagCall&);
@@ -242,9 +243,10 @@ bool is_level_word(const C10& w) {
     if (w != "LG10" && std::string_view(" 01ISBLZMHUYEW").find(w[0]) != std::string_view::npos &&
         digit(w[2]) && digit(w[3]))
         return true;
-    int32_t value = 0, st = 0;
+    int32_t value = 0;
+    nimbo::Status st;
     ST_NUMB(w.view(), value, st);
-    return st == 0 && value > 0;
+    return st == nimbo::kNoFailure && value > 0;
 }
 
 // Why a word that has the form of a level word of a letter and digits is
@@ -330,21 +332,21 @@ bool level_list_ready() {
     return true;
 }
 
-int32_t hour_level_words(FlagCall& c) {
+Status hour_level_words(FlagCall& c) {
     const auto& table = operator_words();
     if (const auto it = table.find(std::string_view(c.word().data(), c.word().len_trim()));
         it != table.end()) {
         it->second(c);
         return kFlagHandled;
     }
-    if (const int32_t r = trailing_word(c)) return r;
+    if (const Status r = trailing_word(c); r != kNoFailure) return r;
     return prompt_word(c);
 }
 
 namespace {
 
 // The line refused with `why`, on the prompt row and as the run's reason.
-int32_t refuse_word(const std::string& why) {
+nimbo::Status refuse_word(const std::string& why) {
     WTVLMLN(0, why.substr(0, 78));
     outcome::reason(why);
     return kFlagFailed;
@@ -353,8 +355,8 @@ int32_t refuse_word(const std::string& why) {
 // A second level or hour word before any field was fetched at the first
 // (the walk goes from the last word): one of the two would be dropped
 // unsaid. `kind`: "LEVEL WORD", "HOUR"; `example` a line fetching at `w`.
-int32_t refuse_two_for_one(const C10& w, const C10& last, std::string_view kind,
-                           const std::string& example) {
+nimbo::Status refuse_two_for_one(const C10& w, const C10& last, std::string_view kind,
+                                 const std::string& example) {
     return refuse_word(w.trimmed() + " AND " + last.trimmed() + " ARE TWO " + std::string(kind) +
                        "S FOR ONE FIELD - A FIELD IS FETCHED AT ONE " +
                        std::string(kind.substr(0, kind.find(' '))) + ", AS IN \"" + example + "\"");
@@ -362,7 +364,7 @@ int32_t refuse_two_for_one(const C10& w, const C10& last, std::string_view kind,
 
 } // namespace
 
-int32_t level_or_hour_word(FlagCall& c) {
+Status level_or_hour_word(FlagCall& c) {
     const C10& w = c.word();
     if (const std::string why = signed_level_word(w); !why.empty()) return refuse_word(why);
     if (is_level_word(w)) {
@@ -376,7 +378,7 @@ int32_t level_or_hour_word(FlagCall& c) {
     }
     int16_t hour = 0, kind = 999;
     hour_word(w, hour, kind);
-    if (kind != 0) return 0;
+    if (kind != 0) return nimbo::kNoFailure;
     const FlgBlk::HourWord& last = FLGBLK.last_hour;
     if (last.index > c.index && last.stack == c.ngrid && last.hour != hour)
         return refuse_two_for_one(w, last.word, "HOUR", "HGHT 500 " + w.trimmed());

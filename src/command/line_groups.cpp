@@ -138,8 +138,8 @@ LineEnd nimbo::run_groups(const WordList& line, GrdStk& stack, int32_t& nx, int3
             }
         }
         FINDIT(words, delims, slots, status);
-        if (status == kFileWordRefused || status == kFileNoLatLon || status == kFileFailed ||
-            status == kFileNameExit)
+        if (status == kFileWordRefused.number() || status == kFileNoLatLon.number() ||
+            status == kFileFailed.number() || status == kFileNameExit.number())
             return LineEnd::WithPrompt;
         if (status >= 0) return LineEnd::Next;
         GroupCall call{words.first(kLineWords),

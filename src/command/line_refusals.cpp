@@ -109,6 +109,6 @@ bool nimbo::refused_after_file_word(std::span<const C10> words, int32_t& status)
     WTVLMMSG(message, "", 0, 0);
     outcome::reason(a + " CANNOT LEAD " + b + " - A FILE WORD LEADS ONLY WORDS THAT DRAW FROM A " +
                     "FILE; GIVE " + a + " AND " + b + " ON LINES OF THEIR OWN");
-    status = kFileWordRefused;
+    status = kFileWordRefused.number();
     return true;
 }

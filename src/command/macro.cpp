@@ -170,7 +170,7 @@ MacroStart nimbo::start_macro(const WordList& call, int32_t step_code, MacroRun&
 
     LAST_MACRO = call.words[0];
     if (step_code == 1 || step_code == 3) {
-        int32_t st = 0;
+        nimbo::Status st;
         SETFHR(step_code == 1 ? '-' : '+', 1, SPCBLK.IFHR, st);
     }
     PCLBLK.saved_hour = SPCBLK.IFHR;

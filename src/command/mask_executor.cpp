@@ -151,7 +151,7 @@ CallEnd run_mask_group(int32_t k, MaskContext& ctx, GrdStk& stack, int32_t& nx, 
     case Flow::Return:
         return CallEnd::kReleaseOnly;
     default:
-        if (call.status == kListingDone) status = kListingDone;
+        if (call.status == kListingDone.number()) status = kListingDone.number();
         return CallEnd::kFull;
     }
 }

@@ -65,9 +65,10 @@ void refuse_number(std::string_view op, std::string_view text, std::string_view 
 
 std::optional<float> constant(std::string_view op, std::string_view text) {
     float value = 0;
-    int32_t decimals = 0, st = 0;
+    int32_t decimals = 0;
+    nimbo::Status st;
     ST_CRND(text, value, decimals, st);
-    if (st == 0 && !ends_in_bare_exponent(text)) return value;
+    if (st == nimbo::kNoFailure && !ends_in_bare_exponent(text)) return value;
     refuse_number(op, text, unread_number_reason(text));
     return std::nullopt;
 }
@@ -84,9 +85,9 @@ bool enough_grids(const GrdStk& s, const C10& op, int needed) {
 }
 
 bool whole_number(const C10& w, int32_t& value) {
-    int32_t st = 0;
+    nimbo::Status st;
     ST_NUMB(word_as_written(w), value, st);
-    return st == 0;
+    return st == nimbo::kNoFailure;
 }
 
 // Room for `more` grids above the stack (and the routines' scratch).
@@ -391,7 +392,7 @@ Operand constant_prompt(GrdStk& s, const C10& w) {
     C78 message(prompt);
     WTVLMMSG(message, "", 0, 0);
     C80 answer;
-    int32_t st = 0;
+    nimbo::Status st;
     GETCOMMAND(answer, st);
     const std::optional<float> value = constant(w.trimmed(), answer.trimmed());
     if (!value) return Operand::kFailed;
@@ -406,12 +407,12 @@ Operand stored_grid(GrdStk& s, const C10& w) {
     const int32_t num = digit(w[5]) && digit(w[6]) ? 10 * (w[5] - '0') + (w[6] - '0') : -1;
     if (!write && !room(s, kind)) return Operand::kFailed;
     const std::span<float> grids(s.grids);
-    int32_t st = 0;
+    nimbo::Status st;
     if (write)
         WRITESTORAGEFILE(grids, s.nx, s.ny, s.count, kind, num, st);
     else
         READSTORAGEFILE(grids, s.nx, s.ny, s.count, kind, num, st);
-    if (st != 0) return Operand::kFailed;
+    if (st != nimbo::kNoFailure) return Operand::kFailed;
     s.count = static_cast<int16_t>(s.count + (write ? -kind : kind));
     return Operand::kDone;
 }

@@ -43,13 +43,13 @@ constexpr std::string_view kAreaAlone =
 C80 save_answer(std::string_view question) {
     WTVLMLN(1, "SAVE-->>" + std::string(question));
     C80 answer;
-    int32_t status = 0;
+    nimbo::Status status;
     GETCOMMAND(answer, status);
     return answer;
 }
 
 // Moves the map to the request (99 in all three when it was not read).
-int32_t move_map(float lat, float lon, float size, int32_t result) {
+Status move_map(float lat, float lon, float size, Status result) {
     MODBLK.map_area = true;
     runlog::line(ListLine("FLGSET: FLAT,FLON,BLOWUP = ") << lat << lon << size);
     int32_t status = 0;
@@ -137,7 +137,7 @@ std::string unread_area(const FlagCall& c) {
 // run's reasons. `unread`: words that did not read, with which the map is
 // moved as an unreadable request moves it (99 in all three: it keeps its
 // area), the line failing; else nothing is moved.
-int32_t refuse_area(const FlagCall& c, std::string_view why, bool unread) {
+nimbo::Status refuse_area(const FlagCall& c, std::string_view why, bool unread) {
     std::string said = "AREA";
     for (int32_t k = 2; !c.at(k).blank(); ++k) {
         said += " " + c.at(k).trimmed();
@@ -157,7 +157,7 @@ int32_t refuse_area(const FlagCall& c, std::string_view why, bool unread) {
 
 // SAVE as the group's first word: the page name by the print option, then
 // the page started. Result 900 when no name comes.
-int32_t save_page(FlagCall& c) {
+nimbo::Status save_page(FlagCall& c) {
     C4 name;
     const C10& second = c.at(2);
     const char option = PAGOPT.option;
@@ -188,7 +188,7 @@ int32_t save_page(FlagCall& c) {
 // SAVS as the group's first word: the picture saved under the words after
 // it, each cut to nine characters and its delimiter, and the whole group
 // blanked.
-int32_t save_picture(FlagCall& c) {
+nimbo::Status save_picture(FlagCall& c) {
     std::string name;
     // A name with a folder in it is refused as the user wrote it: the
     // words keep it cut at its slashes.
@@ -240,7 +240,7 @@ std::string_view shown_name(const FlagCall& c) {
 
 // The panel words; 4PNL gives back the last panel as the word index when
 // it builds the layout.
-int32_t panel_word(FlagCall& c) {
+nimbo::Status panel_word(FlagCall& c) {
     const C10& w = c.word();
     if (w == "WIN1" || w == "WIN2" || w == "WIN3" || w == "WIN4") {
         shell_routes().choose_panel(w[3] - '0');
@@ -252,14 +252,14 @@ int32_t panel_word(FlagCall& c) {
     } else if (w == "1PNL") {
         shell_routes().one_panel_layout();
     } else {
-        return 0;
+        return nimbo::kNoFailure;
     }
     return kFlagHandled;
 }
 
 } // namespace
 
-int32_t area_words(FlagCall& c) {
+Status area_words(FlagCall& c) {
     if (!(c.first() == "AREA") && !(c.first() == "ASTN")) {
         PNLBLK.view = 'M';
         return move_map(kUnread, kUnread, kUnread, kFlagFailed);
@@ -283,7 +283,7 @@ int32_t area_words(FlagCall& c) {
     return move_map(lat, lon, size, kFlagStop);
 }
 
-int32_t page_words(FlagCall& c) {
+Status page_words(FlagCall& c) {
     const C10& w = c.word();
     const int32_t i = c.index;
     if (c.first() == "SAVE" && (i == 1 || i == 2)) return save_page(c);

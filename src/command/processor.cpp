@@ -363,7 +363,7 @@ LineEnd start_line(LineRun& run) {
 } // namespace
 
 bool nimbo::line_failed(int32_t status) {
-    return status != 0 && status != kHistoryListed && status != kListingDone &&
+    return status != 0 && status != kHistoryListed && status != kListingDone.number() &&
            status != kGroupContinued && status != kOtherGridShown;
 }
 

@@ -25,7 +25,7 @@ void nimbo::set_repeat_time(const WordList& l, int32_t which) {
     if (value.blank()) {
         C78 message(prompts[which]);
         WTVLMMSG(message, "", 0, 0);
-        int32_t st = 0;
+        nimbo::Status st;
         GETCOMMAND(value, st);
         value = value.left_justified();
     }
@@ -33,9 +33,10 @@ void nimbo::set_repeat_time(const WordList& l, int32_t which) {
         std::string digits;
         for (std::size_t i = 0; i < 4; ++i)
             if (value[i] != ' ') digits += value[i];
-        int32_t v = 0, st = 0;
+        int32_t v = 0;
+        nimbo::Status st;
         ST_INTG(digits, v, st);
-        if (st == 0) {
+        if (st == nimbo::kNoFailure) {
             int16_t* times[] = {&RPTTIM.begin, &RPTTIM.end, &RPTTIM.delta};
             *times[which] = static_cast<int16_t>(v);
         }

@@ -164,11 +164,11 @@ bool is_step_word(const C10& w) {
 void step(Group& g, const C10& w) {
     const char dir = w[2];
     const int16_t n = step_of(w);
-    int32_t st = 0;
+    nimbo::Status st;
     if (word_starts(w, "LY")) {
         C4 bottom = SPCBLK.LVL, top = SPCBLK.LVL;
         SETLVL('-', n, bottom, st);
-        st = 0;
+        st = nimbo::kNoFailure;
         SETLVL('+', n, top, st);
         SPCBLK.LVL1 = bottom;
         SPCBLK.LVL2 = top;

@@ -322,7 +322,8 @@ void GETIT1CLIMO(const C8& param, std::span<float> grid, int32_t nx, int32_t ny,
     if (!vector) v = u;
     std::vector<float> uo(mo, GMISS), vo(mo, GMISS);
     const int32_t options[20] = {};
-    int32_t count = 0, ibo = 0, iret = 0;
+    int32_t count = 0, ibo = 0;
+    Status iret;
     INTGRIB(vector ? 1 : 0, 0, options, climo, kPoints, 1, bitmap, u, v, own,
             static_cast<int32_t>(mo), count, ibo, out_bitmap, uo, vo, iret);
     cut_window(vector && param == "VGRD" ? vo : uo, onx, ony, grid, nx, ny);

@@ -136,7 +136,8 @@ Interpolated to_custom_grid(int32_t iv, std::span<const float> u, std::span<cons
     Interpolated r{std::vector<float>(static_cast<std::size_t>(o), GMISS),
                    std::vector<float>(static_cast<std::size_t>(o), GMISS)};
     std::vector<uint8_t> out_bitmap(static_cast<std::size_t>(o));
-    int32_t count = 0, ibo = 0, iret = 0;
+    int32_t count = 0, ibo = 0;
+    Status iret;
     INTGRIB(iv, 0, options, KGDBLK.saved_KGDS, static_cast<int32_t>(u.size()), 1, bitmap, u, v,
             KGDBLK.custom_KGDS, o, count, ibo, out_bitmap, r.u, r.v, iret);
     return r;
@@ -230,7 +231,8 @@ void GETDMAPINTGRIB(std::span<int32_t> options, const Kgds& inputGrid, int32_t N
         for (std::size_t k = 0; k < inBitmap.size() && k < work.size(); ++k)
             inBitmap[k] = work[k] > kInterpolationMissing ? 1 : 0;
         std::fill(options.begin(), options.end(), 0);
-        int32_t ibo = 0, iret = 0;
+        int32_t ibo = 0;
+        nimbo::Status iret;
         INTGRIB(0, 0, options, inputGrid, N, 1, inBitmap, work, work2, outputGrid, O, outCount, ibo,
                 outBitmap, out, out2, iret);
         into.assign(out.begin(),

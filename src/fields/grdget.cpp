@@ -107,11 +107,12 @@ FieldResult post_process(const Request& rq, float* s, const C4& level) {
     if (rq.name == "TEMP" || rq.name == "DWPT")
         GADDC(s, s, -273.16f, rq.nx, rq.ny, 1, w16(rq.nx), 1, w16(rq.ny));
     if (rq.name == "PRES" && level == " SFC") {
-        int32_t nmiss = 0, iret = 0;
+        int32_t nmiss = 0;
+        nimbo::Status iret;
         float amin = 0, amax = 0, amean = 0, astd = 0;
         GDSTAT(s, rq.nx, rq.ny, nimbo::GMISS, nmiss, amin, amax, amean, astd, iret);
         // A flat field still has its minimum; too few points present do not.
-        if (iret == nimbo::kTooFewValues) return failed(iret);
+        if (iret == nimbo::kTooFewValues) return failed(iret.number());
         if (amin > 2000.0f) GMULTC(s, s, 0.01f, rq.nx, rq.ny, 1, rq.nx, 1, rq.ny);
     }
     return done();
@@ -134,10 +135,11 @@ int32_t estimated_omega(bool vvel, float* s, int32_t nx, int32_t ny, const C4& l
 // A stored vertical motion: Pa/s to hPa/s when its spread says Pa/s; a field
 // without spread is computed instead.
 FieldResult omega_scaling(const Request& rq, float* s, const C4& level, int16_t hour) {
-    int32_t nmiss = 0, iret = 0;
+    int32_t nmiss = 0;
+    nimbo::Status iret;
     float amin = 0, amax = 0, amean = 0, astd = 0;
     GDSTAT(s, rq.nx, rq.ny, nimbo::GMISS, nmiss, amin, amax, amean, astd, iret);
-    if (iret != 0)
+    if (iret != nimbo::kNoFailure)
         return final_status(estimated_omega(rq.name == "VVEL", s, rq.nx, rq.ny, level, hour));
     if (astd > 0.01f) GMULTC(s, s, 0.01f, rq.nx, rq.ny, 1, rq.nx, 1, rq.ny);
     return {Outcome::kDoneNoLayer, 0, 0};

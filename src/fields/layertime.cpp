@@ -22,7 +22,7 @@ namespace {
 // The hour after `hour` in the file's hour list; at the end of the list the
 // last hour itself.
 int16_t next_listed_hour(int16_t hour) {
-    int32_t status = 0;
+    nimbo::Status status;
     SETFHR('+', 1, hour, status);
     return hour;
 }

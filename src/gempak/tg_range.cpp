@@ -42,7 +42,7 @@ bool forecast_code(std::string_view time, int32_t& code) {
 // Date and time (places 1 to 11) with a four-digit year, for comparing.
 std::string date_time4(std::string_view time) {
     std::string out;
-    int32_t st = 0;
+    nimbo::Status st;
     TI_DTM4(field(time, 0, 11), out, st);
     return out;
 }
@@ -54,7 +54,8 @@ void TG_FULL(std::string_view request, std::string_view first, std::string_view 
     full.clear();
     st = 0;
     std::string req;
-    ST_LCUC(request.substr(0, std::min<std::size_t>(20, request.size())), req, st);
+    nimbo::Status text_st;
+    ST_LCUC(request.substr(0, std::min<std::size_t>(20, request.size())), req, text_st);
     req = trimmed(req);
     if (req.empty()) {
         st = -1;
@@ -84,7 +85,8 @@ void TG_FULL(std::string_view request, std::string_view first, std::string_view 
         break;
     }
     std::string standard;
-    TI_STAN(date_time, trimmed(last), standard, st);
+    TI_STAN(date_time, trimmed(last), standard, text_st);
+    st = text_st.number(); // the date's status is the request's
     if (st != 0) return;
     if (forecast.empty()) forecast = trimmed(field(last, 12, 8));
 
@@ -200,15 +202,16 @@ void TG_RINC(std::string_view start, std::string_view stop, std::string_view inc
         for (int32_t days = advance(t[1], 24); days > 0; --days) {
             const nimbo::Dttim day{t[0] / 10000, t[0] / 100 % 100, t[0] % 100, 0, 0};
             nimbo::Dttim next{};
-            int32_t ier = 0;
+            nimbo::Status ier;
             TI_ADDD(day, next, ier);
-            if (ier == 0) t[0] = next[0] * 10000 + next[1] * 100 + next[2];
+            if (ier == nimbo::kNoFailure) t[0] = next[0] * 10000 + next[1] * 100 + next[2];
         }
     }
 }
 
 int32_t TG_YYMD(int32_t date) {
-    int32_t out = date, st = 0;
+    int32_t out = date;
+    nimbo::Status st;
     TI_YYMD(date, out, st);
     return out;
 }

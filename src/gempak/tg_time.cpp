@@ -13,15 +13,16 @@ void TG_IFTM(std::string_view type, std::string_view forecast, int32_t& code, in
     code = 0;
     st = 0;
     int32_t length = 0;
-    ST_LSTR(forecast.substr(0, std::min<std::size_t>(8, forecast.size())), length, st);
+    nimbo::Status text_st;
+    ST_LSTR(forecast.substr(0, std::min<std::size_t>(8, forecast.size())), length, text_st);
     if (length == 0) return;
     if (length > 5) {
         st = -2;
         return;
     }
     int32_t number = 0;
-    ST_INTG(forecast.substr(0, static_cast<std::size_t>(length)), number, st);
-    if (st != 0) {
+    ST_INTG(forecast.substr(0, static_cast<std::size_t>(length)), number, text_st);
+    if (text_st != nimbo::kNoFailure) {
         st = -3;
         return;
     }
@@ -61,9 +62,9 @@ void TG_VTOF(const Grdtim& valid, Grdtim& initial, int32_t& st) {
     while (hour < 0) {
         hour += 24;
         nimbo::Dttim before{};
-        int32_t ier = 0;
+        nimbo::Status ier;
         TI_SUBD(day, before, ier);
-        if (ier == 0) day = before;
+        if (ier == nimbo::kNoFailure) day = before;
     }
     initial = {(day[0] % 100) * 10000 + day[1] * 100 + day[2], hour * 100 + minute,
                100000 + forecast};
@@ -95,8 +96,9 @@ void TG_CTOI(std::string_view text, Grdtim& intdtf, int32_t& st) {
     TG_IFTM(std::string_view(&letter, 1), t.view().substr(12), code, st);
     if (st != 0) return;
     Grdtim result{0, 0, code};
-    TI_IDTM(t.view().substr(0, 11), result[0], result[1], st);
-    if (st != 0) {
+    nimbo::Status text_st;
+    TI_IDTM(t.view().substr(0, 11), result[0], result[1], text_st);
+    if (text_st != nimbo::kNoFailure) {
         st = -1;
         return;
     }
@@ -122,7 +124,9 @@ void TG_CFTM(int32_t code, std::string& type, std::string& forecast, int32_t& st
     }
     type = std::string(1, "AFGI"[kind]);
     std::string digits;
-    ST_INCH(code - kind * 100000 + 100000, digits, st);
+    nimbo::Status text_st;
+    ST_INCH(code - kind * 100000 + 100000, digits, text_st);
+    st = text_st.number(); // the text's status is the code's
     digits.erase(0, 1);
     forecast = code % 100 == 0 ? digits.substr(0, 3) : digits;
 }
@@ -131,8 +135,9 @@ void TG_ITOC(const Grdtim& intdtf, std::string& text, int32_t& st) {
     text.clear();
     st = 0;
     if (intdtf == Grdtim{0, 0, 0}) return;
-    TI_CDTM(intdtf[0], intdtf[1], text, st);
-    if (st != 0) {
+    nimbo::Status text_st;
+    TI_CDTM(intdtf[0], intdtf[1], text, text_st);
+    if (text_st != nimbo::kNoFailure) {
         st = -1;
         return;
     }

@@ -67,9 +67,10 @@ std::vector<std::string_view> words_of(std::string_view line) {
 void read_row(std::string_view line, std::array<int32_t, DrwBlk::kPieces>& row) {
     const auto words = words_of(line);
     for (std::size_t j = 0; j < row.size() && j < words.size(); ++j) {
-        int32_t v = 0, st = 0;
+        int32_t v = 0;
+        nimbo::Status st;
         ST_INTG(words[j], v, st);
-        row[j] = st == 0 ? v : 0;
+        row[j] = st == nimbo::kNoFailure ? v : 0;
     }
 }
 
@@ -100,9 +101,10 @@ void read_pattern_file(std::ifstream& in) {
             continue;
         }
         const auto words = words_of(line);
-        int32_t type = kUnknownPattern, st = 0;
+        int32_t type = kUnknownPattern;
+        nimbo::Status st;
         if (words.size() >= 2) ST_INTG(words[1], type, st);
-        d.PATTYP[entries] = st == 0 ? type : kUnknownPattern;
+        d.PATTYP[entries] = st == nimbo::kNoFailure ? type : kUnknownPattern;
         ++entries;
     }
 }

@@ -164,8 +164,8 @@ bool grid_from_maptype(Kgds& K) {
 
 // The grid of the model code: DATA\MAPTYPE.DAT, else the grid-number table
 // through GRIB\GRID.DAT. Returns 0 or kFileFailed; a failure leaves NAVBLK as it was.
-int32_t grid_type(Kgds& K) {
-    if (grid_from_maptype(K)) return 0;
+nimbo::Status grid_type(Kgds& K) {
+    if (grid_from_maptype(K)) return nimbo::kNoFailure;
     runlog::line(std::string("GRID TYPE IS NOT LISTED IN MAPTYPE.DAT, '//CHAR(13)//          "
                              "'LOOKING IN GRID.")
                      .substr(0, 80));
@@ -178,9 +178,9 @@ int32_t grid_type(Kgds& K) {
     int32_t number = 0;
     if (!find_grid_number(GRDHDR.IMODEL[3], number) || number == 0) return not_listed();
     Kgds D{};
-    int32_t st = 0;
+    nimbo::Status st;
     W3FI71(number, D, st);
-    if (st != 0) {
+    if (st != nimbo::kNoFailure) {
         runlog::line((ListLine("grddrx1 : GRID NUMBER NOT IN THE GRID TABLE") << number).str());
         return not_listed();
     }
@@ -201,15 +201,15 @@ int32_t grid_type(Kgds& K) {
     }
     K = D;                    // the description as the table gives it
     apply_grid_navigation(g); // an unknown projection keeps the navigation
-    return 0;
+    return nimbo::kNoFailure;
 }
 
 void open_error(const C60& name) {
     WTVLMLN(1, " ERROR OPENING GRID FILE:  " + name.trimmed());
 }
 
-int32_t build(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work, int32_t max_dir,
-              int32_t& istart, int32_t& next_free) {
+nimbo::Status build(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work,
+                    int32_t max_dir, int32_t& istart, int32_t& next_free) {
     const NavNote before = note_navigation();
     FILBLK.slot_name = C45(name.view().substr(0, 45));
     SlotStart start;
@@ -309,7 +309,7 @@ int32_t build(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work
             r += static_cast<int64_t>(G - 1) * R + 1;
             if (r > lead.LSTREC) break;
         }
-        if (settle_lists(d, max_dir, work, name) != 0) {
+        if (settle_lists(d, max_dir, work, name) != nimbo::kNoFailure) {
             show_error("MAX DIRECTORY SIZE EXCEEDED >>" + std::to_string(max_dir));
             return kFileFailed;
         }
@@ -320,7 +320,7 @@ int32_t build(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work
         }
         // The file holds no description: it comes from the grid tables.
         Kgds K{};
-        if (grid_type(K) != 0) return kFileFailed;
+        if (grid_type(K) != nimbo::kNoFailure) return kFileFailed;
         KGDBLK.KGDS = K;
         OBSFLG = 0;
         log_description("grddrx1: GRID DESCRIPTION SECTION =", K);
@@ -330,7 +330,7 @@ int32_t build(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work
     }
 
     // The saved description and a custom grid are not this file's concern.
-    const int32_t status = finish_build(before, istart, false, nx, ny);
+    const nimbo::Status status = finish_build(before, istart, false, nx, ny);
     FILBLK.data_open = false;
     return status;
 }
@@ -338,7 +338,7 @@ int32_t build(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work
 } // namespace
 
 void GRDDRX1(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work, int32_t max_dir,
-             int32_t& istart, int32_t& next_free, int32_t& status) {
+             int32_t& istart, int32_t& next_free, nimbo::Status& status) {
     trace("grddrx1 (grddir) start");
     FILBLK.data_open = false;
     KGDBLK.WAFSFLG = 0;
@@ -346,7 +346,7 @@ void GRDDRX1(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work,
     status = build(name, nx, ny, work, max_dir, istart, next_free);
     FILBLK.data_open = false;
     if (status >= kBuilderFailed && status <= kBuilderLastReadError) {
-        runlog::line((ListLine(" ERROR OPENING GRID FILE - ERROR = ") << status).str());
+        runlog::line((ListLine(" ERROR OPENING GRID FILE - ERROR = ") << status.number()).str());
         status = kFileFailed;
     }
     trace("grddrx1 (grddir) end");

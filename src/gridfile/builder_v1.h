@@ -11,6 +11,7 @@
 #include <span>
 #include <string_view>
 
+#include "core/console/statuses.h"
 #include "core/format/fixed_text.h"
 #include "gridfile/pgdfile.h"
 
@@ -61,7 +62,7 @@ std::optional<MapTypeLine> parse_maptype_line(std::string_view line);
 
 } // namespace nimbo
 
-// status out: 0 success, -1 success on a grid whose navigation differs from
-// the previous file's, 999 failure (the reason is in the log).
+// status out: kNoFailure, kFileOpenedOtherGrid (its navigation differs from
+// the previous file's), kFileFailed (the reason is in the log).
 void GRDDRX1(const nimbo::C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work,
-             int32_t max_dir, int32_t& istart, int32_t& next_free, int32_t& status);
+             int32_t max_dir, int32_t& istart, int32_t& next_free, nimbo::Status& status);

@@ -31,7 +31,7 @@ namespace {
 
 // The navigation of the file's grid; the 144-column global grid at
 // longitude 0 gets its scanning mode first. Returns 0 or a build status.
-int32_t derive_navigation(Kgds& K, const C60& name) {
+nimbo::Status derive_navigation(Kgds& K, const C60& name) {
     auto k = [&](int n) -> int32_t& { return K[n - 1]; };
     const std::string_view m = GRDHDR.IMODEL.view().substr(0, 3);
     if (wafs_kind(K, GRDHDR.IMODEL, NavRules::Version2) == 0 && (k(100) == 2 || m == "ECW")) {
@@ -92,8 +92,8 @@ void match_fronts() {
 }
 
 // The work of one build; returns the status before the end step.
-int32_t build(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work, int32_t max_dir,
-              int32_t& istart, int32_t& next_free) {
+nimbo::Status build(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work,
+                    int32_t max_dir, int32_t& istart, int32_t& next_free) {
     const NavNote before = note_navigation();
     FILBLK.slot_name = C45(name.view().substr(0, 45));
 
@@ -155,11 +155,11 @@ int32_t build(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work
             r += static_cast<int64_t>(G - 1) * R + 1;
             if (r > h.LSTREC) break;
         }
-        if (settle_lists(d, max_dir, work, name) != 0) return kFileFailed;
+        if (settle_lists(d, max_dir, work, name) != nimbo::kNoFailure) return kFileFailed;
 
         Kgds& K = KGDBLK.KGDS;
         log_description(" GRID DESCRIPTION SECTION =        ", K);
-        if (const int32_t s = derive_navigation(K, name); s != 0) return s;
+        if (const nimbo::Status s = derive_navigation(K, name); s != nimbo::kNoFailure) return s;
 
         OBSFLG = K[99] == 0 ? K[98] : 0;
         NAVBLK.projection_copy = NAVBLK.IPJTYP;
@@ -173,7 +173,7 @@ int32_t build(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work
     runlog::line((ListLine("GRDDRX2: GMESHL,GLONVT,ALAT11,ALON11,TRULAT 1 = ")
                   << f.GMESHL << f.GLONVT << NAVBLK.ALAT11 << NAVBLK.ALON11 << f.TRULAT)
                      .str());
-    const int32_t status = finish_build(before, istart, true, nx, ny);
+    const nimbo::Status status = finish_build(before, istart, true, nx, ny);
     NAVBLK.build_word = 1;
     if (OBSFLG >= 1 && OBSFLG <= 3) match_fronts();
     return status;
@@ -182,13 +182,14 @@ int32_t build(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work
 } // namespace
 
 void GRDDRX2(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work, int32_t max_dir,
-             int32_t& istart, int32_t& next_free, int32_t& status) {
+             int32_t& istart, int32_t& next_free, nimbo::Status& status) {
     trace("grddrx2 (grddir) start ");
     GRDHDR.LSTREC = 0;
     KGDBLK.WAFSFLG = 0;
     status = build(name, nx, ny, work, max_dir, istart, next_free);
     if (status >= kOpenError && status <= kCutShort) {
-        runlog::line((ListLine("grddrx2: ERROR OPENING GRID FILE - ERROR = ") << status).str());
+        runlog::line(
+            (ListLine("grddrx2: ERROR OPENING GRID FILE - ERROR = ") << status.number()).str());
         status = kFileFailed;
     }
     trace((ListLine("grddrx2 (grddir) end ") << DIRSEL.NBRLVL).str());

@@ -44,7 +44,8 @@ std::string missing_inventory(const std::string& inv_name, int32_t year, int32_t
 
 namespace nimbo {
 
-int32_t read_hour_index(const C45& name, int32_t year, int32_t month, int32_t day, int32_t hour) {
+nimbo::Status read_hour_index(const C45& name, int32_t year, int32_t month, int32_t day,
+                              int32_t hour) {
     INVTAB.hour.fill(0);
     INVTAB.first.fill(0);
     INVTAB.last.fill(0);
@@ -83,10 +84,10 @@ int32_t read_hour_index(const C45& name, int32_t year, int32_t month, int32_t da
         INVTAB.last[at] = h.last;
         INVTAB.K = j - 1;
     }
-    return 0;
+    return nimbo::kNoFailure;
 }
 
-int32_t check_field_files(const C60& name, const PgdHeader& first) {
+nimbo::Status check_field_files(const C60& name, const PgdHeader& first) {
     const int64_t record_bytes =
         4 * int64_t{first.IXE - first.IXS + 1} * int64_t{first.JYE - first.JYS + 1};
     const std::string inv_name = INVTAB.inventory.trimmed();
@@ -111,10 +112,10 @@ int32_t check_field_files(const C60& name, const PgdHeader& first) {
         const auto field = resolve_inside(run_directory_path(), h.file.trimmed());
         if (last < 1 || !field) continue;
         const int64_t bytes = file_bytes(*field);
-        if (const int32_t s =
+        if (const nimbo::Status s =
                 refuse_cut_file("THE FIELD FILE " + h.file.trimmed() + " OF " + name.trimmed(),
                                 last * record_bytes, bytes);
-            s != 0)
+            s != nimbo::kNoFailure)
             return s;
         if (bytes % record_bytes != 0) {
             const std::string text =
@@ -129,7 +130,7 @@ int32_t check_field_files(const C60& name, const PgdHeader& first) {
             return kOpenError;
         }
     }
-    return 0;
+    return nimbo::kNoFailure;
 }
 
 } // namespace nimbo
@@ -137,8 +138,8 @@ int32_t check_field_files(const C60& name, const PgdHeader& first) {
 namespace {
 
 // The work of one build; returns the status before the end step.
-int32_t build(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work, int32_t max_dir,
-              int32_t& istart, int32_t& next_free) {
+nimbo::Status build(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work,
+                    int32_t max_dir, int32_t& istart, int32_t& next_free) {
     const NavNote before = note_navigation();
     FILBLK.slot_name = C45(name.view().substr(0, 45));
 
@@ -160,9 +161,10 @@ int32_t build(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work
     std::vector<unsigned char>& rec = file.rec;
 
     if (keeps_directory(start, file)) {
-        if (const int32_t s = read_hour_index(FILBLK.slot_name, FILBLK.run_year, FILBLK.run_month,
-                                              FILBLK.run_day, FILBLK.run_hour);
-            s != 0)
+        if (const nimbo::Status s =
+                read_hour_index(FILBLK.slot_name, FILBLK.run_year, FILBLK.run_month, FILBLK.run_day,
+                                FILBLK.run_hour);
+            s != nimbo::kNoFailure)
             return s;
     } else {
         FILBLK.data_open = true;
@@ -206,13 +208,14 @@ int32_t build(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work
             S += h.NRECFL;
             if (S > h.LSTREC) break;
         }
-        if (settle_lists(d, max_dir, work, name) != 0) return kFileFailed;
+        if (settle_lists(d, max_dir, work, name) != nimbo::kNoFailure) return kFileFailed;
         runlog::line(
             (ListLine("GRDDRX3: NPM,NLV,NFH = ") << DIRSEL.NBRPRM << DIRSEL.NBRLVL << DIRSEL.NBRFHR)
                 .str());
         // The run directory follows the header read last.
-        if (const int32_t s = read_hour_index(FILBLK.slot_name, h.year, h.month, h.day, h.hour);
-            s != 0)
+        if (const nimbo::Status s =
+                read_hour_index(FILBLK.slot_name, h.year, h.month, h.day, h.hour);
+            s != nimbo::kNoFailure)
             return s;
         if (DIRSEL.NBRFHR == 0) {
             runlog::line("grddrx3 : NO FIELDS IN GRID FILE:  " + name.trimmed());
@@ -222,7 +225,9 @@ int32_t build(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work
 
         Kgds& K = KGDBLK.KGDS;
         log_description(" GRID DESCRIPTION SECTION =        ", K);
-        if (const int32_t s = navigate_file_grid(K, NavRules::Version34, name); s != 0) return s;
+        if (const nimbo::Status s = navigate_file_grid(K, NavRules::Version34, name);
+            s != nimbo::kNoFailure)
+            return s;
         OBSFLG = K[99] == 0 ? K[98] : 0;
         NAVBLK.projection_copy = NAVBLK.IPJTYP;
         istart = next_free;
@@ -231,11 +236,12 @@ int32_t build(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work
     // A version-3 field file holds one record of the stored window's reals
     // per field.
     if (NAVBLK.version == 3 && !KGDBLK.CGRFLG) {
-        if (const int32_t s = check_field_files(name, first); s != 0) return s;
+        if (const nimbo::Status s = check_field_files(name, first); s != nimbo::kNoFailure)
+            return s;
     }
 
     KGDBLK.saved_KGDS = KGDBLK.KGDS;
-    const int32_t status = finish_build(before, istart, true, nx, ny);
+    const nimbo::Status status = finish_build(before, istart, true, nx, ny);
     FILBLK.data_open = false;
     return status;
 }
@@ -243,7 +249,7 @@ int32_t build(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work
 } // namespace
 
 void GRDDRX3(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work, int32_t max_dir,
-             int32_t& istart, int32_t& next_free, int32_t& status) {
+             int32_t& istart, int32_t& next_free, nimbo::Status& status) {
     trace((ListLine("grddrx3 (grddir) start ") << KGDBLK.CGRFLG).str());
     FILBLK.data_open = false;
     KGDBLK.WAFSFLG = 0;
@@ -251,8 +257,9 @@ void GRDDRX3(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work,
     status = build(name, nx, ny, work, max_dir, istart, next_free);
     FILBLK.data_open = false;
     if (status >= kOpenError && status <= kCutShort) {
-        runlog::line((ListLine("grddrx3 : ERROR OPENING GRID FILE - ERROR = ") << status).str());
+        runlog::line(
+            (ListLine("grddrx3 : ERROR OPENING GRID FILE - ERROR = ") << status.number()).str());
         status = kFileFailed;
     }
-    trace((ListLine("grddrx3 (grddir) end ") << status).str());
+    trace((ListLine("grddrx3 (grddir) end ") << status.number()).str());
 }

@@ -179,12 +179,12 @@ OpenStep open_data_file(const C60& name, const PgdVersion& version, OpenedFile& 
                             window_words(h.IXS, h.IXE, h.JYS, h.JYE).substr(4) +
                             " IS DAMAGED: THEY MAKE EACH OF ITS " + std::to_string(h.LSTREC) +
                             " RECORDS (BYTES 20-23) " + std::to_string(f.layout.IFLNTH) +
-                            " BYTES LONG") != 0)
+                            " BYTES LONG") != nimbo::kNoFailure)
         return OpenStep::kCutShort;
     return OpenStep::kDone;
 }
 
-int32_t open_failure(std::string_view builder, const C60& name, int32_t code) {
+Status open_failure(std::string_view builder, const C60& name, int32_t code) {
     do {
         runlog::line(std::string(builder) + " : " + (code != 0 ? std::to_string(code) + " " : "") +
                      "ERROR OPENING GRID FILE:  " + name.trimmed());
@@ -224,8 +224,8 @@ std::string header_fault(const PgdHeader& h, int32_t igdrec, int32_t iflnth, int
     return {};
 }
 
-int32_t refuse_header(std::string_view builder, const C60& name, const std::string& fault,
-                      int32_t code) {
+Status refuse_header(std::string_view builder, const C60& name, const std::string& fault,
+                     int32_t code) {
     const std::string text = "THE DATA FILE " + name.trimmed() + " CANNOT BE READ: " + fault;
     runlog::line(std::string(builder) + " : " + text);
     show_error(text);
@@ -365,7 +365,7 @@ void custom_navigation() {
 
 } // namespace
 
-int32_t settle_lists(DirectoryLists& d, int32_t max_dir, std::span<int16_t> work, const C60& name) {
+Status settle_lists(DirectoryLists& d, int32_t max_dir, std::span<int16_t> work, const C60& name) {
     DIRSEL.NBRPRM = static_cast<int32_t>(d.params.size());
     DIRSEL.NBRLVL = static_cast<int32_t>(d.levels.size());
     DIRSEL.NBRFHR = static_cast<int32_t>(d.hours.size());
@@ -393,7 +393,7 @@ int32_t settle_lists(DirectoryLists& d, int32_t max_dir, std::span<int16_t> work
         WTVLMLN(1, " TOO MANY GRIDS IN FILE: " + name.trimmed());
         return kFileFailed;
     }
-    return 0;
+    return nimbo::kNoFailure;
 }
 
 void write_directory(int32_t slot, const C60& name, int32_t istart, int32_t igdrec,
@@ -442,9 +442,9 @@ int64_t file_bytes(const std::filesystem::path& p) {
     return ec ? 0 : static_cast<int64_t>(n);
 }
 
-int32_t refuse_cut_file(const std::string& file, int64_t need, int64_t have,
-                        std::string_view otherwise) {
-    if (have >= need) return 0;
+Status refuse_cut_file(const std::string& file, int64_t need, int64_t have,
+                       std::string_view otherwise) {
+    if (have >= need) return nimbo::kNoFailure;
     const std::string text = file + " ENDS BEFORE ITS RECORDS DO: THEY NEED " +
                              std::to_string(need) + " BYTES, IT HOLDS " + std::to_string(have) +
                              " - IT WAS CUT SHORT" +
@@ -476,7 +476,7 @@ std::string window_outside_grid(const Kgds& K, int16_t ixs, int16_t ixe, int16_t
            " COLUMNS (WORD 2) AND " + std::to_string(K[2]) + " ROWS (WORD 3)";
 }
 
-int32_t navigate_file_grid(Kgds& K, NavRules rules, const C60& name) {
+Status navigate_file_grid(Kgds& K, NavRules rules, const C60& name) {
     // A description with impossible numbers would place the field anywhere
     // (or nowhere): the file is refused before anything navigates by it.
     if (const std::string fault = description_fault(K); !fault.empty()) {
@@ -514,10 +514,10 @@ int32_t navigate_file_grid(Kgds& K, NavRules rules, const C60& name) {
     }
     // An unknown projection keeps the projection word and values.
     apply_grid_navigation(derive_grid_navigation(K, GRDHDR.IMODEL, rules));
-    return 0;
+    return nimbo::kNoFailure;
 }
 
-int32_t finish_build(const NavNote& before, int32_t istart, bool custom, int32_t& nx, int32_t& ny) {
+Status finish_build(const NavNote& before, int32_t istart, bool custom, int32_t& nx, int32_t& ny) {
     const GridNav& f = NAVBLK.file;
     CNTBLK.IXS = GRDHDR.IXS;
     CNTBLK.IXE = GRDHDR.IXE;
@@ -571,7 +571,7 @@ int32_t finish_build(const NavNote& before, int32_t istart, bool custom, int32_t
     DIRSEL.IPRFL = -99;
     DIRSEL.cached_level = "....";
     DIRSEL.cached_hour = -9876;
-    return note_navigation() == before ? 0 : -1;
+    return note_navigation() == before ? kNoFailure : kFileOpenedOtherGrid;
 }
 
 } // namespace nimbo

@@ -177,7 +177,7 @@ std::vector<fs::path> inventory_files(const fs::path& inventory, const std::stri
 }
 
 // Validates, then deletes. Returns the status.
-int32_t delete_named(const C60& name, std::string& message) {
+nimbo::Status delete_named(const C60& name, std::string& message) {
     const C45 slot_name(name.view().substr(0, 45));
     if (FILBLK.open_count >= kMaxSlots) throw Stop{"MAXIMUM FILES OPEN"};
     if (slot_holding(slot_name) != 0) throw Stop{"FILE ALREADY OPENED"};
@@ -253,12 +253,12 @@ int32_t delete_named(const C60& name, std::string& message) {
         message = d.failed ? "FILE PARTLY DELETED - DATA FILE KEPT" : "FILE PARTLY DELETED";
         return kFilePartlyDeleted;
     }
-    return 0;
+    return nimbo::kNoFailure;
 }
 
 } // namespace
 
-void GRDDELETE(int32_t, int32_t, int32_t, int32_t& status) {
+void GRDDELETE(int32_t, int32_t, int32_t, nimbo::Status& status) {
     trace("GRDDELETE start ");
     NAVBLK.own_format = NAVBLK.gempak = NAVBLK.kind3 = NAVBLK.kind4 = false;
     MSCBLK.ENSPRBLTY = false;

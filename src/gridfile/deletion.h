@@ -13,8 +13,11 @@
 
 #include <cstdint>
 
-// status: 0 deleted; 1 partly deleted (something was skipped or could not
-// be deleted; the message says so); 9999 the name was "EXIT" or "X"; 999
-// nothing deleted (a bad or open name, an unreadable file, an unknown kind).
+#include "core/console/statuses.h"
+
+// status: kNoFailure deleted; kFilePartlyDeleted (something was skipped or
+// could not be deleted; the message says so); kFileNameExit the name was
+// "EXIT" or "X"; kFileFailed nothing deleted (a bad or open name, an
+// unreadable file, an unknown kind).
 // The first three arguments are not used.
-void GRDDELETE(int32_t unused1, int32_t unused2, int32_t unused3, int32_t& status);
+void GRDDELETE(int32_t unused1, int32_t unused2, int32_t unused3, nimbo::Status& status);

@@ -12,7 +12,7 @@
 using namespace nimbo;
 
 void GRDDIR(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work, int16_t version,
-            int32_t& status) {
+            nimbo::Status& status) {
     trace("grddir start " + name.trimmed());
     FRNMATCH = {}; // a bulletin matched to an earlier file is not this file's
     if (!DIRBUILD.started) {
@@ -31,5 +31,5 @@ void GRDDIR(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work, 
         gridfile_routes().grddrxgempak(name, nx, ny, work, DIRBUILD.ISTART, DIRBUILD.next_free,
                                        status);
     }
-    trace((ListLine("grddir end ") << status).str());
+    trace((ListLine("grddir end ") << status.number()).str());
 }

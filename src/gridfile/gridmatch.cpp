@@ -117,9 +117,9 @@ bool version1_grid(const C4& model, FileGrid& f) {
         return false;
     }
     Kgds d{};
-    int32_t st = 0;
+    nimbo::Status st;
     W3FI71(grid, d, st);
-    if (st != 0) {
+    if (st != nimbo::kNoFailure) {
         // An unknown number would read as a latitude/longitude grid at 0.
         show_box("GRID TYPE IS NOT LISTED IN THE GRID TABLE:\rGRID " + std::to_string(grid));
         return false;
@@ -152,7 +152,7 @@ int32_t newer_grid(std::string_view path, C4& model, FileGrid& f) {
     return 0;
 }
 
-int32_t compare(const FileGrid& f, const C4& display_word) {
+nimbo::Status compare(const FileGrid& f, const C4& display_word) {
     if (KGDBLK.CGRFLG) return kGridsFit;
     if (display_word != g_file_word) {
         show_difference("GRID PROJECTION DIFFERENT");
@@ -176,7 +176,7 @@ int32_t compare(const FileGrid& f, const C4& display_word) {
 }
 
 // The work of one call; returns the status.
-int32_t match(int32_t open_flag, const C60& name, std::string_view path) {
+nimbo::Status match(int32_t open_flag, const C60& name, std::string_view path) {
     const C4 display_word = NAVBLK.IPJTYP;
     FILBLK.slot_name = C45(name.view().substr(0, 45));
     FileGrid f;
@@ -218,18 +218,18 @@ int32_t match(int32_t open_flag, const C60& name, std::string_view path) {
 } // namespace
 
 void GRIDMATCH(int32_t open_flag, const C60& name, int32_t, const std::string& path,
-               int32_t& status) {
+               nimbo::Status& status) {
     if (TRCFLG)
         runlog::line(
             (ListLine("GRIDMATCH start ") << open_flag << FILBLK.open_count << FILBLK.current_file)
                 .str());
-    status = 0;
+    status = nimbo::kNoFailure;
     KGDBLK.WAFSFLG = 0;
     status = match(open_flag, name, path);
-    if (TRCFLG) runlog::line((ListLine("GRIDMATCH end ") << status).str());
+    if (TRCFLG) runlog::line((ListLine("GRIDMATCH end ") << status.number()).str());
 }
 
 void GRIDMATCH(int32_t open_flag, const C60& name, int32_t unused, const C60& path,
-               int32_t& status) {
+               nimbo::Status& status) {
     GRIDMATCH(open_flag, name, unused, path.trimmed(), status);
 }

@@ -50,11 +50,11 @@ struct Entry {
 
 // The present fields at the current hour, by level, then parameter, in
 // directory order. False when the hour is not in the file.
-bool present_fields(std::vector<Entry>& entries, int32_t& status) {
+bool present_fields(std::vector<Entry>& entries, nimbo::Status& status) {
     std::vector<int16_t> hours(kCapacity);
     int16_t st = 0;
     SETFHRFL(hours, SPCBLK.IFHR, kCapacity, st);
-    status = st;
+    status = nimbo::Status::from_number(st); // the look-up's own number
     if (st != 0) return false;
     std::vector<C4> levels(kCapacity);
     std::vector<C8> params(kCapacity);
@@ -194,7 +194,7 @@ bool show_in_pages(std::ifstream& in, std::size_t entries, bool ensemble,
         // The answer is typed in the command bar; headless it is scripted
         // or blank, so the prompt never waits there.
         C80 answer;
-        int32_t st = 0;
+        nimbo::Status st;
         GETCOMMAND(answer, st);
         if (answer.upper()[0] != ' ') return false;
     }
@@ -229,7 +229,7 @@ bool take_listing_in_rows() {
 
 } // namespace nimbo
 
-void MGRDLST(int32_t& status) {
+void MGRDLST(nimbo::Status& status) {
     trace((ListLine("mgrdlst start ") << SPCBLK.IFHR << PCLBLK.display_hour).str());
     const fs::path temp = resolve("TEMP.DAT");
     std::ofstream out(temp, std::ios::trunc);
@@ -279,6 +279,6 @@ void MGRDLST(int32_t& status) {
 
     char lists = '1';
     SAVLVTM(lists);
-    status = lists == '0' ? 0 : 1;
+    status = lists == '0' ? nimbo::kNoFailure : nimbo::kListsNotRewritten;
     trace("mgrdlst end");
 }

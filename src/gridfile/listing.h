@@ -12,9 +12,12 @@
 #include <cstdint>
 #include <string>
 
-// Status 0 when the level and hour lists were rewritten, 1 when they were
-// not, 999 when TEMP.DAT cannot be opened.
-void MGRDLST(int32_t& status);
+#include "core/console/statuses.h"
+
+// Status kNoFailure when the level and hour lists were rewritten,
+// kListsNotRewritten when they were not, kFileFailed when TEMP.DAT cannot be
+// opened.
+void MGRDLST(nimbo::Status& status);
 
 namespace nimbo {
 // The file letter of a slot index: "1".."9", then "A" for 10, "C" for 12.

@@ -138,7 +138,7 @@ std::optional<OpenExit> nimbo::match_display_grid(bool new_file, C60& name,
                                                   const std::string& full) {
     // A GEMPAK file's grid is known once its directory is built.
     if (OPNSTA.running_total >= 1 && !NAVBLK.gempak) {
-        int32_t match = kGridsNotCompared;
+        nimbo::Status match = kGridsNotCompared;
         GRIDMATCH(new_file ? 1 : 0, name, 0, full, match);
         if (match == kGridsFit) OPNSTA.grid_differs = false;
         if (match == kGridsDiffer) OPNSTA.grid_differs = true;
@@ -179,8 +179,9 @@ void nimbo::place_file(bool new_file, const FileLead& lead, const C45& slot_name
 }
 
 std::optional<OpenExit> nimbo::build_file_directory(const C60& name, const C45& slot_name,
-                                                    int32_t& nx, int32_t& ny, int32_t& status) {
-    status = 0;
+                                                    int32_t& nx, int32_t& ny,
+                                                    nimbo::Status& status) {
+    status = nimbo::kNoFailure;
     // The builders fill what they use of it: not cleared, its pages are
     // touched only as far as a directory reaches.
     const auto work = std::make_unique_for_overwrite<int16_t[]>(kMaxDirectory);
@@ -205,7 +206,7 @@ std::optional<OpenExit> nimbo::build_file_directory(const C60& name, const C45& 
 }
 
 std::optional<OpenExit> nimbo::check_map_fields(const C60& name, int32_t nx, int32_t ny,
-                                                int32_t& status) {
+                                                nimbo::Status& status) {
     if (NAVBLK.own_format) {
         const std::size_t n =
             static_cast<std::size_t>(std::max(nx, 1)) * static_cast<std::size_t>(std::max(ny, 1));
@@ -245,16 +246,16 @@ std::optional<OpenExit> nimbo::check_map_fields(const C60& name, int32_t nx, int
     return std::nullopt;
 }
 
-void nimbo::show_file_map(bool new_file, const C60& name, int32_t& status) {
+void nimbo::show_file_map(bool new_file, const C60& name, nimbo::Status& status) {
     take_other_grid_of_same_projection();
     int32_t map_status = 0;
     if (!OPNSTA.grid_differs && OPNSTA.running_total == 1) {
-        status = 0;
+        status = nimbo::kNoFailure;
         gridfile_routes().setqcn(999, 999, 999, map_status);
     } else if (!OPNSTA.grid_differs) {
         gridfile_routes().subset();
     } else {
-        status = 0;
+        status = nimbo::kNoFailure;
         gridfile_routes().setqcn(999, 999, 999, map_status);
         status = kFileOpenedOtherGrid;
     }

@@ -15,17 +15,19 @@
 #include <string>
 #include <string_view>
 
+#include "core/console/statuses.h"
 #include "core/format/fixed_text.h"
 #include "gridfile/field_check.h"
 #include "gridfile/open_slots.h"
 
 // new_file true: a further file into a new slot; false: the file in the
 // slot of FILBLK's current-file index, rebuilt in its own slot. nx, ny: the
-// display grid size. Status 0 success; -1 success on a grid that differs
-// from the one on display (map recentred); 9999 the user answered "EXIT" or
-// "X"; -99 the file has no latitude field; 999 or a builder's code on any
-// other failure (OPNSTA.message holds the reason).
-void GRDOPN(bool new_file, int32_t& nx, int32_t& ny, int32_t& status);
+// display grid size. Status kNoFailure; kFileOpenedOtherGrid on a grid that
+// differs from the one on display (map recentred); kFileNameExit when the
+// user answered "EXIT" or "X"; kFileNoLatLon when the file has no latitude
+// field; kFileFailed or a builder's own status on any other failure
+// (OPNSTA.message holds the reason).
+void GRDOPN(bool new_file, int32_t& nx, int32_t& ny, nimbo::Status& status);
 
 namespace nimbo {
 // The name of the data file to open or delete: the menu's file in menu mode

@@ -23,12 +23,13 @@ namespace {
 
 // A record of a level or hour list as a whole number.
 std::optional<int32_t> number_of(const C4& record) {
-    int32_t value = 0, status = 0;
+    int32_t value = 0;
+    nimbo::Status status;
     const std::string text = record.left_justified().trimmed();
     if (text.empty() || text.find_first_not_of("0123456789-") != std::string::npos)
         return std::nullopt;
     ST_NUMB(text, value, status);
-    if (status != 0) return std::nullopt;
+    if (status != nimbo::kNoFailure) return std::nullopt;
     return value;
 }
 

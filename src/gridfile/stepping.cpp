@@ -38,10 +38,10 @@ bool list_exists(std::string_view name) {
 
 // Position k (from 1) moved by the step; status 2 when it leaves 1..n, and
 // the position clamped into 1..n.
-int32_t step_position(int64_t k, char direction, int32_t step, int32_t n, int32_t& status) {
+int32_t step_position(int64_t k, char direction, int32_t step, int32_t n, nimbo::Status& status) {
     if (direction == '+') k += step;
     if (direction == '-') k -= step;
-    status = (k < 1 || k > n) ? 2 : 0;
+    status = (k < 1 || k > n) ? nimbo::kStepOffList : nimbo::kNoFailure;
     return static_cast<int32_t>(std::clamp<int64_t>(k, 1, n));
 }
 
@@ -64,7 +64,7 @@ bool level_number(const C4& level, int32_t& number) {
 
 } // namespace
 
-void SETFHR(char direction, int32_t step, int16_t& hour, int32_t& status, int32_t, int32_t) {
+void SETFHR(char direction, int32_t step, int16_t& hour, nimbo::Status& status, int32_t, int32_t) {
     trace("setfhr start ");
     if (!list_exists("CURRTIM.DSP")) return;
     const std::vector<C4> records = read_list_file("CURRTIM.DSP");
@@ -81,7 +81,7 @@ void SETFHR(char direction, int32_t step, int16_t& hour, int32_t& status, int32_
         }
     }
     if (n == 0) {
-        status = 2;
+        status = nimbo::kStepOffList;
         return;
     }
     int64_t k = last_position<int32_t>(hours, hour);
@@ -102,7 +102,7 @@ void SETFHR(char direction, int32_t step, int16_t& hour, int32_t& status, int32_
     trace("setfhr end");
 }
 
-void SETLVL(char direction, int16_t step, C4& level, int32_t& status, int32_t, int32_t) {
+void SETLVL(char direction, int16_t step, C4& level, nimbo::Status& status, int32_t, int32_t) {
     const C4 current = level;
     if (!list_exists("CURRLEV.DSP")) {
         runlog::line(" ****ERROR OPENING CURRLEV.DSP");
@@ -120,11 +120,11 @@ void SETLVL(char direction, int16_t step, C4& level, int32_t& status, int32_t, i
         int32_t number = 0;
         const int32_t delta = direction == '+' ? 5 : direction == '-' ? -5 : 0;
         if (!level_number(current, number) || number + delta < 0 || number + delta > 999) {
-            status = 2; // the level stays as it is
+            status = nimbo::kStepOffList; // the level stays as it is
             return;
         }
         level = C4(std::string(1, current[0]) + fmt_i(number + delta, 3, 3));
-        status = 0;
+        status = nimbo::kNoFailure;
         return;
     }
 
@@ -132,7 +132,7 @@ void SETLVL(char direction, int16_t step, C4& level, int32_t& status, int32_t, i
     if (HYBFLG) list = hybrid_levels();
     const int32_t bound = static_cast<int32_t>(list.size());
     if (bound == 0) {
-        status = 2;
+        status = nimbo::kStepOffList;
         return;
     }
     const int32_t k = step_position(last_position(list, current), direction, step, bound, status);

@@ -77,9 +77,9 @@ void say(const std::string& text) {
 } // namespace
 
 void WRITESTORAGEFILE(std::span<float> grids, int32_t nx, int32_t ny, int16_t n, int16_t kind,
-                      int32_t num, int32_t& status) {
+                      int32_t num, nimbo::Status& status) {
     trace((ListLine("WRITESTORAGEFILE start ") << n << kind << num).str());
-    status = 1;
+    status = nimbo::kStoredGridBadSlot;
     const std::string name = stored_grid_name(kind, num);
     const int32_t first = kind == 2 ? n - 1 : n;
     if (name.empty() || !slots_exist(grids, nx, ny, first, n)) {
@@ -89,16 +89,16 @@ void WRITESTORAGEFILE(std::span<float> grids, int32_t nx, int32_t ny, int16_t n,
         for (int32_t k = first; out && k <= n; ++k)
             put_record(out, grids, nx, ny, k);
         out.close();
-        status = out ? 0 : 2;
-        if (status != 0) say("UNABLE TO WRITE STORED GRID FILE " + name);
+        status = out ? nimbo::kNoFailure : nimbo::kStoredGridNotWritten;
+        if (status != nimbo::kNoFailure) say("UNABLE TO WRITE STORED GRID FILE " + name);
     }
     trace("WRITESTORAGEFILE end");
 }
 
 void READSTORAGEFILE(std::span<float> grids, int32_t nx, int32_t ny, int16_t n, int16_t kind,
-                     int32_t num, int32_t& status) {
+                     int32_t num, nimbo::Status& status) {
     trace((ListLine("READSTORAGEFILE start ") << n << kind << num).str());
-    status = 1;
+    status = nimbo::kStoredGridBadSlot;
     const std::string name = stored_grid_name(kind, num);
     const int32_t count = kind == 2 ? 2 : 1;
     if (name.empty() || !slots_exist(grids, nx, ny, n + 1, n + count)) {
@@ -114,9 +114,9 @@ void READSTORAGEFILE(std::span<float> grids, int32_t nx, int32_t ny, int16_t n, 
             for (int32_t c = 0; c < count; ++c)
                 std::memcpy(grids.data() + static_cast<std::size_t>(n + c) * points(nx, ny),
                             read[static_cast<std::size_t>(c)].data(), points(nx, ny) * 4);
-            status = 0;
+            status = nimbo::kNoFailure;
         } else {
-            status = 3;
+            status = nimbo::kStoredGridMissing;
             say("STORED GRID FILE " + name + " MISSING OR INCOMPLETE");
         }
     }

@@ -9,8 +9,8 @@
 //
 // `grids` is the base of the work-grid stack (slot k starts at element
 // (k-1)*NX*NY); the routines leave the stack count to the executor.
-// Status 0 success; 1 a bad kind, number or slot; 2 the file cannot be
-// written; 3 the file is missing, empty or short. A failed read writes a
+// Status kNoFailure, kStoredGridBadSlot (a bad kind, number or slot),
+// kStoredGridNotWritten, or kStoredGridMissing (missing, empty or short). A failed read writes a
 // message line and leaves the stack as it was.
 #pragma once
 
@@ -18,10 +18,12 @@
 #include <span>
 #include <string>
 
+#include "core/console/statuses.h"
+
 void WRITESTORAGEFILE(std::span<float> grids, int32_t nx, int32_t ny, int16_t n, int16_t kind,
-                      int32_t num, int32_t& status);
+                      int32_t num, nimbo::Status& status);
 void READSTORAGEFILE(std::span<float> grids, int32_t nx, int32_t ny, int16_t n, int16_t kind,
-                     int32_t num, int32_t& status);
+                     int32_t num, nimbo::Status& status);
 
 namespace nimbo {
 // "STOS05", "STOV12": kind 1 scalar, 2 vector; empty for another kind or a

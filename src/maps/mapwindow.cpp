@@ -189,7 +189,7 @@ Reply ask(Centre& w) {
                                " (GRID CTR=" + degrees(g.FLAT, g.FLON) + ")--CTR LT/LN/N-S DIST: ";
     WTVLMLN(0, prompt);
     C80 answer;
-    int32_t st = 0;
+    nimbo::Status st;
     GETCOMMAND(answer, st);
     BLVLMLN(0);
     w = {99999, 99999, 99999};

@@ -111,14 +111,15 @@ AnimationBuild::Step AnimationBuild::line_step(FrameEnd& end) {
 void AnimationBuild::make_member_current(int16_t m) {
     const int16_t previous = FILBLK.current_file;
     FILBLK.current_file = m;
-    int32_t x = 0, y = 0, status = 0;
+    int32_t x = 0, y = 0;
+    nimbo::Status status;
     GRDOPN(false, x, y, status);
-    if (status <= 0 && status != kFileNoLatLon) {
+    if (status <= nimbo::kNoFailure && status != kFileNoLatLon) {
         shell_routes().wtspecln();
-        int32_t listed = 0;
+        nimbo::Status listed;
         if (!AUTFLG) MGRDLST(listed);
     }
-    if (status > 0 || status == kFileNoLatLon) FILBLK.current_file = previous;
+    if (status > nimbo::kNoFailure || status == kFileNoLatLon) FILBLK.current_file = previous;
 }
 
 // The line once, or once for every open file when it asks for an ensemble
@@ -217,7 +218,7 @@ AnimationBuild::Step AnimationBuild::run_groups(FrameEnd& end) {
         }
         int32_t status = 0;
         FINDIT(group_words, group_delims, slots, status);
-        if (status == kFileNoLatLon || status == kFileNameExit) {
+        if (status == kFileNoLatLon.number() || status == kFileNameExit.number()) {
             end = FrameEnd::Abort;
             return Step::End;
         }

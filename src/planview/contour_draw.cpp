@@ -258,7 +258,8 @@ LabelText label_text(const ContourLevel& level, const ContourStyle& s) {
     if (setting == 0) (PNLBLK.label_real ? text : t.stroked) = true;
     if (setting == 1) (PNLBLK.label_integer ? t.stroked : text) = true;
     if (text) {
-        int32_t st = 0, n = 0;
+        nimbo::Status st;
+        int32_t n = 0;
         ST_RLCH(static_cast<float>(level.V), -1, t.text, st);
         ST_LSTR(t.text, n, st);
         t.text.resize(static_cast<std::size_t>(std::clamp(n, 0, 10)));

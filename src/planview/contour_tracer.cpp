@@ -149,12 +149,14 @@ void CTOUR(std::span<const float> grid, int32_t nx, int32_t ny, float& interval)
         grid.size() < static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny))
         return;
 
-    int32_t missing = 0, st = 0;
+    int32_t missing = 0;
+    nimbo::Status st;
     GDSTAT(grid.data(), nx, ny, 9.9E31f, missing, w.AMIN, w.AMAX, w.AMEAN, w.ASTD, st);
-    if (st != 0) {
+    if (st != nimbo::kNoFailure) {
         // The statistics' status is the log's: the user is told why
         // nothing is contoured, in the window's message row as on stderr.
-        runlog::line((ListLine("***** GDSTAT IER = ") << st << " UNABLE TO PLOT CONTOUR...").str());
+        runlog::line(
+            (ListLine("***** GDSTAT IER = ") << st.number() << " UNABLE TO PLOT CONTOUR...").str());
         say_nothing_drawn(st, w.AMIN);
         return;
     }
@@ -165,7 +167,8 @@ void CTOUR(std::span<const float> grid, int32_t nx, int32_t ny, float& interval)
     style.pattern = CLRSTA.pattern;
     if (style.pattern > 0) {
         style.dash_type = contour_dash_type(style.pattern);
-        GSLINE(style.dash_type, 1, 0, 2, st);
+        int32_t line_status = 0;
+        GSLINE(style.dash_type, 1, 0, 2, line_status);
     }
 
     const bool automatic = !(interval >= 1.0E-20f);
@@ -255,7 +258,7 @@ void SETQCV(int32_t& status) {
         BLVLMLN(0);
         WTVLMLN(0, " CONTOUR INTERVAL =" + fmt_f(w.interval, 12, 3) + " - INPUT NEW VALUE - ");
         C80 answer;
-        int32_t st = 0;
+        nimbo::Status st;
         GETCOMMAND(answer, st);
         // The first value of the reply, read list-directed; a blank reply
         // (nobody there to answer) keeps the interval. A reply that is no

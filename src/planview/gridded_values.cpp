@@ -107,7 +107,8 @@ void PRTVAL(std::span<const float> grid, int32_t nx, int32_t ny, float, float si
     const float ms =
         std::max(ds, kMarkPixels / (4.4f * std::max(1.0f, static_cast<float>(PNLBLK.height))));
 
-    int32_t missing = 0, st = 0;
+    int32_t missing = 0;
+    nimbo::Status st;
     GDSTAT(grid.data(), nx, ny, 9.8E25f, missing, w.AMIN, w.AMAX, w.AMEAN, w.ASTD, st);
     if (st == kTooFewValues) {
         say_nothing_drawn(st, w.AMIN);

@@ -115,9 +115,10 @@ void CTOURCALC(std::span<const float> grid, int32_t nx, int32_t ny, nimbo::KitLe
     if (nx < 1 || ny < 1 ||
         grid.size() < static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny))
         return;
-    int32_t missing = 0, st = 0;
+    int32_t missing = 0;
+    nimbo::Status st;
     GDSTAT(grid.data(), nx, ny, 9.0E31f, missing, w.AMIN, w.AMAX, w.AMEAN, w.ASTD, st);
-    if (st != 0) {
+    if (st != nimbo::kNoFailure) {
         say_nothing_drawn(st, w.AMIN);
         return;
     }

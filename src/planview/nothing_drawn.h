@@ -5,10 +5,10 @@
 // is told why no line is drawn.
 #pragma once
 
-#include <cstdint>
+#include "core/console/statuses.h"
 
 namespace nimbo {
 
-void say_nothing_drawn(int32_t status, float value);
+void say_nothing_drawn(Status status, float value);
 
 } // namespace nimbo

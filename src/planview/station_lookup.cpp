@@ -252,7 +252,7 @@ void STNIDLKUP(int32_t MODE, StationTexts& TEXT, int32_t& IRET) {
 void STNLTLN(int32_t MODE, float& RLAT1, float& RLON1, float& RLAT2, float& RLON2, int32_t& IRET) {
     WTVLMLN(0, MODE == 2 ? "Type left and right station id:" : "Type station id:");
     nimbo::C80 reply;
-    int32_t status = 0;
+    nimbo::Status status;
     GETCOMMAND(reply, status);
     std::istringstream words(reply.trimmed());
     std::string first, second;

@@ -64,7 +64,8 @@ void convert_units(ReportValues& v) {
 void draw_number(int32_t slot, float value, float x, float y, int32_t& status) {
     const auto whole = static_cast<int32_t>(std::lround(value));
     std::string text;
-    int32_t n = 0, st = 0;
+    int32_t n = 0;
+    nimbo::Status st;
     ST_INLN(whole, text, n, st);
     int32_t xo = 3, yo = 3;
     if (slot == 4 || slot == 5) {

@@ -48,9 +48,9 @@ ReportValues blank_report(float lat, float lon) {
 bool at_level(float p) {
     if (obs::missing(p) || !(p > -1.0e6f && p < 1.0e6f)) return false;
     std::string text;
-    int32_t st = 0;
+    nimbo::Status st;
     ST_RLCH(p, 0, text, st);
-    return st == 0 && C4(text) == SPCBLK.LVL;
+    return st == nimbo::kNoFailure && C4(text) == SPCBLK.LVL;
 }
 
 struct Plotter {

@@ -53,7 +53,7 @@ bool nobody_to_answer() {
 EndsRead ask(EndsFrom from, SectionEnds& ends) {
     WTVLMLN(0, ends_prompt(from));
     C80 answer;
-    int32_t st = 0;
+    nimbo::Status st;
     GETCOMMAND(answer, st);
     BLVLMLN(0);
     return ends_from_answer(from, answer.view(), ends);

@@ -154,7 +154,8 @@ WordOutcome cross_word(CrossLine& line, int32_t k) {
         return r == Operand::kDone ? WordOutcome::kNext : WordOutcome::kLevelFailed;
     }
 
-    int32_t index = k, consumed = 0, result = 0;
+    int32_t index = k, consumed = 0;
+    nimbo::Status result;
     int16_t count = s.count;
     FLGSET(s, s.nx, s.ny, count, line.words, line.delims, index, consumed, result, 10);
     s.count = count;
@@ -167,7 +168,7 @@ WordOutcome cross_word(CrossLine& line, int32_t k) {
         return WordOutcome::kEndSetup;
     }
 
-    int32_t status = 0;
+    nimbo::Status status;
     count = s.count;
     GCMDS(s, s.nx, s.ny, count, w, status);
     s.count = count;

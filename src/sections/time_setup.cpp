@@ -181,7 +181,7 @@ class TimeSetup {
                               : "Input TIME SECTION lat/lon                 point or [CR] to "
                                 "quit->");
         C80 answer;
-        int32_t st = 0;
+        nimbo::Status st;
         GETCOMMAND(answer, st);
         BLVLMLN(0);
         if (answer.blank()) return PointRead::kAsk;

@@ -115,7 +115,7 @@ bool geostrophic(GrdStk& s) {
 // the file's levels into it.
 void level_step(char direction, int16_t step, C4& level) {
     const std::vector<C4> kept(LVLBLK.PLVL.begin(), LVLBLK.PLVL.begin() + LVLBLK.NPLVL);
-    int32_t st = 0;
+    nimbo::Status st;
     SETLVL(direction, step, level, st);
     std::copy(kept.begin(), kept.end(), LVLBLK.PLVL.begin());
 }
@@ -252,7 +252,7 @@ void per_second(GrdStk& s, int32_t grids) {
 Outcome stack_word(CrossLine& line, const C10& w) {
     GrdStk& s = *line.stack;
     const Extent win(s);
-    int32_t st = 0;
+    nimbo::Status st;
     if (w == "VTND" || w == "STND") {
         const bool vector = w == "VTND";
         if (s.count < (vector ? 4 : 2)) return kFailed;
@@ -260,14 +260,14 @@ Outcome stack_word(CrossLine& line, const C10& w) {
             VSUMDF(s, -1, st);
         else
             SSUMDF(s, -1, st);
-        if (st != 0) return kFailed;
+        if (st != nimbo::kNoFailure) return kFailed;
         per_second(s, vector ? 2 : 1);
         return kNext;
     }
     if (w == "FLUX") {
         if (s.count < 3) return kFailed;
         SVMLDV(s, st);
-        return st == 0 ? kNext : kFailed;
+        return st == nimbo::kNoFailure ? kNext : kFailed;
     }
     const bool advection = w == "ADVT";
     const bool kinematic = word_in(w, {"DVRG", "STDF", "RVRT", "SHDF"});
@@ -297,7 +297,7 @@ Outcome stack_word(CrossLine& line, const C10& w) {
                 DDY(copy.data(), a, dmap.data(), s.nx, s.ny, 1, win.i2, 1, win.j2);
         }
     }
-    return st == 0 ? kNext : kFailed;
+    return st == nimbo::kNoFailure ? kNext : kFailed;
 }
 
 // "SADC" and its kin without a number: the constant is asked for, once a
@@ -322,7 +322,7 @@ Outcome constant_word(CrossLine& line, int32_t k, const C10& w) {
         const std::size_t which = kind == 'A' ? 0 : kind == 'S' ? 1 : kind == 'M' ? 2 : 3;
         WTVLMLN(0, kPrompts[which]);
         C80 answer;
-        int32_t st = 0;
+        nimbo::Status st;
         GETCOMMAND(answer, st);
         BLVLMLN(0);
         bool ok = false;
@@ -374,7 +374,7 @@ bool push_thetae(GrdStk& s) {
 Outcome thermo_word(CrossLine& line, const C10& w) {
     GrdStk& s = *line.stack;
     const int16_t layer = SPCBLK.layer_word;
-    int32_t st = 0;
+    nimbo::Status st;
     if (w == "THTE") {
         if (SPCBLK.layer_word >= 3 || SPCBLK.time_word >= 3) {
             error_box(line, "CANNOT CALCULATE LAYER/MULTIPLE-TIME THETA-E");
@@ -394,7 +394,7 @@ Outcome thermo_word(CrossLine& line, const C10& w) {
         // pressure thickness, -d(theta)/dp in K/hPa.
         if (ok) SMLTDV(s, -1, st);
         SPCBLK.layer_word = layer;
-        if (!ok || st != 0) return kFailed;
+        if (!ok || st != nimbo::kNoFailure) return kFailed;
         if (w == "IMAS") {
             // The isentropic mass -dp/d(theta) in hPa/K: the inverse of the
             // stability held at 0.01 K/hPa or more (at most 100 hPa/K where
@@ -424,7 +424,7 @@ Outcome thermo_word(CrossLine& line, const C10& w) {
             if (ok) SSUMDF(s, -1, st);
         }
         SPCBLK.layer_word = layer;
-        return ok && st == 0 ? kNext : kFailed;
+        return ok && st == nimbo::kNoFailure ? kNext : kFailed;
     }
     if (word_in(w, {"DWPT", "CNVT", "TLCL", "PLCL"})) {
         const std::string_view name = w.view().substr(0, 4);

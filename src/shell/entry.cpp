@@ -223,9 +223,9 @@ bool start_up(std::string& reason, int32_t argument_count, std::string_view comm
 std::string command_failure(int32_t status) {
     if (!line_failed(status)) return {};
     switch (status) {
-    case kFileNoLatLon:
+    case kFileNoLatLon.number():
         return "the data file has no latitude/longitude fields (status -99)";
-    case kFileNameExit:
+    case kFileNameExit.number():
         return "the data file cannot be opened (status 9999)";
     case kMacroMissing:
         return "the macro file cannot be found (status 10)";

@@ -18,10 +18,10 @@ void open_failure_box(int32_t status) {
     // told with the word or field at fault where the opener names it.
     constexpr const char* kNoLatLon =
         "USER ATTEMPTED TO OPEN A FILE THAT\rWAS MISSING INTERNAL LAT/LON VALUES ";
-    if (status == kFileNoLatLon)
+    if (status == kFileNoLatLon.number())
         WMessageBox(kButtonsOk, kIconStop, 1,
                     OPNSTA.refusal.empty() ? std::string(kNoLatLon) : OPNSTA.refusal, "Error");
-    else if (status == kFileNameExit)
+    else if (status == kFileNameExit.number())
         WMessageBox(kButtonsOk, kIconStop, 1, "ERROR OPENING GRID DATA FILE", "Error");
 }
 

@@ -212,23 +212,24 @@ class PendingFile {
 
 // Makes open file f current; its status when it cannot be (the file
 // before it is current again), -1 when it lies on another grid.
-int32_t make_member_current(int16_t f) {
-    if (FILBLK.current_file == f) return 0;
+nimbo::Status make_member_current(int16_t f) {
+    if (FILBLK.current_file == f) return nimbo::kNoFailure;
     const int16_t previous = FILBLK.current_file;
     FILBLK.current_file = f;
-    int32_t nx = 0, ny = 0, st = 0;
+    int32_t nx = 0, ny = 0;
+    nimbo::Status st;
     GRDOPN(false, nx, ny, st);
-    if (st != 0) {
+    if (st != nimbo::kNoFailure) {
         FILBLK.current_file = previous;
-        int32_t back = 0;
+        nimbo::Status back;
         GRDOPN(false, nx, ny, back);
         shell_routes().wtspecln();
         return st;
     }
     shell_routes().wtspecln();
-    int32_t listed = 0;
+    nimbo::Status listed;
     MGRDLST(listed);
-    return listed > 1 ? listed : 0;
+    return listed > nimbo::kListsNotRewritten ? listed : nimbo::kNoFailure;
 }
 
 class Export {
@@ -248,13 +249,13 @@ class Export {
             names.push_back(s.name);
         }
         for (int16_t f = 1; f <= members; ++f) {
-            const int32_t st = make_member_current(f);
-            if (st == -1) {
+            const nimbo::Status st = make_member_current(f);
+            if (st == nimbo::kFileOpenedOtherGrid) {
                 show_failure(message_, " UNABLE TO PROCESS DATA FILES WITH DIFFERENT GRID SIZES "
                                        "AT THIS TIME");
                 continue;
             }
-            if (st != 0) return st;
+            if (st != nimbo::kNoFailure) return st.number();
             GRPBLK.last_member = f == members;
             const int32_t member = export_member(
                 writer, ensemble_ ? names[static_cast<std::size_t>(f - 1)].str() : "");

@@ -123,7 +123,7 @@ class FileWind {
                         std::to_string(hour) + "; THE PATH STOPS HERE";
                 return false;
             }
-            int32_t st = 0;
+            nimbo::Status st;
             GR_INTP(1, &px, &py, 1, nx_, ny_, block.data(), &v, st);
             if (is_snd_missing(v)) {
                 w.why = "PLOTTRAJECTORY: " + std::string(name) + " MISSING AT THE PARCEL AT HOUR " +

@@ -56,11 +56,12 @@ TEST_F(TitleLinesRun, DefaultLinesOfAPlanView) {
     ASSERT_NE(at, std::string::npos) << row4;
     EXPECT_EQ(row4.size(), at + 12 + 4 * 9);
     // The statistics of the drawn grid (its first point left out).
-    int32_t missing = 0, st = 0;
+    int32_t missing = 0;
+    nimbo::Status st;
     float stats[4] = {};
     GDSTAT(grid.data() + 1, static_cast<int32_t>(grid.size() - 1), 1, 9.9e31f, missing, stats[0],
            stats[1], stats[2], stats[3], st);
-    ASSERT_EQ(st, 0);
+    ASSERT_EQ(st, nimbo::kNoFailure);
     for (int k = 0; k < 4; ++k) {
         const double shown = std::stod(row4.substr(at + 12 + 9 * k, 9));
         EXPECT_NEAR(shown, stats[k], 0.011) << k;

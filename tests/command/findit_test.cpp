@@ -54,10 +54,10 @@ TEST_F(BaseMapTest, BsmpChoosesTheMapFileByItsLabel) {
         {"BSMP ABCDEFGHIJ", {}, "MAPFIL\\ABCDEFGH.MAP", "ABCDEFGH", 0},
         {"BSMP", {"abcdefgh"}, "MAPFIL\\abcdefgh.MAP", "abcdefgh", 0},
         {"BSMP", {""}, "MAPFIL\\WORLD.MAP", "WORLD", 0},
-        {"BSMP NOSUCH", {""}, "MAPFIL\\WORLD.MAP", "WORLD", 1, kFileFailed},
+        {"BSMP NOSUCH", {""}, "MAPFIL\\WORLD.MAP", "WORLD", 1, kFileFailed.number()},
         {"BSMP NOSUCH", {"abcdefgh"}, "MAPFIL\\abcdefgh.MAP", "abcdefgh", 1},
         // never outside MAPFIL
-        {"BSMP A\\B", {"A/B", ""}, "MAPFIL\\WORLD.MAP", "WORLD", 2, kFileFailed},
+        {"BSMP A\\B", {"A/B", ""}, "MAPFIL\\WORLD.MAP", "WORLD", 2, kFileFailed.number()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);

@@ -201,7 +201,8 @@ class FlagWordsTest : public nimbo::testing::KitTest {
             out.write(c.data(), 4);
     }
     struct Outcome {
-        int32_t result = -1, consumed = -1;
+        nimbo::Status result = nimbo::Status::from_number(-1);
+        int32_t consumed = -1;
     };
     // FLGSET on word `index` of the line.
     Outcome flag(const char* line, int32_t index) {
@@ -220,52 +221,59 @@ class FlagWordsTest : public nimbo::testing::KitTest {
 TEST_F(FlagWordsTest, WordsAndTheirSettings) {
     struct Case {
         const char* line;
-        int32_t index, result, consumed;
+        int32_t index;
+        nimbo::Status result;
+        int32_t consumed;
         std::function<bool()> check;
     };
     const Case cases[] = {
-        {"C025", 1, 1000, 0, [] { return WINBLK.interval == 25.0f; }},
-        {"C5+2", 1, 1000, 0, [] { return WINBLK.interval == 500.0f; }},
-        {"GT40", 1, 1000, 0, [] { return PNLBLK.contour_low == 40.0f; }},
-        {"G-20", 1, 1000, 0, [] { return PNLBLK.contour_low == -20.0f; }},
-        {"LT+3", 1, 1000, 0, [] { return PNLBLK.contour_high == 1000.0f; }},
-        {"GTXX", 1, 1000, 0, [] { return PNLBLK.contour_low == -9.0e31f; }},
-        {"CINH", 1, 0, 0, [] { return true; }},
-        {"CAPE", 1, 0, 0, [] { return true; }},
-        {"06KM", 1, 1000, 0, [] { return SHRBLK.mode == 1 && SHRBLK.top == 6000; }},
-        {"30KM", 1, 1000, 0, [] { return SHRBLK.bottom == 3000 && SHRBLK.top == 500; }},
-        {"CLR0", 1, 1000, 0, [] { return CLRSTA.pending == 10; }},
-        {"CLRZ", 1, 1000, 0, [] { return CLRSTA.pending == 35; }},
-        {"LNW5", 1, 1000, 0, [] { return PNLBLK.line_width == 1; }},
-        {"BARB", 1, 1000, 0, [] { return WINBLK.vector_kind == 1; }},
-        {"DDSH", 1, 1000, 0, [] { return CLRSTA.pattern == 4; }},
-        {"MAPX", 1, 1000, 0,
+        {"C025", 1, nimbo::kFlagHandled, 0, [] { return WINBLK.interval == 25.0f; }},
+        {"C5+2", 1, nimbo::kFlagHandled, 0, [] { return WINBLK.interval == 500.0f; }},
+        {"GT40", 1, nimbo::kFlagHandled, 0, [] { return PNLBLK.contour_low == 40.0f; }},
+        {"G-20", 1, nimbo::kFlagHandled, 0, [] { return PNLBLK.contour_low == -20.0f; }},
+        {"LT+3", 1, nimbo::kFlagHandled, 0, [] { return PNLBLK.contour_high == 1000.0f; }},
+        {"GTXX", 1, nimbo::kFlagHandled, 0, [] { return PNLBLK.contour_low == -9.0e31f; }},
+        {"CINH", 1, nimbo::kNoFailure, 0, [] { return true; }},
+        {"CAPE", 1, nimbo::kNoFailure, 0, [] { return true; }},
+        {"06KM", 1, nimbo::kFlagHandled, 0, [] { return SHRBLK.mode == 1 && SHRBLK.top == 6000; }},
+        {"30KM", 1, nimbo::kFlagHandled, 0,
+         [] { return SHRBLK.bottom == 3000 && SHRBLK.top == 500; }},
+        {"CLR0", 1, nimbo::kFlagHandled, 0, [] { return CLRSTA.pending == 10; }},
+        {"CLRZ", 1, nimbo::kFlagHandled, 0, [] { return CLRSTA.pending == 35; }},
+        {"LNW5", 1, nimbo::kFlagHandled, 0, [] { return PNLBLK.line_width == 1; }},
+        {"BARB", 1, nimbo::kFlagHandled, 0, [] { return WINBLK.vector_kind == 1; }},
+        {"DDSH", 1, nimbo::kFlagHandled, 0, [] { return CLRSTA.pattern == 4; }},
+        {"MAPX", 1, nimbo::kFlagHandled, 0,
          [] { return MSCBLK.map_list_override && MSCBLK.map_list_word == "MAPX"; }},
-        {"SCL2", 1, 1000, 0, [] { return WINBLK.label_scaling == -200; }},
-        {"CNTFLT", 1, 1000, 0, [] { return PNLBLK.label_real; }},
-        {"USSI", 1, 1000, 0, [] { return PCLBLK.parcel == 3; }},
-        {"EAVG", 1, 1000, 0, [] { return true; }},
+        {"SCL2", 1, nimbo::kFlagHandled, 0, [] { return WINBLK.label_scaling == -200; }},
+        {"CNTFLT", 1, nimbo::kFlagHandled, 0, [] { return PNLBLK.label_real; }},
+        {"USSI", 1, nimbo::kFlagHandled, 0, [] { return PCLBLK.parcel == 3; }},
+        {"EAVG", 1, nimbo::kFlagHandled, 0, [] { return true; }},
         // Level and hour words.
-        {"850", 1, 1000, 0, [] { return SPCBLK.LVL == " 850"; }},
-        {"0000", 1, 1000, 0, [] { return SPCBLK.LVL == " SFC"; }},
-        {"2M", 1, 1000, 0, [] { return SPCBLK.LVL == "  2M"; }},
-        {"P+05", 1, 1000, 0, [] { return SPCBLK.LVL == "P+05"; }},
-        {"I300", 1, 1000, 0, [] { return SPCBLK.LVL == "I300"; }},
-        {"F012", 1, 1000, 0, [] { return SPCBLK.IFHR == 12 && SPCBLK.LVL == " 500"; }},
-        {"F036", 1, 1000, 0,
+        {"850", 1, nimbo::kFlagHandled, 0, [] { return SPCBLK.LVL == " 850"; }},
+        {"0000", 1, nimbo::kFlagHandled, 0, [] { return SPCBLK.LVL == " SFC"; }},
+        {"2M", 1, nimbo::kFlagHandled, 0, [] { return SPCBLK.LVL == "  2M"; }},
+        {"P+05", 1, nimbo::kFlagHandled, 0, [] { return SPCBLK.LVL == "P+05"; }},
+        {"I300", 1, nimbo::kFlagHandled, 0, [] { return SPCBLK.LVL == "I300"; }},
+        {"F012", 1, nimbo::kFlagHandled, 0,
+         [] { return SPCBLK.IFHR == 12 && SPCBLK.LVL == " 500"; }},
+        {"F036", 1, nimbo::kFlagHandled, 0,
          [] { return SPCBLK.IFHR == 36 && PCLBLK.display_hour == 36 && MSCBLK.hour_copy == 36; }},
-        {"PVTA", 1, 0, 0, [] { return SPCBLK.LVL == " 500" && MSCBLK.hour_copy == 0; }},
-        {"LDIF", 1, 1000, 0, [] { return SPCBLK.layer_word == LDIF; }},
-        {"FHR2", 1, 1000, 0, [] { return SPCBLK.time_word == FHR2; }},
-        {"TEMP FHRS 12 24", 4, 1000, 2, [] { return SPCBLK.HR1 == 12 && SPCBLK.HR2 == 24; }},
-        {"FHRS 12 24", 3, 999, 2, [] { return SPCBLK.HR2 == 24; }},
-        {"SLYR 850 500", 3, 999, 2, [] { return SPCBLK.LVL1 == " 850" && SPCBLK.LVL2 == " 500"; }},
+        {"PVTA", 1, nimbo::kNoFailure, 0,
+         [] { return SPCBLK.LVL == " 500" && MSCBLK.hour_copy == 0; }},
+        {"LDIF", 1, nimbo::kFlagHandled, 0, [] { return SPCBLK.layer_word == LDIF; }},
+        {"FHR2", 1, nimbo::kFlagHandled, 0, [] { return SPCBLK.time_word == FHR2; }},
+        {"TEMP FHRS 12 24", 4, nimbo::kFlagHandled, 2,
+         [] { return SPCBLK.HR1 == 12 && SPCBLK.HR2 == 24; }},
+        {"FHRS 12 24", 3, nimbo::kFlagStop, 2, [] { return SPCBLK.HR2 == 24; }},
+        {"SLYR 850 500", 3, nimbo::kFlagStop, 2,
+         [] { return SPCBLK.LVL1 == " 850" && SPCBLK.LVL2 == " 500"; }},
         // A keyword first with nothing stacked ends the group.
-        {"SLVL 0000 TEMP", 2, 999, 1, [] { return SPCBLK.LVL == " SFC"; }},
-        {"CNSM 3 TEMP", 2, 999, 1, [] { return WINBLK.smoothing == 3; }},
-        {"WDFL 5 9 WIND", 3, 999, 2, [] { return WINBLK.direction_fill[1] == 9; }},
-        {"TEMP SFHR 24", 3, 1000, 1, [] { return SPCBLK.IFHR == 24; }},
-        {"NS45 TEMP", 2, 999, 0, [] { return FLGBLK.station_area == "  45"; }},
+        {"SLVL 0000 TEMP", 2, nimbo::kFlagStop, 1, [] { return SPCBLK.LVL == " SFC"; }},
+        {"CNSM 3 TEMP", 2, nimbo::kFlagStop, 1, [] { return WINBLK.smoothing == 3; }},
+        {"WDFL 5 9 WIND", 3, nimbo::kFlagStop, 2, [] { return WINBLK.direction_fill[1] == 9; }},
+        {"TEMP SFHR 24", 3, nimbo::kFlagHandled, 1, [] { return SPCBLK.IFHR == 24; }},
+        {"NS45 TEMP", 2, nimbo::kFlagStop, 0, [] { return FLGBLK.station_area == "  45"; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.line) + " word " + std::to_string(c.index));
@@ -283,84 +291,85 @@ TEST_F(FlagWordsTest, WordsAndTheirSettings) {
 TEST_F(FlagWordsTest, ALayerKeywordFollowedByAFieldGoesOn) {
     ngrid_ = 1;
     const Outcome o = flag("SLYR 850 500 TEMP", 3);
-    EXPECT_EQ(o.result, 1000);
+    EXPECT_EQ(o.result, nimbo::kFlagHandled);
     EXPECT_EQ(o.consumed, 2);
     EXPECT_EQ(SPCBLK.LVL1, " 850");
     EXPECT_TRUE(runlog::captured().empty()); // no question was asked
 }
 
 TEST_F(FlagWordsTest, ThinningActsInPlanViewOnly) {
-    EXPECT_EQ(flag("THN5 TEMP", 2).result, 999);
+    EXPECT_EQ(flag("THN5 TEMP", 2).result, nimbo::kFlagStop);
     EXPECT_EQ(WINBLK.preset, 5);
     EXPECT_TRUE(runlog::captured_contains("Display mode/resolution:"));
-    EXPECT_EQ(flag("THNA", 1).result, 999);
+    EXPECT_EQ(flag("THNA", 1).result, nimbo::kFlagStop);
     EXPECT_EQ(WINBLK.preset, 16);
-    EXPECT_EQ(flag("THN0", 1).result, 999); // the listing only
+    EXPECT_EQ(flag("THN0", 1).result, nimbo::kFlagStop); // the listing only
     EXPECT_EQ(WINBLK.preset, 16);
-    EXPECT_EQ(flag("THNZ", 1).result, 999);
+    EXPECT_EQ(flag("THNZ", 1).result, nimbo::kFlagStop);
     EXPECT_EQ(WINBLK.preset, 16);
 
     MODBLK.xsect_size = 6;
     runlog::clear_captured();
-    EXPECT_EQ(flag("THN5", 1).result, 999);
+    EXPECT_EQ(flag("THN5", 1).result, nimbo::kFlagStop);
     EXPECT_EQ(WINBLK.preset, 16);
     EXPECT_FALSE(runlog::captured_contains("Display mode/resolution:"));
 }
 
 TEST_F(FlagWordsTest, ColourWordsDoNotCountAsOverlays) {
     OVLCNT = 3;
-    EXPECT_EQ(flag("CLR5", 1).result, 1000);
+    EXPECT_EQ(flag("CLR5", 1).result, nimbo::kFlagHandled);
     EXPECT_EQ(CLRSTA.pending, 5);
     EXPECT_EQ(OVLCNT, 2);
     OVLCNT = 1;
-    EXPECT_EQ(flag("BKG2", 1).result, 1000);
+    EXPECT_EQ(flag("BKG2", 1).result, nimbo::kFlagHandled);
     EXPECT_EQ(OVLCNT, 1);
-    EXPECT_EQ(flag("CLR#", 1).result, 0);
+    EXPECT_EQ(flag("CLR#", 1).result, nimbo::kNoFailure);
 }
 
 TEST_F(FlagWordsTest, PausesRunOnTheClock) {
     const auto before = clock_.slept();
-    EXPECT_EQ(flag("5SEC", 1).result, 1000);
+    EXPECT_EQ(flag("5SEC", 1).result, nimbo::kFlagHandled);
     EXPECT_EQ(clock_.slept() - before, 5000ms);
-    EXPECT_EQ(flag("15SC", 1).result, 1000);
+    EXPECT_EQ(flag("15SC", 1).result, nimbo::kFlagHandled);
     EXPECT_EQ(clock_.slept() - before, 5000ms); // returns at once
 }
 
 TEST_F(FlagWordsTest, FillModesTakeTheirConfigurationOrComplain) {
-    EXPECT_EQ(flag("CTFP CFPTEST", 1).result, 1000);
+    EXPECT_EQ(flag("CTFP CFPTEST", 1).result, nimbo::kFlagHandled);
     EXPECT_EQ(PNLBLK.contour_mode, 3);
     EXPECT_EQ(PNLBLK.contour_config, "CFPTEST");
     EXPECT_FALSE(runlog::captured_contains("NEEDS TO AGREE"));
 
-    EXPECT_EQ(flag("CTFC ABC", 1).result, 1000);
+    EXPECT_EQ(flag("CTFC ABC", 1).result, nimbo::kFlagHandled);
     EXPECT_EQ(PNLBLK.contour_mode, 4);
     EXPECT_EQ(PNLBLK.contour_config, "CFPTEST"); // not taken
     EXPECT_TRUE(runlog::captured_contains("NEEDS TO AGREE WITH REQUESTED COMMAND - NOT USED"));
     EXPECT_EQ(last_message_box_answer(), kAnswerFirst);
 
     runlog::clear_captured();
-    EXPECT_EQ(flag("CTFG NOSCALE", 1).result, 1000); // the scale word is no mismatch
-    EXPECT_EQ(flag("CTFG", 1).result, 1000);         // nor is the end of the group
+    EXPECT_EQ(flag("CTFG NOSCALE", 1).result, nimbo::kFlagHandled); // the scale word is no mismatch
+    EXPECT_EQ(flag("CTFG", 1).result, nimbo::kFlagHandled);         // nor is the end of the group
     EXPECT_FALSE(runlog::captured_contains("NEEDS TO AGREE"));
 
     // "NULL" names no file: the defaults, and the word is no field.
-    EXPECT_EQ(flag("CTFC NULL", 1).result, 1000);
+    EXPECT_EQ(flag("CTFC NULL", 1).result, nimbo::kFlagHandled);
     EXPECT_EQ(PNLBLK.contour_config, "NULL");
-    EXPECT_EQ(flag("CTFC NULL", 2).result, 1000);
-    EXPECT_EQ(flag("TEMP NULL", 2).result, 0);
+    EXPECT_EQ(flag("CTFC NULL", 2).result, nimbo::kFlagHandled);
+    EXPECT_EQ(flag("TEMP NULL", 2).result, nimbo::kNoFailure);
     EXPECT_FALSE(runlog::captured_contains("NEEDS TO AGREE"));
 }
 
 TEST_F(FlagWordsTest, ALevelInASectionChangesTheCopiesOnly) {
     MODBLK.xsect_size = 6;
-    EXPECT_EQ(flag("12", 1).result, 1000);
+    EXPECT_EQ(flag("12", 1).result, nimbo::kFlagHandled);
     EXPECT_EQ(FHRBLK.display_level, "  12");
     EXPECT_EQ(SPCBLK.LVL, " 500");
-    EXPECT_EQ(flag("F024", 1).result, 1000); // the hour is the request's outside a time section
+    EXPECT_EQ(flag("F024", 1).result,
+              nimbo::kFlagHandled); // the hour is the request's outside a time section
     EXPECT_EQ(SPCBLK.IFHR, 24);
     EXPECT_EQ(PCLBLK.display_hour, 24);
     MODBLK.tsect_size = 5;
-    EXPECT_EQ(flag("F036", 1).result, 1000);
+    EXPECT_EQ(flag("F036", 1).result, nimbo::kFlagHandled);
     EXPECT_EQ(SPCBLK.IFHR, 24);
     EXPECT_EQ(PCLBLK.display_hour, 36);
     EXPECT_EQ(MSCBLK.hour_copy, 36);
@@ -383,24 +392,24 @@ TEST_F(FlagWordsTest, SavedLevelAndLayerComeBack) {
 
 TEST_F(FlagWordsTest, PromptsTakeTheirAnswers) {
     script_followup_answer("36");
-    EXPECT_EQ(flag("SFHR", 1).result, 1000);
+    EXPECT_EQ(flag("SFHR", 1).result, nimbo::kFlagHandled);
     EXPECT_EQ(SPCBLK.IFHR, 36);
     EXPECT_TRUE(runlog::captured_contains(" INPUT FORECAST HOUR (INTEGER, e.g., 12, 24,...):"));
 
     script_followup_answer("6 18");
-    EXPECT_EQ(flag("TEMP FHRS", 2).result, 1000);
+    EXPECT_EQ(flag("TEMP FHRS", 2).result, nimbo::kFlagHandled);
     EXPECT_EQ(SPCBLK.HR1, 6);
     EXPECT_EQ(SPCBLK.HR2, 18);
 
     script_followup_answer("700");
-    EXPECT_EQ(flag("SLVL", 1).result, 999);
+    EXPECT_EQ(flag("SLVL", 1).result, nimbo::kFlagStop);
     EXPECT_EQ(SPCBLK.LVL, " 700");
 
     script_followup_answer("");
-    EXPECT_EQ(flag("FHOR", 1).result, 1000); // an empty answer reads 0
+    EXPECT_EQ(flag("FHOR", 1).result, nimbo::kFlagHandled); // an empty answer reads 0
     EXPECT_EQ(SPCBLK.IFHR, 0);
     script_followup_answer("");
-    EXPECT_EQ(flag("SLVL", 1).result, 999); // and four blanks for a level
+    EXPECT_EQ(flag("SLVL", 1).result, nimbo::kFlagStop); // and four blanks for a level
     EXPECT_EQ(SPCBLK.LVL, "    ");
 
     script_followup_answer("X1");
@@ -410,13 +419,14 @@ TEST_F(FlagWordsTest, PromptsTakeTheirAnswers) {
 
     // Not the first word: no question, no flag word.
     runlog::clear_captured();
-    EXPECT_EQ(flag("TEMP SLVL", 2).result, 0);
+    EXPECT_EQ(flag("TEMP SLVL", 2).result, nimbo::kNoFailure);
     EXPECT_TRUE(runlog::captured().empty());
 }
 
 TEST_F(FlagWordsTest, UserListsReadOrKeepTheChoice) {
     folder_.write("USER/MYLV.LVL", " 3 850 700 500\n");
-    EXPECT_EQ(flag("XLVL MYLV", 2).result, 999); // the first word acts, whichever word is current
+    EXPECT_EQ(flag("XLVL MYLV", 2).result,
+              nimbo::kFlagStop); // the first word acts, whichever word is current
     EXPECT_EQ(LVLBLK.LVLSRC, 10);
     EXPECT_EQ(LVLBLK.NPLVL, 3);
     EXPECT_EQ(LVLBLK.PLVL[2], " 500");
@@ -426,31 +436,31 @@ TEST_F(FlagWordsTest, UserListsReadOrKeepTheChoice) {
     for (const char* line : {"XLVL NONE", "XLVL A.B", "XLVL ..\\X", "XLVL"}) {
         SCOPED_TRACE(line);
         runlog::clear_captured();
-        EXPECT_EQ(flag(line, 1).result, 999);
+        EXPECT_EQ(flag(line, 1).result, nimbo::kFlagStop);
         EXPECT_EQ(LVLBLK.LVLSRC, 2);
         EXPECT_EQ(LVLBLK.NPLVL, 3);
         EXPECT_TRUE(runlog::captured_contains("ERROR - UNABLE TO READ USER\\"));
     }
 
     folder_.write("USER/SHRT.HRS", " 3  12  24  36" + std::string(64, ' ') + " 6\n");
-    EXPECT_EQ(flag("THRS SHRT", 1).result, 999);
+    EXPECT_EQ(flag("THRS SHRT", 1).result, nimbo::kFlagStop);
     EXPECT_EQ(FHRBLK.HRSSRC, 10);
     EXPECT_EQ(FHRBLK.NTIM, 3);
     EXPECT_EQ(FHRBLK.TIM[2], 36);
-    EXPECT_EQ(flag("UTIM", 1).result, 999);
+    EXPECT_EQ(flag("UTIM", 1).result, nimbo::kFlagStop);
     EXPECT_EQ(FHRBLK.HRSSRC, 1);
 }
 
 TEST_F(FlagWordsTest, WithoutALevelListEveryWordEndsTheGroup) {
     std::filesystem::remove(folder_.path() / "CURRLEV.DSP");
-    EXPECT_EQ(flag("C025", 1).result, 999);
+    EXPECT_EQ(flag("C025", 1).result, nimbo::kFlagStop);
     EXPECT_EQ(WINBLK.interval, 0.0f);
     write_levels({" 850"});
-    EXPECT_EQ(flag("C025", 1).result, 1000);
+    EXPECT_EQ(flag("C025", 1).result, nimbo::kFlagHandled);
     // "????" is the list of an hour the file lacks: the words of the line
     // still count, an hour word above all.
     write_levels({"????"});
-    EXPECT_EQ(flag("F024", 1).result, 1000);
+    EXPECT_EQ(flag("F024", 1).result, nimbo::kFlagHandled);
     EXPECT_EQ(SPCBLK.IFHR, 24);
 }
 

@@ -51,10 +51,10 @@ TEST_F(FollowupTest, NeverWaitsWithoutAPerson) {
     post_event(kEventButton, EventMessage{kCommandPane, kGoButton});
     script_followup_answer("35N 97W");
     C80 answer("junk");
-    int32_t status = -1;
+    nimbo::Status status = nimbo::Status::from_number(-1);
     GETCOMMAND(answer, status);
     EXPECT_EQ(answer.trimmed(), "35N 97W");
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, nimbo::kNoFailure);
     EXPECT_TRUE(runlog::captured_contains("String = 35N 97W"));
 
     // Nothing scripted: a blank answer at once; the queued GO is not taken.

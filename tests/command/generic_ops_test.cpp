@@ -26,9 +26,9 @@ class GenericOpsTest : public nimbo::testing::NimboTest {
                     g.slot(k)[j * kNx + i] = static_cast<float>(k * 10 + i) + j / 10.0f;
         g.count = count;
     }
-    int32_t apply(const char* word) {
+    nimbo::Status apply(const char* word) {
         int16_t n = g.count;
-        int32_t status = -1;
+        nimbo::Status status = nimbo::Status::from_number(-1);
         GCMDS(g, kNx, kNy, n, C10(word), status);
         EXPECT_EQ(n, g.count) << word;
         return status;
@@ -42,32 +42,21 @@ TEST_F(GenericOpsTest, OperatorsNeedTheirGridsAndKeepTheCount) {
     struct Case {
         const char* word;
         int16_t stacked;
-        int32_t status;
+        nimbo::Status status;
         int16_t after;
     };
     const Case cases[] = {
-        {"ZERO", 0, kOperatorDone, 1},
-        {"GMAX", 0, kOperatorFailed, 0},
-        {"SMO5", 2, 0, 2},
-        {"SMT5", 1, kOperatorDone, 1},
-        {"VSMO", 1, kOperatorFailed, 1},
-        {"VSMO", 2, kOperatorDone, 2},
-        {"UCMP", 2, kOperatorDone, 1},
-        {"SSWP", 1, kOperatorFailed, 1},
-        {"VSWP", 3, kOperatorFailed, 3},
-        {"VSWP", 4, kOperatorDone, 4},
-        {"VCPY", 2, kOperatorDone, 4},
-        {"SCPY", 1, kOperatorDone, 2},
-        {"SSUM", 3, kOperatorDone, 2},
-        {"VSUM", 4, kOperatorDone, 2},
-        {"DOTP", 4, kOperatorDone, 1},
-        {"MAGN", 2, kOperatorDone, 1},
-        {"SMAX", 2, kOperatorDone, 1},
-        {"SQRT", 1, kOperatorDone, 1},
-        {"TEMP", 1, 0, 1},
-        {"LIST", 2, kListingDone, 2},
-        {"ZERO", 20, kOperatorFailed, 20},
-        {"VCPY", 19, kOperatorFailed, 19},
+        {"ZERO", 0, kOperatorDone, 1},     {"GMAX", 0, kOperatorFailed, 0},
+        {"SMO5", 2, nimbo::kNoFailure, 2}, {"SMT5", 1, kOperatorDone, 1},
+        {"VSMO", 1, kOperatorFailed, 1},   {"VSMO", 2, kOperatorDone, 2},
+        {"UCMP", 2, kOperatorDone, 1},     {"SSWP", 1, kOperatorFailed, 1},
+        {"VSWP", 3, kOperatorFailed, 3},   {"VSWP", 4, kOperatorDone, 4},
+        {"VCPY", 2, kOperatorDone, 4},     {"SCPY", 1, kOperatorDone, 2},
+        {"SSUM", 3, kOperatorDone, 2},     {"VSUM", 4, kOperatorDone, 2},
+        {"DOTP", 4, kOperatorDone, 1},     {"MAGN", 2, kOperatorDone, 1},
+        {"SMAX", 2, kOperatorDone, 1},     {"SQRT", 1, kOperatorDone, 1},
+        {"TEMP", 1, nimbo::kNoFailure, 1}, {"LIST", 2, kListingDone, 2},
+        {"ZERO", 20, kOperatorFailed, 20}, {"VCPY", 19, kOperatorFailed, 19},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.word) + " on " + std::to_string(c.stacked));

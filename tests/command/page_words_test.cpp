@@ -49,7 +49,8 @@ class PageWords : public testing::KitTest {
         clear_followup_script();
     }
     struct Outcome {
-        int32_t result = -1, consumed = -1;
+        nimbo::Status result = nimbo::Status::from_number(-1);
+        int32_t consumed = -1;
     };
     // FLGSET on word `index` of the line, as the executor calls it first.
     Outcome flag(const char* line, int32_t index, int16_t ngrid = 0) {
@@ -122,14 +123,19 @@ TEST_F(PageWords, SaveNamesThePageByThePrintOption) {
         const char* line;
         int32_t index;
         const char* answer;
-        int32_t result;
+        nimbo::Status result;
         const char* page; // the page started, or nullptr
     } cases[] = {
-        {'S', "SAVE ABCD", 2, "", 999, "ABCD"},   {'S', "SAVE", 1, "", 900, nullptr},
-        {'D', "SAVE", 1, "", 999, "!AAB"},        {'P', "SAVE", 1, "", 900, nullptr},
-        {'P', "SAVE", 1, "wxyz123", 999, "WXYZ"}, {'N', "SAVE abcdef", 2, "", 999, "ABCD"},
-        {'I', "SAVE", 1, "", 900, nullptr},       {'S', "SAVE A.BC", 2, "", 900, nullptr},
-        {'S', "TEMP SAVE", 2, "", 900, nullptr},  {'S', "SAVM", 1, "", 1000, nullptr},
+        {'S', "SAVE ABCD", 2, "", nimbo::kFlagStop, "ABCD"},
+        {'S', "SAVE", 1, "", nimbo::kFlagFailed, nullptr},
+        {'D', "SAVE", 1, "", nimbo::kFlagStop, "!AAB"},
+        {'P', "SAVE", 1, "", nimbo::kFlagFailed, nullptr},
+        {'P', "SAVE", 1, "wxyz123", nimbo::kFlagStop, "WXYZ"},
+        {'N', "SAVE abcdef", 2, "", nimbo::kFlagStop, "ABCD"},
+        {'I', "SAVE", 1, "", nimbo::kFlagFailed, nullptr},
+        {'S', "SAVE A.BC", 2, "", nimbo::kFlagFailed, nullptr},
+        {'S', "TEMP SAVE", 2, "", nimbo::kFlagFailed, nullptr},
+        {'S', "SAVM", 1, "", nimbo::kFlagHandled, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(1, c.option) + " " + c.line);
@@ -148,7 +154,7 @@ TEST_F(PageWords, SaveNamesThePageByThePrintOption) {
     // With grids stacked SAVE takes its name word and the walk goes on.
     PAGOPT.option = 'S';
     const Outcome o = flag("SAVE ABCD", 2, 1);
-    EXPECT_EQ(o.result, 1000);
+    EXPECT_EQ(o.result, nimbo::kFlagHandled);
     EXPECT_EQ(o.consumed, 1);
 }
 
@@ -159,20 +165,22 @@ TEST_F(PageWords, EndShowAndEraseWords) {
     SETCOLR(2);
     PLOT(0.1f, 0.5f, 3);
     PLOT(0.9f, 0.5f, 2);
-    EXPECT_EQ(flag("ENDS", 1).result, 900);
+    EXPECT_EQ(flag("ENDS", 1).result, nimbo::kFlagFailed);
     EXPECT_EQ(PAGUNT, 0);
     PAGOPT.option = 'S';
-    EXPECT_EQ(flag("ENDS", 1).result, 1000);
-    EXPECT_EQ(flag("ENDM", 1).result, 1000);
-    EXPECT_EQ(flag("REST", 1).result, 900);
+    EXPECT_EQ(flag("ENDS", 1).result, nimbo::kFlagHandled);
+    EXPECT_EQ(flag("ENDM", 1).result, nimbo::kFlagHandled);
+    EXPECT_EQ(flag("REST", 1).result, nimbo::kFlagFailed);
 
     const struct {
         const char* line;
         int32_t index;
         int16_t ngrid;
-        int32_t result, consumed;
-    } shows[] = {
-        {"ABCD;", 1, 0, 1000, 0}, {"REST ABCD", 2, 0, 999, 0}, {"REST ABCD", 2, 1, 1000, 1}};
+        nimbo::Status result;
+        int32_t consumed;
+    } shows[] = {{"ABCD;", 1, 0, nimbo::kFlagHandled, 0},
+                 {"REST ABCD", 2, 0, nimbo::kFlagStop, 0},
+                 {"REST ABCD", 2, 1, nimbo::kFlagHandled, 1}};
     for (const auto& s : shows) {
         SCOPED_TRACE(s.line);
         Recorder rec;
@@ -185,16 +193,16 @@ TEST_F(PageWords, EndShowAndEraseWords) {
     }
 
     Recorder rec;
-    EXPECT_EQ(flag("ERAS", 1).result, 1000);
+    EXPECT_EQ(flag("ERAS", 1).result, nimbo::kFlagHandled);
     EXPECT_EQ(rec.count("WindowClear"), 1u);
-    EXPECT_EQ(flag("BKWT", 1).result, 999);
+    EXPECT_EQ(flag("BKWT", 1).result, nimbo::kFlagStop);
 }
 
 TEST_F(PageWords, SavsSavesThePictureAndEndsTheGroup) {
     SETBLK.print_dir = "PRTFIL\\";
     SETBLK.picture_type = ".PNG";
     fs::create_directories(resolve("PRTFIL"));
-    EXPECT_EQ(flag("SAVS MYPIC", 2).result, 999);
+    EXPECT_EQ(flag("SAVS MYPIC", 2).result, nimbo::kFlagStop);
     EXPECT_TRUE(fs::exists(resolve("PRTFIL\\MYPIC.PNG")));
     for (std::size_t k = 0; k < 3; ++k) {
         EXPECT_TRUE(list_.words[k].blank());
@@ -202,15 +210,15 @@ TEST_F(PageWords, SavsSavesThePictureAndEndsTheGroup) {
     }
     // Asked for when no name follows; an empty answer saves nothing.
     script_followup_answer("ASKED");
-    EXPECT_EQ(flag("SAVS", 1).result, 999);
+    EXPECT_EQ(flag("SAVS", 1).result, nimbo::kFlagStop);
     EXPECT_TRUE(fs::exists(resolve("PRTFIL\\ASKED.PNG")));
     Recorder rec;
-    EXPECT_EQ(flag("SAVS", 1).result, 999);
+    EXPECT_EQ(flag("SAVS", 1).result, nimbo::kFlagStop);
     EXPECT_EQ(rec.count("IGrSaveImage"), 0u);
     EXPECT_FALSE(outcome::failed()); // the user's own choice
     // Unattended, nobody answers: the line fails, saying so.
     AUTFLG = true;
-    EXPECT_EQ(flag("SAVS", 1).result, 999);
+    EXPECT_EQ(flag("SAVS", 1).result, nimbo::kFlagStop);
     EXPECT_EQ(rec.count("IGrSaveImage"), 0u);
     EXPECT_TRUE(outcome::failed());
     ASSERT_EQ(outcome::reasons().size(), 1u);
@@ -223,14 +231,14 @@ TEST_F(PageWords, UnreadableAreasMoveTheMapWith99) {
     for (const char* line : {"AREA 40 X", "AREA", "ASTN ZZZZ 20"}) {
         runlog::clear_captured();
         outcome::clear();
-        EXPECT_EQ(flag(line, 1).result, 999) << line;
+        EXPECT_EQ(flag(line, 1).result, nimbo::kFlagStop) << line;
         EXPECT_TRUE(logged("FLGSET: FLAT,FLON,BLOWUP =  99.0 99.0 99.0")) << line;
         EXPECT_FALSE(MODBLK.map_area);
         const std::vector<std::string> said = outcome::reasons();
         EXPECT_EQ(said.size(), line == std::string("AREA 40 X") ? 1u : 0u) << line;
     }
     PNLBLK.view = 'X';
-    EXPECT_EQ(flag("TEMP AREA", 2).result, 900);
+    EXPECT_EQ(flag("TEMP AREA", 2).result, nimbo::kFlagFailed);
     EXPECT_EQ(PNLBLK.view, 'M');
 }
 

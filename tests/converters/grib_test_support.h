@@ -272,24 +272,25 @@ class GribConverter : public nimbo::testing::NimboTest {
     int32_t build_directory(const fs::path& file) {
         DIRBLK.data_dir.assign(file.parent_path().string() + "/");
         NAVBLK.own_format = true;
-        int32_t nx = 0, ny = 0, status = 999;
+        int32_t nx = 0, ny = 0;
+        nimbo::Status status = nimbo::kFileFailed;
         std::vector<int16_t> work(kMaxDirectory);
         GRDDIR(C60(file.filename().string()), nx, ny, work, 2, status);
-        return status;
+        return status.number();
     }
 
     // Opens a written file as the command OPEN does; GRDOPN's status.
     int32_t open(const fs::path& file, int32_t& nx, int32_t& ny) {
         DIRBLK.data_dir.assign(file.parent_path().string() + "/");
         CMDLINE = "OPEN " + file.filename().string();
-        int32_t status = 999;
+        nimbo::Status status = nimbo::kFileFailed;
         GRDOPN(true, nx, ny, status);
         // The whole stored window at full resolution, whatever a picture
         // would show.
         SUBWIN = {NAVBLK.IXS, NAVBLK.IXE, NAVBLK.JYS, NAVBLK.JYE, 1};
         nx = NAVBLK.IXE - NAVBLK.IXS + 1;
         ny = NAVBLK.JYE - NAVBLK.JYS + 1;
-        return status;
+        return status.number();
     }
 
     // A field of the open file through the program's grid reader.

@@ -62,9 +62,10 @@ class ClimoTest : public nimbo::testing::NimboTest {
         const auto r = pgdwriter::write_pgd2(folder_.path() / "RUN.PGD", s);
         ASSERT_TRUE(r.ok) << r.error;
         CMDLINE = "OPEN RUN.PGD";
-        int32_t nx = 0, ny = 0, status = 999;
+        int32_t nx = 0, ny = 0;
+        nimbo::Status status = nimbo::kFileFailed;
         GRDOPN(true, nx, ny, status);
-        ASSERT_EQ(status, 0) << OPNSTA.message.trimmed();
+        ASSERT_EQ(status, nimbo::kNoFailure) << OPNSTA.message.trimmed();
         points_ = pgdwriter::window_points(s);
         SPCBLK.IFHR = 3;
         WRKNAM.climo = 1;

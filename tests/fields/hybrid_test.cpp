@@ -43,9 +43,9 @@ class HybridTest : public nimbo::testing::NimboTest {
         ASSERT_TRUE(r.ok) << r.error;
         tol_ = r.max_step + 1e-2f;
         CMDLINE = "OPEN HYBR.PGD";
-        int32_t status = 999;
+        nimbo::Status status = nimbo::kFileFailed;
         GRDOPN(true, nx_, ny_, status);
-        ASSERT_EQ(status, 0);
+        ASSERT_EQ(status, nimbo::kNoFailure);
         ASSERT_TRUE(HYBFLG);
         folder_.write("CURRLEV.DSP", "Y010Y002Y001");
     }

@@ -30,7 +30,7 @@ float temp850(const Point& p) {
 FileSpec grid3_fixture(const std::string& model = "AVNT") {
     FileSpec s;
     s.model = model;
-    int32_t st = 0;
+    nimbo::Status st;
     W3FI71(3, s.kgds, st);
     s.ixs = 101;
     s.ixe = 110;
@@ -73,9 +73,9 @@ class BuilderV1Test : public nimbo::testing::NimboTest {
         return r;
     }
     int32_t build(const std::string& name) {
-        int32_t status = 999;
+        nimbo::Status status = nimbo::kFileFailed;
         GRDDIR(C60(name), nx_, ny_, work_, 1, status);
-        return status;
+        return status.number();
     }
     int32_t nx_ = 0, ny_ = 0;
     std::vector<int16_t> work_ = std::vector<int16_t>(kMaxDirectory);
@@ -172,7 +172,7 @@ TEST_F(BuilderV1Test, BuiltFileFitsItselfUnderGridMatch) {
     for (const auto& [model, number] : {std::pair{"AVNT", 3}, {"ETAA", 211}}) {
         SCOPED_TRACE(model);
         FileSpec s = grid3_fixture(model);
-        int32_t st = 0;
+        nimbo::Status st;
         W3FI71(number, s.kgds, st);
         s.ixs = s.jys = 1;
         s.ixe = s.jye = 10;

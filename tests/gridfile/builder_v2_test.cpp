@@ -58,9 +58,10 @@ class BuilderV2Test : public nimbo::testing::NimboTest {
         return r;
     }
     int32_t build(const std::string& name) {
-        int32_t nx = 0, ny = 0, status = 999;
+        int32_t nx = 0, ny = 0;
+        nimbo::Status status = nimbo::kFileFailed;
         GRDDIR(C60(name), nx, ny, work_, 2, status);
-        return status;
+        return status.number();
     }
     std::vector<int16_t> work_ = std::vector<int16_t>(kMaxDirectory);
 };

@@ -71,9 +71,9 @@ class BuilderV34Test : public nimbo::testing::NimboTest {
     }
     int32_t build(const std::string& name, int16_t version = 3) {
         NAVBLK.version = version;
-        int32_t status = 999;
+        nimbo::Status status = nimbo::kFileFailed;
         GRDDIR(C60(name), nx_, ny_, work_, version, status);
-        return status;
+        return status.number();
     }
     // The field through the grid reader, on the whole stored window.
     int32_t get(const char* param, const char* level, int16_t hour) {

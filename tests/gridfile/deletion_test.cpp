@@ -42,9 +42,9 @@ class DeletionTest : public nimbo::testing::NimboTest {
     fs::path dir() const { return folder_.path(); }
     int32_t remove(const std::string& line) {
         CMDLINE = line;
-        int32_t status = -5;
+        nimbo::Status status = nimbo::Status::from_number(-5);
         GRDDELETE(0, 0, 0, status);
-        return status;
+        return status.number();
     }
     // Rewrites the file name of inventory record n.
     static void rename_entry(const fs::path& inventory, int n, const std::string& name) {
@@ -111,9 +111,10 @@ TEST_F(DeletionTest, RefusalsDeleteNothing) {
     ASSERT_TRUE(pgdwriter::write_pgd2(dir() / "OPEN.PGD", spec(0, 0)).ok);
     ASSERT_TRUE(pgdwriter::write_pgd2(dir() / "ODD.PGD", spec(2, 5)).ok);
     CMDLINE = "OPEN OPEN.PGD";
-    int32_t nx = 0, ny = 0, status = -5;
+    int32_t nx = 0, ny = 0;
+    nimbo::Status status = nimbo::Status::from_number(-5);
     GRDOPN(true, nx, ny, status);
-    ASSERT_EQ(status, 0) << OPNSTA.message.trimmed();
+    ASSERT_EQ(status, nimbo::kNoFailure) << OPNSTA.message.trimmed();
     ASSERT_EQ(FILBLK.open_count, 1);
 
     struct Case {

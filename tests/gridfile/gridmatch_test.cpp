@@ -72,9 +72,9 @@ class GridMatch : public nimbo::testing::NimboTest {
         NAVBLK.GLONVT = glonvt;
     }
     int32_t match(const std::string& path, int32_t open_flag = 1) {
-        int32_t status = -7;
+        nimbo::Status status = nimbo::Status::from_number(-7);
         GRIDMATCH(open_flag, C60("FILE.PGD"), 0, path, status);
-        return status;
+        return status.number();
     }
 };
 
@@ -263,18 +263,19 @@ TEST_F(GridMatch, OpeningAFileOnAnotherProjection) {
     }
     auto open = [](const std::string& line) {
         nimbo::CMDLINE = line;
-        int32_t nx = 0, ny = 0, status = 7;
+        int32_t nx = 0, ny = 0;
+        nimbo::Status status = nimbo::Status::from_number(7);
         GRDOPN(true, nx, ny, status);
         return status;
     };
-    ASSERT_EQ(open("OPEN LATLON.PGD"), 0);
+    ASSERT_EQ(open("OPEN LATLON.PGD"), nimbo::kNoFailure);
     EXPECT_EQ(NAVBLK.IPJTYP, C4("LTLN"));
     nimbo::runlog::clear_captured();
-    EXPECT_EQ(open("OPEN LAMBERT.PGD"), -1);
+    EXPECT_EQ(open("OPEN LAMBERT.PGD"), nimbo::kFileOpenedOtherGrid);
     EXPECT_TRUE(nimbo::runlog::captured_contains("GRID PROJECTION DIFFERENT - RECALCULATING GRID"));
     EXPECT_EQ(NAVBLK.IPJTYP, C4("NLCC"));
     EXPECT_FLOAT_EQ(NAVBLK.GLONVT, 95.0f);
-    EXPECT_EQ(open("OPEN LAMB2.PGD"), 0); // same grid: no difference
+    EXPECT_EQ(open("OPEN LAMB2.PGD"), nimbo::kNoFailure); // same grid: no difference
 }
 
 } // namespace

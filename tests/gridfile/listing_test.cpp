@@ -53,9 +53,10 @@ class ListingTest : public nimbo::testing::NimboTest {
     void open(const FileSpec& s, int16_t index) {
         ASSERT_TRUE(pgdwriter::write_pgd2(folder_.path() / "LIST.PGD", s).ok);
         CMDLINE = "OPEN LIST.PGD";
-        int32_t nx = 0, ny = 0, status = -5;
+        int32_t nx = 0, ny = 0;
+        nimbo::Status status = nimbo::Status::from_number(-5);
         GRDOPN(true, nx, ny, status);
-        ASSERT_EQ(status, 0) << OPNSTA.message.trimmed();
+        ASSERT_EQ(status, nimbo::kNoFailure) << OPNSTA.message.trimmed();
         SlotRecord slot;
         ASSERT_TRUE(read_slot(1, slot));
         ASSERT_TRUE(write_slot(index, slot));
@@ -96,9 +97,9 @@ class ListingTest : public nimbo::testing::NimboTest {
 TEST_F(ListingTest, GoldenListingInTheContentsDialog) {
     open(spec({"HGHT", "TEMP", "UGRD"}, {" 500", " 850", "1000"}), 12);
     CNTWIN = true;
-    int32_t status = -1;
+    nimbo::Status status = nimbo::Status::from_number(-1);
     MGRDLST(status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, nimbo::kNoFailure);
     const std::vector<std::string> expected = {
         " NIMBOSCAN V1--GRID FILE12 (FILC) --> LIST.PGD" + std::string(32, ' '),
         " MODEL=TSTA FROM 2024/03/05/06    LISTING FOR FHR=   6",
@@ -137,7 +138,7 @@ TEST_F(ListingTest, PagesOfTheTextRowsStopOnX) {
     open(spec(params, levels), 1);
     PNLBLK.text_rows = 40; // 23 lines to a page
 
-    int32_t status = -1;
+    nimbo::Status status = nimbo::Status::from_number(-1);
     MGRDLST(status); // headless and unanswered, an empty command field continues
     const std::vector<std::string> lines = temp_lines();
     ASSERT_EQ(lines.size(), 26u);
@@ -164,7 +165,7 @@ TEST_F(ListingTest, EnsembleFileListsTheEventsOfTheHour) {
                                  "   6 PROB     0000 3      273.1500        1.5000\n"
                                  "   6 PROB     0000 5      280.0000        0.0000\n");
     CNTWIN = true;
-    int32_t status = -1;
+    nimbo::Status status = nimbo::Status::from_number(-1);
     MGRDLST(status);
     const std::vector<std::string> lines = temp_lines();
     ASSERT_EQ(lines.size(), 5u);
@@ -175,9 +176,9 @@ TEST_F(ListingTest, EnsembleFileListsTheEventsOfTheHour) {
 
 TEST_F(ListingTest, UnwritableScratchFileListsNothing) {
     fs::create_directory(folder_.path() / "TEMP.DAT");
-    int32_t status = -1;
+    nimbo::Status status = nimbo::Status::from_number(-1);
     MGRDLST(status);
-    EXPECT_EQ(status, 999);
+    EXPECT_EQ(status, nimbo::kFileFailed);
     EXPECT_TRUE(runlog::captured_contains("TEMP MGRDLST"));
     EXPECT_FALSE(fs::exists(folder_.path() / "CURRTIM.DSP")); // the lists are left alone
 }

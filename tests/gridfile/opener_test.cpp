@@ -57,9 +57,10 @@ class OpenerTest : public nimbo::testing::NimboTest {
     }
     int32_t open(const std::string& line) {
         CMDLINE = line;
-        int32_t nx = 0, ny = 0, status = 0;
+        int32_t nx = 0, ny = 0;
+        nimbo::Status status;
         GRDOPN(true, nx, ny, status);
-        return status;
+        return status.number();
     }
 };
 
@@ -212,13 +213,14 @@ TEST_F(OpenerTest, EveryFailureSaysWhyAndKeepsTheFile) {
     // Automatic mode: a blank name fails at once; no question is asked.
     AUTFLG = true;
     MSCBLK.auto_file = "";
-    int32_t nx = 0, ny = 0, status = 0;
+    int32_t nx = 0, ny = 0;
+    nimbo::Status status;
     GRDOPN(true, nx, ny, status);
-    EXPECT_EQ(status, 999);
+    EXPECT_EQ(status, nimbo::kFileFailed);
     MSCBLK.auto_file = "LABEL.PGD";
     runlog::clear_captured();
     GRDOPN(true, nx, ny, status);
-    EXPECT_EQ(status, 999);
+    EXPECT_EQ(status, nimbo::kFileFailed);
     EXPECT_FALSE(runlog::captured_contains("File Read Error"));
     EXPECT_EQ(DIRBLK.option, "CMND");
     AUTFLG = false;

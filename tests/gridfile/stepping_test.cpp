@@ -32,18 +32,25 @@ TEST_F(Stepping, Hours) {
         char direction;
         int32_t step;
         int16_t to;
-        int32_t status;
+        nimbo::Status status;
     };
     const Case cases[] = {
-        {6, '+', 1, 9, 0},  {6, '+', 2, 9, 2}, {6, '-', 3, 0, 2}, {6, '-', 2, 0, 0},
-        {6, ' ', 1, 6, 0},  {0, '-', 1, 0, 2}, // not listed: from the gap it lies in
-        {4, '+', 1, 6, 0},  {4, '-', 1, 3, 0}, {4, '+', 2, 9, 0}, {12, '+', 1, 9, 2},
-        {-3, '-', 1, 0, 2},
+        {6, '+', 1, 9, nimbo::kNoFailure},
+        {6, '+', 2, 9, nimbo::kStepOffList},
+        {6, '-', 3, 0, nimbo::kStepOffList},
+        {6, '-', 2, 0, nimbo::kNoFailure},
+        {6, ' ', 1, 6, nimbo::kNoFailure},
+        {0, '-', 1, 0, nimbo::kStepOffList}, // not listed: from the gap it lies in
+        {4, '+', 1, 6, nimbo::kNoFailure},
+        {4, '-', 1, 3, nimbo::kNoFailure},
+        {4, '+', 2, 9, nimbo::kNoFailure},
+        {12, '+', 1, 9, nimbo::kStepOffList},
+        {-3, '-', 1, 0, nimbo::kStepOffList},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.from) + c.direction + std::to_string(c.step));
         int16_t hour = c.from;
-        int32_t status = -1;
+        nimbo::Status status = nimbo::Status::from_number(-1);
         SETFHR(c.direction, c.step, hour, status);
         EXPECT_EQ(hour, c.to);
         EXPECT_EQ(status, c.status);
@@ -53,13 +60,13 @@ TEST_F(Stepping, Hours) {
     // An hour listed twice steps from its later position.
     write_list("CURRTIM.DSP", {"   0", "   6", "   6", "  12", "  18"});
     int16_t hour = 6;
-    int32_t status = -1;
+    nimbo::Status status = nimbo::Status::from_number(-1);
     SETFHR('+', 1, hour, status);
     EXPECT_EQ(hour, 12);
     hour = 6;
     SETFHR('-', 2, hour, status);
     EXPECT_EQ(hour, 0);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, nimbo::kNoFailure);
     EXPECT_EQ(nimbo::FHRBLK.NTIM, 5);
 
     // A time section on display keeps the hour count it was set up with.
@@ -72,10 +79,10 @@ TEST_F(Stepping, Hours) {
 
 TEST_F(Stepping, HourListsThatCannotBeUsed) {
     int16_t hour = 6;
-    int32_t status = -1;
+    nimbo::Status status = nimbo::Status::from_number(-1);
     SETFHR('+', 1, hour, status); // no list: nothing changes, no message
     EXPECT_EQ(hour, 6);
-    EXPECT_EQ(status, -1);
+    EXPECT_EQ(status, nimbo::Status::from_number(-1));
     write_list("CURRTIM.DSP", {"????"});
     SETFHR('+', 1, hour, status);
     EXPECT_EQ(hour, 6);
@@ -90,23 +97,30 @@ TEST_F(Stepping, Levels) {
         int16_t step;
         bool hybrid;
         const char* to;
-        int32_t status;
+        nimbo::Status status;
     };
     const Case cases[] = {
-        {" 850", '+', 1, false, " 500", 0}, {" 850", '-', 1, false, "1000", 0},
-        {" SFC", '-', 1, false, " SFC", 2}, {" 500", '+', 1, false, " 500", 2},
-        {" 850", '+', 1, true, " 825", 0},  {"1050", '-', 1, true, "1050", 2},
-        {"  75", '+', 1, true, "  75", 2},  {"I300", '+', 7, false, "I305", 0},
-        {"I300", '-', 1, false, "I295", 0}, {"S982", '+', 1, false, "S987", 0},
-        {"H095", '+', 1, false, "H100", 0}, {"H005", '-', 1, false, "H000", 0},
-        {"H000", '-', 1, false, "H000", 2}, {"I995", '+', 1, false, "I995", 2},
-        {"P+15", '+', 1, false, "P+15", 2},
+        {" 850", '+', 1, false, " 500", nimbo::kNoFailure},
+        {" 850", '-', 1, false, "1000", nimbo::kNoFailure},
+        {" SFC", '-', 1, false, " SFC", nimbo::kStepOffList},
+        {" 500", '+', 1, false, " 500", nimbo::kStepOffList},
+        {" 850", '+', 1, true, " 825", nimbo::kNoFailure},
+        {"1050", '-', 1, true, "1050", nimbo::kStepOffList},
+        {"  75", '+', 1, true, "  75", nimbo::kStepOffList},
+        {"I300", '+', 7, false, "I305", nimbo::kNoFailure},
+        {"I300", '-', 1, false, "I295", nimbo::kNoFailure},
+        {"S982", '+', 1, false, "S987", nimbo::kNoFailure},
+        {"H095", '+', 1, false, "H100", nimbo::kNoFailure},
+        {"H005", '-', 1, false, "H000", nimbo::kNoFailure},
+        {"H000", '-', 1, false, "H000", nimbo::kStepOffList},
+        {"I995", '+', 1, false, "I995", nimbo::kStepOffList},
+        {"P+15", '+', 1, false, "P+15", nimbo::kStepOffList},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.from) + c.direction + (c.hybrid ? " hybrid" : ""));
         nimbo::HYBFLG = c.hybrid;
         C4 level(c.from);
-        int32_t status = -1;
+        nimbo::Status status = nimbo::Status::from_number(-1);
         SETLVL(c.direction, c.step, level, status);
         EXPECT_EQ(level, C4(c.to));
         EXPECT_EQ(status, c.status);
@@ -117,10 +131,10 @@ TEST_F(Stepping, Levels) {
 
 TEST_F(Stepping, MissingLevelList) {
     C4 level(" 850");
-    int32_t status = -1;
+    nimbo::Status status = nimbo::Status::from_number(-1);
     SETLVL('+', 1, level, status);
     EXPECT_EQ(level, C4(" 850"));
-    EXPECT_EQ(status, -1);
+    EXPECT_EQ(status, nimbo::Status::from_number(-1));
     EXPECT_TRUE(nimbo::runlog::captured_contains(" ****ERROR OPENING CURRLEV.DSP"));
 }
 

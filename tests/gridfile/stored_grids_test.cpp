@@ -32,13 +32,13 @@ class StoredGridsTest : public nimbo::testing::NimboTest {
 TEST_F(StoredGridsTest, ScalarRoundTripIsBitIdenticalAndRewritesTheFile) {
     fill(1, 5.0f);
     fill(2, -3.0f);
-    int32_t st = -1;
+    nimbo::Status st = nimbo::Status::from_number(-1);
     WRITESTORAGEFILE(GRDSTK.grids, kNx, kNy, 1, 1, 3, st);
     WRITESTORAGEFILE(GRDSTK.grids, kNx, kNy, 2, 1, 3, st); // the second write wins
-    ASSERT_EQ(st, 0);
+    ASSERT_EQ(st, nimbo::kNoFailure);
     EXPECT_TRUE(std::filesystem::exists(folder_.path() / "STOS03"));
     READSTORAGEFILE(GRDSTK.grids, kNx, kNy, 2, 1, 3, st);
-    ASSERT_EQ(st, 0);
+    ASSERT_EQ(st, nimbo::kNoFailure);
     EXPECT_TRUE(same(2, 3));
     EXPECT_FALSE(same(1, 3));
     EXPECT_EQ(slot(3)[1], slot(2)[1]); // i fastest in memory survives the transposed file
@@ -47,24 +47,24 @@ TEST_F(StoredGridsTest, ScalarRoundTripIsBitIdenticalAndRewritesTheFile) {
 TEST_F(StoredGridsTest, VectorFileReadAsScalarGivesU) {
     fill(1, 1.0f); // u
     fill(2, 9.0f); // v
-    int32_t st = -1;
+    nimbo::Status st = nimbo::Status::from_number(-1);
     WRITESTORAGEFILE(GRDSTK.grids, kNx, kNy, 2, 2, 1, st);
-    ASSERT_EQ(st, 0);
+    ASSERT_EQ(st, nimbo::kNoFailure);
     READSTORAGEFILE(GRDSTK.grids, kNx, kNy, 2, 1, 1, st);
-    EXPECT_EQ(st, 3); // STOS01 is another file: never written
+    EXPECT_EQ(st, nimbo::kStoredGridMissing); // STOS01 is another file: never written
     READSTORAGEFILE(GRDSTK.grids, kNx, kNy, 2, 2, 1, st);
-    ASSERT_EQ(st, 0);
+    ASSERT_EQ(st, nimbo::kNoFailure);
     EXPECT_TRUE(same(1, 3));
     EXPECT_TRUE(same(2, 4));
 }
 
 TEST_F(StoredGridsTest, MissingOrShortFileLeavesTheStackAndSaysSo) {
     fill(1, 2.0f);
-    int32_t st = -1;
+    nimbo::Status st = nimbo::Status::from_number(-1);
     WRITESTORAGEFILE(GRDSTK.grids, kNx, kNy, 1, 2 /* needs two slots */, 4, st);
-    EXPECT_EQ(st, 1); // a wind pair needs two grids
+    EXPECT_EQ(st, nimbo::kStoredGridBadSlot); // a wind pair needs two grids
     WRITESTORAGEFILE(GRDSTK.grids, kNx, kNy, 1, 1, 4, st);
-    ASSERT_EQ(st, 0);
+    ASSERT_EQ(st, nimbo::kNoFailure);
     std::filesystem::resize_file(folder_.path() / "STOS04", 1000);
     fill(2, 7.0f);
     std::vector<float> before(slot(2), slot(2) + kNx * kNy);
@@ -72,9 +72,11 @@ TEST_F(StoredGridsTest, MissingOrShortFileLeavesTheStackAndSaysSo) {
     struct Case {
         int16_t kind;
         int32_t num;
-        int32_t status;
+        nimbo::Status status;
     };
-    for (const Case c : {Case{1, 99, 3}, Case{1, 4, 3}, Case{2, 4, 3}, Case{1, 100, 1}}) {
+    for (const Case c :
+         {Case{1, 99, nimbo::kStoredGridMissing}, Case{1, 4, nimbo::kStoredGridMissing},
+          Case{2, 4, nimbo::kStoredGridMissing}, Case{1, 100, nimbo::kStoredGridBadSlot}}) {
         runlog::clear_captured();
         READSTORAGEFILE(GRDSTK.grids, kNx, kNy, 1, c.kind, c.num, st);
         EXPECT_EQ(st, c.status) << c.num;
@@ -84,5 +86,5 @@ TEST_F(StoredGridsTest, MissingOrShortFileLeavesTheStackAndSaysSo) {
     EXPECT_TRUE(runlog::captured_contains("STORED GRID"));
     // The size of the moment must match the stored one.
     READSTORAGEFILE(GRDSTK.grids, 40, 60, 1, 1, 3, st);
-    EXPECT_NE(st, 0);
+    EXPECT_NE(st, nimbo::kNoFailure);
 }

@@ -303,7 +303,9 @@ TEST(Layers, TheEarthRadiusIsWrittenInOnePlace) {
     EXPECT_TRUE(found.empty()) << ::testing::PrintToString(found);
 }
 
-// The statuses of the table, core/console/statuses.h: name -> number.
+// The statuses of the table, core/console/statuses.h, still held as
+// numbers: name -> number. The typed ones (`Status`) the compiler holds to
+// their names.
 std::map<std::string, std::string> status_table(const std::string& table) {
     static const std::regex entry(R"(inline constexpr int32_t (k\w+) = (-?\d+);)");
     std::map<std::string, std::string> names;
@@ -325,8 +327,9 @@ std::string member_of(const std::string& v) {
 // any number of the table but 0, it is a bare status whatever its name. A
 // variable whose name says it holds one (status, st, iret, ier ...) is
 // held to the numbers that mean most (9999, 999, 99, -98, -99) wherever it
-// stands. Comments and quoted texts are not code; other numbers (a 99th
-// slot, a pen code of 999) are no statuses.
+// stands. A typed status read back as its number is never compared with a
+// bare one (`st.number() == 3`). Comments and quoted texts are not code;
+// other numbers (a 99th slot, a pen code of 999) are no statuses.
 std::vector<int> bare_statuses(const std::string& text,
                                const std::map<std::string, std::string>& table) {
     static const std::string status =
@@ -338,6 +341,11 @@ std::vector<int> bare_statuses(const std::string& text,
         std::regex(status + R"(\s*=(?!=)[^;]*[?:]\s*)" + number),           // status = a ? 99 : b
     };
     static const std::set<std::string> bare{"9999", "999", "99", "-98", "-99"};
+    // st.number() == 3, 3 == st.number()
+    static const std::vector<std::regex> read_back{
+        std::regex(R"(\.number\(\)\s*(?:[=!<>]=|<|>)\s*-?\d)"),
+        std::regex(R"((?:^|[^\w.])-?\d+\s*(?:[=!<>]=|<|>)\s*[\w.>-]*\.number\(\))"),
+    };
     static const std::regex quoted(R"("(?:[^"\\]|\\.)*")");
     std::set<std::string> values;
     for (const auto& entry : table)
@@ -371,6 +379,9 @@ std::vector<int> bare_statuses(const std::string& text,
     int n = 0;
     for (std::string code; std::getline(in, code);) {
         ++n;
+        if (code.find("number()") != std::string::npos)
+            for (const std::regex& form : read_back)
+                if (std::regex_search(code, form)) found.push_back(n);
         if (code.find("99") != std::string::npos || code.find("-98") != std::string::npos)
             for (const std::regex& form : forms)
                 for (std::sregex_iterator m(code.begin(), code.end(), form), end; m != end; ++m)
@@ -417,17 +428,23 @@ TEST(Layers, BareStatusesAreFoundWhereverWritten) {
         {"status = kStackDone;\nstatus = 0;", false},
         {"kind = kFileFailed;\nlevel = 3;", false},
         {"// kind = kFileFailed;\nkind = 999;", false},
+        // A typed status read back as a number and compared with a bare one.
+        {"if (outcome.number() == 3) return;", true},
+        {"if (999 != st.number()) return;", true},
+        {"status = opened.number();", false},
+        {"if (n == kFileFailed.number()) return;", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(bare_statuses(c.line, table).size(), c.bare ? 1u : 0u) << c.line;
 }
 
-// Every status of src/ and the tools is compared and set by its name, one
-// table naming them all.
+// Every status of src/ and the tools still held as a number is compared
+// and set by its name, one table naming them all; no typed one is compared
+// as a number.
 TEST(Layers, StatusesAreComparedByName) {
     const std::map<std::string, std::string> table =
         status_table(text_of(kRoot / "src/core/console/statuses.h"));
-    ASSERT_GT(table.size(), 50u);
+    ASSERT_EQ(table.count("kFieldNotFound"), 1u); // the table is read
     std::vector<std::string> found;
     for (const fs::path& file : source_files()) {
         const std::string at = slashed(fs::relative(file, kRoot));

@@ -77,7 +77,7 @@ class MapWindow : public nimbo::testing::NimboTest {
         ASSERT_TRUE(f.written.ok) << f.written.error;
         // A file on another grid than the one before it opens with a map
         // of its own.
-        ASSERT_TRUE(f.status == 0 || f.status == kFileOpenedOtherGrid)
+        ASSERT_TRUE(f.status == 0 || f.status == kFileOpenedOtherGrid.number())
             << f.status << " " << OPNSTA.message.trimmed();
         fs::remove(kept());
         MAPCTR = {};

@@ -109,16 +109,17 @@ TEST_F(PageWordsRun, FourPanelWordGivesTheLastPanelAsItsIndex) {
     std::array<char, 2> delims{' ', ' '};
     const auto flag = [&](int32_t& index) {
         int16_t ngrid = 0;
-        int32_t consumed = 0, result = 0;
+        int32_t consumed = 0;
+        nimbo::Status result;
         FLGSET(GRDSTK, 4, 3, ngrid, words, delims, index, consumed, result, 10);
         return result;
     };
     int32_t index = 2;
-    EXPECT_EQ(flag(index), 1000);
+    EXPECT_EQ(flag(index), nimbo::kFlagHandled);
     EXPECT_EQ(PNLBLK.panels, 4);
     EXPECT_EQ(index, 4);
     index = 2; // the layout is on already: nothing, the index kept
-    EXPECT_EQ(flag(index), 1000);
+    EXPECT_EQ(flag(index), nimbo::kFlagHandled);
     EXPECT_EQ(index, 2);
 }
 

@@ -399,10 +399,11 @@ TEST_F(Bufkit, EnsembleMembersEachHaveTheirPart) {
     other.kgds[8] = other.kgds[9] = 500;
     other.kgds[7] = -100000 + 500 * (other.kgds[1] - 1); // its last column
     EXPECT_EQ(open_spec(other, "GFS4.PGD"), -1); // another grid
-    int32_t nx = 0, ny = 0, st = 0;
+    int32_t nx = 0, ny = 0;
+    nimbo::Status st;
     FILBLK.current_file = 1;
     GRDOPN(false, nx, ny, st);
-    ASSERT_EQ(st, -1);
+    ASSERT_EQ(st, nimbo::kFileOpenedOtherGrid);
     SAVLVTM(*std::make_unique<char>('0'));
 
     ASSERT_EQ(bufk("BUFK STID KBWI ENSMBL"), 0);
@@ -598,9 +599,10 @@ TEST_F(Bufkit, SixHourAmountsStandInForThreeHourOnes) {
     const auto w = pgdwriter::write_pgd3(folder_.path(), "GFS.RUN", spec);
     ASSERT_TRUE(w.ok) << w.error;
     CMDLINE = "OPEN GFS.RUN";
-    int32_t nx = 0, ny = 0, st = 999;
+    int32_t nx = 0, ny = 0;
+    nimbo::Status st = nimbo::kFileFailed;
     GRDOPN(true, nx, ny, st);
-    ASSERT_EQ(st, 0);
+    ASSERT_EQ(st, nimbo::kNoFailure);
     SPCBLK.IFHR = 0;
     char listed = '0';
     SAVLVTM(listed);

@@ -28,16 +28,18 @@ inline OpenedFixture write_and_open(const std::filesystem::path& folder, const s
     f.written = pgdwriter::write_pgd2(folder / name, spec);
     if (!f.written.ok) return f;
     CMDLINE = "OPEN " + name;
-    GRDOPN(true, f.nx, f.ny, f.status);
+    nimbo::Status status;
+    GRDOPN(true, f.nx, f.ny, status);
+    f.status = status.number();
     return f;
 }
 
 // GRIDMATCH's status for the data file `name` of the program folder as it
 // is being opened (10: it fits the grid on display).
 inline int32_t match_grid_of(const std::string& name) {
-    int32_t status = -7;
+    nimbo::Status status = nimbo::Status::from_number(-7);
     GRIDMATCH(1, C60(name), 0, name, status);
-    return status;
+    return status.number();
 }
 
 // A second file on a grid of its own: 500 hPa heights of 5500 m plus the

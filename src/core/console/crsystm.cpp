@@ -5,12 +5,13 @@
 #include "kit/os.h"
 #include "kit/trace.h"
 
-void CR_SYSTM(std::string_view command_line, int32_t& status) {
+void CR_SYSTM(std::string_view command_line, nimbo::Status& status) {
     using namespace nimbo;
     trace("cr_systm start");
-    status = IOsCommand(command_line, 19);
-    if (status != 0)
+    // The outside program's exit code is its status.
+    status = Status::from_number(IOsCommand(command_line, 19));
+    if (status != kNoFailure)
         WMessageBox(kButtonsOk, kIconExclamation, 1,
-                    "ERROR RETURN FROM SYSTEM IER=" + fmt_i(status, 4), "Error");
-    if (TRCFLG) runlog::line((ListLine("cr_systm end ") << status).str());
+                    "ERROR RETURN FROM SYSTEM IER=" + fmt_i(status.number(), 4), "Error");
+    if (TRCFLG) runlog::line((ListLine("cr_systm end ") << status.number()).str());
 }

@@ -34,7 +34,7 @@ void nimbo::clear_followup_script() {
 }
 NIMBO_RECORD_RESET(followup_script, nimbo::clear_followup_script());
 
-void GETCOMMAND(C80& answer, int32_t& status) {
+void GETCOMMAND(C80& answer, nimbo::Status& status) {
     answer.clear();
     runlog::line(" ** BEGIN LOOP TO PROCESS GetCommand COMMANDS  ");
     if (!script().empty()) {
@@ -60,5 +60,5 @@ void GETCOMMAND(C80& answer, int32_t& status) {
         put_field_text(kCommandPane, kCommandField, "");
     }
     runlog::line("String = " + answer.str());
-    status = 0;
+    status = nimbo::kNoFailure;
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/console/statuses.h"
 #include "core/format/fixed_text.h"
 #include "kit/main_window.h"
 
@@ -31,4 +32,4 @@ void clear_followup_script();
 } // namespace nimbo
 
 // The next answer, 80 characters; status is always 0.
-void GETCOMMAND(nimbo::C80& answer, int32_t& status);
+void GETCOMMAND(nimbo::C80& answer, nimbo::Status& status);

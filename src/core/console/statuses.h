@@ -7,24 +7,79 @@
 // each routine family has its own names.
 #pragma once
 
+#include <compare>
 #include <cstdint>
+#include <iosfwd>
 
 namespace nimbo {
 
+// A status as a routine hands it back: compared and set only with other
+// statuses (the names below), never with a bare number. A number becomes a
+// status only through from_number, where it comes from outside the program's
+// own code: a file, a peer, an exit code, a builder's own code; number()
+// gives it back where it leaves (a file, the log, a stored macro, an exit
+// status). Statuses are ordered by their numbers, for the routines whose
+// callers tell failures from warnings by sign.
+class Status {
+public:
+    constexpr Status() = default; // no failure
+    static constexpr Status from_number(int32_t number) {
+        Status s;
+        s.number_ = number;
+        return s;
+    }
+    constexpr int32_t number() const { return number_; }
+    friend constexpr bool operator==(Status, Status) = default;
+    friend constexpr auto operator<=>(Status, Status) = default;
+
+private:
+    int32_t number_ = 0;
+};
+
+// Writes the status's number (the log, a test's message).
+std::ostream& operator<<(std::ostream& out, Status status);
+
+// No failure: what every routine hands back when it did its work.
+inline constexpr Status kNoFailure{};
+
 // Opening, changing and deleting a data file (the opener, the file words
 // and the deletion). These are also what a file word leaves as the status
-// of its command line: -98, -99, 999 and 9999 end the line at once.
-inline constexpr int32_t kFileOpenedOtherGrid = -1; // opened; its grid is not the one on display
-inline constexpr int32_t kFileNoLatLon = -99;       // no latitude/longitude fields: not drawable
-inline constexpr int32_t kFileFailed = 999;         // failed (a builder's own code of 1 or more too)
-inline constexpr int32_t kFileNameExit = 9999;      // "EXIT" or "X" for the name: nothing done
-inline constexpr int32_t kFileWordRefused = -98;    // a file word refused (none gives it today)
-inline constexpr int32_t kFileNoFreeSlot = 998;     // a GEMPAK file found every slot in use
+// of its command line: kFileWordRefused, kFileNoLatLon, kFileFailed and
+// kFileNameExit end the line at once.
+// Opened; its grid is not the one on display.
+inline constexpr Status kFileOpenedOtherGrid = Status::from_number(-1);
+// No latitude/longitude fields: not drawable.
+inline constexpr Status kFileNoLatLon = Status::from_number(-99);
+// Failed (a builder's own code of 1 or more too).
+inline constexpr Status kFileFailed = Status::from_number(999);
+// "EXIT" or "X" for the name: nothing done.
+inline constexpr Status kFileNameExit = Status::from_number(9999);
+// A file word refused (none gives it today).
+inline constexpr Status kFileWordRefused = Status::from_number(-98);
+// A GEMPAK file found every slot in use.
+inline constexpr Status kFileNoFreeSlot = Status::from_number(998);
 // A directory builder's own failures, 1 and above (its read errors 1 to 4).
-inline constexpr int32_t kBuilderFailed = 1;
-inline constexpr int32_t kBuilderLastReadError = 4;
+inline constexpr Status kBuilderFailed = Status::from_number(1);
+inline constexpr Status kBuilderLastReadError = Status::from_number(4);
+// A build's own failures before they become kFileFailed
+// (gridfile/buildsteps.h).
+inline constexpr Status kOpenError = Status::from_number(1);
+inline constexpr Status kGridNotListed = Status::from_number(2);
+inline constexpr Status kGridTableMissing = Status::from_number(3);
+inline constexpr Status kInventoryMissing = Status::from_number(4);
+inline constexpr Status kNavigationImpossible = Status::from_number(5);
+inline constexpr Status kCutShort = Status::from_number(6);
+// Stepping through the hour and level lists (gridfile/stepping.h): the
+// step ran off the list.
+inline constexpr Status kStepOffList = Status::from_number(2);
+// The stored-grid files (gridfile/stored_grids.h).
+inline constexpr Status kStoredGridBadSlot = Status::from_number(1); // a bad kind, number or slot
+inline constexpr Status kStoredGridNotWritten = Status::from_number(2);
+inline constexpr Status kStoredGridMissing = Status::from_number(3); // missing, empty or short
+// The hour and level lists written anew (gridfile/listing.h): they were not.
+inline constexpr Status kListsNotRewritten = Status::from_number(1);
 // A deletion that removed some of the family's files, not all.
-inline constexpr int32_t kFilePartlyDeleted = 1;
+inline constexpr Status kFilePartlyDeleted = Status::from_number(1);
 // FINDIT: the group holds no file word (or was rewritten to show the
 // section again): the executor runs it.
 inline constexpr int32_t kGroupForExecutor = -1;
@@ -42,13 +97,15 @@ inline constexpr int32_t kGroupOfMacro = 1;
 inline constexpr int32_t kListEmpty = 9999; // the file has no hours (levels, parameters)
 
 // Whether a file's grid fits the grid on display.
-inline constexpr int32_t kGridsNotCompared = 0; // unreadable file, or grid type not listed
-inline constexpr int32_t kGridsFit = 10;
-inline constexpr int32_t kGridsDiffer = 100;
+// Unreadable file, or grid type not listed.
+inline constexpr Status kGridsNotCompared = Status::from_number(0);
+inline constexpr Status kGridsFit = Status::from_number(10);
+inline constexpr Status kGridsDiffer = Status::from_number(100);
 
 // Statistics of a grid.
-inline constexpr int32_t kTooFewValues = 999;  // fewer than two values present
-inline constexpr int32_t kConstantField = 998; // the range is nil next to the values
+inline constexpr Status kTooFewValues = Status::from_number(999); // fewer than two values present
+// The range is nil next to the values.
+inline constexpr Status kConstantField = Status::from_number(998);
 
 // The station table's look-up, and the display dialogs.
 inline constexpr int32_t kNoSuchStation = 999;
@@ -67,14 +124,33 @@ inline constexpr int32_t kSectionReestablished = 1;
 inline constexpr int32_t kSectionNotDefined = 2;
 
 // The grid operators of the work-grid stack (core/grid/stackops.h).
-inline constexpr int32_t kStackDone = 0;
-inline constexpr int32_t kTooFewGrids = 11;
-inline constexpr int32_t kStackFull = 12;
+inline constexpr Status kStackDone = Status::from_number(0);
+inline constexpr Status kTooFewGrids = Status::from_number(11);
+inline constexpr Status kStackFull = Status::from_number(12);
+
+// Intersections of a line with a polyline (core/grid/interp_point.h).
+inline constexpr Status kNoIntersection = Status::from_number(2);
+inline constexpr Status kIntersectionLimit = Status::from_number(3); // the room for points is full
+inline constexpr Status kNoIntersectionAhead = Status::from_number(100);
+
+// A grid number's description (core/nav/gridnums.h).
+inline constexpr Status kGridNumberUnknown = Status::from_number(1);
+
+// The interpolation from grid to grid (core/nav/intgrib.h).
+inline constexpr Status kSameGridCopied = Status::from_number(-1); // the fields copied as they are
+inline constexpr Status kNoInterpolationMethod = Status::from_number(1);
+// No output point on the input grid.
+inline constexpr Status kNoPointConverted = Status::from_number(2);
+inline constexpr Status kNoOutputPoints = Status::from_number(3);
+inline constexpr Status kBadCoverageOption = Status::from_number(32);
+inline constexpr Status kGridWithoutPoints = Status::from_number(101);
 
 // BARNES (core/grid/barnes.h).
-inline constexpr int32_t kBarnesDone = 0;
-inline constexpr int32_t kBarnesNoData = 1;    // no usable observation reached the grid
-inline constexpr int32_t kBarnesBadLength = 2; // the grid length is not positive
+inline constexpr Status kBarnesDone = Status::from_number(0);
+// No usable observation reached the grid.
+inline constexpr Status kBarnesNoData = Status::from_number(1);
+// The grid length is not positive.
+inline constexpr Status kBarnesBadLength = Status::from_number(2);
 
 // GRDGET (fields/grdget.h). Status in: a silent fetch (no text line,
 // message box or pause).
@@ -101,14 +177,17 @@ inline constexpr int32_t kCustomGridMissing = 10;
 inline constexpr int32_t kCustomGridRefused = 12;
 
 // Results of FLGSET (command/flag_words.h).
-inline constexpr int32_t kFlagHandled = 1000;
-inline constexpr int32_t kFlagStop = 999;   // handled, the group ends
-inline constexpr int32_t kFlagFailed = 900; // not carried out, the line ends
+inline constexpr Status kFlagHandled = Status::from_number(1000);
+inline constexpr Status kFlagStop = Status::from_number(999);   // handled, the group ends
+inline constexpr Status kFlagFailed = Status::from_number(900); // not carried out, the line ends
+// A word the interval words pass over (CINH): the search ends with no result.
+inline constexpr Status kFlagPassedOver = Status::from_number(-1);
 
 // Results of GCMDS (command/generic_ops.h).
-inline constexpr int32_t kOperatorDone = 1000;
-inline constexpr int32_t kOperatorFailed = 1900; // too few grids, no statistic, stack full
-inline constexpr int32_t kListingDone = 998;     // the caller ends its group
+inline constexpr Status kOperatorDone = Status::from_number(1000);
+// Too few grids, no statistic, stack full.
+inline constexpr Status kOperatorFailed = Status::from_number(1900);
+inline constexpr Status kListingDone = Status::from_number(998); // the caller ends its group
 
 // The dynamic diagnostics (diagnostics/dynamic). The level-list reader:
 inline constexpr int32_t kLevelListUnreadable = 1;
@@ -152,6 +231,32 @@ inline constexpr int32_t kSysmoNoFieldB = 4;
 inline constexpr int32_t kSysmoNoResult = 5; // no hour list, no spread, or no vector
 inline constexpr int32_t kSysmoNoName = 6;   // an empty field name
 inline constexpr int32_t kSysmoNoWind = 7;   // FLAG 2 without a wind pair on the stack
+
+// The text routines (core/text/strings.h): failures below 0, warnings
+// above.
+inline constexpr Status kBlankText = Status::from_number(-1);
+inline constexpr Status kNotANumber = Status::from_number(-2);
+inline constexpr Status kListItemNotANumber = Status::from_number(-3);
+inline constexpr Status kTooFewOccurrences = Status::from_number(-5);
+inline constexpr Status kMoreItemsThanRoom = Status::from_number(1);
+inline constexpr Status kEmptySearchText = Status::from_number(3);
+inline constexpr Status kEmptyReplacementText = Status::from_number(4);
+inline constexpr Status kNoSearchLength = Status::from_number(5);
+inline constexpr Status kNoReplacementLength = Status::from_number(6);
+
+// Dates and times (core/text/datetime.h).
+inline constexpr Status kBadDateText = Status::from_number(-1);
+inline constexpr Status kBadYear = Status::from_number(-7);
+inline constexpr Status kBadMonth = Status::from_number(-8);
+inline constexpr Status kBadDay = Status::from_number(-9);
+inline constexpr Status kBadHour = Status::from_number(-10);
+inline constexpr Status kBadMinute = Status::from_number(-11);
+inline constexpr Status kNegativeMinutes = Status::from_number(-16);
+
+// Resizing an array (core/text/numerics.h).
+inline constexpr Status kAllocationError = Status::from_number(1);
+// A negative keep count or no entry.
+inline constexpr Status kBadArraySize = Status::from_number(10);
 
 // Exit statuses of a run.
 inline constexpr int kExitOk = 0;

@@ -16,7 +16,7 @@
 // lines to the log on every call. STATUS: kBarnesDone, or kBarnesNoData
 // with -9999 everywhere, or kBarnesBadLength (also -9999 everywhere).
 void BARNES(std::span<const float> x, std::span<const float> y, std::span<const float> v,
-            int32_t nx, int32_t ny, float* grid, float dxkm, int32_t& status);
+            int32_t nx, int32_t ny, float* grid, float dxkm, nimbo::Status& status);
 
 namespace nimbo {
 
@@ -25,6 +25,6 @@ namespace nimbo {
 // list alone, the u list's lines first; the weights are computed once.
 void barnes_pair(std::span<const float> x, std::span<const float> y, std::span<const float> u,
                  std::span<const float> v, int32_t nx, int32_t ny, float* grid_u, float* grid_v,
-                 float dxkm, int32_t& status_u, int32_t& status_v);
+                 float dxkm, Status& status_u, Status& status_v);
 
 } // namespace nimbo

@@ -26,7 +26,7 @@ constexpr float kGempakMissing = -9999.0f; // the missing value of a GEMPAK grid
 } // namespace
 
 void GDSTAT(const float* a, int32_t nx, int32_t ny, float rmiss, int32_t& nmiss, float& amin,
-            float& amax, float& amean, float& astd, int32_t& iret) {
+            float& amax, float& amean, float& astd, nimbo::Status& iret) {
     if (nimbo::TRCFLG) nimbo::trace((nimbo::ListLine("gdstat start ") << nx << ny).str());
     nmiss = 0;
     float lo = 1.0E30f, hi = -1.0E30f;
@@ -94,7 +94,7 @@ void GDSTAT(const float* a, int32_t nx, int32_t ny, float rmiss, int32_t& nmiss,
         } else {
             const double var = sumsq / n - mean * mean;
             astd = var > 1.0E-30 ? static_cast<float>(std::sqrt(var)) : 1.0E-15f;
-            iret = 0;
+            iret = nimbo::kNoFailure;
         }
     }
     if (nimbo::TRCFLG) nimbo::trace((nimbo::ListLine("gdstat end ") << rmiss).str());

@@ -6,14 +6,17 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/console/statuses.h"
+
 // Statistics of the whole grid; RMISS is the caller's (large, positive)
 // missing value. The point (1,1) never enters; -9999, |v| = RMISS and
-// |v| > 1E24 are missing; zeros count as 1E-30. IRET: 0 computed, 998 flat
-// field (ASTD 0), 999 fewer than two present points (AMEAN and ASTD 0).
+// |v| > 1E24 are missing; zeros count as 1E-30. IRET: kNoFailure computed,
+// kConstantField for a flat field (ASTD 0), kTooFewValues for fewer than two
+// present points (AMEAN and ASTD 0).
 // AMIN and AMAX are the running values (1.0E30 and -1.0E30 when nothing was
 // present).
 void GDSTAT(const float* a, int32_t nx, int32_t ny, float rmiss, int32_t& nmiss, float& amin,
-            float& amax, float& amean, float& astd, int32_t& iret);
+            float& amax, float& amean, float& astd, nimbo::Status& iret);
 // Over the window, A := max(A, B) (MODE >= 1) or min(A, B) (MODE < 1) where
 // neither value is above 1.0E30.
 void MAXMIN(float* a, const float* b, int32_t nx, int32_t ny, int16_t i1, int16_t i2, int16_t j1,

@@ -92,8 +92,8 @@ void BILIN(const float* z, int32_t nx, int32_t ny, float xp, float yp, float& va
 }
 
 void GR_INTP(int32_t, const float* xs, const float* ys, int32_t count, int32_t nx, int32_t ny,
-             const float* z, float* values, int32_t& status) {
-    status = 0;
+             const float* z, float* values, nimbo::Status& status) {
+    status = nimbo::kNoFailure;
     const auto at = [&](int32_t i, int32_t j) {
         return z[static_cast<std::ptrdiff_t>(j - 1) * nx + (i - 1)];
     };
@@ -128,20 +128,20 @@ void VINTRP(const float* a, const float* b, const float* c, const float* d, cons
 }
 
 void LNSGIN(const float* sx, const float* sy, const float* lx, const float* ly, int32_t nl,
-            int32_t limit, int32_t& found, float* fx, float* fy, int32_t& status) {
+            int32_t limit, int32_t& found, float* fx, float* fy, nimbo::Status& status) {
     found = 0;
-    status = 0;
+    status = nimbo::kNoFailure;
     // Appends one point; false once the limit is reached.
     const auto add = [&](float x, float y) {
         if (found >= limit) {
-            status = 3;
+            status = nimbo::kIntersectionLimit;
             return false;
         }
         fx[found] = x;
         fy[found] = y;
         ++found;
         if (found >= limit) {
-            status = 3;
+            status = nimbo::kIntersectionLimit;
             return false;
         }
         return true;
@@ -178,21 +178,22 @@ void LNSGIN(const float* sx, const float* sy, const float* lx, const float* ly, 
             }
         }
     }
-    if (found == 0) status = 2;
+    if (found == 0) status = nimbo::kNoIntersection;
 }
 
 void LNSGI1(float x1, float y1, float x2, float y2, int32_t nl, const float* lx, const float* ly,
-            float& xo, float& yo, int32_t& status) {
+            float& xo, float& yo, nimbo::Status& status) {
     xo = kMiss;
     yo = kMiss;
     const float sx[2] = {x1, x2}, sy[2] = {y1, y2};
     float fx[2], fy[2];
-    int32_t found = 0, st = 0;
+    int32_t found = 0;
+    nimbo::Status st;
     LNSGIN(sx, sy, lx, ly, nl, 2, found, fx, fy, st);
 
     // The search runs along x, or along y for a vertical motion; coincident
     // points have no direction.
-    status = 100;
+    status = nimbo::kNoIntersectionAhead;
     const bool along_x = x2 != x1;
     if (!along_x && y2 == y1) return;
     const bool ahead = along_x ? x2 > x1 : y2 > y1;
@@ -206,7 +207,7 @@ void LNSGI1(float x1, float y1, float x2, float y2, int32_t nl, const float* lx,
         if (ahead ? (c[k] > from && c[k] < best) : (c[k] < from && c[k] > best)) {
             best = c[k];
             other = o[k];
-            status = 0;
+            status = nimbo::kNoFailure;
         }
     }
 }

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#include "core/console/statuses.h"
+
 namespace nimbo {
 // The value of a point interpolation that found none.
 inline constexpr float kNoPointValue = -9999.0f;
@@ -24,9 +26,9 @@ void BILIN(const float* z, int32_t nx, int32_t ny, float xp, float yp, float& va
 // Bilinear values of Z at COUNT positions (XS(k), YS(k)); a position on the
 // last column or row uses the last cell. -9999 where a corner is within 0.1
 // of -9999, or where the position lies off the grid (below 1, beyond NX or
-// NY, or not a number). ID plays no part; STATUS := 0.
+// NY, or not a number). ID plays no part; STATUS := kNoFailure.
 void GR_INTP(int32_t id, const float* xs, const float* ys, int32_t count, int32_t nx, int32_t ny,
-             const float* z, float* values, int32_t& status);
+             const float* z, float* values, nimbo::Status& status);
 
 // The value at X on the straight line through (X1, Y1) and (X2, Y2).
 float LINTERP(float x1, float y1, float x2, float y2, float x);
@@ -38,15 +40,16 @@ void VINTRP(const float* a, const float* b, const float* c, const float* d, cons
 
 // Intersections of the line through (SX(1), SY(1)) and (SX(2), SY(2)) with
 // the NL-1 pieces of the polyline (LX, LY), in polyline order; at most
-// LIMIT points into FX, FY, FOUND their count. STATUS: 0, 2 when none was
-// found, 3 when the limit was reached.
+// LIMIT points into FX, FY, FOUND their count. STATUS: kNoFailure,
+// kNoIntersection when none was found, kIntersectionLimit when the limit was
+// reached.
 void LNSGIN(const float* sx, const float* sy, const float* lx, const float* ly, int32_t nl,
-            int32_t limit, int32_t& found, float* fx, float* fy, int32_t& status);
+            int32_t limit, int32_t& found, float* fx, float* fy, nimbo::Status& status);
 
 // The first intersection of the polyline ahead of (X1, Y1) moving toward
-// (X2, Y2), searched within (0, 1000) along the motion. Status 100 when none
+// (X2, Y2), searched within (0, 1000) along the motion. kNoIntersectionAhead when none
 // qualifies: the coordinate along the motion then holds the search bound and
 // the other 9.9E31 (both 9.9E31 when the two points coincide).
 // The program does not call it: its tests do.
 void LNSGI1(float x1, float y1, float x2, float y2, int32_t nl, const float* lx, const float* ly,
-            float& xo, float& yo, int32_t& status);
+            float& xo, float& yo, nimbo::Status& status);

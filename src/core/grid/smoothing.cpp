@@ -165,9 +165,9 @@ void GWFS(float* a, int32_t n, int32_t nx, int32_t ny) {
     nimbo::trace("gwfs END ");
 }
 
-void INTR(const float* a, int32_t nx, int32_t ny, float x, float y, float& val, int32_t& iret,
+void INTR(const float* a, int32_t nx, int32_t ny, float x, float y, float& val, nimbo::Status& iret,
           int32_t nxd, int32_t) {
-    iret = 0;
+    iret = nimbo::kNoFailure;
     const int32_t d = cell(x, std::max(1, nx - 1));
     const int32_t e = cell(y, std::max(1, ny - 1));
     // A grid one point wide has no second column (row): its cell is flat.

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "core/console/statuses.h"
+
 // Nine-point filter with the weight S (0..1): the centre weighs (1-S)^2,
 // the side neighbours S(1-S)/2, the diagonal ones S^2/4. The first and last
 // rows and columns get the three-point rule along their edge (in place,
@@ -28,8 +30,8 @@ void SMOOTH(float* a, float* b, int32_t nx, int32_t ny, int16_t i1, int16_t i2, 
 void GWFS(float* a, int32_t n, int32_t nx, int32_t ny);
 
 // Bilinear value of A (leading dimension NXD) at the column X and row Y;
-// positions outside use the nearest cell (linear extrapolation). IRET := 0.
-void INTR(const float* a, int32_t nx, int32_t ny, float x, float y, float& val, int32_t& iret,
+// positions outside use the nearest cell (linear extrapolation). IRET := kNoFailure.
+void INTR(const float* a, int32_t nx, int32_t ny, float x, float y, float& val, nimbo::Status& iret,
           int32_t nxd, int32_t nyd);
 
 namespace nimbo {

@@ -103,7 +103,7 @@ Kgds grid_number_description(const GridNumberRow& row) {
 
 } // namespace nimbo
 
-void W3FI71(int32_t grid, nimbo::Kgds& kgds, int32_t& status) {
+void W3FI71(int32_t grid, nimbo::Kgds& kgds, nimbo::Status& status) {
     using namespace nimbo;
     trace("W3FI71 START");
     const auto rows = grid_number_rows();
@@ -113,11 +113,11 @@ void W3FI71(int32_t grid, nimbo::Kgds& kgds, int32_t& status) {
         // An unknown number must not pass as a latitude/longitude grid at
         // 0 degrees: the current description stays as it was.
         kgds.fill(0);
-        status = 1;
+        status = nimbo::kGridNumberUnknown;
     } else {
         kgds = grid_number_description(*it);
         KGDBLK.KGDS = kgds;
-        status = 0;
+        status = nimbo::kNoFailure;
     }
     trace("W3FI71 END");
 }

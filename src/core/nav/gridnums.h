@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <span>
 
+#include "core/console/statuses.h"
 #include "core/nav/records.h"
 
 namespace nimbo {
@@ -37,7 +38,7 @@ Kgds grid_number_description(const GridNumberRow& row);
 
 } // namespace nimbo
 
-// Description of grid `grid`: status 0 and the description, also copied into
-// KGDBLK's current description; for a number not in the table status 1, an
-// all-zero KGDS, and KGDBLK left as it was.
-void W3FI71(int32_t grid, nimbo::Kgds& kgds, int32_t& status);
+// Description of grid `grid`: kNoFailure and the description, also copied
+// into KGDBLK's current description; for a number not in the table
+// kGridNumberUnknown, an all-zero KGDS, and KGDBLK left as it was.
+void W3FI71(int32_t grid, nimbo::Kgds& kgds, nimbo::Status& status);

@@ -176,20 +176,20 @@ Plan& plan_for(const Kgds& kgdsi, const Kgds& kgdso, int32_t mi, int32_t mo, boo
     return *kept.front();
 }
 
-// Coverage threshold from option 1; status 32 for a bad option.
-float coverage(std::span<const int32_t> ipopt, int32_t& iret) {
+// Coverage threshold from option 1; kBadCoverageOption for a bad option.
+float coverage(std::span<const int32_t> ipopt, nimbo::Status& iret) {
     int32_t m = ipopt.empty() ? 0 : ipopt[0];
     if (m == -1 || m == 0) m = 50;
-    if (m > 100 || m < -1) iret = 32;
+    if (m > 100 || m < -1) iret = nimbo::kBadCoverageOption;
     return static_cast<float>(m) * 0.01f;
 }
 
-// The listing's statuses: no output point (3), none on the input grid (2).
-void listing_status(const Plan& p, int32_t& iret) {
-    if (p.no == 0) iret = 3;
+// The listing's statuses: no output point, none on the input grid.
+void listing_status(const Plan& p, nimbo::Status& iret) {
+    if (p.no == 0) iret = nimbo::kNoOutputPoints;
 }
-void placement_status(const Plan& p, int32_t& iret) {
-    if (iret == 0 && p.converted == 0) iret = 2;
+void placement_status(const Plan& p, nimbo::Status& iret) {
+    if (iret == nimbo::kNoFailure && p.converted == 0) iret = nimbo::kNoPointConverted;
 }
 
 int32_t at_or(std::span<const int32_t> s, std::size_t k, int32_t fallback) {
@@ -355,10 +355,11 @@ void POLFIXV(int32_t no, int32_t mo, int32_t km, std::span<const float> rlat,
 void POLATES0(std::span<const int32_t> ipopt, const Kgds& kgdsi, const Kgds& kgdso, int32_t mi,
               int32_t mo, int32_t km, std::span<const int32_t> ibi, std::span<const uint8_t> li,
               std::span<const float> gi, int32_t& no, std::span<float> rlat, std::span<float> rlon,
-              std::span<int32_t> ibo, std::span<uint8_t> lo, std::span<float> go, int32_t& iret) {
+              std::span<int32_t> ibo, std::span<uint8_t> lo, std::span<float> go,
+              nimbo::Status& iret) {
     using namespace nimbo;
     trace("POLATES0 start ");
-    iret = 0;
+    iret = nimbo::kNoFailure;
     KGDBLK.nav_debug = false;
     KGDBLK.first_point = false;
     LAMBPR = kgdsi[0] == 3 && kgdso[0] == 3;
@@ -400,9 +401,9 @@ void POLATEV0(std::span<const int32_t> ipopt, const Kgds& kgdsi, const Kgds& kgd
               std::span<const float> ui, std::span<const float> vi, int32_t& no,
               std::span<float> rlat, std::span<float> rlon, std::span<float> crot,
               std::span<float> srot, std::span<int32_t> ibo, std::span<uint8_t> lo,
-              std::span<float> uo, std::span<float> vo, int32_t& iret) {
+              std::span<float> uo, std::span<float> vo, nimbo::Status& iret) {
     using namespace nimbo;
-    iret = 0;
+    iret = nimbo::kNoFailure;
     LAMBPR = kgdsi[0] == 3 && kgdso[0] == 3;
     Plan& p = plan_for(kgdsi, kgdso, mi, mo, true);
     copy_positions(p, no, rlat, rlon);
@@ -449,7 +450,7 @@ void POLATEV0(std::span<const int32_t> ipopt, const Kgds& kgdsi, const Kgds& kgd
                           }
                       });
     if (kgdso[0] == 0) POLFIXV(p.no, mo, km, p.rlat, p.rlon, ibo, lo, uo, vo);
-    if (TRCFLG) runlog::line((ListLine("POLATEV0 end ") << iret).str());
+    if (TRCFLG) runlog::line((ListLine("POLATEV0 end ") << iret.number()).str());
 }
 
 namespace {
@@ -457,7 +458,7 @@ namespace {
 // Any method but the bilinear one: nothing is interpolated.
 void no_method(const Kgds& kgdso, int32_t& no, std::span<int32_t> ibo, int32_t km,
                std::span<uint8_t> lo, std::initializer_list<std::span<float>> fields, int32_t mo,
-               int32_t& iret) {
+               nimbo::Status& iret) {
     if (kgdso[0] >= 0) no = 0;
     const auto nmo = static_cast<std::size_t>(std::max(mo, 0));
     const auto count = static_cast<std::size_t>(std::max(no, 0));
@@ -471,7 +472,7 @@ void no_method(const Kgds& kgdso, int32_t& no, std::span<int32_t> ibo, int32_t k
                 if (m < f.size()) f[m] = 0;
         }
     }
-    iret = 1;
+    iret = nimbo::kNoInterpolationMethod;
 }
 
 } // namespace
@@ -480,7 +481,7 @@ void IPOLATES(int32_t ip, std::span<const int32_t> ipopt, const Kgds& kgdsi, con
               int32_t mi, int32_t mo, int32_t km, std::span<const int32_t> ibi,
               std::span<const uint8_t> li, std::span<const float> gi, int32_t& no,
               std::span<float> rlat, std::span<float> rlon, std::span<int32_t> ibo,
-              std::span<uint8_t> lo, std::span<float> go, int32_t& iret) {
+              std::span<uint8_t> lo, std::span<float> go, nimbo::Status& iret) {
     nimbo::trace("IPOLATES start ");
     if (ip == 0)
         POLATES0(ipopt, kgdsi, kgdso, mi, mo, km, ibi, li, gi, no, rlat, rlon, ibo, lo, go, iret);
@@ -494,7 +495,7 @@ void IPOLATEV(int32_t ip, std::span<const int32_t> ipopt, const Kgds& kgdsi, con
               std::span<const uint8_t> li, std::span<const float> ui, std::span<const float> vi,
               int32_t& no, std::span<float> rlat, std::span<float> rlon, std::span<float> crot,
               std::span<float> srot, std::span<int32_t> ibo, std::span<uint8_t> lo,
-              std::span<float> uo, std::span<float> vo, int32_t& iret) {
+              std::span<float> uo, std::span<float> vo, nimbo::Status& iret) {
     nimbo::trace("IPOLATEV start ");
     // A staggered input grid is read with its staggering bit for the call.
     Kgds in = kgdsi;
@@ -511,7 +512,7 @@ void INTGRIB1(int32_t s_in, int32_t s_out, int32_t n_out, int32_t n_rot, int32_t
               std::span<const int32_t> ipopt, const Kgds& kgdsi, int32_t mi, int32_t ibi,
               std::span<const uint8_t> li, std::span<const float> ui, std::span<const float> vi,
               const Kgds& kgdso, int32_t mo, int32_t& no, int32_t& ibo, std::span<uint8_t> lo,
-              std::span<float> uo, std::span<float> vo, int32_t& iret) {
+              std::span<float> uo, std::span<float> vo, nimbo::Status& iret) {
     using namespace nimbo;
     trace("INTGRIB1 start ");
     // The output positions and rotation terms stay with the cached pair of
@@ -529,7 +530,7 @@ void INTGRIB1(int32_t s_in, int32_t s_out, int32_t n_out, int32_t n_rot, int32_t
         } else {
             IPOLATEV(ip, ipopt, kgdsi, kgdso, mi, mo, 1, ibin, li, ui, vi, no, rlat, rlon, crot,
                      srot, ibout, lo, uo, vo, iret);
-            if (iret == 0 && mo == no + 1 && mo >= 1) {
+            if (iret == nimbo::kNoFailure && mo == no + 1 && mo >= 1) {
                 const auto last = static_cast<std::size_t>(mo - 1);
                 if (last < uo.size()) uo[last] = 0;
                 if (last < vo.size()) vo[last] = 0;
@@ -544,7 +545,7 @@ void INTGRIB1(int32_t s_in, int32_t s_out, int32_t n_out, int32_t n_rot, int32_t
 void INTGRIB(int32_t iv, int32_t ip, std::span<const int32_t> ipopt, const Kgds& kgdsi, int32_t mi,
              int32_t ibi, std::span<const uint8_t> li, std::span<const float> ui,
              std::span<const float> vi, const Kgds& kgdso, int32_t mo, int32_t& no, int32_t& ibo,
-             std::span<uint8_t> lo, std::span<float> uo, std::span<float> vo, int32_t& iret) {
+             std::span<uint8_t> lo, std::span<float> uo, std::span<float> vo, nimbo::Status& iret) {
     using namespace nimbo;
     if (TRCFLG)
         runlog::line((ListLine("INTGRIB start ,IV,IP,IB1 = ") << iv << ip << ibi << mo).str());
@@ -554,14 +555,14 @@ void INTGRIB(int32_t iv, int32_t ip, std::span<const int32_t> ipopt, const Kgds&
         std::copy_n(li.begin(), std::min({n, li.size(), lo.size()}), lo.begin());
         std::copy_n(ui.begin(), std::min({n, ui.size(), uo.size()}), uo.begin());
         if (iv == 1) std::copy_n(vi.begin(), std::min({n, vi.size(), vo.size()}), vo.begin());
-        iret = -1;
+        iret = nimbo::kSameGridCopied;
     } else {
         int64_t s_in = static_cast<int64_t>(kgdsi[1]) * kgdsi[2];
         if (s_in == mi) s_in = 1;
         int64_t s_out = static_cast<int64_t>(kgdso[1]) * kgdso[2];
         if (s_out == mo) s_out = 1;
         if (s_in < 1 || s_out < 1) {
-            iret = 101;
+            iret = nimbo::kGridWithoutPoints;
         } else {
             const auto n_out = static_cast<int32_t>(std::min<int64_t>(
                 std::max<int64_t>(s_out, mo), std::numeric_limits<int32_t>::max()));

@@ -22,34 +22,34 @@ bool valid_date(int32_t year, int32_t month, int32_t day) {
 
 // The checks of a five-integer time in the order of TI_CTOI: each failure
 // overwrites the status.
-int32_t check_time(const Dttim& t, int32_t st) {
+nimbo::Status check_time(const Dttim& t, nimbo::Status st) {
     const auto [year, month, day, hour, minute] = t;
     if (month < 1 || month > 12)
-        st = -8;
+        st = nimbo::kBadMonth;
     else if (day < 1 || day > days_in_month(year, month))
-        st = -9;
+        st = nimbo::kBadDay;
     if (hour < 0 || hour > 24)
-        st = (minute < 0 || minute > 60) ? -11 : -10;
+        st = (minute < 0 || minute > 60) ? nimbo::kBadMinute : nimbo::kBadHour;
     else if (minute < 0 || minute > 60)
-        st = -11;
+        st = nimbo::kBadMinute;
     return st;
 }
 
-void add_minutes(const Dttim& in, int32_t minutes, Dttim& out, int32_t& st, int sign) {
+void add_minutes(const Dttim& in, int32_t minutes, Dttim& out, nimbo::Status& st, int sign) {
     if (minutes < 0) {
-        st = -16;
+        st = nimbo::kNegativeMinutes;
         return;
     }
     int32_t year = 0;
     TI_YY24(in[0], year, st);
-    if (st != 0) return;
+    if (st != nimbo::kNoFailure) return;
     const int32_t month = in[1], day = in[2];
     if (month < 1 || month > 12) {
-        st = -8;
+        st = nimbo::kBadMonth;
         return;
     }
     if (day < 1 || day > days_in_month(year, month)) {
-        st = -9;
+        st = nimbo::kBadDay;
         return;
     }
     int64_t days = minutes / 1440;
@@ -131,34 +131,35 @@ int32_t days_in_month(int32_t year, int32_t month) {
 
 using nimbo::Dttim;
 
-void TI_DAYM(int32_t year, int32_t month, int32_t& days, int32_t& st) {
+void TI_DAYM(int32_t year, int32_t month, int32_t& days, nimbo::Status& st) {
     days = nimbo::days_in_month(year, month);
-    st = days == 0 ? -8 : 0;
+    st = days == 0 ? nimbo::kBadMonth : nimbo::kNoFailure;
 }
 
-void TI_YY24(int32_t year, int32_t& year_out, int32_t& st) {
-    st = 0;
+void TI_YY24(int32_t year, int32_t& year_out, nimbo::Status& st) {
+    st = nimbo::kNoFailure;
     if (year < 0 || (year >= 100 && year < 1000)) {
-        st = -7;
+        st = nimbo::kBadYear;
         year_out = year;
         return;
     }
     year_out = nimbo::widen_year(year);
 }
 
-void TI_YYMD(int32_t date, int32_t& date_out, int32_t& st) {
+void TI_YYMD(int32_t date, int32_t& date_out, nimbo::Status& st) {
     int32_t year = 0;
     TI_YY24(date / 10000, year, st);
-    date_out = st == 0 ? year * 10000 + date % 10000 : date;
+    date_out = st == nimbo::kNoFailure ? year * 10000 + date % 10000 : date;
 }
 
-void TI_ITOJ(const std::array<int32_t, 3>& date, int32_t& year, int32_t& day_of_year, int32_t& st) {
+void TI_ITOJ(const std::array<int32_t, 3>& date, int32_t& year, int32_t& day_of_year,
+             nimbo::Status& st) {
     const auto [y, month, day] = date;
     year = y;
     day_of_year = 0;
-    st = 0;
+    st = nimbo::kNoFailure;
     if (month < 1 || month > 12) {
-        st = -8;
+        st = nimbo::kBadMonth;
         return;
     }
     day_of_year = day;
@@ -166,8 +167,8 @@ void TI_ITOJ(const std::array<int32_t, 3>& date, int32_t& year, int32_t& day_of_
         day_of_year += nimbo::days_in_month(y, m);
 }
 
-void TI_CTOI(std::string_view text, Dttim& idtarr, int32_t& st) {
-    st = 0;
+void TI_CTOI(std::string_view text, Dttim& idtarr, nimbo::Status& st) {
+    st = nimbo::kNoFailure;
     idtarr = {};
     int32_t n = 0;
     ST_LSTR(text, n, st);
@@ -175,7 +176,7 @@ void TI_CTOI(std::string_view text, Dttim& idtarr, int32_t& st) {
     const std::size_t slash = text.find('/');
     std::string_view date_text, time_text;
     if (n <= 10 || slash == std::string_view::npos) {
-        st = -1;
+        st = nimbo::kBadDateText;
         return;
     }
     if (slash == 6) {
@@ -185,36 +186,37 @@ void TI_CTOI(std::string_view text, Dttim& idtarr, int32_t& st) {
         date_text = text.substr(0, 8);
         time_text = text.substr(9, 4);
     } else {
-        st = -1;
+        st = nimbo::kBadDateText;
         return;
     }
-    int32_t date = 0, time = 0, ier1 = 0, ier2 = 0;
+    int32_t date = 0, time = 0;
+    nimbo::Status ier1, ier2;
     ST_NUMB(date_text, date, ier1);
     ST_NUMB(time_text, time, ier2);
-    if (ier1 != 0 || ier2 != 0) {
-        st = -1;
+    if (ier1 != nimbo::kNoFailure || ier2 != nimbo::kNoFailure) {
+        st = nimbo::kBadDateText;
         return;
     }
     if (date < 0) {
-        st = -7;
+        st = nimbo::kBadYear;
         return;
     }
     if (time < 0) {
-        st = -10;
+        st = nimbo::kBadHour;
         return;
     }
     Dttim t = {0, date % 10000 / 100, date % 100, time / 100, time % 100};
     TI_YY24(date / 10000, t[0], st);
     st = nimbo::check_time(t, st);
-    if (st == 0) idtarr = t;
+    if (st == nimbo::kNoFailure) idtarr = t;
 }
 
-void TI_ITOC(const Dttim& idtarr, std::string& text, int32_t& st) {
-    st = 0;
+void TI_ITOC(const Dttim& idtarr, std::string& text, nimbo::Status& st) {
+    st = nimbo::kNoFailure;
     text.clear();
-    if (idtarr[0] % 100 < 0) st = -7;
+    if (idtarr[0] % 100 < 0) st = nimbo::kBadYear;
     st = nimbo::check_time(idtarr, st);
-    if (st != 0) return;
+    if (st != nimbo::kNoFailure) return;
     std::string date = nimbo::fmt_i((idtarr[0] % 100) * 10000 + idtarr[1] * 100 + idtarr[2], 6);
     std::string time = nimbo::fmt_i(idtarr[3] * 100 + idtarr[4], 4);
     for (int i = 0; i < 3; ++i) {
@@ -222,29 +224,29 @@ void TI_ITOC(const Dttim& idtarr, std::string& text, int32_t& st) {
         if (time[i] == ' ') time[i] = '0';
     }
     if (date[0] == '*' || time[0] == '*') {
-        st = -1;
+        st = nimbo::kBadDateText;
         return;
     }
     text = date + "/" + time;
 }
 
-void TI_IDTM(std::string_view text, int32_t& date, int32_t& time, int32_t& st) {
+void TI_IDTM(std::string_view text, int32_t& date, int32_t& time, nimbo::Status& st) {
     Dttim t{};
     TI_CTOI(text, t, st);
     date = 0;
     time = 0;
-    if (st != 0) return;
+    if (st != nimbo::kNoFailure) return;
     date = (t[0] % 100) * 10000 + t[1] * 100 + t[2];
     time = t[3] * 100 + t[4];
 }
 
-void TI_CDTM(int32_t date, int32_t time, std::string& text, int32_t& st) {
+void TI_CDTM(int32_t date, int32_t time, std::string& text, nimbo::Status& st) {
     const Dttim t = {date / 10000, date % 10000 / 100, date % 100, time / 100, time % 100};
     TI_ITOC(t, text, st);
 }
 
-void TI_CCNT(std::string_view text, std::string& century, int32_t& st) {
-    st = 0;
+void TI_CCNT(std::string_view text, std::string& century, nimbo::Status& st) {
+    st = nimbo::kNoFailure;
     century.clear();
     if (text.size() > 8 && text[8] == '/') {
         century.assign(text.substr(0, 2));
@@ -252,15 +254,15 @@ void TI_CCNT(std::string_view text, std::string& century, int32_t& st) {
     }
     int32_t yy = 0;
     ST_NUMB(text.substr(0, std::min<std::size_t>(2, text.size())), yy, st);
-    if (st != 0 || yy < 0) {
-        st = -1;
+    if (st != nimbo::kNoFailure || yy < 0) {
+        st = nimbo::kBadDateText;
         return;
     }
     century = nimbo::fmt_i(nimbo::widen_year(yy) / 100, 2);
 }
 
-void TI_DTM4(std::string_view text, std::string& text_out, int32_t& st) {
-    st = 0;
+void TI_DTM4(std::string_view text, std::string& text_out, nimbo::Status& st) {
+    st = nimbo::kNoFailure;
     int32_t n = 0;
     ST_LSTR(text, n, st);
     const std::string_view t = text.substr(0, static_cast<std::size_t>(n));
@@ -270,11 +272,11 @@ void TI_DTM4(std::string_view text, std::string& text_out, int32_t& st) {
     }
     std::string century;
     TI_CCNT(t, century, st);
-    text_out = st == 0 ? century + std::string(t) : std::string();
+    text_out = st == nimbo::kNoFailure ? century + std::string(t) : std::string();
 }
 
-void TI_FORM(std::string_view text, std::string& text_out, int32_t& st) {
-    st = 0;
+void TI_FORM(std::string_view text, std::string& text_out, nimbo::Status& st) {
+    st = nimbo::kNoFailure;
     text_out.clear();
     std::string work;
     ST_LCUC(text.substr(0, std::min<std::size_t>(20, text.size())), work, st);
@@ -286,7 +288,7 @@ void TI_FORM(std::string_view text, std::string& text_out, int32_t& st) {
         return;
     }
     if (n == 0) {
-        st = -1;
+        st = nimbo::kBadDateText;
         return;
     }
     std::string date, time;
@@ -302,7 +304,7 @@ void TI_FORM(std::string_view text, std::string& text_out, int32_t& st) {
     };
     if (!digits(date) || !digits(time) || (date.size() > 6 && date.size() != 8) ||
         time.size() > 8) {
-        st = -1;
+        st = nimbo::kBadDateText;
         return;
     }
     if (date.size() == 8) date.erase(0, 2);
@@ -313,11 +315,11 @@ void TI_FORM(std::string_view text, std::string& text_out, int32_t& st) {
 }
 
 void TI_STAN(std::string_view text, std::string_view reference, std::string& text_out,
-             int32_t& st) {
+             nimbo::Status& st) {
     std::string form;
     TI_FORM(text, form, st);
     text_out.clear();
-    if (st != 0) return;
+    if (st != nimbo::kNoFailure) return;
     if (form == "LAST") {
         text_out.assign(reference);
         return;
@@ -329,19 +331,19 @@ void TI_STAN(std::string_view text, std::string_view reference, std::string& tex
     text_out = form;
 }
 
-void TI_ADDM(const Dttim& idtarr, int32_t minutes, Dttim& out, int32_t& st) {
+void TI_ADDM(const Dttim& idtarr, int32_t minutes, Dttim& out, nimbo::Status& st) {
     nimbo::add_minutes(idtarr, minutes, out, st, +1);
 }
 
-void TI_SUBM(const Dttim& idtarr, int32_t minutes, Dttim& out, int32_t& st) {
+void TI_SUBM(const Dttim& idtarr, int32_t minutes, Dttim& out, nimbo::Status& st) {
     nimbo::add_minutes(idtarr, minutes, out, st, -1);
 }
 
-void TI_ADDD(const Dttim& idtarr, Dttim& out, int32_t& st) {
+void TI_ADDD(const Dttim& idtarr, Dttim& out, nimbo::Status& st) {
     TI_ADDM(idtarr, 1440, out, st);
 }
 
-void TI_SUBD(const Dttim& idtarr, Dttim& out, int32_t& st) {
+void TI_SUBD(const Dttim& idtarr, Dttim& out, nimbo::Status& st) {
     TI_SUBM(idtarr, 1440, out, st);
 }
 

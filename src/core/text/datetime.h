@@ -4,15 +4,17 @@
 // gridfile/plot_date.h's.
 //
 // The five-integer form is year, month, day, hour, minute. Text forms are
-// YYMMDD/HHMM and YYYYMMDD/HHMM. Status: 0 success, -1 bad form of a text,
-// -7 bad year, -8 bad month, -9 bad day, -10 bad hour, -11 bad minute, -16
-// negative minute count.
+// YYMMDD/HHMM and YYYYMMDD/HHMM. The statuses are core/console/statuses.h's
+// dates and times: a bad form of a text, a bad year, month, day, hour or
+// minute, a negative minute count.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "core/console/statuses.h"
 
 namespace nimbo {
 
@@ -34,32 +36,34 @@ void step_days(int32_t& year, int32_t& month, int32_t& day, int64_t days);
 
 } // namespace nimbo
 
-// Days in the month; 0 with st -8 for a month outside 1-12.
+// Days in the month; 0 with kBadMonth for a month outside 1-12.
 // The program does not call it: its tests do.
-void TI_DAYM(int32_t year, int32_t month, int32_t& days, int32_t& st);
+void TI_DAYM(int32_t year, int32_t month, int32_t& days, nimbo::Status& st);
 // Two-digit years through the century rule; 1000 and above pass; negative
-// years and 100-999 give st -7 and the year unchanged.
-void TI_YY24(int32_t year, int32_t& year_out, int32_t& st);
-// YYMMDD to YYYYMMDD (the input back with st -7 for a bad year).
-void TI_YYMD(int32_t date, int32_t& date_out, int32_t& st);
+// years and 100-999 give kBadYear and the year unchanged.
+void TI_YY24(int32_t year, int32_t& year_out, nimbo::Status& st);
+// YYMMDD to YYYYMMDD (the input back with kBadYear for a bad year).
+void TI_YYMD(int32_t date, int32_t& date_out, nimbo::Status& st);
 // Day of the year of (year, month, day).
 // The program does not call it: its tests do.
-void TI_ITOJ(const std::array<int32_t, 3>& date, int32_t& year, int32_t& day_of_year, int32_t& st);
-void TI_CTOI(std::string_view text, nimbo::Dttim& idtarr, int32_t& st);
-void TI_ITOC(const nimbo::Dttim& idtarr, std::string& text, int32_t& st);
-void TI_IDTM(std::string_view text, int32_t& date, int32_t& time, int32_t& st);
-void TI_CDTM(int32_t date, int32_t time, std::string& text, int32_t& st);
-void TI_CCNT(std::string_view text, std::string& century, int32_t& st);
-void TI_DTM4(std::string_view text, std::string& text_out, int32_t& st);
+void TI_ITOJ(const std::array<int32_t, 3>& date, int32_t& year, int32_t& day_of_year,
+             nimbo::Status& st);
+void TI_CTOI(std::string_view text, nimbo::Dttim& idtarr, nimbo::Status& st);
+void TI_ITOC(const nimbo::Dttim& idtarr, std::string& text, nimbo::Status& st);
+void TI_IDTM(std::string_view text, int32_t& date, int32_t& time, nimbo::Status& st);
+void TI_CDTM(int32_t date, int32_t time, std::string& text, nimbo::Status& st);
+void TI_CCNT(std::string_view text, std::string& century, nimbo::Status& st);
+void TI_DTM4(std::string_view text, std::string& text_out, nimbo::Status& st);
 // User input to the 15-character form YYMMDD/HHMM (date 6, "/", time 8) with
 // blanks where parts are missing; "LAST" passes unchanged.
-void TI_FORM(std::string_view text, std::string& text_out, int32_t& st);
+void TI_FORM(std::string_view text, std::string& text_out, nimbo::Status& st);
 // Completes the input from a reference time.
-void TI_STAN(std::string_view text, std::string_view reference, std::string& text_out, int32_t& st);
-void TI_ADDM(const nimbo::Dttim& idtarr, int32_t minutes, nimbo::Dttim& out, int32_t& st);
-void TI_SUBM(const nimbo::Dttim& idtarr, int32_t minutes, nimbo::Dttim& out, int32_t& st);
-void TI_ADDD(const nimbo::Dttim& idtarr, nimbo::Dttim& out, int32_t& st);
-void TI_SUBD(const nimbo::Dttim& idtarr, nimbo::Dttim& out, int32_t& st);
+void TI_STAN(std::string_view text, std::string_view reference, std::string& text_out,
+             nimbo::Status& st);
+void TI_ADDM(const nimbo::Dttim& idtarr, int32_t minutes, nimbo::Dttim& out, nimbo::Status& st);
+void TI_SUBM(const nimbo::Dttim& idtarr, int32_t minutes, nimbo::Dttim& out, nimbo::Status& st);
+void TI_ADDD(const nimbo::Dttim& idtarr, nimbo::Dttim& out, nimbo::Status& st);
+void TI_SUBD(const nimbo::Dttim& idtarr, nimbo::Dttim& out, nimbo::Status& st);
 
 // The program does not call it: its tests do.
 void IDAYMON(int32_t year, int32_t month, int32_t& days);

@@ -54,13 +54,10 @@ float ATNABV(float a, float x, float y) {
 
 namespace {
 
-// Status of a failed allocation.
-constexpr int32_t kAllocationError = 1;
-
 template <class T>
-void realloc_keep(std::vector<T>& array, int32_t keep, int32_t new_size, int32_t& status) {
+void realloc_keep(std::vector<T>& array, int32_t keep, int32_t new_size, nimbo::Status& status) {
     if (keep < 0 || new_size < 1) {
-        status = 10;
+        status = nimbo::kBadArraySize;
         return;
     }
     try {
@@ -69,21 +66,21 @@ void realloc_keep(std::vector<T>& array, int32_t keep, int32_t new_size, int32_t
             {static_cast<std::size_t>(keep), static_cast<std::size_t>(new_size), array.size()});
         std::copy_n(array.begin(), n, fresh.begin());
         array.swap(fresh);
-        status = 0;
+        status = nimbo::kNoFailure;
     } catch (const std::bad_alloc&) {
-        status = kAllocationError;
+        status = nimbo::kAllocationError;
     }
 }
 
 } // namespace
 
-void REALLOC_C1(std::vector<char>& array, int32_t keep, int32_t new_size, int32_t& status) {
+void REALLOC_C1(std::vector<char>& array, int32_t keep, int32_t new_size, nimbo::Status& status) {
     realloc_keep(array, keep, new_size, status);
 }
-void REALLOC_R(std::vector<float>& array, int32_t keep, int32_t new_size, int32_t& status) {
+void REALLOC_R(std::vector<float>& array, int32_t keep, int32_t new_size, nimbo::Status& status) {
     realloc_keep(array, keep, new_size, status);
 }
-void REALLOC_I(std::vector<int32_t>& array, int32_t keep, int32_t new_size, int32_t& status) {
+void REALLOC_I(std::vector<int32_t>& array, int32_t keep, int32_t new_size, nimbo::Status& status) {
     realloc_keep(array, keep, new_size, status);
 }
 

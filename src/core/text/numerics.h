@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/console/statuses.h"
+
 // (1 - cos(a x)) / a^2
 // The program does not call it: its tests do.
 float CSABVA(float a, float x);
@@ -25,14 +27,14 @@ float XPABVA(float a, float x);
 float ATNABV(float a, float x, float y);
 
 // Grow or shrink an array to new_size entries keeping the first
-// min(keep, new_size, old size) of them; status 10 for a negative keep count
-// or a new size below 1, the allocation error when memory runs out (the
-// array is then unchanged), 0 otherwise.
-void REALLOC_C1(std::vector<char>& array, int32_t keep, int32_t new_size, int32_t& status);
+// min(keep, new_size, old size) of them; kBadArraySize for a negative keep
+// count or a new size below 1, kAllocationError when memory runs out (the
+// array is then unchanged), kNoFailure otherwise.
+void REALLOC_C1(std::vector<char>& array, int32_t keep, int32_t new_size, nimbo::Status& status);
 // The program does not call it: its tests do.
-void REALLOC_R(std::vector<float>& array, int32_t keep, int32_t new_size, int32_t& status);
+void REALLOC_R(std::vector<float>& array, int32_t keep, int32_t new_size, nimbo::Status& status);
 // The program does not call it: its tests do.
-void REALLOC_I(std::vector<int32_t>& array, int32_t keep, int32_t new_size, int32_t& status);
+void REALLOC_I(std::vector<int32_t>& array, int32_t keep, int32_t new_size, nimbo::Status& status);
 
 // Index (1-based) of the level nearest a value in levels given in
 // descending order; logged.

@@ -69,8 +69,9 @@ bool read_integer(std::string_view s, int32_t& value) {
 // Items of a cleaned list text, split at `sep`; calls store(k, item) for
 // each non-empty item k (1-based) within room. Returns the status.
 template <class Store>
-int32_t split_list(std::string_view text, char sep, int32_t room, int32_t& count, Store store) {
-    int32_t st = 0;
+nimbo::Status split_list(std::string_view text, char sep, int32_t room, int32_t& count,
+                         Store store) {
+    nimbo::Status st;
     count = 0;
     std::size_t pos = 0;
     while (pos < text.size()) {
@@ -80,7 +81,7 @@ int32_t split_list(std::string_view text, char sep, int32_t room, int32_t& count
             ++count;
             if (end > pos) store(count, text.substr(pos, end - pos), st);
         } else {
-            st = 1;
+            st = nimbo::kMoreItemsThanRoom;
         }
         pos = end + 1;
     }
@@ -90,7 +91,8 @@ int32_t split_list(std::string_view text, char sep, int32_t room, int32_t& count
 // The list text as ST_CLST and ST_ILST clean it.
 std::string clean_list_text(std::string_view text, char sep) {
     std::string out;
-    int32_t n = 0, st = 0;
+    int32_t n = 0;
+    nimbo::Status st;
     if (sep != ' ')
         ST_RMBL(text, out, n, st);
     else
@@ -106,7 +108,8 @@ char separator_char(std::string_view separator) {
 // a leading blank: the common tail of ST_RLCH.
 std::string tidy_number(const std::string& field) {
     std::string s;
-    int32_t n = 0, st = 0;
+    int32_t n = 0;
+    nimbo::Status st;
     ST_LDSP(field, s, n, st);
     if (!s.empty() && s.back() == '.') s.pop_back();
     if (s.size() == 3) s.insert(s.begin(), ' ');
@@ -120,22 +123,22 @@ std::size_t find_range_dash(std::string_view s) {
 
 } // namespace
 
-void ST_LSTR(std::string_view text, int32_t& length, int32_t& st) {
+void ST_LSTR(std::string_view text, int32_t& length, nimbo::Status& st) {
     std::size_t n = text.size();
     while (n > 0 && (text[n - 1] == ' ' || text[n - 1] == '\t' || text[n - 1] == '\0'))
         --n;
     length = static_cast<int32_t>(n);
-    st = 0;
+    st = nimbo::kNoFailure;
 }
 
-void ST_LCUC(std::string_view text, std::string& out, int32_t& st) {
+void ST_LCUC(std::string_view text, std::string& out, nimbo::Status& st) {
     out.assign(text);
     for (char& c : out)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    st = 0;
+    st = nimbo::kNoFailure;
 }
 
-void ST_LDSP(std::string_view text, std::string& out, int32_t& length, int32_t& st) {
+void ST_LDSP(std::string_view text, std::string& out, int32_t& length, nimbo::Status& st) {
     text = cut(text, kWorkLength);
     std::size_t first = 0;
     while (first < text.size() && is_space(text[first]))
@@ -143,19 +146,19 @@ void ST_LDSP(std::string_view text, std::string& out, int32_t& length, int32_t& 
     std::string_view rest = text.substr(first);
     out.assign(rest.substr(0, len_space_trimmed(rest)));
     length = static_cast<int32_t>(out.size());
-    st = 0;
+    st = nimbo::kNoFailure;
 }
 
-void ST_RMBL(std::string_view text, std::string& out, int32_t& length, int32_t& st) {
+void ST_RMBL(std::string_view text, std::string& out, int32_t& length, nimbo::Status& st) {
     text = cut(text, kWorkLength);
     out.clear();
     for (char c : text)
         if (!is_space(c)) out += c;
     length = static_cast<int32_t>(out.size());
-    st = 0;
+    st = nimbo::kNoFailure;
 }
 
-void ST_RXBL(std::string_view text, std::string& out, int32_t& length, int32_t& st) {
+void ST_RXBL(std::string_view text, std::string& out, int32_t& length, nimbo::Status& st) {
     std::string rest;
     int32_t n = 0;
     ST_LDSP(text, rest, n, st);
@@ -168,39 +171,40 @@ void ST_RXBL(std::string_view text, std::string& out, int32_t& length, int32_t& 
         }
     }
     length = static_cast<int32_t>(out.size());
-    st = 0;
+    st = nimbo::kNoFailure;
 }
 
-void ST_ABBR(std::string_view text, std::string_view abbreviation, bool& result, int32_t& st) {
+void ST_ABBR(std::string_view text, std::string_view abbreviation, bool& result,
+             nimbo::Status& st) {
     const std::string_view abbr = abbreviation.substr(0, len_blank_trimmed(abbreviation));
     const std::string_view name = text.substr(0, len_blank_trimmed(text));
     result = name.size() >= abbr.size() && name.substr(0, abbr.size()) == abbr;
-    st = 0;
+    st = nimbo::kNoFailure;
 }
 
 void ST_NOCC(std::string_view text, std::string_view search, int32_t n, int32_t& position,
-             int32_t& st) {
+             nimbo::Status& st) {
     position = 0;
-    st = 0;
+    st = nimbo::kNoFailure;
     std::size_t from = 0;
     for (int32_t k = 0; k < n; ++k) {
         const std::size_t hit = search.empty() ? std::string_view::npos : text.find(search, from);
         if (hit == std::string_view::npos) {
             position = 0;
-            st = -5;
+            st = nimbo::kTooFewOccurrences;
             return;
         }
         position = static_cast<int32_t>(hit) + 1;
         from = hit + 1;
     }
-    if (n < 1) st = -5;
+    if (n < 1) st = nimbo::kTooFewOccurrences;
 }
 
 void ST_RMST(std::string_view text, std::string_view search, int32_t& position, std::string& out,
-             int32_t& st) {
+             nimbo::Status& st) {
     text = cut(text, kWorkLength);
     std::string_view s = search.substr(0, std::max<std::size_t>(1, len_blank_trimmed(search)));
-    st = 0;
+    st = nimbo::kNoFailure;
     position = 0;
     const std::size_t hit = s.empty() ? std::string_view::npos : text.find(s);
     if (hit == std::string_view::npos) {
@@ -214,22 +218,22 @@ void ST_RMST(std::string_view text, std::string_view search, int32_t& position, 
 
 void ST_RPSL(std::string_view text, std::string_view search, int32_t search_length,
              std::string_view replacement, int32_t replacement_length, int32_t& position,
-             std::string& out, int32_t& st) {
+             std::string& out, nimbo::Status& st) {
     text = cut(text, kReplaceLength);
     position = 0;
-    st = 0;
+    st = nimbo::kNoFailure;
     if (len_space_trimmed(text) == 0) {
         out.clear();
-        st = -1;
+        st = nimbo::kBlankText;
         return;
     }
     out.assign(text);
     if (search_length <= 0) {
-        st = 5;
+        st = nimbo::kNoSearchLength;
         return;
     }
     if (replacement_length <= 0) {
-        st = 6;
+        st = nimbo::kNoReplacementLength;
         return;
     }
     const std::string_view s = cut(search, static_cast<std::size_t>(search_length));
@@ -246,61 +250,62 @@ void ST_RPSL(std::string_view text, std::string_view search, int32_t search_leng
 }
 
 void ST_RPST(std::string_view text, std::string_view search, std::string_view replacement,
-             int32_t& position, std::string& out, int32_t& st) {
+             int32_t& position, std::string& out, nimbo::Status& st) {
     const auto ls = static_cast<int32_t>(len_blank_trimmed(search));
     const auto lr = static_cast<int32_t>(len_blank_trimmed(replacement));
     if (ls == 0 || lr == 0) {
         position = 0;
         out.assign(text);
-        st = ls == 0 ? 3 : 4;
+        st = ls == 0 ? nimbo::kEmptySearchText : nimbo::kEmptyReplacementText;
         return;
     }
     ST_RPSL(text, search, ls, replacement, lr, position, out, st);
 }
 
 void ST_CLST(std::string_view text, std::string_view separator, std::string_view default_item,
-             int32_t room, std::vector<std::string>& items, int32_t& count, int32_t& st) {
+             int32_t room, std::vector<std::string>& items, int32_t& count, nimbo::Status& st) {
     items.assign(static_cast<std::size_t>(std::max(room, 0)), std::string(default_item));
     const char sep = separator_char(separator);
     st = split_list(clean_list_text(text, sep), sep, room, count,
-                    [&](int32_t k, std::string_view item, int32_t&) {
+                    [&](int32_t k, std::string_view item, nimbo::Status&) {
                         items[static_cast<std::size_t>(k - 1)] = item;
                     });
 }
 
 void ST_CLSL(std::string_view text, std::string_view separator, std::string_view default_item,
-             int32_t room, std::vector<std::string>& items, int32_t& count, int32_t& st) {
+             int32_t room, std::vector<std::string>& items, int32_t& count, nimbo::Status& st) {
     items.assign(static_cast<std::size_t>(std::max(room, 0)), std::string(default_item));
     const char sep = separator_char(separator);
     text = cut(text, kWorkLength);
     st = split_list(text.substr(0, len_blank_trimmed(text)), sep, room, count,
-                    [&](int32_t k, std::string_view item, int32_t&) {
+                    [&](int32_t k, std::string_view item, nimbo::Status&) {
                         items[static_cast<std::size_t>(k - 1)] = item;
                     });
 }
 
 void ST_ILST(std::string_view text, std::string_view separator, int32_t default_value, int32_t room,
-             std::vector<int32_t>& items, int32_t& count, int32_t& st) {
+             std::vector<int32_t>& items, int32_t& count, nimbo::Status& st) {
     items.assign(static_cast<std::size_t>(std::max(room, 0)), default_value);
     const char sep = separator_char(separator);
     st = split_list(clean_list_text(text, sep), sep, room, count,
-                    [&](int32_t k, std::string_view item, int32_t& status) {
-                        int32_t v = 0, ier = 0;
+                    [&](int32_t k, std::string_view item, nimbo::Status& status) {
+                        int32_t v = 0;
+                        nimbo::Status ier;
                         ST_NUMB(item, v, ier);
-                        if (ier == 0)
+                        if (ier == nimbo::kNoFailure)
                             items[static_cast<std::size_t>(k - 1)] = v;
                         else
-                            status = -3;
+                            status = nimbo::kListItemNotANumber;
                     });
 }
 
 void ST_RANG(std::string_view text, std::string& first, std::string& last, std::string& increment,
-             int32_t& kind, int32_t& st) {
+             int32_t& kind, nimbo::Status& st) {
     first.clear();
     last.clear();
     increment.clear();
     kind = 0;
-    st = 0;
+    st = nimbo::kNoFailure;
     text = text.substr(0, len_space_trimmed(text));
     if (text.empty()) return;
     const std::size_t dash = find_range_dash(text);
@@ -319,22 +324,23 @@ void ST_RANG(std::string_view text, std::string& first, std::string& last, std::
     }
 }
 
-void ST_INTG(std::string_view text, int32_t& value, int32_t& st) {
+void ST_INTG(std::string_view text, int32_t& value, nimbo::Status& st) {
     value = static_cast<int32_t>(nimbo::kNumberNotRead);
-    st = -2;
+    st = nimbo::kNotANumber;
     int32_t v = 0;
     // A longer text is no integer of ours: cut, it would read as another.
     if (text.size() <= kIntegerLength && read_integer(text, v)) {
         value = v;
-        st = 0;
+        st = nimbo::kNoFailure;
     }
 }
 
-void ST_NUMB(std::string_view text, int32_t& value, int32_t& st) {
+void ST_NUMB(std::string_view text, int32_t& value, nimbo::Status& st) {
     value = static_cast<int32_t>(nimbo::kNumberNotRead);
-    st = -2;
+    st = nimbo::kNotANumber;
     std::string s;
-    int32_t n = 0, ier = 0;
+    int32_t n = 0;
+    nimbo::Status ier;
     ST_RMBL(text, s, n, ier);
     // A longer text is no integer of ours: cut, it would read as another.
     if (s.size() > kIntegerLength) return;
@@ -342,17 +348,18 @@ void ST_NUMB(std::string_view text, int32_t& value, int32_t& st) {
     int32_t v = 0;
     if (read_integer(s, v)) {
         value = v;
-        st = 0;
+        st = nimbo::kNoFailure;
     }
 }
 
-void ST_CRND(std::string_view text, float& value, int32_t& decimals, int32_t& st) {
+void ST_CRND(std::string_view text, float& value, int32_t& decimals, nimbo::Status& st) {
     nimbo::trace(nimbo::ListLine("ST_CRND start ") << static_cast<int>(text.size()) << " " << text);
     value = nimbo::kNumberNotRead;
     decimals = 0;
-    st = -2;
+    st = nimbo::kNotANumber;
     std::string s;
-    int32_t n = 0, ier = 0;
+    int32_t n = 0;
+    nimbo::Status ier;
     ST_RMBL(text, s, n, ier);
     // A longer text is no number of ours: cut, it would read as another.
     if (s.size() > kRealLength) {
@@ -363,7 +370,7 @@ void ST_CRND(std::string_view text, float& value, int32_t& decimals, int32_t& st
     int32_t dec = 0;
     const auto finish = [&] {
         if (dec > 0) decimals = dec;
-        nimbo::trace(nimbo::ListLine("ST_CRND end ") << value << decimals << st);
+        nimbo::trace(nimbo::ListLine("ST_CRND end ") << value << decimals << st.number());
     };
 
     std::size_t i = 0;
@@ -408,30 +415,30 @@ void ST_CRND(std::string_view text, float& value, int32_t& decimals, int32_t& st
     v *= std::pow(10.0, exponent);
     if (v > FLT_MAX) return finish();
     value = static_cast<float>(negative ? -v : v);
-    st = 0;
+    st = nimbo::kNoFailure;
     finish();
 }
 
-void ST_CRNM(std::string_view text, float& value, int32_t& st) {
+void ST_CRNM(std::string_view text, float& value, nimbo::Status& st) {
     int32_t decimals = 0;
     ST_CRND(text, value, decimals, st);
 }
 
-void ST_INLN(int32_t value, std::string& text, int32_t& length, int32_t& st) {
+void ST_INLN(int32_t value, std::string& text, int32_t& length, nimbo::Status& st) {
     const std::string field = nimbo::fmt_i(value, 10);
     ST_LDSP(field, text, length, st);
-    if (field[0] == '*') st = -2;
+    if (field[0] == '*') st = nimbo::kNotANumber;
 }
 
-void ST_INCH(int32_t value, std::string& text, int32_t& st) {
+void ST_INCH(int32_t value, std::string& text, nimbo::Status& st) {
     const std::string field = nimbo::fmt_i(value, 6);
     int32_t length = 0;
     ST_LDSP(field, text, length, st);
-    if (field[0] == '*') st = -2;
+    if (field[0] == '*') st = nimbo::kNotANumber;
 }
 
-void ST_RLCH(float value, int32_t decimals, std::string& text, int32_t& st) {
-    st = 0;
+void ST_RLCH(float value, int32_t decimals, std::string& text, nimbo::Status& st) {
+    st = nimbo::kNoFailure;
     const double v = value;
     std::string field;
     if (decimals >= 0 && decimals <= 9) {
@@ -449,8 +456,8 @@ void ST_RLCH(float value, int32_t decimals, std::string& text, int32_t& st) {
 }
 
 void ST_ITOS(std::span<const int32_t> ints, int32_t count, int32_t& characters,
-             std::span<char> text, int32_t& st) {
-    st = 0;
+             std::span<char> text, nimbo::Status& st) {
+    st = nimbo::kNoFailure;
     std::fill(text.begin(), text.end(), ' ');
     const std::size_t groups = std::min<std::size_t>(std::max(count, 0), ints.size());
     const std::size_t n = std::min(4 * groups, text.size());
@@ -463,8 +470,8 @@ void ST_ITOS(std::span<const int32_t> ints, int32_t count, int32_t& characters,
 }
 
 void ST_ITOC(std::span<const int32_t> ints, int32_t count, std::span<nimbo::C4> texts,
-             int32_t& st) {
-    st = 0;
+             nimbo::Status& st) {
+    st = nimbo::kNoFailure;
     const std::size_t n =
         std::min({static_cast<std::size_t>(std::max(count, 0)), ints.size(), texts.size()});
     for (std::size_t k = 0; k < n; ++k)
@@ -472,8 +479,8 @@ void ST_ITOC(std::span<const int32_t> ints, int32_t count, std::span<nimbo::C4> 
 }
 
 void ST_STOI(std::string_view text, int32_t characters, int32_t& count, std::span<int32_t> ints,
-             int32_t& st) {
-    st = 0;
+             nimbo::Status& st) {
+    st = nimbo::kNoFailure;
     count = characters >= 1 ? (characters - 1) / 4 + 1 : 0;
     const std::size_t nchar =
         std::min(static_cast<std::size_t>(std::max(characters, 0)), text.size());
@@ -487,8 +494,8 @@ void ST_STOI(std::string_view text, int32_t characters, int32_t& count, std::spa
 }
 
 void ST_CTOI(std::span<const nimbo::C4> texts, int32_t count, std::span<int32_t> ints,
-             int32_t& st) {
-    st = 0;
+             nimbo::Status& st) {
+    st = nimbo::kNoFailure;
     const std::size_t n =
         std::min({static_cast<std::size_t>(std::max(count, 0)), ints.size(), texts.size()});
     for (std::size_t k = 0; k < n; ++k)
@@ -503,11 +510,12 @@ std::string nimbo::unread_number_reason(std::string_view text) {
                " AT MOST)";
     const std::size_t e = text.find_first_of("Ee", 1);
     if (e != std::string_view::npos && e + 1 < text.size()) {
-        int32_t power = 0, st = 0;
+        int32_t power = 0;
+        nimbo::Status st;
         const std::string_view digits =
             text.substr(e + 1 + (text[e + 1] == '+' || text[e + 1] == '-'));
         ST_NUMB(digits, power, st);
-        if (st == 0 && power > 20)
+        if (st == nimbo::kNoFailure && power > 20)
             return "A POWER OF TEN BEYOND 20 IS NOT TAKEN (NUMBERS RUN FROM 1E-20 TO 1E20)";
     }
     return "IT DOES NOT READ AS A NUMBER";

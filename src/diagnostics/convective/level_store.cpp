@@ -88,12 +88,13 @@ bool height_step(const LevelStore& store, std::size_t hght, int32_t nx, int32_t 
 
 bool read_layer_word(std::string_view word, int32_t& bottom, int32_t& top) {
     const std::size_t dash = word.find('-');
-    int32_t st1 = -1, st2 = -1;
+    // Not read until both halves are.
+    nimbo::Status st1 = nimbo::kNotANumber, st2 = nimbo::kNotANumber;
     if (dash != std::string_view::npos) {
         ST_NUMB(word.substr(0, dash), bottom, st1);
         ST_NUMB(word.substr(dash + 1), top, st2);
     }
-    if (st1 == 0 && st2 == 0) return true;
+    if (st1 == nimbo::kNoFailure && st2 == nimbo::kNoFailure) return true;
     WTVLMLN(0, std::string(" ****INVALID LAYER: ") + std::string(word));
     return false;
 }

@@ -267,7 +267,7 @@ void CALCSLANTWISECAPE(GrdStk& GRID, int16_t NGRID, int32_t NX, int32_t NY, std:
     IERR = into_slots(GRID, NGRID, 1, [&](std::vector<float>& out) -> int32_t {
         if (chosen == 0) return kSlantwiseUnknownWord;
         if (out.size() != static_cast<std::size_t>(NX) * static_cast<std::size_t>(NY))
-            return kTooFewGrids;
+            return kTooFewGrids.number();
         SlantwiseInput in;
         if (const int32_t st = read_slantwise_input(NX, NY, HOUR, in)) return st;
         const SlantwiseGrids g = slantwise_cape(in, slantwise_threads());

@@ -46,7 +46,7 @@ void CALCCSI(GrdStk& grid, int16_t ngrid, std::string_view word, int32_t& ierr) 
     const std::string w = C8(word).trimmed();
     const int32_t nx = grid.nx, ny = grid.ny;
     if (!grid.has_slot(ngrid + 1)) {
-        ierr = kTooFewGrids;
+        ierr = kTooFewGrids.number();
         trace("CALCCSI END");
         return;
     }

@@ -227,11 +227,13 @@ int32_t system_motion(std::vector<float>& a, std::vector<float>& b, int32_t nx, 
         SMOOTH1(a.data(), nx, ny, 0.25f);
         SMOOTH1(b.data(), nx, ny, 0.25f);
     }
-    int32_t nmiss = 0, sa = 0, sb = 0;
+    int32_t nmiss = 0;
+    nimbo::Status sa, sb;
     float amin = 0, amax = 0, bmin = 0, bmax = 0, mean = 0, sd = 0;
     GDSTAT(a.data(), nx, ny, GMISS, nmiss, amin, amax, mean, sd, sa);
     GDSTAT(b.data(), nx, ny, GMISS, nmiss, bmin, bmax, mean, sd, sb);
-    if (sa != 0 || sb != 0 || !(dt_s > 0.0f) || !(dx_km > 0.0f)) return kSysmoNoResult;
+    if (sa != nimbo::kNoFailure || sb != nimbo::kNoFailure || !(dt_s > 0.0f) || !(dx_km > 0.0f))
+        return kSysmoNoResult;
     const float lo = std::max(amin, bmin), hi = std::min(amax, bmax);
     const float step = (hi - lo) * 0.003f;
     const float tol = std::fabs(step) * 0.001f;
@@ -262,7 +264,8 @@ int32_t system_motion(std::vector<float>& a, std::vector<float>& b, int32_t nx, 
     if (!any) return kSysmoNoResult;
 
     const auto t2 = clock::now();
-    int32_t su = 0, sv = 0;
+    nimbo::Status su;
+    nimbo::Status sv;
     barnes_pair(px, py, pu, pv, nx, ny, a.data(), b.data(), dx_km, su, sv);
     if (times) times->barnes += seconds_since(t2);
     if (su != kBarnesDone || sv != kBarnesDone) return kSysmoNoResult;
@@ -328,7 +331,7 @@ int32_t compute(GrdStk& grid, int32_t nx, int32_t ny, int16_t& ngrid, int16_t fl
         show(" ****SYSTEM MOTION: NO WIND ON THE STACK");
         return kSysmoNoWind;
     }
-    if (flag != 2 && !grid.has_slot(ngrid + 2)) return kTooFewGrids;
+    if (flag != 2 && !grid.has_slot(ngrid + 2)) return kTooFewGrids.number();
     // The wind pair before anything is written.
     std::vector<float> u0, v0;
     if (flag == 2) {

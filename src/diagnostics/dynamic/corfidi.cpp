@@ -35,7 +35,7 @@ void CALCCORFIDI(nimbo::GrdStk& stack, int16_t flag, int32_t& ierr) {
     const int t = stack.count;
     const int slots = flag == 1 ? 2 : 1;
     if (t < 1 || !stack.has_slot(t + slots - 1)) {
-        ierr = kTooFewGrids;
+        ierr = kTooFewGrids.number();
         trace("CALCCORFIDI END");
         return;
     }

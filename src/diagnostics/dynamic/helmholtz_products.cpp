@@ -266,7 +266,7 @@ void CALCSTRMFUNC_VELPOT(nimbo::GrdStk& stack, int16_t iflag, int32_t& status) {
     const int16_t n = stack.count;
     if (TRCFLG) trace(ListLine("CALCSTRMFUNC-VELPOT START - IFLAG,ISTUF = ") << iflag << n);
     if (n < 2 || !stack.has_slot(n)) {
-        status = kTooFewGrids;
+        status = kTooFewGrids.number();
         return;
     }
     const std::size_t np = stack.points();

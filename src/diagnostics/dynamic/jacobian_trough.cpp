@@ -50,7 +50,7 @@ void jacobian(const float* a, const float* b, const float* dmap, int32_t nx, int
 int32_t trough_ridge_word(GrdStk& stack) {
     trace("TRVC START");
     // Slots 1 and 2 take the vector; the height lies in scratch slot 3.
-    if (!stack.has_slot(3)) return kTooFewGrids;
+    if (!stack.has_slot(3)) return kTooFewGrids.number();
     const int32_t nx = stack.nx, ny = stack.ny;
     const std::size_t np = stack.points();
     stack.count = 2;
@@ -90,7 +90,7 @@ void CALSTRM(nimbo::GrdStk& stack, int32_t& ierr) {
     trace("CALSTRM START");
     const int t = stack.count;
     if (t < 1 || !stack.has_slot(t)) {
-        ierr = kTooFewGrids;
+        ierr = kTooFewGrids.number();
         trace("CALSTRM END");
         return;
     }

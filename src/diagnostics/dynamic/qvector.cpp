@@ -148,7 +148,7 @@ void QFVECTOR(GrdStk& stack, int16_t iflag, int32_t& ierr) {
     QfFlag flag;
     const bool known = qf_flag(iflag, flag);
     if (!known || t < 1 || !stack.has_slot(flag.push == QfPush::kVector ? t + 1 : t)) {
-        ierr = kTooFewGrids;
+        ierr = kTooFewGrids.number();
         trace("QFVECTOR END");
         return;
     }

@@ -21,7 +21,7 @@ namespace nimbo {
 // or one of the slots does not exist.
 template <class Compute> int32_t into_slots(GrdStk& stack, int first, int planes, Compute compute) {
     WRKNAM.result_status = 0;
-    int32_t status = kTooFewGrids;
+    int32_t status = kTooFewGrids.number();
     if (first >= 1 && stack.has_slot(first + planes - 1)) {
         std::vector<float> out(static_cast<std::size_t>(planes) * stack.points(), GMISS);
         status = compute(out);

@@ -83,7 +83,7 @@ using TwoHourWind = int32_t (*)(int32_t nx, int32_t ny, int16_t h1, int16_t h2,
 // the request's level alone.
 int32_t two_hour_wind(GrdStk& stack, const HourTexts& texts, bool name_slots, TwoHourWind compute) {
     const int t = stack.count;
-    if (t < 1 || !stack.has_slot(t + 1)) return kTooFewGrids;
+    if (t < 1 || !stack.has_slot(t + 1)) return kTooFewGrids.number();
     int16_t h1 = 0, h2 = 0;
     if (!hour_pair(texts, h1, h2)) return 1;
     const std::size_t np = stack.points();

@@ -105,8 +105,8 @@ void log_slot(const C60& name, int32_t istart) {
 }
 
 // The work of one build: 0, -1, or a refusal's reason in `why`.
-int32_t build(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work, int32_t& istart,
-              int32_t& next_free, std::string& why) {
+nimbo::Status build(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work,
+                    int32_t& istart, int32_t& next_free, std::string& why) {
     const NavNote before = note_navigation();
     KGDBLK.WAFSFLG = 0;
     FILBLK.slot_name = C45(name.view().substr(0, 45));
@@ -158,7 +158,8 @@ int32_t build(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work
     NAVBLK.build_word = 1;
     runlog::line((ListLine(" GSZ,XS/E,YS/E=") << GRDHDR.IGDSIZ << 1 << NX << 1 << NY).str());
 
-    int32_t date = 0, st = 0;
+    int32_t date = 0;
+    nimbo::Status st;
     TI_YYMD(inv.year * 10000 + inv.month * 100 + inv.day, date, st);
     FILBLK.run_year = static_cast<int16_t>(date / 10000);
     FILBLK.run_month = inv.month;
@@ -173,7 +174,8 @@ int32_t build(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work
                   << static_cast<int32_t>(d.params.size()) << static_cast<int32_t>(d.levels.size())
                   << static_cast<int32_t>(d.hours.size()))
                      .str());
-    if (settle_lists(d, kMaxDirectory, work, name) != 0) return why = "DIRECTORY TOO LARGE", kFileFailed;
+    if (settle_lists(d, kMaxDirectory, work, name) != nimbo::kNoFailure)
+        return why = "DIRECTORY TOO LARGE", kFileFailed;
 
     apply_grid_navigation(derive_grid_navigation(K, GRDHDR.IMODEL, NavRules::Version34));
     if (NAVBLK.IPJTYP != "LTLN") NAVBLK.fixed_interval = 0;
@@ -185,7 +187,7 @@ int32_t build(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work
     write_directory(start.slot, name, istart, 1, d, work, next_free);
 
     KGDBLK.saved_KGDS = KGDBLK.KGDS;
-    const int32_t status = finish_build(before, istart, false, nx, ny);
+    const nimbo::Status status = finish_build(before, istart, false, nx, ny);
     FILBLK.data_open = false;
     NAVBLK.gempak_dir = true;
     return status;
@@ -194,12 +196,12 @@ int32_t build(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work
 } // namespace
 
 void GRDDRXGEMPAK(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work,
-                  int32_t& istart, int32_t& next_free, int32_t& status) {
+                  int32_t& istart, int32_t& next_free, nimbo::Status& status) {
     trace("GRDDRXGEMPAK start");
     const Snapshot kept;
     std::string why;
     status = build(name, nx, ny, work, istart, next_free, why);
-    if (status > 0) {
+    if (status > nimbo::kNoFailure) {
         kept.restore();
         runlog::line("GRDDRXGEMPAK: " + name.trimmed() + " NOT OPENED - " + why);
         // The slot search shows its own box.
@@ -207,5 +209,5 @@ void GRDDRXGEMPAK(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> 
         OPNSTA.message = C78(why);
         status = kFileFailed;
     }
-    trace((ListLine("GRDDRXGEMPAK end ") << status).str());
+    trace((ListLine("GRDDRXGEMPAK end ") << status.number()).str());
 }

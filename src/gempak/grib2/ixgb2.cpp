@@ -120,12 +120,12 @@ void IXGB2(std::span<const unsigned char> buffer, int32_t lskip, int32_t& lgrib,
             ++numfld;
             const auto need = static_cast<std::size_t>(mlen) + rec.size();
             if (need > cbuf.size()) {
-                int32_t st = 0;
+                nimbo::Status st;
                 REALLOC_C1(
                     cbuf, mlen,
                     static_cast<int32_t>(cbuf.size() + std::max<std::size_t>(10000, rec.size())),
                     st);
-                if (st != 0) {
+                if (st != nimbo::kNoFailure) {
                     --numfld;
                     status = 4;
                     break;

@@ -26,7 +26,7 @@ std::string trimmed(std::string_view text) {
 
 std::string upper(std::string_view text) {
     std::string out;
-    int32_t st = 0;
+    nimbo::Status st;
     ST_LCUC(text, out, st);
     return out;
 }
@@ -40,9 +40,10 @@ std::string chars(std::string_view text, std::size_t from, std::size_t count) {
 // keyword in place.
 void replace_first(std::string& text, std::string_view keyword, std::string_view by) {
     std::string out;
-    int32_t position = 0, st = 0;
+    int32_t position = 0;
+    nimbo::Status st;
     ST_RPST(text, keyword, by, position, out, st);
-    if (st == 0) text = out;
+    if (st == nimbo::kNoFailure) text = out;
 }
 
 const DgFile& file1() {
@@ -61,8 +62,10 @@ bool append(const std::string& first, const std::string& second) {
 int32_t add_part(const std::string& part) {
     const DgFile& e = file1();
     std::string lo, hi, step;
-    int32_t kind = 0, ier = 0;
-    ST_RANG(part, lo, hi, step, kind, ier);
+    int32_t kind = 0;
+    int32_t ier = 0;
+    nimbo::Status text_st;
+    ST_RANG(part, lo, hi, step, kind, text_st);
     if (holds(part, ":")) {
         if (kind == 1) return -22;
         if (kind == 2) {
@@ -114,9 +117,10 @@ void DG_NDTM(std::string_view tspec, int32_t& iret) {
     const nimbo::TraceScope trace("DG_NDTM", iret);
     iret = 0;
     std::vector<std::string> parts;
-    int32_t count = 0, ier = 0;
+    int32_t count = 0;
+    nimbo::Status ier;
     ST_CLST(tspec, ";", " ", kMaxParts, parts, count, ier);
-    if (ier != 0) {
+    if (ier != nimbo::kNoFailure) {
         iret = -22;
         return;
     }
@@ -146,8 +150,10 @@ void KWRPLC(std::string& part, int32_t& iret) {
         text = trimmed(from) + "-" + trimmed(to);
     }
     std::string lo, hi, step;
-    int32_t kind = 0, ier = 0;
-    ST_RANG(text, lo, hi, step, kind, ier);
+    int32_t kind = 0;
+    int32_t ier = 0;
+    nimbo::Status text_st;
+    ST_RANG(text, lo, hi, step, kind, text_st);
     if (kind == 0) {
         RPFLST(text, ier);
     } else {

@@ -91,6 +91,7 @@ void GD_HTOI(std::span<const int32_t> iheadr, GridTimes& gdattm, GridLevels& lev
     TG_FTOI({h[0], h[1]}, t, iret);
     if (iret != 0) return;
     int32_t ier = 0;
+    nimbo::Status text_st;
     TG_ITOC(t, gdattm[0], ier);
     gdattm[1].clear();
     t = {};
@@ -100,7 +101,7 @@ void GD_HTOI(std::span<const int32_t> iheadr, GridTimes& gdattm, GridLevels& lev
     ivcord = h[6];
     std::array<char, 12> text{};
     int32_t nchar = 0;
-    ST_ITOS(std::span(h).subspan(7, 3), 3, nchar, text, ier);
+    ST_ITOS(std::span(h).subspan(7, 3), 3, nchar, text, text_st);
     parm.assign(text.data(), nimbo::len_trim(std::string_view(text.data(), text.size())));
 }
 
@@ -123,7 +124,8 @@ void GD_ITOH(const GridTimes& gdattm, const GridLevels& level, int32_t ivcord,
     h[5] = level[1];
     h[6] = ivcord;
     const nimbo::FixedText<12> name(parm);
-    int32_t count = 0, ier = 0;
+    int32_t count = 0;
+    nimbo::Status ier;
     ST_STOI(name.view(), 12, count, std::span(h).subspan(7, 3), ier);
     std::copy_n(h.begin(), std::min(iheadr.size(), h.size()), iheadr.begin());
 }

@@ -18,7 +18,7 @@ constexpr std::array<float, 12> kMandatory = {0.0f,   1000.0f, 925.0f, 850.0f, 7
 // Upper case, at most `room` characters, without trailing blanks.
 std::string upper_trimmed(std::string_view text, std::size_t room) {
     std::string out;
-    int32_t st = 0;
+    nimbo::Status st;
     ST_LCUC(text.substr(0, std::min(room, text.size())), out, st);
     out.resize(nimbo::len_trim(out));
     return out;
@@ -63,8 +63,10 @@ void GDU_GLEV(std::string_view request, int32_t room, std::string_view vcoord, i
     if (const std::size_t man = req.find("/MAN"); man != std::string::npos) req.erase(man, 4);
 
     std::string lo, hi, step;
-    int32_t range = 0, ier = 0;
-    ST_RANG(req, lo, hi, step, range, ier);
+    int32_t range = 0;
+    int32_t ier = 0;
+    nimbo::Status text_st; // the text routines' status
+    ST_RANG(req, lo, hi, step, range, text_st);
     if (range == 1) {
         float a = 0, b = 0;
         int32_t ier1 = 0, ier2 = 0;
@@ -85,7 +87,7 @@ void GDU_GLEV(std::string_view request, int32_t room, std::string_view vcoord, i
 
     std::vector<std::string> items;
     int32_t nitem = 0;
-    ST_CLST(req, ";", " ", 50, items, nitem, ier);
+    ST_CLST(req, ";", " ", 50, items, nitem, text_st);
     items.resize(static_cast<std::size_t>(nitem));
     std::erase_if(items, [](std::string& item) {
         item = upper_trimmed(item, 20);
@@ -108,7 +110,7 @@ void GDU_GLEV(std::string_view request, int32_t room, std::string_view vcoord, i
             if (ier == 1) st = 1;
             continue;
         }
-        ST_RANG(item, lo, hi, step, range, ier);
+        ST_RANG(item, lo, hi, step, range, text_st);
         if (range == 1) {
             st = -4;
             return;
@@ -126,11 +128,12 @@ void GDU_GLEV(std::string_view request, int32_t room, std::string_view vcoord, i
         }
         if (const std::size_t colon = item.find(':'); colon != std::string::npos) {
             float a = 0, b = 0;
-            int32_t ier1 = 0, ier2 = 0;
+            nimbo::Status ier1;
+            nimbo::Status ier2;
             ST_CRNM(item.substr(0, colon), a, ier1);
             ST_CRNM(item.substr(colon + 1), b, ier2);
             // A layer whose ends are no numbers is no level.
-            if (ier1 != 0 || ier2 != 0) {
+            if (ier1 != nimbo::kNoFailure || ier2 != nimbo::kNoFailure) {
                 st = -6;
                 return;
             }
@@ -163,19 +166,19 @@ void GR_LEVL(std::string_view text, int32_t& level1, int32_t& level2, int32_t& s
     const std::string two = colon == std::string::npos ? std::string() : t.substr(colon + 1);
     st = 0;
     level1 = level2 = -1;
-    int32_t ier = 0;
+    nimbo::Status ier;
     if (nimbo::len_trim(one) == 0) {
         st = -2;
     } else {
         ST_NUMB(one, level1, ier);
-        if (ier != 0) {
+        if (ier != nimbo::kNoFailure) {
             st = -2;
             level1 = -1;
         }
     }
     if (nimbo::len_trim(two) != 0) {
         ST_NUMB(two, level2, ier);
-        if (ier != 0) {
+        if (ier != nimbo::kNoFailure) {
             st = -2;
             level2 = -1;
         }
@@ -186,11 +189,15 @@ void LV_GRNG(std::string_view first, std::string_view last, std::string_view inc
              std::span<float> levels, int32_t& added, int32_t& st) {
     added = 0;
     st = 0;
-    int32_t a = 0, b = 0, step = 0, ier1 = 0, ier2 = 0, ier3 = 0;
+    int32_t a = 0, b = 0, step = 0;
+    nimbo::Status ier1;
+    nimbo::Status ier2;
+    nimbo::Status ier3;
     ST_NUMB(first, a, ier1);
     ST_NUMB(last, b, ier2);
     ST_NUMB(increment, step, ier3);
-    if (ier1 != 0 || ier2 != 0 || ier3 != 0 || step == 0 || a == -1 || b == -1) {
+    if (ier1 != nimbo::kNoFailure || ier2 != nimbo::kNoFailure || ier3 != nimbo::kNoFailure ||
+        step == 0 || a == -1 || b == -1) {
         st = -1;
         return;
     }
@@ -216,9 +223,9 @@ void LV_DECD(std::string_view text, float& level, int32_t& st) {
     } else if (t == "TOP") {
         level = -1.0f;
     } else {
-        int32_t ier = 0;
+        nimbo::Status ier;
         ST_CRNM(t, level, ier);
-        if (ier != 0) st = -1;
+        if (ier != nimbo::kNoFailure) st = -1;
     }
 }
 

@@ -24,9 +24,10 @@ void LV_CORD(std::string_view name, std::string& found, int32_t& number, int32_t
     st = 0;
     number = -1;
     found.clear();
+    nimbo::Status text_st;
     for (std::size_t k = 0; k < kNames.size(); ++k) {
         bool match = text == kNames[k];
-        if (text[3] == ' ') ST_ABBR(kNames[k], text.view(), match, st);
+        if (text[3] == ' ') ST_ABBR(kNames[k], text.view(), match, text_st);
         if (match) {
             number = static_cast<int32_t>(k);
             found = kNames[k];
@@ -37,7 +38,8 @@ void LV_CORD(std::string_view name, std::string& found, int32_t& number, int32_t
         st = -3;
         return;
     }
-    ST_CTOI(std::span(&text, 1), 1, std::span(&number, 1), st);
+    ST_CTOI(std::span(&text, 1), 1, std::span(&number, 1), text_st);
+    st = text_st.number(); // the code's status is the name's
     found = text.str();
 }
 
@@ -49,8 +51,9 @@ void LV_CCRD(int32_t number, std::string& name, int32_t& st) {
         return;
     }
     nimbo::C4 text;
-    if (number > 100) ST_ITOC(std::span(&number, 1), 1, std::span(&text, 1), st);
-    if (number <= 100 || st != 0 || !digits_and_capitals(text)) {
+    nimbo::Status text_st;
+    if (number > 100) ST_ITOC(std::span(&number, 1), 1, std::span(&text, 1), text_st);
+    if (number <= 100 || text_st != nimbo::kNoFailure || !digits_and_capitals(text)) {
         st = -3;
         return;
     }

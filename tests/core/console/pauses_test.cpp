@@ -30,15 +30,15 @@ TEST_F(Pauses, TheHeadlessFaceDoesNotWaitOnTheRealClock) {
 }
 
 TEST_F(Pauses, CrSystmReportsAFailingProgram) {
-    int32_t status = -1;
+    nimbo::Status status = nimbo::Status::from_number(-1);
     CR_SYSTM(tool("exit-code") + " 2", status);
-    EXPECT_EQ(status, 2);
+    EXPECT_EQ(status, nimbo::Status::from_number(2)); // the program's exit code
     EXPECT_EQ(runlog::captured().back(), "Error: ERROR RETURN FROM SYSTEM IER=   2");
     EXPECT_EQ(last_message_box_answer(), kAnswerFirst);
 
     runlog::clear_captured();
     CR_SYSTM(tool("exit-code") + " 0", status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, nimbo::kNoFailure);
     EXPECT_TRUE(runlog::captured().empty());
 }
 

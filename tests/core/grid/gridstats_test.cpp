@@ -21,7 +21,8 @@ TEST_F(GridStatsTest, StatisticsLeaveOutTheFirstPointAndReportFlatOrEmptyFields)
         const char* label;
         Grid a;
         int nx, ny;
-        int32_t nmiss, iret;
+        int32_t nmiss;
+        nimbo::Status iret;
         float amin, amax, amean, astd;
     };
     Grid constant(6);
@@ -32,17 +33,27 @@ TEST_F(GridStatsTest, StatisticsLeaveOutTheFirstPointAndReportFlatOrEmptyFields)
     for (int k = 1; k < 1200; ++k)
         long_grid.push_back(std::array{1.0f, 3.0f, -9999.0f, std::nanf("")}[(k - 1) % 4]);
     const Case cases[] = {
-        {"constant grid", constant, 3, 2, 1, 998, 5, 5, 5, 0},
-        {"one present point", {3, 7}, 2, 1, 1, 999, 7, 7, 0, 0},
-        {"zeros", Grid(4, 0.0f), 2, 2, 1, 998, 1.0E-30f, 1.0E-30f, 1.0E-30f, 0},
-        {"population deviation", {42, 1, 2, 3}, 4, 1, 1, 0, 1, 3, 2, 0.8164966f},
-        {"missing forms", {42, -9999, -9.9E31f, 2.0E24f, 1, 3}, 6, 1, 4, 0, 1, 3, 2, 1},
-        {"no rows", {}, 3, 0, 0, 999, 1.0E30f, -1.0E30f, 0, 0},
-        {"missing forms over many points", long_grid, 40, 30, 600, 0, 1, 3, 2, 1},
+        {"constant grid", constant, 3, 2, 1, nimbo::kConstantField, 5, 5, 5, 0},
+        {"one present point", {3, 7}, 2, 1, 1, nimbo::kTooFewValues, 7, 7, 0, 0},
+        {"zeros", Grid(4, 0.0f), 2, 2, 1, nimbo::kConstantField, 1.0E-30f, 1.0E-30f, 1.0E-30f, 0},
+        {"population deviation", {42, 1, 2, 3}, 4, 1, 1, nimbo::kNoFailure, 1, 3, 2, 0.8164966f},
+        {"missing forms",
+         {42, -9999, -9.9E31f, 2.0E24f, 1, 3},
+         6,
+         1,
+         4,
+         nimbo::kNoFailure,
+         1,
+         3,
+         2,
+         1},
+        {"no rows", {}, 3, 0, 0, nimbo::kTooFewValues, 1.0E30f, -1.0E30f, 0, 0},
+        {"missing forms over many points", long_grid, 40, 30, 600, nimbo::kNoFailure, 1, 3, 2, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        int32_t nmiss = -1, iret = -1;
+        int32_t nmiss = -1;
+        nimbo::Status iret = nimbo::Status::from_number(-1);
         float amin = 0, amax = 0, amean = -1, astd = -1;
         GDSTAT(c.a.data(), c.nx, c.ny, 9.9E31f, nmiss, amin, amax, amean, astd, iret);
         EXPECT_EQ(nmiss, c.nmiss);

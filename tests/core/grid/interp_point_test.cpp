@@ -63,10 +63,10 @@ TEST_F(InterpPoint, GrIntpUsesLastCellAndFlagsOffGrid) {
     const std::vector<float> ys = {2.0f, 3.0f, 1.5f, 2.0f, 2.0f, 2.0f, 2.5f};
     const std::vector<float> want = {14.0f, 17.0f, 9.5f, -9999.0f, -9999.0f, -9999.0f, -9999.0f};
     std::vector<float> got(xs.size());
-    int32_t status = 5;
+    nimbo::Status status = nimbo::Status::from_number(5);
     GR_INTP(0, xs.data(), ys.data(), static_cast<int32_t>(xs.size()), nx, ny, z.data(), got.data(),
             status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, nimbo::kNoFailure);
     for (std::size_t k = 0; k < want.size(); ++k)
         EXPECT_FLOAT_EQ(got[k], want[k]) << k;
     EXPECT_FLOAT_EQ(LINTERP(1, 10, 3, 30, 2.5f), 25.0f);
@@ -75,19 +75,20 @@ TEST_F(InterpPoint, GrIntpUsesLastCellAndFlagsOffGrid) {
 TEST_F(InterpPoint, LineMeetsPolyline) {
     const float lx[] = {0, 2, 4, 6}, ly[] = {0, 2, 0, 2}; // a zigzag
     float fx[4], fy[4];
-    int32_t found = 0, status = 0;
+    int32_t found = 0;
+    nimbo::Status status;
 
     const float hx[] = {0, 6}, hy[] = {1, 1}; // horizontal line y = 1
     LNSGIN(hx, hy, lx, ly, 4, 4, found, fx, fy, status);
     ASSERT_EQ(found, 3);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, nimbo::kNoFailure);
     EXPECT_FLOAT_EQ(fx[0], 1.0f);
     EXPECT_FLOAT_EQ(fx[1], 3.0f);
     EXPECT_FLOAT_EQ(fx[2], 5.0f);
 
     LNSGIN(hx, hy, lx, ly, 4, 2, found, fx, fy, status);
     EXPECT_EQ(found, 2);
-    EXPECT_EQ(status, 3);
+    EXPECT_EQ(status, nimbo::kIntersectionLimit);
 
     const float vx[] = {2.5f, 2.5f}, vy[] = {0, 5}; // vertical line x = 2.5
     LNSGIN(vx, vy, lx, ly, 4, 4, found, fx, fy, status);
@@ -96,26 +97,26 @@ TEST_F(InterpPoint, LineMeetsPolyline) {
 
     LNSGIN(hx, hy, lx, ly, 1, 4, found, fx, fy, status); // one point: no piece
     EXPECT_EQ(found, 0);
-    EXPECT_EQ(status, 2);
+    EXPECT_EQ(status, nimbo::kNoIntersection);
 
     // The first intersection ahead, of at most two, within the search bounds.
     const float px[] = {0, 2, 4}, py[] = {0, 2, 0}; // meets y = 1 at x = 1 and 3
     float xo = 0, yo = 0;
     LNSGI1(2.0f, 1.0f, 6.0f, 1.0f, 3, px, py, xo, yo, status); // moving right
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, nimbo::kNoFailure);
     EXPECT_FLOAT_EQ(xo, 3.0f);
     EXPECT_FLOAT_EQ(yo, 1.0f);
     LNSGI1(2.0f, 1.0f, 0.0f, 1.0f, 3, px, py, xo, yo, status); // moving left
     EXPECT_FLOAT_EQ(xo, 1.0f);
     LNSGI1(3.0f, 5.0f, 3.0f, 0.0f, 3, px, py, xo, yo, status); // moving down
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, nimbo::kNoFailure);
     EXPECT_FLOAT_EQ(yo, 1.0f);
     LNSGI1(3.5f, 1.0f, 6.0f, 1.0f, 3, px, py, xo, yo, status); // nothing ahead
-    EXPECT_EQ(status, 100);
+    EXPECT_EQ(status, nimbo::kNoIntersectionAhead);
     EXPECT_EQ(xo, 1000.0f);
     EXPECT_EQ(yo, M);
     LNSGI1(3.0f, 1.0f, 3.0f, 1.0f, 3, px, py, xo, yo, status); // coincident points
-    EXPECT_EQ(status, 100);
+    EXPECT_EQ(status, nimbo::kNoIntersectionAhead);
     EXPECT_EQ(xo, M);
     EXPECT_EQ(yo, M);
 }

@@ -114,10 +114,10 @@ TEST_F(Smoothing, IntrOnCellsAndBeyond) {
         for (int i = 1; i <= nx; ++i)
             a[(j - 1) * nx + (i - 1)] = static_cast<float>(i * i + 10 * j);
     float v = 0;
-    int32_t iret = 3;
+    nimbo::Status iret = nimbo::Status::from_number(3);
     INTR(a.data(), nx, ny, 3.0f, 4.0f, v, iret, nx, ny);
     EXPECT_FLOAT_EQ(v, at(a, nx, 3, 4));
-    EXPECT_EQ(iret, 0);
+    EXPECT_EQ(iret, nimbo::kNoFailure);
     INTR(a.data(), nx, ny, 3.5f, 4.0f, v, iret, nx, ny);
     EXPECT_FLOAT_EQ(v, (at(a, nx, 3, 4) + at(a, nx, 4, 4)) / 2);
     INTR(a.data(), nx, ny, 5.0f, 4.0f, v, iret, nx, ny);
@@ -131,7 +131,7 @@ TEST_F(Smoothing, BarnesOneObservationFillsTheGrid) {
     const int nx = 60, ny = 40;
     Grid grid(nx * ny, -1.0f);
     const float x[] = {20.3f, 5.0f}, y[] = {15.7f, 5.0f}, v[] = {10.0f, -9999.0f};
-    int32_t status = -1;
+    nimbo::Status status = nimbo::Status::from_number(-1);
     BARNES(x, y, v, nx, ny, grid.data(), 40.0f, status);
     EXPECT_EQ(status, nimbo::kBarnesDone);
     for (float g : grid)
@@ -154,7 +154,7 @@ Grid barnes_direct(const std::vector<float>& x, const std::vector<float>& y,
             double q = v[k];
             if (gamma != 1.0) {
                 float at = 0;
-                int32_t iret = 0;
+                nimbo::Status iret;
                 INTR(grid.data(), nx, ny, x[k], y[k], at, iret, nx, ny);
                 q -= at;
             }
@@ -190,7 +190,7 @@ TEST_F(Smoothing, BarnesWeighsEveryPointByItsDistance) {
                              y = {5.5f, 11.0f, 15.0f, 2.0f, 23.0f, 1.4f, 20.75f, 9.0f},
                              u = {3.0f, -1.5f, 7.25f, 0.5f, 4.0f, -2.0f, 6.5f, 1.0f};
     Grid grid(nx * ny);
-    int32_t status = -1;
+    auto status = nimbo::Status::from_number(-1);
     BARNES(x, y, u, nx, ny, grid.data(), 40.0f, status);
     ASSERT_EQ(status, nimbo::kBarnesDone);
     EXPECT_EQ(grid, barnes_direct(x, y, u, nx, ny, 40.0));
@@ -199,7 +199,7 @@ TEST_F(Smoothing, BarnesWeighsEveryPointByItsDistance) {
     v[2] = -9999.0f;
     v[5] = 9.9E31f;
     Grid alone_u(grid.size()), alone_v(grid.size()), pair_u(grid.size()), pair_v(grid.size());
-    int32_t su = -1, sv = -1, pu = -1, pv = -1;
+    auto su = nimbo::Status::from_number(-1), sv = su, pu = su, pv = su;
     nimbo::runlog::clear_captured();
     BARNES(x, y, u, nx, ny, alone_u.data(), 40.0f, su);
     BARNES(x, y, v, nx, ny, alone_v.data(), 40.0f, sv);
@@ -220,7 +220,7 @@ TEST_F(Smoothing, BarnesWithoutUsableObservationsLeavesTheEmptyGrid) {
     Grid grid(nx * ny, 1.0f);
     const float nan = std::nanf("");
     const float x[] = {3, nan, 4, 200}, y[] = {2, 2, 3, 2}, v[] = {-9999.0f, 5, 9.9E31f, 7};
-    int32_t status = 0;
+    nimbo::Status status;
     BARNES(x, y, v, nx, ny, grid.data(), 1.0f, status);
     EXPECT_EQ(status, nimbo::kBarnesNoData);
     for (float g : grid)

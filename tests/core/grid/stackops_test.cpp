@@ -41,16 +41,16 @@ class StackOps : public nimbo::testing::NimboTest {
 TEST_F(StackOps, ScalarQuotientAndDifferenceTakeTopOverSecond) {
     push_const("TEMP", 4.0f);
     push_const("DWPT", 3.0f);
-    int32_t status = -1;
+    nimbo::Status status = nimbo::Status::from_number(-1);
     SMLTDV(GRDSTK, -1, status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, nimbo::kNoFailure);
     EXPECT_EQ(GRDSTK.count, 1);
     EXPECT_FLOAT_EQ(at(1, 2, 3), 0.75f);
     EXPECT_EQ(WRKNAM.name(1), "SPDT");
 
     push_const("DWPT", 10.0f);
     SSUMDF(GRDSTK, -1, status); // tracing is off, the line is written anyway
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, nimbo::kNoFailure);
     EXPECT_FLOAT_EQ(at(1, 4, 4), 9.25f);
     EXPECT_EQ(nimbo::runlog::captured().back(), "   1 SSUM DWPT" + std::string(18 * 5, ' '));
 
@@ -62,7 +62,7 @@ TEST_F(StackOps, ScalarQuotientAndDifferenceTakeTopOverSecond) {
 TEST_F(StackOps, VectorOperators) {
     push_const("UGRD", 2.0f);
     push_const("VGRD", 3.0f);
-    int32_t status = -1;
+    nimbo::Status status = nimbo::Status::from_number(-1);
     SVMLDV(GRDSTK, status); // needs a scalar above the wind
     EXPECT_EQ(status, nimbo::kTooFewGrids);
     EXPECT_EQ(GRDSTK.count, 2);
@@ -107,9 +107,9 @@ TEST_F(StackOps, KinematicsOfSolidRotation) {
         push("VGRD", [&](int i, int) { return c * i * d; });
     };
     rotation();
-    int32_t status = -1;
+    nimbo::Status status = nimbo::Status::from_number(-1);
     KNMTCS(GRDSTK, dxg.data(), "RVRT    ", status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, nimbo::kNoFailure);
     EXPECT_EQ(GRDSTK.count, 1);
     for (int j = 1; j <= ny; ++j)
         for (int i = 1; i <= nx; ++i)
@@ -140,9 +140,9 @@ TEST_F(StackOps, AdvectionKeepsMissingPoints) {
     push_const("VGRD", 1.0f);
     push("TEMP", [](int i, int j) { return 3.0 * i + 5.0 * j; });
     GRDSTK.slot(3)[(8 - 1) * nx + (3 - 1)] = 9.9E31f; // S missing at (3,8)
-    int32_t status = -1;
+    nimbo::Status status = nimbo::Status::from_number(-1);
     ADVECT(GRDSTK, dxg.data(), 1, nx, 1, ny, status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, nimbo::kNoFailure);
     EXPECT_EQ(GRDSTK.count, 1);
     EXPECT_EQ(WRKNAM.name(1), "ADVT");
     EXPECT_FLOAT_EQ(at(1, 4, 4), -(2.0f * 3.0f + 1.0f * 5.0f) / 1000.0f);
@@ -158,9 +158,9 @@ TEST_F(StackOps, AdvectionKeepsMissingPoints) {
 TEST_F(StackOps, GradientComponentAndCopies) {
     const Grid dxg(nx * ny, 1000.0f);
     push("HGHT", [](int i, int j) { return 4.0 * i + 2.0 * j; });
-    int32_t status = -1;
+    nimbo::Status status = nimbo::Status::from_number(-1);
     GRAD(GRDSTK, dxg.data(), 1, nx, 1, ny, status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, nimbo::kNoFailure);
     EXPECT_EQ(GRDSTK.count, 2);
     EXPECT_FLOAT_EQ(at(1, 3, 3), 0.004f); // dS/dx below dS/dy
     EXPECT_FLOAT_EQ(at(2, 3, 3), 0.002f);
@@ -203,7 +203,7 @@ TEST_F(StackOps, SlotsBeyondTheStackAreRefused) {
     // A full stack has no scratch slot for the kinematics.
     GRDSTK.count = nimbo::GrdStk::kSlots;
     const Grid dxg(nx * ny, 1000.0f);
-    int32_t status = -1;
+    nimbo::Status status = nimbo::Status::from_number(-1);
     KNMTCS(GRDSTK, dxg.data(), "DVRG", status);
     EXPECT_EQ(status, nimbo::kStackFull);
     EXPECT_EQ(GRDSTK.count, nimbo::GrdStk::kSlots);

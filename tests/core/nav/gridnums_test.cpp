@@ -54,9 +54,9 @@ TEST_F(GridNumbers, GeneratedTableEqualsTheTextAndEveryRowIsFound) {
     // nothing left behind by the previous row, KGDBLK in step.
     Kgds k{};
     for (const auto& [grid, w] : text) {
-        int32_t status = -1;
+        nimbo::Status status = nimbo::Status::from_number(-1);
         W3FI71(grid, k, status);
-        ASSERT_EQ(status, 0) << grid;
+        ASSERT_EQ(status, nimbo::kNoFailure) << grid;
         for (int n = 0; n < 8; ++n)
             EXPECT_EQ(k[n], w[n]) << "grid " << grid << " word " << n + 1;
         const int last = w[1] == 65535 ? 16 + w[2] + 1 : 14;
@@ -68,9 +68,9 @@ TEST_F(GridNumbers, GeneratedTableEqualsTheTextAndEveryRowIsFound) {
 
 TEST_F(GridNumbers, NamedRows) {
     Kgds k{};
-    int32_t st = -1;
+    nimbo::Status st = nimbo::Status::from_number(-1);
     W3FI71(211, k, st);
-    EXPECT_EQ(st, 0);
+    EXPECT_EQ(st, nimbo::kNoFailure);
     const int32_t g211[14] = {3,     93,    65, 12190, -133459, 8,     -95000,
                               81271, 81271, 0,  64,    25000,   25000, 0};
     for (int n = 0; n < 14; ++n)
@@ -120,9 +120,9 @@ TEST_F(GridNumbers, UnknownNumbersLeaveTheCurrentDescription) {
     for (int32_t grid : {7, 9, 99, 102, 254, 0, -1}) {
         Kgds k{};
         k.fill(5);
-        int32_t st = 0;
+        nimbo::Status st;
         W3FI71(grid, k, st);
-        EXPECT_EQ(st, 1) << grid;
+        EXPECT_EQ(st, nimbo::kGridNumberUnknown) << grid;
         EXPECT_EQ(k, Kgds{}) << grid;
         EXPECT_EQ(KGDBLK.KGDS, before) << grid;
     }
@@ -135,9 +135,9 @@ TEST_F(GridNumbers, RowsInOtherWordOrdersNavigate) {
     for (int32_t grid : {1, 8, 53, 204, 208, 210, 225, 98, 126, 170, 241, 245, 246, 247, 252}) {
         SCOPED_TRACE(grid);
         Kgds k{};
-        int32_t st = -1;
+        nimbo::Status st = nimbo::Status::from_number(-1);
         W3FI71(grid, k, st);
-        ASSERT_EQ(st, 0);
+        ASSERT_EQ(st, nimbo::kNoFailure);
         const float lat1 = k[3] * 0.001f, lon1 = k[4] * 0.001f;
         float x = 0, y = 0, lon = lon1, lat = lat1;
         int32_t nret = -1;

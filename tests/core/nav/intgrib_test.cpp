@@ -81,7 +81,8 @@ Positions positions(Kgds k, bool output_grid) {
 struct Result {
     std::vector<float> u, v;
     std::vector<uint8_t> bitmap;
-    int32_t ibo = -7, no = 0, iret = -7;
+    int32_t ibo = -7, no = 0;
+    nimbo::Status iret = nimbo::Status::from_number(-7);
 };
 Result run(int32_t iv, int32_t ip, int32_t coverage, const Kgds& in, const std::vector<float>& u,
            const std::vector<float>& v, const Kgds& out, std::vector<uint8_t> bitmap = {}) {
@@ -103,14 +104,14 @@ TEST_F(Intgrib, IdenticalGridsCopyForAnyMethodButFour) {
     const std::vector<float> v(12, 5.0f);
     for (int32_t ip : {0, 2}) {
         const Result r = run(1, ip, 0, g, u, v, g);
-        EXPECT_EQ(r.iret, -1) << ip;
+        EXPECT_EQ(r.iret, nimbo::kSameGridCopied) << ip;
         EXPECT_EQ(r.u, u);
         EXPECT_EQ(r.v, v);
         EXPECT_EQ(r.ibo, 1);
     }
     // Method 4 never takes the copy, and no method but bilinear exists.
     const Result r = run(0, 4, 0, g, u, v, g);
-    EXPECT_EQ(r.iret, 1);
+    EXPECT_EQ(r.iret, nimbo::kNoInterpolationMethod);
     EXPECT_EQ(r.u, std::vector<float>(12, -1.0f));
 }
 
@@ -124,14 +125,17 @@ TEST_F(Intgrib, GridWithoutPointsAndMismatchedLengths) {
     const std::vector<uint8_t> li(100, 1);
     struct Case {
         const Kgds& out;
-        int32_t mi, iret;
+        int32_t mi;
+        nimbo::Status iret;
     };
     // No output points: 101. A length that is not the grid's point count
     // interpolates nothing and leaves the status as it was.
-    for (const Case& c : {Case{empty, 100, 101}, Case{out, 99, 77}}) {
+    for (const Case& c : {Case{empty, 100, nimbo::kGridWithoutPoints},
+                          Case{out, 99, nimbo::Status::from_number(77)}}) {
         std::vector<uint8_t> lo(25, 0);
         std::vector<float> uo(25, -1.0f), vo(25, -1.0f);
-        int32_t no = 0, ibo = 0, iret = 77;
+        int32_t no = 0, ibo = 0;
+        nimbo::Status iret = nimbo::Status::from_number(77);
         INTGRIB(0, 0, opts, in, c.mi, 1, li, u, u, c.out, 25, no, ibo, lo, uo, vo, iret);
         EXPECT_EQ(iret, c.iret);
         EXPECT_EQ(uo, std::vector<float>(25, -1.0f));
@@ -151,11 +155,17 @@ TEST_F(Intgrib, CoverageAndMissingInput) {
     struct Case {
         int32_t coverage, missing;
         bool valid;
-        int32_t iret;
+        nimbo::Status iret;
     };
     const Case cases[] = {
-        {0, 2, true, 0},   {-1, 2, true, 0},   {50, 2, true, 0},    {0, 3, false, 0},
-        {100, 0, true, 0}, {100, 1, false, 0}, {101, 0, false, 32}, {-2, 0, true, 32},
+        {0, 2, true, nimbo::kNoFailure},
+        {-1, 2, true, nimbo::kNoFailure},
+        {50, 2, true, nimbo::kNoFailure},
+        {0, 3, false, nimbo::kNoFailure},
+        {100, 0, true, nimbo::kNoFailure},
+        {100, 1, false, nimbo::kNoFailure},
+        {101, 0, false, nimbo::kBadCoverageOption},
+        {-2, 0, true, nimbo::kBadCoverageOption},
     };
     for (const Case& c : cases) {
         for (int32_t iv : {0, 1}) {
@@ -189,7 +199,7 @@ TEST_F(Intgrib, ScalarSkipsMinus9999Values) {
     u[1] = -12000.0f;
     u[22] = 17.0f; // point (3, 3)
     const Result r = run(0, 0, 0, in, u, u, out);
-    EXPECT_EQ(r.iret, 0);
+    EXPECT_EQ(r.iret, nimbo::kNoFailure);
     EXPECT_FLOAT_EQ(r.u[0], 4.0f);
     // On an input grid point the point's own value comes back.
     const Result same_points = run(0, 0, 0, in, u, u, latlon(5, 5, 2, 2, 1));
@@ -209,7 +219,7 @@ TEST_F(Intgrib, LinearFieldToLambertIsExact) {
     for (int pass = 0; pass < 2; ++pass)
         for (const Kgds& out : outs) {
             const Result r = run(0, 0, 0, in, f, f, out);
-            ASSERT_EQ(r.iret, 0);
+            ASSERT_EQ(r.iret, nimbo::kNoFailure);
             const Positions po = positions(out, true);
             for (std::size_t k = 0; k < r.u.size(); ++k)
                 ASSERT_NEAR(r.u[k], 2 * po.lon[k] + 3 * po.lat[k], 2e-3) << k;
@@ -228,7 +238,7 @@ TEST_F(Intgrib, WesterlyTurnsWithTheCone) {
 
     const Result r =
         run(1, 0, 0, ll, std::vector<float>(mi, 10.0f), std::vector<float>(mi, 0.0f), lam);
-    ASSERT_EQ(r.iret, 0);
+    ASSERT_EQ(r.iret, nimbo::kNoFailure);
     const Positions po = positions(lam, true);
     for (std::size_t k = 0; k < r.u.size(); ++k) {
         ASSERT_NEAR(r.u[k], 10 * std::cos(angle(po.lon[k])), 1e-4) << k;
@@ -245,7 +255,7 @@ TEST_F(Intgrib, WesterlyTurnsWithTheCone) {
         vg[k] = static_cast<float>(10 * std::sin(a));
     }
     const Result back = run(1, 0, 0, lam, ug, vg, latlon(20, 10, -115, 25, 1));
-    ASSERT_EQ(back.iret, 0);
+    ASSERT_EQ(back.iret, nimbo::kNoFailure);
     for (std::size_t k = 0; k < back.u.size(); ++k) {
         ASSERT_NEAR(back.u[k], 10, 1e-3) << k;
         ASSERT_NEAR(back.v[k], 0, 2e-3) << k;
@@ -261,7 +271,7 @@ TEST_F(Intgrib, PolePointsShareTheirAverage) {
         f[k] = static_cast<float>(k % 360 + 1);      // the column number
     const Kgds four = latlon(4, 3, 0, 85, 90, 2.5f); // longitudes 90, 180, -90, 0
     const Result r = run(0, 0, 0, in, f, f, four);
-    ASSERT_EQ(r.iret, 0);
+    ASSERT_EQ(r.iret, nimbo::kNoFailure);
     for (std::size_t k = 4; k < 12; ++k)
         EXPECT_FLOAT_EQ(r.u[k], 225.0f) << k; // (90 + 180 + 270 + 360) / 4
     EXPECT_FLOAT_EQ(r.u[0], 90.0f);

@@ -36,18 +36,20 @@ class DateTest2090 : public DateTest {
 
 TEST_F(DateTest, CenturyWindowSlidesWithToday) {
     Dttim t{};
-    int32_t st = -1;
+    nimbo::Status st = nimbo::Status::from_number(-1);
     TI_CTOI("230115/1200", t, st);
     EXPECT_EQ(t, (Dttim{2023, 1, 15, 12, 0}));
     TI_CTOI("740403/0000", t, st);
     EXPECT_EQ(t, (Dttim{1974, 4, 3, 0, 0}));
 
     struct Case {
-        int32_t in, out, st;
+        int32_t in, out;
+        nimbo::Status st;
     };
-    for (const Case c :
-         {Case{0, 2000, 0}, Case{36, 2036, 0}, Case{37, 1937, 0}, Case{99, 1999, 0},
-          Case{1850, 1850, 0}, Case{-1, -1, -7}, Case{100, 100, -7}, Case{999, 999, -7}}) {
+    for (const Case c : {Case{0, 2000, nimbo::kNoFailure}, Case{36, 2036, nimbo::kNoFailure},
+                         Case{37, 1937, nimbo::kNoFailure}, Case{99, 1999, nimbo::kNoFailure},
+                         Case{1850, 1850, nimbo::kNoFailure}, Case{-1, -1, nimbo::kBadYear},
+                         Case{100, 100, nimbo::kBadYear}, Case{999, 999, nimbo::kBadYear}}) {
         int32_t y = 0;
         TI_YY24(c.in, y, st);
         EXPECT_EQ(y, c.out) << c.in;
@@ -58,7 +60,7 @@ TEST_F(DateTest, CenturyWindowSlidesWithToday) {
     EXPECT_EQ(date, 20230115);
     TI_YYMD(-10115, date, st);
     EXPECT_EQ(date, -10115);
-    EXPECT_EQ(st, -7);
+    EXPECT_EQ(st, nimbo::kBadYear);
 
     std::string century;
     TI_CCNT("230115/1200", century, st);
@@ -75,7 +77,8 @@ TEST_F(DateTest, CenturyWindowSlidesWithToday) {
 }
 
 TEST_F(DateTest2090, CenturyWindowLaterInTheCentury) {
-    int32_t y = 0, st = 0;
+    int32_t y = 0;
+    nimbo::Status st;
     TI_YY24(99, y, st);
     EXPECT_EQ(y, 2099);
     TI_YY24(0, y, st);
@@ -88,35 +91,36 @@ TEST_F(DateTest, TextToIntegers) {
     struct Case {
         const char* text;
         Dttim t;
-        int32_t st;
+        nimbo::Status st;
     };
     const Case cases[] = {
-        {"230115/1200", {2023, 1, 15, 12, 0}, 0},
-        {"20230115/1200", {2023, 1, 15, 12, 0}, 0},
-        {"990115/0000", {1999, 1, 15, 0, 0}, 0},
-        {"000229/2400", {2000, 2, 29, 24, 0}, 0},
-        {"230230/1200", {}, -9},
-        {"231301/1200", {}, -8},
-        {"230115/2500", {}, -10},
-        {"230115/1261", {}, -11},
-        {"230115/2561", {}, -11},
-        {"230229/1200", {}, -9},
-        {"-30115/1200", {}, -7},
-        {"230115/-100", {}, -10},
-        {"01000115/1200", {}, -7},
-        {"230115", {}, -1},
-        {"2301151200x", {}, -1},
-        {"23011/51200", {}, -1},
-        {"23O115/1200", {}, -1},
+        {"230115/1200", {2023, 1, 15, 12, 0}, nimbo::kNoFailure},
+        {"20230115/1200", {2023, 1, 15, 12, 0}, nimbo::kNoFailure},
+        {"990115/0000", {1999, 1, 15, 0, 0}, nimbo::kNoFailure},
+        {"000229/2400", {2000, 2, 29, 24, 0}, nimbo::kNoFailure},
+        {"230230/1200", {}, nimbo::kBadDay},
+        {"231301/1200", {}, nimbo::kBadMonth},
+        {"230115/2500", {}, nimbo::kBadHour},
+        {"230115/1261", {}, nimbo::kBadMinute},
+        {"230115/2561", {}, nimbo::kBadMinute},
+        {"230229/1200", {}, nimbo::kBadDay},
+        {"-30115/1200", {}, nimbo::kBadYear},
+        {"230115/-100", {}, nimbo::kBadHour},
+        {"01000115/1200", {}, nimbo::kBadYear},
+        {"230115", {}, nimbo::kBadDateText},
+        {"2301151200x", {}, nimbo::kBadDateText},
+        {"23011/51200", {}, nimbo::kBadDateText},
+        {"23O115/1200", {}, nimbo::kBadDateText},
     };
     for (const Case& c : cases) {
         Dttim t{9, 9, 9, 9, 9};
-        int32_t st = 0;
+        nimbo::Status st;
         TI_CTOI(c.text, t, st);
         EXPECT_EQ(st, c.st) << c.text;
         EXPECT_EQ(t, c.t) << c.text;
     }
-    int32_t date = -1, time = -1, st = 0;
+    int32_t date = -1, time = -1;
+    nimbo::Status st;
     TI_IDTM("20230115/0630", date, time, st);
     EXPECT_EQ(date, 230115);
     EXPECT_EQ(time, 630);
@@ -127,14 +131,14 @@ TEST_F(DateTest, TextToIntegers) {
 
 TEST_F(DateTest, IntegersToText) {
     std::string text;
-    int32_t st = -1;
+    nimbo::Status st = nimbo::Status::from_number(-1);
     TI_ITOC({2023, 1, 5, 6, 0}, text, st);
     EXPECT_EQ(text, "230105/0600");
-    EXPECT_EQ(st, 0);
+    EXPECT_EQ(st, nimbo::kNoFailure);
     TI_ITOC({2000, 12, 31, 0, 0}, text, st);
     EXPECT_EQ(text, "001231/0000");
     TI_ITOC({2023, 2, 30, 25, 0}, text, st);
-    EXPECT_EQ(st, -10);
+    EXPECT_EQ(st, nimbo::kBadHour);
     EXPECT_EQ(text, "");
     TI_CDTM(50105, 5, text, st);
     EXPECT_EQ(text, "050105/0005");
@@ -144,31 +148,31 @@ TEST_F(DateTest, CompletingPartialTimes) {
     struct Case {
         const char* input;
         const char* out; // TI_STAN against 230115/1230
-        int32_t st;
+        nimbo::Status st;
     };
     const Case cases[] = {
-        {"/6", "230115/0600", 0},
-        {"12", "230115/1200", 0},
-        {"15/", "230115/1200", 0},
-        {"10/06", "230110/0600", 0},
-        {"230201/1", "230201/0100", 0},
-        {"20230201/0130", "230201/0130", 0},
-        {"last", "230115/1230", 0},
-        {"1/1", "230101/0100", 0},
-        {"", "", -1},
-        {"2301151/0600", "", -1},
-        {"12:30", "", -1},
-        {"/123456789", "", -1},
+        {"/6", "230115/0600", nimbo::kNoFailure},
+        {"12", "230115/1200", nimbo::kNoFailure},
+        {"15/", "230115/1200", nimbo::kNoFailure},
+        {"10/06", "230110/0600", nimbo::kNoFailure},
+        {"230201/1", "230201/0100", nimbo::kNoFailure},
+        {"20230201/0130", "230201/0130", nimbo::kNoFailure},
+        {"last", "230115/1230", nimbo::kNoFailure},
+        {"1/1", "230101/0100", nimbo::kNoFailure},
+        {"", "", nimbo::kBadDateText},
+        {"2301151/0600", "", nimbo::kBadDateText},
+        {"12:30", "", nimbo::kBadDateText},
+        {"/123456789", "", nimbo::kBadDateText},
     };
     for (const Case& c : cases) {
         std::string out;
-        int32_t st = 0;
+        nimbo::Status st;
         TI_STAN(c.input, "230115/1230", out, st);
         EXPECT_EQ(st, c.st) << c.input;
         EXPECT_EQ(nimbo::C20(out), c.out) << c.input;
     }
     std::string form;
-    int32_t st = 0;
+    nimbo::Status st;
     TI_FORM("15/", form, st);
     EXPECT_EQ(form, "    15/        ");
 }
@@ -193,29 +197,32 @@ TEST_F(DateTest, AddingAndSubtractingMinutes) {
     };
     for (const Case& c : cases) {
         Dttim out{};
-        int32_t st = -1;
+        nimbo::Status st = nimbo::Status::from_number(-1);
         if (c.add)
             TI_ADDM(c.in, c.minutes, out, st);
         else
             TI_SUBM(c.in, c.minutes, out, st);
-        EXPECT_EQ(st, 0);
+        EXPECT_EQ(st, nimbo::kNoFailure);
         EXPECT_EQ(out, c.out) << c.in[0] << "-" << c.in[1] << "-" << c.in[2] << " "
                               << (c.add ? "+" : "-") << c.minutes;
     }
     struct Bad {
         Dttim in;
-        int32_t minutes, st;
+        int32_t minutes;
+        nimbo::Status st;
     };
-    for (const Bad b : {Bad{{2023, 1, 1, 0, 0}, -1, -16}, Bad{{500, 1, 1, 0, 0}, 1, -7},
-                        Bad{{2023, 13, 1, 0, 0}, 1, -8}, Bad{{2023, 2, 29, 0, 0}, 1, -9}}) {
+    for (const Bad b :
+         {Bad{{2023, 1, 1, 0, 0}, -1, nimbo::kNegativeMinutes},
+          Bad{{500, 1, 1, 0, 0}, 1, nimbo::kBadYear}, Bad{{2023, 13, 1, 0, 0}, 1, nimbo::kBadMonth},
+          Bad{{2023, 2, 29, 0, 0}, 1, nimbo::kBadDay}}) {
         Dttim out{7, 7, 7, 7, 7};
-        int32_t st = 0;
+        nimbo::Status st;
         TI_ADDM(b.in, b.minutes, out, st);
         EXPECT_EQ(st, b.st);
         EXPECT_EQ(out, (Dttim{7, 7, 7, 7, 7}));
     }
     Dttim out{};
-    int32_t st = 0;
+    nimbo::Status st;
     TI_ADDD({2023, 12, 31, 6, 0}, out, st);
     EXPECT_EQ(out, (Dttim{2024, 1, 1, 6, 0}));
     TI_SUBD({2023, 1, 1, 6, 0}, out, st);
@@ -245,20 +252,21 @@ TEST_F(DateTest, AgreesWithTheStandardCalendar) {
                          int(h.hours().count()), int(h.minutes().count())};
         };
         Dttim out{};
-        int32_t st = -1;
+        nimbo::Status st = nimbo::Status::from_number(-1);
         TI_ADDM(in, m, out, st);
-        ASSERT_EQ(st, 0);
+        ASSERT_EQ(st, nimbo::kNoFailure);
         ASSERT_EQ(out, as_dttim(t + minutes(m)))
             << in[0] << "-" << in[1] << "-" << in[2] << "+" << m;
         TI_SUBM(in, m, out, st);
-        ASSERT_EQ(st, 0);
+        ASSERT_EQ(st, nimbo::kNoFailure);
         ASSERT_EQ(out, as_dttim(t - minutes(m)))
             << in[0] << "-" << in[1] << "-" << in[2] << "-" << m;
     }
 }
 
 TEST_F(DateTest, MonthLengthsAndDaysOfTheYear) {
-    int32_t days = 0, st = 0;
+    int32_t days = 0;
+    nimbo::Status st;
     for (const auto [y, m, n] :
          {std::array{2024, 2, 29}, std::array{2023, 2, 28}, std::array{1900, 2, 28},
           std::array{2000, 2, 29}, std::array{0, 2, 29}, std::array{2023, 12, 31}}) {
@@ -268,7 +276,7 @@ TEST_F(DateTest, MonthLengthsAndDaysOfTheYear) {
         EXPECT_EQ(days, n);
     }
     TI_DAYM(2023, 0, days, st);
-    EXPECT_EQ(st, -8);
+    EXPECT_EQ(st, nimbo::kBadMonth);
 
     int32_t y = 0, doy = 0;
     TI_ITOJ({2024, 3, 1}, y, doy, st);

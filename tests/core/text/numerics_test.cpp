@@ -40,20 +40,20 @@ TEST(LimitedRangeFunctions, SeriesAndDirectFormsAgree) {
 
 TEST(ArrayEnlarging, KeepsTheFirstEntries) {
     std::vector<char> c = {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j'};
-    int32_t st = -1;
+    nimbo::Status st = nimbo::Status::from_number(-1);
     REALLOC_C1(c, 10, 5, st);
-    EXPECT_EQ(st, 0);
+    EXPECT_EQ(st, nimbo::kNoFailure);
     EXPECT_EQ(std::string(c.begin(), c.end()), "abcde");
     REALLOC_C1(c, 5, 0, st);
-    EXPECT_EQ(st, 10);
+    EXPECT_EQ(st, nimbo::kBadArraySize);
     EXPECT_EQ(c.size(), 5u);
     REALLOC_C1(c, -1, 8, st);
-    EXPECT_EQ(st, 10);
+    EXPECT_EQ(st, nimbo::kBadArraySize);
 
     // A keep count beyond the old size copies only what is there.
     std::vector<float> r = {1.5f, 2.5f};
     REALLOC_R(r, 100, 4, st);
-    EXPECT_EQ(st, 0);
+    EXPECT_EQ(st, nimbo::kNoFailure);
     EXPECT_EQ(r, (std::vector<float>{1.5f, 2.5f, 0.0f, 0.0f}));
     std::vector<int32_t> i = {7, 8, 9};
     REALLOC_I(i, 1, 2, st);

@@ -12,10 +12,11 @@
 using namespace std::string_literals;
 
 TEST(StringUtilities, LengthsBlanksAndCase) {
-    int32_t n = -1, st = -1;
+    int32_t n = -1;
+    nimbo::Status st = nimbo::Status::from_number(-1);
     ST_LSTR("AB\t\0"s, n, st);
     EXPECT_EQ(n, 2);
-    EXPECT_EQ(st, 0);
+    EXPECT_EQ(st, nimbo::kNoFailure);
     ST_LSTR("   ", n, st);
     EXPECT_EQ(n, 0);
 
@@ -36,7 +37,8 @@ TEST(StringUtilities, LengthsBlanksAndCase) {
 
 TEST(StringUtilities, AbbreviationsAndSearches) {
     bool yes = false;
-    int32_t st = -1, pos = -1;
+    nimbo::Status st = nimbo::Status::from_number(-1);
+    int32_t pos = -1;
     ST_ABBR("PRES", "PR  ", yes, st);
     EXPECT_TRUE(yes);
     ST_ABBR("PR", "PRES", yes, st);
@@ -46,10 +48,10 @@ TEST(StringUtilities, AbbreviationsAndSearches) {
 
     ST_NOCC("AAA", "AA", 2, pos, st);
     EXPECT_EQ(pos, 2);
-    EXPECT_EQ(st, 0);
+    EXPECT_EQ(st, nimbo::kNoFailure);
     ST_NOCC("AAA", "AA", 3, pos, st);
     EXPECT_EQ(pos, 0);
-    EXPECT_EQ(st, -5);
+    EXPECT_EQ(st, nimbo::kTooFewOccurrences);
 
     std::string out;
     ST_RMST("TMPK850", "K8  ", pos, out, st);
@@ -64,32 +66,35 @@ TEST(StringUtilities, AbbreviationsAndSearches) {
 
 TEST(StringUtilities, Replacement) {
     std::string out;
-    int32_t pos = -1, st = -1;
+    int32_t pos = -1;
+    nimbo::Status st = nimbo::Status::from_number(-1);
     ST_RPST("TMPK850   ", "850 ", "500", pos, out, st);
     EXPECT_EQ(out, "TMPK500");
     EXPECT_EQ(pos, 5);
-    EXPECT_EQ(st, 0);
+    EXPECT_EQ(st, nimbo::kNoFailure);
     ST_RPST("TMPK850", "K", "KELV", pos, out, st);
     EXPECT_EQ(out, "TMPKELV850");
 
     struct Case {
         const char* search;
         const char* replacement;
-        int32_t st;
+        nimbo::Status st;
     };
     // An empty search wins over an empty replacement.
-    for (const Case c : {Case{"  ", "X", 3}, Case{"8", "  ", 4}, Case{" ", " ", 3}}) {
+    for (const Case c :
+         {Case{"  ", "X", nimbo::kEmptySearchText}, Case{"8", "  ", nimbo::kEmptyReplacementText},
+          Case{" ", " ", nimbo::kEmptySearchText}}) {
         ST_RPST("TMPK850", c.search, c.replacement, pos, out, st);
         EXPECT_EQ(st, c.st) << c.search << "/" << c.replacement;
         EXPECT_EQ(out, "TMPK850");
         EXPECT_EQ(pos, 0);
     }
     ST_RPSL("   ", "A", 1, "B", 1, pos, out, st);
-    EXPECT_EQ(st, -1);
+    EXPECT_EQ(st, nimbo::kBlankText);
     ST_RPSL("ABC", "A", 0, "B", 1, pos, out, st);
-    EXPECT_EQ(st, 5);
+    EXPECT_EQ(st, nimbo::kNoSearchLength);
     ST_RPSL("ABC", "A", 1, "B", 0, pos, out, st);
-    EXPECT_EQ(st, 6);
+    EXPECT_EQ(st, nimbo::kNoReplacementLength);
     // Lengths longer than the texts do not read past them.
     ST_RPSL("ABC", "B", 40, "xy", 40, pos, out, st);
     EXPECT_EQ(out, "AxyC");
@@ -97,10 +102,11 @@ TEST(StringUtilities, Replacement) {
 
 TEST(StringUtilities, TextLists) {
     std::vector<std::string> items;
-    int32_t count = -1, st = -1;
+    int32_t count = -1;
+    nimbo::Status st = nimbo::Status::from_number(-1);
     ST_CLST("P,,R", ",", "X", 5, items, count, st);
     EXPECT_EQ(count, 3);
-    EXPECT_EQ(st, 0);
+    EXPECT_EQ(st, nimbo::kNoFailure);
     EXPECT_EQ(items, (std::vector<std::string>{"P", "X", "R", "X", "X"}));
 
     ST_CLST("P Q   R ", " ", "", 5, items, count, st);
@@ -115,7 +121,7 @@ TEST(StringUtilities, TextLists) {
 
     ST_CLST("A,B,C", ",", "", 2, items, count, st);
     EXPECT_EQ(count, 2);
-    EXPECT_EQ(st, 1);
+    EXPECT_EQ(st, nimbo::kMoreItemsThanRoom);
 
     ST_CLSL("H GUESS, A B", ",", "", 3, items, count, st);
     EXPECT_EQ(count, 2);
@@ -129,14 +135,15 @@ TEST(StringUtilities, TextLists) {
 
 TEST(StringUtilities, IntegerLists) {
     std::vector<int32_t> v;
-    int32_t count = -1, st = -1;
+    int32_t count = -1;
+    nimbo::Status st = nimbo::Status::from_number(-1);
     ST_ILST("1,x,3", ",", 7, 4, v, count, st);
     EXPECT_EQ(count, 3);
-    EXPECT_EQ(st, -3);
+    EXPECT_EQ(st, nimbo::kListItemNotANumber);
     EXPECT_EQ(v, (std::vector<int32_t>{1, 7, 3, 7}));
     ST_ILST(" 10  -2 5", " ", 0, 20, v, count, st);
     EXPECT_EQ(count, 3);
-    EXPECT_EQ(st, 0);
+    EXPECT_EQ(st, nimbo::kNoFailure);
     EXPECT_EQ(v[1], -2);
 }
 
@@ -157,41 +164,46 @@ TEST(StringUtilities, Ranges) {
     };
     for (const Case& c : cases) {
         std::string first, last, inc;
-        int32_t kind = -1, st = -1;
+        int32_t kind = -1;
+        nimbo::Status st = nimbo::Status::from_number(-1);
         ST_RANG(c.text, first, last, inc, kind, st);
         EXPECT_EQ(first, c.first) << c.text;
         EXPECT_EQ(last, c.last) << c.text;
         EXPECT_EQ(inc, c.inc) << c.text;
         EXPECT_EQ(kind, c.kind) << c.text;
-        EXPECT_EQ(st, 0);
+        EXPECT_EQ(st, nimbo::kNoFailure);
     }
 }
 
 TEST(StringUtilities, IntegersFromText) {
     struct Case {
         const char* text;
-        int32_t numb, numb_st, intg, intg_st;
+        int32_t numb;
+        nimbo::Status numb_st;
+        int32_t intg;
+        nimbo::Status intg_st;
     };
     const Case cases[] = {
-        {" 1 2 ", 12, 0, -9999, -2},
-        {"12.", 12, 0, -9999, -2},
-        {"12 ", 12, 0, -9999, -2},
-        {"1.5", -9999, -2, -9999, -2},
-        {".", -9999, -2, -9999, -2},
-        {"", -9999, -2, -9999, -2},
-        {"-", -9999, -2, -9999, -2},
-        {"+42", 42, 0, 42, 0},
-        {"-0042", -42, 0, -42, 0},
-        {"2147483647", 2147483647, 0, 2147483647, 0},
-        {"-2147483648", -2147483647 - 1, 0, -2147483647 - 1, 0},
+        {" 1 2 ", 12, nimbo::kNoFailure, -9999, nimbo::kNotANumber},
+        {"12.", 12, nimbo::kNoFailure, -9999, nimbo::kNotANumber},
+        {"12 ", 12, nimbo::kNoFailure, -9999, nimbo::kNotANumber},
+        {"1.5", -9999, nimbo::kNotANumber, -9999, nimbo::kNotANumber},
+        {".", -9999, nimbo::kNotANumber, -9999, nimbo::kNotANumber},
+        {"", -9999, nimbo::kNotANumber, -9999, nimbo::kNotANumber},
+        {"-", -9999, nimbo::kNotANumber, -9999, nimbo::kNotANumber},
+        {"+42", 42, nimbo::kNoFailure, 42, nimbo::kNoFailure},
+        {"-0042", -42, nimbo::kNoFailure, -42, nimbo::kNoFailure},
+        {"2147483647", 2147483647, nimbo::kNoFailure, 2147483647, nimbo::kNoFailure},
+        {"-2147483648", -2147483647 - 1, nimbo::kNoFailure, -2147483647 - 1, nimbo::kNoFailure},
         // Twelve digits are no 32-bit integer; a longer text is read whole
         // or not at all.
-        {"999999999999", -9999, -2, -9999, -2},
-        {"-0000000000001", -9999, -2, -9999, -2},
-        {"12a", -9999, -2, -9999, -2},
+        {"999999999999", -9999, nimbo::kNotANumber, -9999, nimbo::kNotANumber},
+        {"-0000000000001", -9999, nimbo::kNotANumber, -9999, nimbo::kNotANumber},
+        {"12a", -9999, nimbo::kNotANumber, -9999, nimbo::kNotANumber},
     };
     for (const Case& c : cases) {
-        int32_t v = 0, st = 0;
+        int32_t v = 0;
+        nimbo::Status st;
         ST_NUMB(c.text, v, st);
         EXPECT_EQ(v, c.numb) << "ST_NUMB " << c.text;
         EXPECT_EQ(st, c.numb_st) << "ST_NUMB " << c.text;
@@ -205,58 +217,61 @@ TEST(StringUtilities, RealsFromText) {
     struct Case {
         const char* text;
         float value;
-        int32_t decimals, st;
+        int32_t decimals;
+        nimbo::Status st;
     };
     const Case cases[] = {
-        {"-1.25", -1.25f, 2, 0},
-        {"1.5E3", 1500.0f, 1, 0},
-        {"1.5E-3", 0.0015f, 1, 0},
-        {"1.5-3", 0.0015f, 1, 0},
-        {"1.5e+3", 1500.0f, 1, 0},
-        {"1.5+3", 1500.0f, 1, 0},
-        {" 8 5 0 ", 850.0f, 0, 0},
-        {"5.", 5.0f, 0, 0},
-        {".5", 0.5f, 1, 0},
-        {"2E", 2.0f, 0, 0},
-        {"1.2.3", -9999.0f, 1, -2},
-        {"2E25", -9999.0f, 0, -2},
-        {"2E-21", -9999.0f, 0, -2},
-        {"1.5Ex", -9999.0f, 1, -2},
-        {"E", -9999.0f, 0, -2},
-        {"-", -9999.0f, 0, -2},
-        {".", -9999.0f, 0, -2},
-        {"", -9999.0f, 0, -2},
-        {"12a", -9999.0f, 0, -2},
+        {"-1.25", -1.25f, 2, nimbo::kNoFailure},
+        {"1.5E3", 1500.0f, 1, nimbo::kNoFailure},
+        {"1.5E-3", 0.0015f, 1, nimbo::kNoFailure},
+        {"1.5-3", 0.0015f, 1, nimbo::kNoFailure},
+        {"1.5e+3", 1500.0f, 1, nimbo::kNoFailure},
+        {"1.5+3", 1500.0f, 1, nimbo::kNoFailure},
+        {" 8 5 0 ", 850.0f, 0, nimbo::kNoFailure},
+        {"5.", 5.0f, 0, nimbo::kNoFailure},
+        {".5", 0.5f, 1, nimbo::kNoFailure},
+        {"2E", 2.0f, 0, nimbo::kNoFailure},
+        {"1.2.3", -9999.0f, 1, nimbo::kNotANumber},
+        {"2E25", -9999.0f, 0, nimbo::kNotANumber},
+        {"2E-21", -9999.0f, 0, nimbo::kNotANumber},
+        {"1.5Ex", -9999.0f, 1, nimbo::kNotANumber},
+        {"E", -9999.0f, 0, nimbo::kNotANumber},
+        {"-", -9999.0f, 0, nimbo::kNotANumber},
+        {".", -9999.0f, 0, nimbo::kNotANumber},
+        {"", -9999.0f, 0, nimbo::kNotANumber},
+        {"12a", -9999.0f, 0, nimbo::kNotANumber},
         // Beyond the range of a real.
-        {"999999999999999999999E20", -9999.0f, 0, -2},
+        {"999999999999999999999E20", -9999.0f, 0, nimbo::kNotANumber},
         // The exponent is read whole, and so is the text: cut, each would
         // read as another number.
-        {"1E00020", 1.0e20f, 0, 0},
-        {"1.5E-000003", 0.0015f, 1, 0},
-        {"1E000000021", -9999.0f, 0, -2},
-        {"1E2O", -9999.0f, 0, -2},
-        {"1.0000000000000000000000001", -9999.0f, 0, -2},
+        {"1E00020", 1.0e20f, 0, nimbo::kNoFailure},
+        {"1.5E-000003", 0.0015f, 1, nimbo::kNoFailure},
+        {"1E000000021", -9999.0f, 0, nimbo::kNotANumber},
+        {"1E2O", -9999.0f, 0, nimbo::kNotANumber},
+        {"1.0000000000000000000000001", -9999.0f, 0, nimbo::kNotANumber},
     };
     for (const Case& c : cases) {
         float v = 0;
-        int32_t dec = -1, st = 0;
+        int32_t dec = -1;
+        nimbo::Status st;
         ST_CRND(c.text, v, dec, st);
         EXPECT_FLOAT_EQ(v, c.value) << c.text;
         EXPECT_EQ(dec, c.decimals) << c.text;
         EXPECT_EQ(st, c.st) << c.text;
     }
     float v = 0;
-    int32_t st = 0;
+    nimbo::Status st;
     ST_CRNM("-2.5E1", v, st);
     EXPECT_FLOAT_EQ(v, -25.0f);
-    EXPECT_EQ(st, 0);
+    EXPECT_EQ(st, nimbo::kNoFailure);
 }
 
 class StringTrace : public nimbo::testing::NimboTest {};
 
 TEST_F(StringTrace, RealReaderTracesWhileTracing) {
     float v = 0;
-    int32_t dec = 0, st = 0;
+    int32_t dec = 0;
+    nimbo::Status st;
     ST_CRND("1.5", v, dec, st);
     EXPECT_FALSE(nimbo::runlog::captured_contains("ST_CRND start"));
     nimbo::TRCFLG = true;
@@ -286,33 +301,35 @@ TEST(StringUtilities, NumbersToText) {
     };
     for (const Case& c : cases) {
         std::string text;
-        int32_t st = -1;
+        nimbo::Status st = nimbo::Status::from_number(-1);
         ST_RLCH(c.value, c.decimals, text, st);
         EXPECT_EQ(text, c.text) << c.value << " " << c.decimals;
-        EXPECT_EQ(st, 0);
+        EXPECT_EQ(st, nimbo::kNoFailure);
     }
 
     std::string text;
-    int32_t n = 0, st = -1;
+    int32_t n = 0;
+    nimbo::Status st = nimbo::Status::from_number(-1);
     ST_INLN(-42, text, n, st);
     EXPECT_EQ(text, "-42");
     EXPECT_EQ(n, 3);
-    EXPECT_EQ(st, 0);
+    EXPECT_EQ(st, nimbo::kNoFailure);
     ST_INLN(-2147483647, text, n, st);
     EXPECT_EQ(text, "**********");
-    EXPECT_EQ(st, -2);
+    EXPECT_EQ(st, nimbo::kNotANumber);
     ST_INCH(999999, text, st);
     EXPECT_EQ(text, "999999");
-    EXPECT_EQ(st, 0);
+    EXPECT_EQ(st, nimbo::kNoFailure);
     ST_INCH(1000000, text, st);
     EXPECT_EQ(text, "******");
-    EXPECT_EQ(st, -2);
+    EXPECT_EQ(st, nimbo::kNotANumber);
 }
 
 TEST(StringUtilities, PackedTexts) {
     // "TMPK" packed by ST_STOI comes back through ST_ITOC and ST_ITOS.
     std::array<int32_t, 3> ints{};
-    int32_t count = 0, st = -1;
+    int32_t count = 0;
+    nimbo::Status st = nimbo::Status::from_number(-1);
     ST_STOI("TMPKDWPTRH", 10, count, ints, st);
     EXPECT_EQ(count, 3);
     std::array<nimbo::C4, 3> texts;
@@ -330,7 +347,7 @@ TEST(StringUtilities, PackedTexts) {
     std::array<int32_t, 3> back{};
     ST_CTOI(texts, 3, back, st);
     EXPECT_EQ(back, ints);
-    EXPECT_EQ(st, 0);
+    EXPECT_EQ(st, nimbo::kNoFailure);
 
     // Counts beyond the arrays stop at their ends.
     std::array<int32_t, 1> one{};

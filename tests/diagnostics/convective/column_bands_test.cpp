@@ -78,9 +78,10 @@ class ColumnBandsTest : public nimbo::testing::NimboTest,
             const auto w = pw::write_pgd3(folder_.path(), "BANDS.RUN", spec);
             ASSERT_TRUE(w.ok) << w.error;
             CMDLINE = "OPEN BANDS.RUN";
-            int32_t nx = 0, ny = 0, status = -1;
+            int32_t nx = 0, ny = 0;
+            nimbo::Status status = nimbo::kFileOpenedOtherGrid;
             GRDOPN(true, nx, ny, status);
-            ASSERT_EQ(status, 0);
+            ASSERT_EQ(status, nimbo::kNoFailure);
         } else {
             const auto f =
                 nimbo::testing::write_and_open(folder_.path(), "BANDS.PGD", banded_file_columns());

@@ -107,7 +107,7 @@ TEST_F(CorfidiTest, NoRoomOnTheStack) {
     GRDSTK.count = 0;
     int32_t ierr = 0;
     CALCCORFIDI(GRDSTK, 2, ierr);
-    EXPECT_EQ(ierr, kTooFewGrids);
+    EXPECT_EQ(ierr, kTooFewGrids.number());
 }
 
 } // namespace

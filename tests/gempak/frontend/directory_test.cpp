@@ -216,9 +216,10 @@ TEST_F(GempakDirectoryTest, WorkingDirectoryEqualsTheGridList) {
     ASSERT_LE(nimbo::testing::open_by_name("other.grd").status, 0);
     EXPECT_NE(FILBLK.current_file, first_slot);
     FILBLK.current_file = first_slot;
-    int32_t nx = 0, ny = 0, status = 0;
+    int32_t nx = 0, ny = 0;
+    nimbo::Status status;
     GRDOPN(false, nx, ny, status);
-    EXPECT_LE(status, 0);
+    EXPECT_LE(status, nimbo::kNoFailure);
     EXPECT_EQ(slot_holding(C45("MIXED.GRD")), first_slot);
     SlotRecord again;
     ASSERT_TRUE(read_slot(first_slot, again));

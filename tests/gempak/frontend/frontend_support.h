@@ -29,7 +29,9 @@ struct OpenedGempak {
 inline OpenedGempak open_by_name(const std::string& name) {
     OpenedGempak o;
     CMDLINE = "OPEN " + name;
-    GRDOPN(true, o.nx, o.ny, o.status);
+    nimbo::Status status;
+    GRDOPN(true, o.nx, o.ny, status);
+    o.status = status.number();
     return o;
 }
 
