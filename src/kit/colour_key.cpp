@@ -4,6 +4,7 @@
 #include <QRect>
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,7 +34,19 @@ KeptKey& kept_key() {
     static KeptKey k;
     return k;
 }
-NIMBO_RECORD_RESET(colour_key, kept_key() = KeptKey{});
+// The column of the key last drawn in each window, with the window's size
+// then: the column holds while the window keeps that size, until a new
+// picture starts there. A whole clear does not end it: the picture shown
+// again after a clear keeps its key.
+struct KeyPlace {
+    QSize size;
+    QRect column;
+};
+std::map<int32_t, KeyPlace>& key_places() {
+    static std::map<int32_t, KeyPlace> places;
+    return places;
+}
+NIMBO_RECORD_RESET(colour_key, kept_key() = KeptKey{}, key_places().clear());
 
 // The key kept for the current window's picture: none for another window,
 // nor once the window changed size or was cleared whole (a new picture).
@@ -58,6 +71,7 @@ void keep_colour_key(const QRect& column) {
     k.column = column.intersected(w.image.rect());
     k.runs = k.column.isEmpty() ? std::nullopt : CompactPicture::from(w.image, k.column);
     k.pixels = k.runs ? QImage() : w.image.copy(k.column);
+    key_places()[k.window] = {k.size, k.column};
 }
 } // namespace
 
@@ -77,6 +91,7 @@ void redraw_colour_key() {
 
 void forget_colour_key() {
     kept_key() = KeptKey{};
+    key_places().erase(current_window());
 }
 
 namespace {
@@ -94,6 +109,15 @@ ColourKeyColumn colour_key_column() {
     const KeptKey* k = current_key();
     if (!k || k->column.isEmpty()) return {};
     return {true, k->column.left(), k->column.top(), k->column.right(), k->column.bottom()};
+}
+
+ColourKeyColumn colour_key_column(int32_t window) {
+    const auto at = key_places().find(window);
+    const KitWindow* w = find_kit_window(window);
+    if (at == key_places().end() || !w) return {};
+    const KeyPlace& p = at->second;
+    if (p.column.isEmpty() || w->image.size() != p.size) return {};
+    return {true, p.column.left(), p.column.top(), p.column.right(), p.column.bottom()};
 }
 
 } // namespace nimbo

@@ -76,6 +76,10 @@ struct ColourKeyColumn {
     int32_t left = 0, top = 0, right = 0, bottom = 0;
 };
 ColourKeyColumn colour_key_column();
+// The column of the key last drawn in `window`, while that window keeps its
+// size, until a new picture starts in it: what a window over the picture
+// keeps clear of.
+ColourKeyColumn colour_key_column(int32_t window);
 // The width in pixels of a key's column in a graphics area `area_width`
 // pixels wide whose widest label (or heading beyond its box) is
 // `text_width` pixels: its box, the labels beside it and a margin round

@@ -5,6 +5,7 @@
 // bar; a pause of a macro ends on Esc.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -14,6 +15,7 @@
 #include "core/state/panels.h"
 #include "kit/events.h"
 #include "kit/face.h"
+#include "kit/presentation.h"
 #include "kit/runlog.h"
 #include "kit/statusbar.h"
 #include "kit/surface.h"
@@ -244,36 +246,60 @@ TEST_F(ShellWindows, TheAnimationToolbarMovesWithItsWindow) {
         << tool->pos().y() << ", was " << tool_at.x() << "," << tool_at.y();
 }
 
-// The animation toolbar stays inside the main window and off the title
-// rows at the top of every panel: at start, once the window shrinks to
-// 640 x 480 and grows again, and over four panels.
-TEST_F(ShellWindows, TheAnimationToolbarStaysInsideOffTheTitles) {
+// The animation toolbar stays inside the main window, off the title rows
+// at the top of every panel and off the colour key of a filled picture
+// (its lowest label comes down to the pane's bottom right corner): at
+// start, once the window shrinks to 640 x 480 and grows again, and over
+// four panels, each with its key.
+TEST_F(ShellWindows, TheAnimationToolbarStaysInsideOffTheTitlesAndKeys) {
     NIMBO_OPEN_SAMPLE();
     QWidget* tool = window().findChild<QWidget*>(QStringLiteral("child"));
     ASSERT_NE(tool, nullptr);
+    constexpr const char* kFilled = "temp 850 ctfc null";
+    int keys = 0; // the most keys seen at once
     const auto placed = [&] {
         if (!framed(tool) || !frame_of(&window()).contains(frame_of(tool))) return false;
+        int seen = 0;
         for (QWidget* p : panels()) {
             const QRect titles(p->mapToGlobal(QPoint(0, 0)),
                                QSize(p->width(), 6 * PNLBLK.row_height));
             if (frame_of(tool).intersects(titles)) return false;
+            const ColourKeyColumn k =
+                colour_key_column(p->objectName().mid(5).toInt()); // "panelN"
+            if (!k.drawn) continue;
+            ++seen;
+            const QRect key(p->mapToGlobal(QPoint(k.left, k.top)),
+                            p->mapToGlobal(QPoint(k.right, k.bottom)));
+            if (frame_of(tool).intersects(key)) return false;
         }
+        keys = std::max(keys, seen);
         return true;
     };
-    const auto expect_placed = [&](const char* when) {
-        EXPECT_TRUE(eventually(placed)) << when << ": toolbar " << seen_of(tool)
-                                        << ", main window " << seen_of(&window());
+    int shot = 0;
+    const auto expect_placed = [&](const char* when, int least_keys) {
+        keys = 0;
+        EXPECT_TRUE(eventually([&] { return placed() && keys >= least_keys; }))
+            << when << ": toolbar " << seen_of(tool) << ", main window " << seen_of(&window())
+            << ", keys " << keys;
+        if (const char* dir = std::getenv("NIMBO_GUI_SHOTS"))
+            QGuiApplication::primaryScreen()->grabWindow(0).save(
+                QStringLiteral("%1/toolbar-%2.png").arg(dir).arg(++shot));
     };
-    expect_placed("at start");
+    expect_placed("at start", 0);
+    type(kFilled);
+    expect_placed("a filled picture", 1);
     window().resize(640, 480);
-    expect_placed("shrunk to 640 x 480");
+    type(kFilled);
+    expect_placed("shrunk to 640 x 480", 1);
     window().resize(1200, 800);
-    expect_placed("grown to 1200 x 800");
+    type(kFilled);
+    expect_placed("grown to 1200 x 800", 1);
     type("4pnl");
-    type("hght 500");
-    expect_placed("four panels");
-    if (const char* dir = std::getenv("NIMBO_GUI_SHOTS"))
-        QGuiApplication::primaryScreen()->grabWindow(0).save(QString(dir) + "/toolbar-4pnl.png");
+    for (const char* panel : {"win1", "win2", "win3", "win4"}) {
+        type(panel);
+        type(kFilled);
+    }
+    expect_placed("four panels", 4);
 }
 
 // A command of xdotool run to its end; true when it succeeded.

@@ -275,6 +275,41 @@ TEST_F(Presentation, TheKeyIsDrawnAgainAsItWas) {
     EXPECT_EQ(column(), drawn);
 }
 
+// The key's column of each window, as a window over the picture asks for
+// it: kept while another window draws its own key and after a whole clear
+// (the picture shown again), forgotten when a new picture starts in the
+// window or the window changes size.
+TEST_F(Presentation, EachWindowKeepsItsKeysColumn) {
+    const auto draw_key = [&] {
+        IPgStyle(1, kPgSolid, 0, 0, kRed);
+        IPgNewPlot(8, 1, 11, kPgFill);
+        IPgConFill2(grid, 11, 6, std::vector<float>{3});
+        IPgArea(0, 0, 0.8f, 1);
+        const std::vector<std::string> labels{"3"};
+        IPgColourKey(labels, 66, 0, 3, 1);
+    };
+    constexpr int32_t kOther = 7;
+    draw_key();
+    const ColourKeyColumn main_key = colour_key_column(kMainWindow);
+    ASSERT_TRUE(main_key.drawn);
+    EXPECT_GE(main_key.left, 300); // right of the frame
+    open_window(kOther, 200, 150);
+    WindowSelect(kOther);
+    EXPECT_FALSE(colour_key_column(kOther).drawn);
+    draw_key();
+    EXPECT_TRUE(colour_key_column(kOther).drawn);
+    const ColourKeyColumn again = colour_key_column(kMainWindow);
+    EXPECT_TRUE(again.drawn && again.left == main_key.left && again.bottom == main_key.bottom);
+    WindowSelect(kMainWindow);
+    WindowClear(kWhite);
+    EXPECT_TRUE(colour_key_column(kMainWindow).drawn);
+    forget_colour_key();
+    EXPECT_FALSE(colour_key_column(kMainWindow).drawn);
+    EXPECT_TRUE(colour_key_column(kOther).drawn);
+    open_window(kOther, 300, 150);
+    EXPECT_FALSE(colour_key_column(kOther).drawn);
+}
+
 TEST_F(Presentation, GradientAndKey) {
     IPgNewPlot(8, 3, 11, kPgGradient);
     IPgStyle(1, 0, 0, 0, kBlue);

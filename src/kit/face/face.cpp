@@ -37,6 +37,7 @@
 #include "kit/face/placement.h"
 #include "kit/main_window.h"
 #include "kit/menu_state.h"
+#include "kit/presentation.h"
 #include "kit/runlog.h"
 #include "kit/statusbar.h"
 #include "kit/surface.h"
@@ -63,8 +64,11 @@ class PanelView : public QWidget {
     QSize sizeHint() const override { return hint_; }
     QSize minimumSizeHint() const override { return {40, 30}; }
     int32_t handle() const { return handle_; }
-    void show_picture(const QImage& picture) {
-        if (hold_picture(picture_, picture)) update();
+    // True when the picture is a new one.
+    bool show_picture(const QImage& picture) {
+        if (!hold_picture(picture_, picture)) return false;
+        update();
+        return true;
     }
 
   protected:
@@ -248,6 +252,19 @@ QWidget* make_command_pane(QWidget* parent) {
     return pane;
 }
 
+// The colour keys of the panels' pictures, in screen pixels: the pictures
+// are shown unscaled from the panels' top left corners.
+std::vector<QRect> colour_keys() {
+    std::vector<QRect> keys;
+    for (PanelView* p : face().panels) {
+        const ColourKeyColumn k = p ? colour_key_column(p->handle()) : ColourKeyColumn{};
+        if (k.drawn)
+            keys.emplace_back(p->mapToGlobal(QPoint(k.left, k.top)),
+                              p->mapToGlobal(QPoint(k.right, k.bottom)));
+    }
+    return keys;
+}
+
 // The panels of the drawing pane: one, or four in a grid (1 2 / 3 4), each
 // under its title when the banners are on.
 void fill_panels(const MainWindowState& s) {
@@ -347,7 +364,7 @@ void build_child(const MainWindowState& s) {
     if (s.child_toolbar != 0 && f.child->findChildren<QToolBar*>().isEmpty())
         f.child->layout()->addWidget(make_toolbar(s.child_toolbar, f.child.get()));
     // Where the user moves it, it stays.
-    if (fresh && f.window) place_in_corner(*f.child, *f.window, f.panel_area);
+    if (fresh && f.window) place_in_corner(*f.child, *f.window, f.panel_area, colour_keys);
     f.menu_seen = ~uint64_t{0};
     f.child->show();
 }
@@ -500,8 +517,10 @@ void refresh_face() {
         const std::string typed = field_text(kPaneDialog, kPaneField);
         if (f.command->text().toStdString() != typed) f.command->setText(qtext(typed));
     }
+    bool shown = false;
     for (PanelView* v : f.panels)
-        v->show_picture(window_exists(v->handle()) ? window_image(v->handle()) : QImage());
+        shown |= v->show_picture(window_exists(v->handle()) ? window_image(v->handle()) : QImage());
+    if (shown) keep_off_keys(*f.window);
 }
 
 QMainWindow* main_widget() {

@@ -12,6 +12,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <utility>
 
 namespace nimbo::face {
 namespace {
@@ -140,18 +141,42 @@ class OnScreen : public Settling {
 // of `inside` (the drawing pane), within `room`: away from the title rows
 // that every picture has at the top of each of its panels. Where the pane
 // is the smaller, at its top left corner.
-QPoint in_corner(const QRect& inside, const QSize& size, const QRect& room) {
+// Then moved left of each of the rectangles `clear` that it would cover,
+// while the pane has room.
+QPoint in_corner(const QRect& inside, const QSize& size, const QRect& room,
+                 const std::vector<QRect>& clear) {
     constexpr int kInset = 8;
-    const QRect corner(QPoint(inside.right() + 1 - kInset - size.width(),
-                              inside.bottom() + 1 - kInset - size.height()),
-                       size);
-    return moved_inside(corner, room.intersected(inside));
+    const QRect within = room.intersected(inside);
+    QRect at(QPoint(inside.right() + 1 - kInset - size.width(),
+                    inside.bottom() + 1 - kInset - size.height()),
+             size);
+    at.moveTopLeft(moved_inside(at, within));
+    for (std::size_t pass = 0; pass < clear.size(); ++pass) {
+        const auto hit = std::find_if(clear.begin(), clear.end(),
+                                      [&](const QRect& r) { return r.intersects(at); });
+        if (hit == clear.end()) break;
+        at.moveRight(hit->left() - kInset);
+        at.moveTopLeft(moved_inside(at, within));
+    }
+    return at.topLeft();
 }
 
 class InCorner : public Settling {
   public:
-    InCorner(QWidget& tool, QWidget& main, QWidget* inside)
-        : Settling(main), tool_(&tool), main_(&main), inside_(inside) {}
+    InCorner(QWidget& tool, QWidget& main, QWidget* inside, ClearRects keep_clear)
+        : Settling(main), tool_(&tool), main_(&main), inside_(inside),
+          keep_clear_(std::move(keep_clear)) {
+        setObjectName(QStringLiteral("in corner"));
+    }
+    // A panel shows a new picture: where the toolbar lies on its key, it
+    // goes back to its corner, off the key.
+    void off_keys() {
+        if (!tool_ || !main_ || !placed_ || settling()) return;
+        const QRect frame = frame_of(*tool_);
+        const std::vector<QRect> keys = clear();
+        if (std::any_of(keys.begin(), keys.end(), [&](const QRect& r) { return r.intersects(frame); }))
+            act();
+    }
 
   protected:
     void act() override {
@@ -162,10 +187,11 @@ class InCorner : public Settling {
         // Not framed yet: room for the frame the window manager will add.
         if (frame_of(*tool_).size() == tool_->geometry().size())
             size += QSize(kFrameWidth, kFrameHeight);
-        move_frame(*tool_, in_corner(pane, size, room_of(*main_)));
+        move_frame(*tool_, in_corner(pane, size, room_of(*main_), clear()));
         main_at_ = main_->pos();
         placed_ = true;
     }
+    std::vector<QRect> clear() const { return keep_clear_ ? keep_clear_() : std::vector<QRect>{}; }
     // Once placed, the tool window moves with the main window wherever the
     // user moves that, keeping its place over it, and goes back to the
     // pane's corner when the main window is resized.
@@ -184,6 +210,7 @@ class InCorner : public Settling {
 
   private:
     QPointer<QWidget> tool_, main_, inside_;
+    ClearRects keep_clear_;
     QPoint main_at_;
     bool placed_ = false;
 };
@@ -194,13 +221,18 @@ void keep_on_screen(QWidget& window) {
     new OnScreen(window);
 }
 
-void place_in_corner(QWidget& tool, QWidget& main, QWidget* inside) {
+void place_in_corner(QWidget& tool, QWidget& main, QWidget* inside, ClearRects keep_clear) {
     // Wide enough for its title beside a window manager's buttons.
     constexpr int kTitleButtons = 140;
     tool.setMinimumWidth(tool.fontMetrics().horizontalAdvance(tool.windowTitle()) + kTitleButtons);
     tool.adjustSize();
-    new InCorner(tool, main, inside);
+    new InCorner(tool, main, inside, std::move(keep_clear));
     keep_on_screen(tool);
+}
+
+void keep_off_keys(QWidget& main) {
+    for (QObject* o : main.children())
+        if (o->objectName() == QStringLiteral("in corner")) static_cast<InCorner*>(o)->off_keys();
 }
 
 void add_scrolling_if_large(QWidget& dialog, QLayout& column, QWidget* body) {
