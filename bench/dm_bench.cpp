@@ -44,8 +44,9 @@ fs::path bench_file(const std::string& name, const DmSpec& spec) {
     return p;
 }
 
-int32_t open_file(const fs::path& p) {
-    int32_t iflno = 0, a = 0, b = 0, c = 0, d = 0, e = 0, f = 0, iret = 0;
+nimbo::Status open_file(const fs::path& p) {
+    int32_t iflno = 0, a = 0, b = 0, c = 0, d = 0, e = 0, f = 0;
+    nimbo::Status iret;
     DM_OPEN(p.string(), false, false, iflno, a, b, c, d, e, f, iret);
     return iret;
 }
@@ -53,12 +54,12 @@ int32_t open_file(const fs::path& p) {
 void BM_DpUgrb16(benchmark::State& state) {
     const auto packed = as_ints(bit_string(field(16), 16), 0);
     std::vector<float> grid(kPoints);
-    int32_t iret = 0;
+    nimbo::Status iret;
     for (auto _ : state) {
         DP_UGRB(packed, kPoints, 16, 250.0f, 0.01f, true, grid, iret);
         benchmark::DoNotOptimize(grid.data());
     }
-    if (iret != 0) state.SkipWithError("DP_UGRB failed");
+    if (iret != nimbo::kNoFailure) state.SkipWithError("DP_UGRB failed");
     state.SetItemsProcessed(state.iterations() * kPoints);
 }
 BENCHMARK(BM_DpUgrb16)->Unit(benchmark::kMillisecond);
@@ -66,12 +67,12 @@ BENCHMARK(BM_DpUgrb16)->Unit(benchmark::kMillisecond);
 void BM_DpUdif(benchmark::State& state) {
     const auto packed = as_ints(bit_string(field(16), 16), 0);
     std::vector<float> grid(kPoints);
-    int32_t iret = 0;
+    nimbo::Status iret;
     for (auto _ : state) {
         DP_UDIF(packed, kPoints, 16, 280.0f, -327.68f, 0.01f, true, 1000, grid, iret);
         benchmark::DoNotOptimize(grid.data());
     }
-    if (iret != 0) state.SkipWithError("DP_UDIF failed");
+    if (iret != nimbo::kNoFailure) state.SkipWithError("DP_UDIF failed");
     state.SetItemsProcessed(state.iterations() * kPoints);
 }
 BENCHMARK(BM_DpUdif)->Unit(benchmark::kMillisecond);
@@ -91,15 +92,16 @@ void BM_RecordRead(benchmark::State& state) {
     }
     const std::size_t bytes = g.data.size() * 4;
     const fs::path p = bench_file(packed ? "grib.grd" : "none.grd", grid_file({g}));
-    if (open_file(p) != 0) state.SkipWithError("DM_OPEN failed");
+    if (open_file(p) != nimbo::kNoFailure) state.SkipWithError("DM_OPEN failed");
     std::vector<int32_t> header(128);
     std::vector<float> grid(kPoints);
-    int32_t count = 0, iret = 0;
+    int32_t count = 0;
+    nimbo::Status iret;
     for (auto _ : state) {
         DM_RDTR(1, 1, 1, "GRID", header, grid, count, iret);
         benchmark::DoNotOptimize(grid.data());
     }
-    if (iret != 0 || count != kPoints) state.SkipWithError("DM_RDTR failed");
+    if (iret != nimbo::kNoFailure || count != kPoints) state.SkipWithError("DM_RDTR failed");
     fs::remove(p);
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes));
     state.SetItemsProcessed(state.iterations() * kPoints);
@@ -117,7 +119,7 @@ void BM_OpenThirtyThousandColumns(benchmark::State& state) {
     }
     const fs::path p = bench_file("30000.grd", grid_file(grids));
     for (auto _ : state)
-        if (open_file(p) != 0) state.SkipWithError("DM_OPEN failed");
+        if (open_file(p) != nimbo::kNoFailure) state.SkipWithError("DM_OPEN failed");
     fs::remove(p);
 }
 BENCHMARK(BM_OpenThirtyThousandColumns)->Unit(benchmark::kMillisecond);

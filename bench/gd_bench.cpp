@@ -31,7 +31,7 @@ std::string forecast_time(int32_t t) {
 std::array<int32_t, 2> folded(const std::string& time) {
     nimbo::Grdtim t{};
     std::array<int32_t, 2> pair{};
-    int32_t st = 0;
+    nimbo::Status st;
     TG_CTOI(time, t, st);
     TG_ITOF(t, pair, st);
     return pair;
@@ -68,19 +68,22 @@ const fs::path& thirty_thousand() {
 }
 
 int32_t open(const fs::path& p) {
-    int32_t access = 0, maxgrd = 0, iret = 0;
+    int32_t access = 0, maxgrd = 0;
+    nimbo::Status iret;
     GD_OPEN(p.string(), false, 0, 0, access, {}, {}, maxgrd, iret);
-    return iret == 0 ? access : -1;
+    return iret == nimbo::kNoFailure ? access : -1;
 }
 
 void BM_GridFileOpenAndSort(benchmark::State& state) {
     const fs::path& p = thirty_thousand();
-    int32_t access = 0, iret = 0;
+    int32_t access = 0;
+    nimbo::Status iret;
     for (auto _ : state) {
         GD_CLOS(access, iret);
         access = open(p);
         GD_SRTL(access, iret);
-        if (access < 0 || iret != 0) state.SkipWithError("GD_OPEN or GD_SRTL failed");
+        if (access < 0 || iret != nimbo::kNoFailure)
+            state.SkipWithError("GD_OPEN or GD_SRTL failed");
     }
     int32_t ngrid = 0;
     std::string first, last;
@@ -98,12 +101,14 @@ void BM_GridReadByName(benchmark::State& state) {
     const int32_t access = open(thirty_thousand());
     std::vector<float> grid(4);
     std::array<int32_t, 1> header{};
-    int32_t igx = 0, igy = 0, iret = 0;
+    int32_t igx = 0, igy = 0;
+    nimbo::Status iret;
     for (auto _ : state) {
         GD_RDAT(access, kTimesLast, kLevelsLast, 1, "RELH", grid, igx, igy, header, iret);
         benchmark::DoNotOptimize(grid.data());
     }
-    if (iret != 0 || grid[3] != float(kTimes * kPerTime - 1)) state.SkipWithError("GD_RDAT failed");
+    if (iret != nimbo::kNoFailure || grid[3] != float(kTimes * kPerTime - 1))
+        state.SkipWithError("GD_RDAT failed");
     GD_CLOS(access, iret);
 }
 BENCHMARK(BM_GridReadByName)->Unit(benchmark::kMicrosecond);
@@ -111,7 +116,8 @@ BENCHMARK(BM_GridReadByName)->Unit(benchmark::kMicrosecond);
 void BM_GridKeyScan(benchmark::State& state) {
     const int32_t access = open(thirty_thousand());
     std::array<int32_t, 10> keys{};
-    int32_t iret = 0, col = 0;
+    int32_t col = 0;
+    nimbo::Status iret;
     GD_ITOH(kTimesLast, kLevelsLast, 1, "RELH", keys, iret);
     const int32_t positions[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
     for (auto _ : state) {

@@ -30,7 +30,7 @@ namespace {
 std::array<int32_t, 2> folded(const std::string& time) {
     Grdtim t{};
     std::array<int32_t, 2> pair{};
-    int32_t st = 0;
+    nimbo::Status st;
     TG_CTOI(time, t, st);
     TG_ITOF(t, pair, st);
     return pair;
@@ -65,7 +65,7 @@ void write_thirty_thousand(const fs::path& file) {
 // Opens a file of the program folder as the OPEN command does, closing
 // the GEMPAK file first so that each open reads it anew.
 bool open_fresh(const std::string& name) {
-    int32_t ier = 0;
+    nimbo::Status ier;
     if (GDTBLK.file(1).access > 0) GD_CLOS(GDTBLK.file(1).access, ier);
     DIRBUILD = {};
     OPNSTA = {};

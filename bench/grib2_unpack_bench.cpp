@@ -71,9 +71,10 @@ void run_ours(benchmark::State& state, const Bytes& message) {
     const Bytes framed = reframe(message);
     std::vector<float> grid(static_cast<std::size_t>(kNx) * kNy);
     for (auto _ : state) {
-        int32_t n = 0, st = 0;
+        int32_t n = 0;
+        nimbo::Status st;
         gb2_ugem(framed, 0, -9999.0f, kNx, kNy, 0, n, grid, st);
-        if (st != 0) {
+        if (st != nimbo::kNoFailure) {
             state.SkipWithError("unpacking failed");
             break;
         }

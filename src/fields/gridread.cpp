@@ -351,9 +351,9 @@ int32_t read_gempak(const C8& param, const C4& level, int16_t hour, std::span<fl
                     int32_t ld, int32_t nrows) {
     const int32_t nx = std::max(KGDBLK.KGDS[1], 0), ny = std::max(KGDBLK.KGDS[2], 0);
     std::vector<float> field(static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny));
-    int32_t s = 0;
+    Status s;
     field_routes().getitgempk(param, field, ld, nrows, level, hour, s);
-    if (s != 0) {
+    if (s != kNoFailure) {
         const std::string text = " ERROR OPENING GRID FILE:  " + FILBLK.full_path.trimmed();
         runlog::line(text);
         WTVLMLN(1, text);

@@ -10,6 +10,7 @@
 #include <functional>
 #include <span>
 
+#include "core/console/statuses.h"
 #include "core/format/fixed_text.h"
 
 namespace nimbo {
@@ -87,7 +88,7 @@ struct FieldRoutes {
     // A field of the open GEMPAK file (GETITGEMPK): `nx` values a row, `ny`
     // rows.
     std::function<void(const C8& name, std::span<float> grid, int32_t nx, int32_t ny,
-                       const C4& level, int16_t hour, int32_t& status)>
+                       const C4& level, int16_t hour, Status& status)>
         getitgempk;
     // Potential temperature of a temperature and pressure (THETAK), and
     // temperature, specific humidity and relative humidity from virtual

@@ -34,9 +34,9 @@ bool is_type_letter(char c) {
 // Forecast code of the letter (place 12) and forecast part (13 on) of a
 // time text.
 bool forecast_code(std::string_view time, int32_t& code) {
-    int32_t st = 0;
+    nimbo::Status st;
     TG_IFTM(field(time, 11, 1), field(time, 12, 8), code, st);
-    return st == 0;
+    return st == nimbo::kNoFailure;
 }
 
 // Date and time (places 1 to 11) with a four-digit year, for comparing.
@@ -50,15 +50,15 @@ std::string date_time4(std::string_view time) {
 } // namespace
 
 void TG_FULL(std::string_view request, std::string_view first, std::string_view last,
-             std::string& full, int32_t& st) {
+             std::string& full, nimbo::Status& st) {
     full.clear();
-    st = 0;
+    st = nimbo::kNoFailure;
     std::string req;
     nimbo::Status text_st;
     ST_LCUC(request.substr(0, std::min<std::size_t>(20, request.size())), req, text_st);
     req = trimmed(req);
     if (req.empty()) {
-        st = -1;
+        st = nimbo::kTgBlankRequest;
         return;
     }
     if (req == "FIRST" || req == "LAST") {
@@ -86,38 +86,38 @@ void TG_FULL(std::string_view request, std::string_view first, std::string_view 
     }
     std::string standard;
     TI_STAN(date_time, trimmed(last), standard, text_st);
-    st = text_st.number(); // the date's status is the request's
-    if (st != 0) return;
+    st = text_st; // the date's status is the request's
+    if (st != nimbo::kNoFailure) return;
     if (forecast.empty()) forecast = trimmed(field(last, 12, 8));
 
     const std::string candidate = field(standard, 0, 11) + letter + forecast.substr(0, 5);
     Grdtim t{};
     TG_CTOI(candidate, t, st);
-    if (st == 0) TG_ITOC(t, full, st);
-    if (st != 0) full.clear();
+    if (st == nimbo::kNoFailure) TG_ITOC(t, full, st);
+    if (st != nimbo::kNoFailure) full.clear();
 }
 
 void GR_GTIM(std::string_view request, std::string_view first, std::string_view last,
-             std::string& time1, std::string& time2, int32_t& st) {
+             std::string& time1, std::string& time2, nimbo::Status& st) {
     time1.clear();
     time2.clear();
-    st = 0;
+    st = nimbo::kNoFailure;
     request = request.substr(0, std::min<std::size_t>(48, request.size()));
     const std::size_t colon = request.find(':');
-    int32_t ier1 = 0, ier2 = 0;
+    nimbo::Status ier1, ier2;
     if (colon == std::string_view::npos) {
         TG_FULL(request, first, last, time1, ier1);
     } else {
         TG_FULL(request.substr(0, colon), first, last, time1, ier1);
         TG_FULL(request.substr(colon + 1), first, last, time2, ier2);
     }
-    if (ier1 != 0 || ier2 != 0) st = -1;
+    if (ier1 != nimbo::kNoFailure || ier2 != nimbo::kNoFailure) st = nimbo::kTgRequestFailed;
 }
 
 void TG_RNOI(std::string_view start, std::string_view stop, int32_t range_type,
              std::span<const std::string> times, int32_t& count, std::vector<std::string>& selected,
-             int32_t& st) {
-    st = 0;
+             nimbo::Status& st) {
+    st = nimbo::kNoFailure;
     count = 0;
     selected.clear();
     const auto take = [&](const std::string& t) {
@@ -148,24 +148,25 @@ void TG_RNOI(std::string_view start, std::string_view stop, int32_t range_type,
 }
 
 void TG_RINC(std::string_view start, std::string_view stop, std::string_view increment,
-             int32_t range_type, int32_t& count, std::vector<std::string>& times, int32_t& st) {
+             int32_t range_type, int32_t& count, std::vector<std::string>& times,
+             nimbo::Status& st) {
     count = 0;
     times.clear();
     int32_t step = 0;
     TG_IFTM("A", increment, step, st);
-    if (st != 0 || step <= 0) {
-        st = -14;
+    if (st != nimbo::kNoFailure || step <= 0) {
+        st = nimbo::kTgBadIncrement;
         return;
     }
     const int32_t step_hours = step / 100, step_minutes = step % 100;
     Grdtim from{}, to{};
     TG_CTOI(start, from, st);
-    if (st == 0) TG_CTOI(stop, to, st);
-    if (st != 0) return;
+    if (st == nimbo::kNoFailure) TG_CTOI(stop, to, st);
+    if (st != nimbo::kNoFailure) return;
 
     const auto add = [&](const Grdtim& t) {
         std::string text;
-        int32_t ier = 0;
+        nimbo::Status ier;
         TG_ITOC(t, text, ier);
         times.push_back(text);
         ++count;
@@ -185,7 +186,7 @@ void TG_RINC(std::string_view start, std::string_view stop, std::string_view inc
     if (range_type == 1) {
         for (Grdtim t = from; t[2] <= to[2]; advance(t[2], 0)) {
             if (count == kMaxRangeTimes) {
-                st = -15;
+                st = nimbo::kTgTooManyTimes;
                 return;
             }
             add(t);
@@ -195,7 +196,7 @@ void TG_RINC(std::string_view start, std::string_view stop, std::string_view inc
     const auto key = [](const Grdtim& t) { return std::pair(TG_YYMD(t[0]), t[1]); };
     for (Grdtim t = from; key(t) <= key(to);) {
         if (count == kMaxRangeTimes) {
-            st = -15;
+            st = nimbo::kTgTooManyTimes;
             return;
         }
         add(t);

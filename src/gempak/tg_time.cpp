@@ -9,21 +9,21 @@
 
 using nimbo::Grdtim;
 
-void TG_IFTM(std::string_view type, std::string_view forecast, int32_t& code, int32_t& st) {
+void TG_IFTM(std::string_view type, std::string_view forecast, int32_t& code, nimbo::Status& st) {
     code = 0;
-    st = 0;
+    st = nimbo::kNoFailure;
     int32_t length = 0;
     nimbo::Status text_st;
     ST_LSTR(forecast.substr(0, std::min<std::size_t>(8, forecast.size())), length, text_st);
     if (length == 0) return;
     if (length > 5) {
-        st = -2;
+        st = nimbo::kTgBadForecastType;
         return;
     }
     int32_t number = 0;
     ST_INTG(forecast.substr(0, static_cast<std::size_t>(length)), number, text_st);
     if (text_st != nimbo::kNoFailure) {
-        st = -3;
+        st = nimbo::kTgBadForecastNumber;
         return;
     }
     if (length <= 3) number *= 100;
@@ -42,14 +42,14 @@ void TG_IFTM(std::string_view type, std::string_view forecast, int32_t& code, in
         kind = 3;
         break;
     default:
-        st = -2;
+        st = nimbo::kTgBadForecastType;
         return;
     }
     code = kind * 100000 + number;
 }
 
-void TG_VTOF(const Grdtim& valid, Grdtim& initial, int32_t& st) {
-    st = 0;
+void TG_VTOF(const Grdtim& valid, Grdtim& initial, nimbo::Status& st) {
+    st = nimbo::kNoFailure;
     const int32_t forecast = valid[2] % 100000;
     const int32_t fh = forecast / 100, fm = forecast % 100;
     int32_t hour = valid[1] / 100, minute = valid[1] % 100 - fm;
@@ -70,7 +70,7 @@ void TG_VTOF(const Grdtim& valid, Grdtim& initial, int32_t& st) {
                100000 + forecast};
 }
 
-void TG_CTOI(std::string_view text, Grdtim& intdtf, int32_t& st) {
+void TG_CTOI(std::string_view text, Grdtim& intdtf, nimbo::Status& st) {
     // The last text converted and its result, kept for the whole run.
     // The last text and its time (`last_text`, `last_result`, `have_last`),
     // asked again: needs no reset.
@@ -79,7 +79,7 @@ void TG_CTOI(std::string_view text, Grdtim& intdtf, int32_t& st) {
     static bool have_last = false;
 
     const nimbo::C20 t(text);
-    st = 0;
+    st = nimbo::kNoFailure;
     if (have_last && t == last_text) {
         intdtf = last_result;
         return;
@@ -94,12 +94,12 @@ void TG_CTOI(std::string_view text, Grdtim& intdtf, int32_t& st) {
     if (valid_time) letter = 'F';
     int32_t code = 0;
     TG_IFTM(std::string_view(&letter, 1), t.view().substr(12), code, st);
-    if (st != 0) return;
+    if (st != nimbo::kNoFailure) return;
     Grdtim result{0, 0, code};
     nimbo::Status text_st;
     TI_IDTM(t.view().substr(0, 11), result[0], result[1], text_st);
     if (text_st != nimbo::kNoFailure) {
-        st = -1;
+        st = nimbo::kTgBadTime;
         return;
     }
     if (valid_time) TG_VTOF(Grdtim(result), result, st);
@@ -109,49 +109,49 @@ void TG_CTOI(std::string_view text, Grdtim& intdtf, int32_t& st) {
     have_last = true;
 }
 
-void TG_CFTM(int32_t code, std::string& type, std::string& forecast, int32_t& st) {
+void TG_CFTM(int32_t code, std::string& type, std::string& forecast, nimbo::Status& st) {
     type.clear();
     forecast.clear();
-    st = 0;
+    st = nimbo::kNoFailure;
     if (code < 0) {
-        st = -3;
+        st = nimbo::kTgBadForecastNumber;
         return;
     }
     const int32_t kind = code / 100000;
     if (kind > 3) {
-        st = -2;
+        st = nimbo::kTgBadForecastType;
         return;
     }
     type = std::string(1, "AFGI"[kind]);
     std::string digits;
     nimbo::Status text_st;
     ST_INCH(code - kind * 100000 + 100000, digits, text_st);
-    st = text_st.number(); // the text's status is the code's
+    st = text_st; // the text's status is the code's
     digits.erase(0, 1);
     forecast = code % 100 == 0 ? digits.substr(0, 3) : digits;
 }
 
-void TG_ITOC(const Grdtim& intdtf, std::string& text, int32_t& st) {
+void TG_ITOC(const Grdtim& intdtf, std::string& text, nimbo::Status& st) {
     text.clear();
-    st = 0;
+    st = nimbo::kNoFailure;
     if (intdtf == Grdtim{0, 0, 0}) return;
     nimbo::Status text_st;
     TI_CDTM(intdtf[0], intdtf[1], text, text_st);
     if (text_st != nimbo::kNoFailure) {
-        st = -1;
+        st = nimbo::kTgBadTime;
         return;
     }
     if (intdtf[2] == 0) return;
     std::string type, forecast;
     TG_CFTM(intdtf[2], type, forecast, st);
-    if (st == 0) text += type + forecast;
+    if (st == nimbo::kNoFailure) text += type + forecast;
 }
 
-void TG_FTOI(const std::array<int32_t, 2>& pair, Grdtim& intdtf, int32_t& st) {
-    st = 0;
+void TG_FTOI(const std::array<int32_t, 2>& pair, Grdtim& intdtf, nimbo::Status& st) {
+    st = nimbo::kNoFailure;
     const auto [a, b] = pair;
     if (a == nimbo::dm::kImiss && b == nimbo::dm::kImiss) {
-        st = nimbo::dm::kImiss;
+        st = nimbo::kTgNoTime;
         return;
     }
     if (a == nimbo::dm::kImiss) {
@@ -164,8 +164,8 @@ void TG_FTOI(const std::array<int32_t, 2>& pair, Grdtim& intdtf, int32_t& st) {
     }
 }
 
-void TG_ITOF(const Grdtim& intdtf, std::array<int32_t, 2>& pair, int32_t& st) {
-    st = 0;
+void TG_ITOF(const Grdtim& intdtf, std::array<int32_t, 2>& pair, nimbo::Status& st) {
+    st = nimbo::kNoFailure;
     const auto [date, time, code] = intdtf;
     if (code == 0) {
         pair = {date, time};

@@ -79,8 +79,8 @@ Stats compare(const Bytes& message, const char* what, bool exact = false) {
     const Decoded ref = eccodes_decode(message);
     Stats s;
     const auto u = unpack_record(framed, info.ni, info.nj, 0x40, 0, missing);
-    EXPECT_EQ(u.status, 0) << trace_text();
-    if (u.status != 0 || ref.values.size() != u.grid.size()) {
+    EXPECT_EQ(u.status, nimbo::kNoFailure) << trace_text();
+    if (u.status != nimbo::kNoFailure || ref.values.size() != u.grid.size()) {
         ADD_FAILURE() << "sizes " << ref.values.size() << " " << u.grid.size();
         return s;
     }
@@ -248,7 +248,7 @@ TEST_F(Grib2Reference, CutImageStreamsAreRefused) {
             SCOPED_TRACE(std::string(packing) + " cut to " + std::to_string(keep));
             nimbo::runlog::clear_captured();
             const auto u = unpack_record(reframe(cut_data_section(whole, keep)), 37, 23);
-            EXPECT_EQ(u.status, -31);
+            EXPECT_EQ(u.status, nimbo::kG2Unpackable);
             EXPECT_EQ(u.npoints, 0);
             EXPECT_TRUE(nimbo::runlog::captured_contains(
                 std::string(packing) == "grid_jpeg" ? "GRIB2 JPEG 2000 CODE STREAM NOT DECODED"
@@ -361,7 +361,7 @@ TEST_F(Grib2Reference, SphericalHarmonicsMatchEcCodes) {
         ASSERT_EQ(info.drt, 51);
         const auto n = static_cast<int32_t>(ref.values.size());
         const auto u = unpack_record(framed, n, 1, 0x40);
-        ASSERT_EQ(u.status, 0) << trace_text();
+        ASSERT_EQ(u.status, nimbo::kNoFailure) << trace_text();
         int64_t bad = 0;
         for (int32_t i = 0; i < n; ++i)
             bad += !(std::fabs(u.grid[i] - ref.values[i]) <=
@@ -393,7 +393,7 @@ TEST_F(Grib2Reference, ThinnedRowsMatchAnIndependentExpansion) {
     const auto kx = static_cast<int32_t>(*std::max_element(pl.begin(), pl.end()));
     const auto ky = static_cast<int32_t>(pl.size());
     const auto u = unpack_record(reframe(msg), kx, ky, 0x40);
-    ASSERT_EQ(u.status, 0) << trace_text();
+    ASSERT_EQ(u.status, nimbo::kNoFailure) << trace_text();
     EXPECT_EQ(u.npoints, kx * ky);
     std::size_t start = 0;
     int64_t bad = 0;

@@ -126,7 +126,7 @@ void write_gempak_mercator(const fs::path& p) {
     g.param = "TMPK";
     // Temperature at 850 hPa, hour 24 of the run of 1991-08-19 00 UTC.
     Grdtim t{};
-    int32_t st = 0;
+    nimbo::Status st;
     TG_CTOI("910819/0000F024", t, st);
     TG_ITOF(t, g.time1, st);
     std::vector<float> v(121 * 81, 280.0f);

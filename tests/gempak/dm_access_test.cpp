@@ -48,14 +48,14 @@ TEST_F(DmAccess, LabelsAndMachineKinds) {
         std::string label;
         int32_t kind;
         bool big_endian;
-        int32_t status;
+        nimbo::Status status;
     } cases[] = {
-        {"lower-case letter", "GEMPAK DATA MANAGEMENt FILE ", 7, false, -20},
-        {"no trailing blank", "GEMPAK DATA MANAGEMENT FILEX", 7, false, -20},
-        {"big-endian kind 3", "GEMPAK DATA MANAGEMENT FILE ", 3, true, 0},
-        {"little-endian kind 10", "GEMPAK DATA MANAGEMENT FILE ", 10, false, 0},
-        {"VAX kind 2", "GEMPAK DATA MANAGEMENT FILE ", 2, false, 0},
-        {"kind 12 written big-endian", "GEMPAK DATA MANAGEMENT FILE ", 12, true, 0},
+        {"lower-case letter", "GEMPAK DATA MANAGEMENt FILE ", 7, false, nimbo::kDmNoLabel},
+        {"no trailing blank", "GEMPAK DATA MANAGEMENT FILEX", 7, false, nimbo::kDmNoLabel},
+        {"big-endian kind 3", "GEMPAK DATA MANAGEMENT FILE ", 3, true, nimbo::kNoFailure},
+        {"little-endian kind 10", "GEMPAK DATA MANAGEMENT FILE ", 10, false, nimbo::kNoFailure},
+        {"VAX kind 2", "GEMPAK DATA MANAGEMENT FILE ", 2, false, nimbo::kNoFailure},
+        {"kind 12 written big-endian", "GEMPAK DATA MANAGEMENT FILE ", 12, true, nimbo::kNoFailure},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -65,7 +65,7 @@ TEST_F(DmAccess, LabelsAndMachineKinds) {
         s.big_endian = c.big_endian;
         const auto o = write_and_open_dm(s);
         EXPECT_EQ(o.status, c.status);
-        if (c.status != 0) {
+        if (c.status != nimbo::kNoFailure) {
             EXPECT_EQ(o.nrow, 0);
             continue;
         }
@@ -76,19 +76,19 @@ TEST_F(DmAccess, LabelsAndMachineKinds) {
     }
     // A file that is not one at all, and one that does not exist.
     const auto p = folder_.write("junk.grd", "GEMPAK");
-    EXPECT_EQ(nimbo::testing::open_dm(p).status, -20);
-    EXPECT_EQ(nimbo::testing::open_dm(folder_.path() / "none.grd").status, -2);
+    EXPECT_EQ(nimbo::testing::open_dm(p).status, nimbo::kDmNoLabel);
+    EXPECT_EQ(nimbo::testing::open_dm(folder_.path() / "none.grd").status, nimbo::kDmCannotOpen);
 }
 
 TEST_F(DmAccess, BigEndianKeysKeepTheirTexts) {
     DmSpec s = station_file();
     s.kind = 3;
     s.big_endian = true;
-    ASSERT_EQ(write_and_open_dm(s).status, 0);
+    ASSERT_EQ(write_and_open_dm(s).status, nimbo::kNoFailure);
     std::array<int32_t, 5> keys{};
-    int32_t ier = 0;
+    nimbo::Status ier;
     DM_RCLH(1, 1, keys, ier);
-    ASSERT_EQ(ier, 0);
+    ASSERT_EQ(ier, nimbo::kNoFailure);
     EXPECT_EQ(keys[0], 1); // a vertical-coordinate number
     EXPECT_EQ(text(keys[1]), "TMPK");
     EXPECT_EQ(keys[4], 240304);
@@ -104,7 +104,7 @@ TEST_F(DmAccess, BigEndianKeysKeepTheirTexts) {
     std::memcpy(&val[0], "KDEF", 4);
     std::memcpy(&val[1], "XY  ", 4);
     DM_SRCH(1, "ROW", loc, val, row, ier);
-    EXPECT_EQ(ier, 0);
+    EXPECT_EQ(ier, nimbo::kNoFailure);
     EXPECT_EQ(row, 2);
 }
 
@@ -114,13 +114,13 @@ TEST_F(DmAccess, OwnMissingValuesAndUnknownKinds) {
     s.missing_real = -1.0e30f;
     const float data[] = {-1.0e30f, -9999.0f, 5.0f, -1.0e30f};
     s.records = {Record{1, 1, 1, {iw(9999)}, reals(data)}};
-    ASSERT_EQ(write_and_open_dm(s).status, 0);
+    ASSERT_EQ(write_and_open_dm(s).status, nimbo::kNoFailure);
     std::array<int32_t, 5> keys{};
-    int32_t ier = 0;
+    nimbo::Status ier;
     DM_RCLH(1, 2, keys, ier);
     EXPECT_EQ(keys[4], -9999);
     auto g = read_grid(1, 16, 1, "SFDT");
-    ASSERT_EQ(g.status, 0);
+    ASSERT_EQ(g.status, nimbo::kNoFailure);
     EXPECT_EQ(g.header[0], -9999);
     EXPECT_EQ(g.values, (std::vector<float>{-9999.0f, -9999.0f, 5.0f, -9999.0f}));
 
@@ -128,9 +128,9 @@ TEST_F(DmAccess, OwnMissingValuesAndUnknownKinds) {
     // keeps its bits.
     DmSpec grid = one_grid(2, 1, pack_grib(std::vector<uint32_t>{0, 9999}, 16, 0.0f, 1.0f, 0));
     grid.missing_int = 9999;
-    ASSERT_EQ(write_and_open_dm(grid).status, 0);
+    ASSERT_EQ(write_and_open_dm(grid).status, nimbo::kNoFailure);
     g = read_grid(1);
-    ASSERT_EQ(g.status, 0);
+    ASSERT_EQ(g.status, nimbo::kNoFailure);
     EXPECT_EQ(g.values, (std::vector<float>{0.0f, 9999.0f}));
 
     // Kind 12: integers read byte-reversed (this file was written that
@@ -140,18 +140,18 @@ TEST_F(DmAccess, OwnMissingValuesAndUnknownKinds) {
     s.big_endian = true;
     s.file_headers = {FileHeader{"NAVB", 1, {rw(1.0f), cw("LCC"), rw(2.0f)}}};
     s.records = {Record{1, 1, 1, {iw(77)}, reals(data)}};
-    ASSERT_EQ(write_and_open_dm(s).status, 0);
+    ASSERT_EQ(write_and_open_dm(s).status, nimbo::kNoFailure);
     g = read_grid(1, 16, 1, "SFDT");
-    EXPECT_EQ(g.status, -33);
+    EXPECT_EQ(g.status, nimbo::kDmBadMachineKind);
     EXPECT_EQ(g.count, 0);
     std::array<float, 2> r{};
     DM_RFLT(1, DMTBLK.file(1).label.pfhdr + 4, r, ier);
-    EXPECT_EQ(ier, -33);
+    EXPECT_EQ(ier, nimbo::kDmBadMachineKind);
     EXPECT_EQ(std::bit_cast<uint32_t>(r[0]), nimbo::dm::swap4(std::bit_cast<uint32_t>(1.0f)));
     std::array<float, 8> navb{};
     int32_t n = 0;
     DM_RFHR(1, "NAVB", navb, n, ier);
-    EXPECT_EQ(ier, -33);
+    EXPECT_EQ(ier, nimbo::kDmBadMachineKind);
     EXPECT_EQ(n, 0);
 }
 
@@ -176,51 +176,54 @@ TEST_F(DmAccess, VaxRealConversion) {
 TEST_F(DmAccess, BlockCacheAndReadsPastTheEnd) {
     // Block 1 of the first file is cached when the second one is opened
     // under the same number.
-    ASSERT_EQ(write_and_open_dm(station_file(), "a.grd").status, 0);
+    ASSERT_EQ(write_and_open_dm(station_file(), "a.grd").status, nimbo::kNoFailure);
     DmSpec other = station_file();
     other.cols.pop_back();
     const auto o = write_and_open_dm(other, "b.grd");
-    ASSERT_EQ(o.status, 0);
+    ASSERT_EQ(o.status, nimbo::kNoFailure);
     EXPECT_EQ(o.ncol, 2);
 
     const int64_t words = DMTBLK.file(1).words;
     std::array<int32_t, 4> w{1, 1, 1, 1};
-    int32_t ier = 0;
+    nimbo::Status ier;
     for (int pass = 0; pass < 2; ++pass) {
         DM_RINT(1, words + 1, w, ier);
-        EXPECT_EQ(ier, -7);
+        EXPECT_EQ(ier, nimbo::kDmOutsideFile);
         EXPECT_EQ(w, (std::array<int32_t, 4>{}));
         DM_RINT(1, words - 1, w, ier); // runs past the end
-        EXPECT_EQ(ier, -7);
+        EXPECT_EQ(ier, nimbo::kDmOutsideFile);
     }
     DM_RINT(1, words - 3, w, ier);
-    EXPECT_EQ(ier, 0);
+    EXPECT_EQ(ier, nimbo::kNoFailure);
     DM_RINT(1, 0, w, ier);
-    EXPECT_EQ(ier, -7);
+    EXPECT_EQ(ier, nimbo::kDmOutsideFile);
     DM_RINT(9, 1, w, ier);
-    EXPECT_EQ(ier, -4);
+    EXPECT_EQ(ier, nimbo::kDmBadFileNumber);
 
     // Closing forgets the cached blocks and the file.
     DM_CLOS(1, ier);
-    EXPECT_EQ(ier, 0);
+    EXPECT_EQ(ier, nimbo::kNoFailure);
     DM_RINT(1, 1, w, ier);
-    EXPECT_EQ(ier, -7);
+    EXPECT_EQ(ier, nimbo::kDmOutsideFile);
 }
 
 TEST_F(DmAccess, UnitsAreGivenBack) {
     // Twelve files one after another, with failed opens between them.
     for (int k = 0; k < 12; ++k) {
         SCOPED_TRACE(k);
-        EXPECT_EQ(nimbo::testing::open_dm(folder_.path() / "missing.grd").status, -2);
-        EXPECT_EQ(write_and_open_dm(station_file(), "f" + std::to_string(k) + ".grd").status, 0);
+        EXPECT_EQ(nimbo::testing::open_dm(folder_.path() / "missing.grd").status,
+                  nimbo::kDmCannotOpen);
+        EXPECT_EQ(write_and_open_dm(station_file(), "f" + std::to_string(k) + ".grd").status,
+                  nimbo::kNoFailure);
     }
-    int32_t lun = 0, ier = 0;
+    int32_t lun = 0;
+    nimbo::Status ier;
     for (int k = 0; k < 9; ++k)
         FL_GLUN(lun, ier);
-    EXPECT_EQ(ier, 0);
+    EXPECT_EQ(ier, nimbo::kNoFailure);
     FL_GLUN(lun, ier);
     EXPECT_EQ(lun, -1);
-    EXPECT_EQ(ier, -21);
+    EXPECT_EQ(ier, nimbo::kFlNoFreeUnit);
 
     bool exist = false;
     std::string full;
@@ -236,26 +239,31 @@ TEST_F(DmAccess, UnitsAreGivenBack) {
 TEST_F(DmAccess, WalkSearchesAndColumnHeaders) {
     DmSpec s = station_file();
     s.cols[1].flag = -9999; // a deleted column
-    ASSERT_EQ(write_and_open_dm(s).status, 0);
-    int32_t row = 0, col = 0, ier = 0;
+    ASSERT_EQ(write_and_open_dm(s).status, nimbo::kNoFailure);
+    int32_t row = 0, col = 0;
+    nimbo::Status ier;
     std::vector<std::pair<int32_t, int32_t>> seen;
-    for (DM_NEXT(1, row, col, ier); ier == 0; DM_NEXT(1, row, col, ier))
+    for (DM_NEXT(1, row, col, ier); ier == nimbo::kNoFailure; DM_NEXT(1, row, col, ier))
         seen.emplace_back(row, col);
-    EXPECT_EQ(ier, -17);
+    EXPECT_EQ(ier, nimbo::kDmNoMatch);
     EXPECT_EQ(seen, (std::vector<std::pair<int32_t, int32_t>>{
                         {1, 1}, {1, 3}, {2, 1}, {2, 3}, {3, 1}, {3, 3}}));
     DM_NEXT(1, row, col, ier);
-    EXPECT_EQ(ier, -17);
+    EXPECT_EQ(ier, nimbo::kDmNoMatch);
 
     std::array<int32_t, 5> keys{};
     struct Clh {
-        int32_t col, status;
-    } clh[] = {{0, -9}, {4, -9}, {2, -11}, {3, 0}};
+        int32_t col;
+        nimbo::Status status;
+    } clh[] = {{0, nimbo::kDmOutsideTable},
+               {4, nimbo::kDmOutsideTable},
+               {2, nimbo::kDmColumnNotInUse},
+               {3, nimbo::kNoFailure}};
     for (const Clh& c : clh) {
         keys.fill(0);
         DM_RCLH(1, c.col, keys, ier);
         EXPECT_EQ(ier, c.status) << c.col;
-        if (c.status != 0) {
+        if (c.status != nimbo::kNoFailure) {
             EXPECT_EQ(keys, (std::array<int32_t, 5>{-9999, -9999, -9999, -9999, -9999}));
         }
     }
@@ -263,9 +271,11 @@ TEST_F(DmAccess, WalkSearchesAndColumnHeaders) {
     // Searches by key: the deleted column is never found.
     struct Srch {
         const char* type;
-        int32_t loc, val, found, status;
-    } srch[] = {{"COL", 5, 240304, 1, 0}, {"COL", 5, 9999, 0, -17}, {"col", 5, 240304, 0, -17},
-                {"ROW", 2, 0, 0, -17},    {"COL", 6, 1, 0, -17},    {"TAB", 1, 1, 0, -17}};
+        int32_t loc, val, found;
+        nimbo::Status status;
+    } srch[] = {{"COL", 5, 240304, 1, nimbo::kNoFailure}, {"COL", 5, 9999, 0, nimbo::kDmNoMatch},
+                {"col", 5, 240304, 0, nimbo::kDmNoMatch}, {"ROW", 2, 0, 0, nimbo::kDmNoMatch},
+                {"COL", 6, 1, 0, nimbo::kDmNoMatch},      {"TAB", 1, 1, 0, nimbo::kDmNoMatch}};
     for (const Srch& c : srch) {
         int32_t found = -1;
         const int32_t loc[] = {c.loc}, val[] = {c.val};
@@ -281,7 +291,7 @@ TEST_F(DmAccess, WalkSearchesAndColumnHeaders) {
     DM_FKEY(1, "DATE", type, loc, ier);
     EXPECT_EQ(type + std::to_string(loc), "COL5");
     DM_FKEY(1, "NONE", type, loc, ier);
-    EXPECT_EQ(ier, -14);
+    EXPECT_EQ(ier, nimbo::kDmNoSuchKey);
 }
 
 TEST_F(DmAccess, PrimarySearchByTime) {
@@ -296,14 +306,15 @@ TEST_F(DmAccess, PrimarySearchByTime) {
         g.data = pack_none(std::vector<float>{1, 2});
         grids.push_back(g);
     }
-    ASSERT_EQ(write_and_open_dm(grid_file(grids)).status, 0);
+    ASSERT_EQ(write_and_open_dm(grid_file(grids)).status, nimbo::kNoFailure);
     const nimbo::C4 names[] = {"GDT1", "GTM1"};
     const int32_t low[] = {240304, 0}, high[] = {240304, 0};
-    int32_t ier = 0, row = 0, col = 0;
+    int32_t row = 0, col = 0;
+    nimbo::Status ier;
     DM_PSRC(1, names, low, high, ier);
-    ASSERT_EQ(ier, 0);
+    ASSERT_EQ(ier, nimbo::kNoFailure);
     std::vector<int32_t> cols;
-    for (DM_NEXT(1, row, col, ier); ier == 0; DM_NEXT(1, row, col, ier))
+    for (DM_NEXT(1, row, col, ier); ier == nimbo::kNoFailure; DM_NEXT(1, row, col, ier))
         cols.push_back(col);
     EXPECT_EQ(cols, (std::vector<int32_t>{2, 6}));
     bool pass = true;
@@ -312,14 +323,14 @@ TEST_F(DmAccess, PrimarySearchByTime) {
 
     const nimbo::C4 bad[] = {"GDT1", "XXXX"};
     DM_PSRC(1, bad, low, high, ier);
-    EXPECT_EQ(ier, -14);
+    EXPECT_EQ(ier, nimbo::kDmNoSuchKey);
     EXPECT_FALSE(DMTBLK.file(1).search.on);
     DM_PSRC(1, std::span<const nimbo::C4>{}, low, high, ier);
-    EXPECT_EQ(ier, -14);
+    EXPECT_EQ(ier, nimbo::kDmNoSuchKey);
     // With the search off the walk takes every grid in use again.
     DM_BEGS(1, ier);
     cols.clear();
-    for (DM_NEXT(1, row, col, ier); ier == 0; DM_NEXT(1, row, col, ier))
+    for (DM_NEXT(1, row, col, ier); ier == nimbo::kNoFailure; DM_NEXT(1, row, col, ier))
         cols.push_back(col);
     EXPECT_EQ(cols, (std::vector<int32_t>{1, 2, 3, 5, 6}));
 }
@@ -333,15 +344,19 @@ TEST_F(DmAccess, FileHeadersAndParts) {
     s.parts.push_back(Part{"SFDT", 7, 1, {Param{"TMPK"}, Param{"DWPT"}}});
     s.big_endian = true;
     s.kind = 5;
-    ASSERT_EQ(write_and_open_dm(s).status, 0);
+    ASSERT_EQ(write_and_open_dm(s).status, nimbo::kNoFailure);
     std::array<float, 256> room{};
-    int32_t n = 0, ier = 0;
+    int32_t n = 0;
+    nimbo::Status ier;
     struct Case {
         const char* name;
         std::size_t room;
-        int32_t status, count;
-    } cases[] = {{"NAVB", 100, -18, 0}, {"NAVB", 256, 0, 178}, {"ANLB", 8, 0, 1},
-                 {"INTS", 8, -21, 0},   {"EMPT", 8, -8, 0},    {"NONE", 8, -29, 0}};
+        nimbo::Status status;
+        int32_t count;
+    } cases[] = {
+        {"NAVB", 100, nimbo::kDmNoRoom, 0},        {"NAVB", 256, nimbo::kNoFailure, 178},
+        {"ANLB", 8, nimbo::kNoFailure, 1},         {"INTS", 8, nimbo::kDmWrongDataType, 0},
+        {"EMPT", 8, nimbo::kDmEmptyFileHeader, 0}, {"NONE", 8, nimbo::kDmNoSuchFileHeader, 0}};
     for (const Case& c : cases) {
         DM_RFHR(1, c.name, std::span(room).first(c.room), n, ier);
         EXPECT_EQ(ier, c.status) << c.name;
@@ -355,10 +370,10 @@ TEST_F(DmAccess, FileHeadersAndParts) {
     // The last part of a name.
     nimbo::dm::DmPart part;
     DM_PART(1, "SFDT", part, ier);
-    EXPECT_EQ(ier, 0);
+    EXPECT_EQ(ier, nimbo::kNoFailure);
     EXPECT_EQ(part.lenhdr, 7);
     EXPECT_EQ(part.nparm, 2);
     EXPECT_EQ(part.params[1], "DWPT");
     DM_PART(1, "GRID", part, ier);
-    EXPECT_EQ(ier, -10);
+    EXPECT_EQ(ier, nimbo::kDmNoSuchPart);
 }

@@ -41,10 +41,20 @@ TEST_F(DmPacking, GribNmcAndDifferenceUnpackers) {
         float ref, scale;
         bool misflg;
         int32_t ppr; // difference packing: points per row; first value in ref
-        int32_t status;
+        nimbo::Status status;
         std::vector<float> expected;
     } cases[] = {
-        {"GRIB missing", Grib, {4095, 100}, 12, 2, 250.0f, 0.1f, true, 0, 0, {M, 260.0f}},
+        {"GRIB missing",
+         Grib,
+         {4095, 100},
+         12,
+         2,
+         250.0f,
+         0.1f,
+         true,
+         0,
+         nimbo::kNoFailure,
+         {M, 260.0f}},
         {"GRIB all ones without missing flag",
          Grib,
          {4095, 100},
@@ -54,7 +64,7 @@ TEST_F(DmPacking, GribNmcAndDifferenceUnpackers) {
          0.1f,
          false,
          0,
-         0,
+         nimbo::kNoFailure,
          {659.5f, 260.0f}},
         {"GRIB 31 bits across words",
          Grib,
@@ -65,18 +75,68 @@ TEST_F(DmPacking, GribNmcAndDifferenceUnpackers) {
          1.0f,
          false,
          0,
-         0,
+         nimbo::kNoFailure,
          {2147483647.0f, 1.0f, 305419896.0f}},
-        {"GRIB 1 bit", Grib, {1, 0}, 1, 2, 0.0f, 1.0f, false, 0, -10, {}},
-        {"GRIB 32 bits", Grib, {1, 0}, 32, 2, 0.0f, 1.0f, false, 0, -10, {}},
-        {"GRIB scale 0", Grib, {1, 0}, 8, 2, 0.0f, 0.0f, false, 0, -12, {}},
-        {"GRIB reference NaN", Grib, {1, 0}, 8, 2, NAN, 1.0f, false, 0, -12, {}},
-        {"GRIB scale infinite", Grib, {1, 0}, 8, 2, 0.0f, INFINITY, false, 0, -12, {}},
-        {"GRIB bit string too short", Grib, {1, 2}, 16, 3, 0.0f, 1.0f, false, 0, -31, {}},
-        {"GRIB points above the room", Grib, {1, 2}, 16, 9, 0.0f, 1.0f, false, 0, -18, {}},
-        {"NMC 12 bits", Nmc, {0x0001ffffu}, 12, 2, 5.0f, 2.0f, false, 0, -10, {}},
-        {"NMC halves, low first", Nmc, {0x0001ffffu}, 16, 2, 5.0f, 2.0f, true, 0, 0, {3.0f, 7.0f}},
-        {"NMC odd count", Nmc, {0x7fff8000u}, 16, 1, 0.0f, 1.0f, false, 0, 0, {-32768.0f}},
+        {"GRIB 1 bit", Grib, {1, 0}, 1, 2, 0.0f, 1.0f, false, 0, nimbo::kDpBadBits, {}},
+        {"GRIB 32 bits", Grib, {1, 0}, 32, 2, 0.0f, 1.0f, false, 0, nimbo::kDpBadBits, {}},
+        {"GRIB scale 0", Grib, {1, 0}, 8, 2, 0.0f, 0.0f, false, 0, nimbo::kDpBadScale, {}},
+        {"GRIB reference NaN", Grib, {1, 0}, 8, 2, NAN, 1.0f, false, 0, nimbo::kDpBadScale, {}},
+        {"GRIB scale infinite",
+         Grib,
+         {1, 0},
+         8,
+         2,
+         0.0f,
+         INFINITY,
+         false,
+         0,
+         nimbo::kDpBadScale,
+         {}},
+        {"GRIB bit string too short",
+         Grib,
+         {1, 2},
+         16,
+         3,
+         0.0f,
+         1.0f,
+         false,
+         0,
+         nimbo::kDpTooFewWords,
+         {}},
+        {"GRIB points above the room",
+         Grib,
+         {1, 2},
+         16,
+         9,
+         0.0f,
+         1.0f,
+         false,
+         0,
+         nimbo::kDpNoRoom,
+         {}},
+        {"NMC 12 bits", Nmc, {0x0001ffffu}, 12, 2, 5.0f, 2.0f, false, 0, nimbo::kDpBadBits, {}},
+        {"NMC halves, low first",
+         Nmc,
+         {0x0001ffffu},
+         16,
+         2,
+         5.0f,
+         2.0f,
+         true,
+         0,
+         nimbo::kNoFailure,
+         {3.0f, 7.0f}},
+        {"NMC odd count",
+         Nmc,
+         {0x7fff8000u},
+         16,
+         1,
+         0.0f,
+         1.0f,
+         false,
+         0,
+         nimbo::kNoFailure,
+         {-32768.0f}},
         {"DIF 2 rows of 3",
          Dif,
          {7, 1, 2, 3, 1, 1},
@@ -86,7 +146,7 @@ TEST_F(DmPacking, GribNmcAndDifferenceUnpackers) {
          1.0f,
          false,
          3,
-         0,
+         nimbo::kNoFailure,
          {10, 11, 13, 13, 14, 15}},
         {"DIF 7 points of 3 per row",
          Dif,
@@ -97,7 +157,7 @@ TEST_F(DmPacking, GribNmcAndDifferenceUnpackers) {
          1.0f,
          false,
          3,
-         0,
+         nimbo::kNoFailure,
          {10, 11, 13, 13, 14, 15, U}},
         {"DIF missing points",
          Dif,
@@ -108,7 +168,7 @@ TEST_F(DmPacking, GribNmcAndDifferenceUnpackers) {
          1.0f,
          true,
          3,
-         0,
+         nimbo::kNoFailure,
          {10, M, 12, M, 13, 14}},
         {"DIF first row missing",
          Dif,
@@ -119,11 +179,21 @@ TEST_F(DmPacking, GribNmcAndDifferenceUnpackers) {
          1.0f,
          true,
          2,
-         0,
+         nimbo::kNoFailure,
          {M, M, 10, 14}},
-        {"DIF no points per row", Dif, {7, 1}, 12, 2, 10.0f, 1.0f, false, 0, -31, {}},
-        {"DIF 40 bits", Dif, {7, 1}, 40, 2, 10.0f, 1.0f, false, 1, -10, {}},
-        {"DIF first value NaN", Dif, {7, 1}, 12, 2, NAN, 1.0f, false, 2, -12, {}},
+        {"DIF no points per row",
+         Dif,
+         {7, 1},
+         12,
+         2,
+         10.0f,
+         1.0f,
+         false,
+         0,
+         nimbo::kDpTooFewWords,
+         {}},
+        {"DIF 40 bits", Dif, {7, 1}, 40, 2, 10.0f, 1.0f, false, 1, nimbo::kDpBadBits, {}},
+        {"DIF first value NaN", Dif, {7, 1}, 12, 2, NAN, 1.0f, false, 2, nimbo::kDpBadScale, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -131,7 +201,7 @@ TEST_F(DmPacking, GribNmcAndDifferenceUnpackers) {
             c.kind == Nmc ? std::vector<int32_t>(c.values.begin(), c.values.end())
                           : int_words(bit_string(c.values, std::min(c.nbits, 31)));
         std::vector<float> grid(8, U);
-        int32_t iret = 999;
+        nimbo::Status iret = nimbo::Status::from_number(999);
         if (c.kind == Grib)
             DP_UGRB(words, c.npts, c.nbits, c.ref, c.scale, c.misflg, grid, iret);
         else if (c.kind == Nmc)
@@ -141,7 +211,7 @@ TEST_F(DmPacking, GribNmcAndDifferenceUnpackers) {
         EXPECT_EQ(iret, c.status);
         for (std::size_t k = 0; k < c.expected.size(); ++k)
             EXPECT_EQ(grid[k], c.expected[k]) << k;
-        if (c.status != 0) {
+        if (c.status != nimbo::kNoFailure) {
             EXPECT_EQ(grid[0], U);
         }
     }
@@ -149,9 +219,10 @@ TEST_F(DmPacking, GribNmcAndDifferenceUnpackers) {
 
 TEST_F(DmPacking, PackedRealsOfATypeFourPart) {
     const int32_t scale[] = {0, -1, 2}, offset[] = {0, -100, 5}, nbits[] = {10, 12, 15};
-    int32_t slot = 0, wpr = 0, iret = 0;
+    int32_t slot = 0, wpr = 0;
+    nimbo::Status iret;
     DP_SETP(3, scale, offset, nbits, slot, wpr, iret);
-    ASSERT_EQ(iret, 0);
+    ASSERT_EQ(iret, nimbo::kNoFailure);
     EXPECT_EQ(slot, 1);
     EXPECT_EQ(wpr, 2);
     // The second parameter straddles nothing; the third starts at bit 23 of
@@ -161,7 +232,7 @@ TEST_F(DmPacking, PackedRealsOfATypeFourPart) {
     const auto words = int_words(pack_records(params, recs));
     std::vector<float> out(3, U);
     DP_UNPK(slot, std::span(words).first(2), out, iret);
-    ASSERT_EQ(iret, 0);
+    ASSERT_EQ(iret, nimbo::kNoFailure);
     EXPECT_EQ(out[0], M); // all ones
     EXPECT_FLOAT_EQ(out[1], 5.0f);
     EXPECT_FLOAT_EQ(out[2], 2000500.0f);
@@ -173,22 +244,25 @@ TEST_F(DmPacking, PackedRealsOfATypeFourPart) {
     struct Setup {
         int32_t nparm;
         std::vector<int32_t> bits;
-        int32_t status;
-    } setups[] = {
-        {0, {}, -3}, {45, std::vector<int32_t>(45, 4), -3}, {2, {4, 32}, -4}, {2, {0, 4}, -4}};
+        nimbo::Status status;
+    } setups[] = {{0, {}, nimbo::kDpBadParameterCount},
+                  {45, std::vector<int32_t>(45, 4), nimbo::kDpBadParameterCount},
+                  {2, {4, 32}, nimbo::kDpBadBitCount},
+                  {2, {0, 4}, nimbo::kDpBadBitCount}};
     for (const Setup& s : setups) {
         const std::vector<int32_t> zeros(s.bits.size(), 0);
-        int32_t other = 9, ier = 0;
+        int32_t other = 9;
+        nimbo::Status ier;
         DP_SETP(s.nparm, zeros, zeros, s.bits, other, wpr, ier);
         EXPECT_EQ(ier, s.status);
         EXPECT_EQ(other, 0);
     }
     DP_ENDP(0, iret);
-    EXPECT_EQ(iret, -1);
+    EXPECT_EQ(iret, nimbo::kDpBadSlot);
     DP_ENDP(slot, iret);
-    EXPECT_EQ(iret, 0);
+    EXPECT_EQ(iret, nimbo::kNoFailure);
     DP_UNPK(slot, words, out, iret);
-    EXPECT_EQ(iret, -19);
+    EXPECT_EQ(iret, nimbo::kDpNotUnpacked);
 }
 
 // Every packing in every byte order and real format, through a whole file.
@@ -200,9 +274,10 @@ TEST_F(DmPacking, RecordsOfEveryPackingInEveryByteOrder) {
     {
         const auto words = nimbo::grib2make::as_words(framed);
         const std::array<int32_t, 4> header{2, 4, 3, 0x40};
-        int32_t n = 0, iret = 0;
+        int32_t n = 0;
+        nimbo::Status iret;
         DP_UGB2(words, static_cast<int32_t>(words.size()), header, -1.0f, n, g2expected, iret);
-        ASSERT_EQ(iret, 0);
+        ASSERT_EQ(iret, nimbo::kNoFailure);
     }
     const std::vector<float> none{1.5f, -2.25f, 3e5f, 0, 1, 2, 3, 4, 5, 6, 7, -1e-3f};
     const std::vector<uint32_t> grib{0, 1, 2, 4095, 4, 5, 6, 7, 8, 9, 10, 11};
@@ -242,9 +317,9 @@ TEST_F(DmPacking, RecordsOfEveryPackingInEveryByteOrder) {
             auto spec = one_grid(4, 3, p.data);
             spec.kind = o.kind;
             spec.big_endian = o.big_endian;
-            ASSERT_EQ(write_and_open_dm(spec).status, 0);
+            ASSERT_EQ(write_and_open_dm(spec).status, nimbo::kNoFailure);
             const auto g = read_grid(1);
-            ASSERT_EQ(g.status, 0);
+            ASSERT_EQ(g.status, nimbo::kNoFailure);
             EXPECT_EQ(g.header[0], 4);
             EXPECT_EQ(g.header[1], 3);
             ASSERT_EQ(g.values.size(), 12u);
@@ -259,9 +334,9 @@ TEST_F(DmPacking, RecordShapesAndRefusedPackings) {
     std::vector<float> hundred(100);
     for (int k = 0; k < 100; ++k)
         hundred[static_cast<std::size_t>(k)] = static_cast<float>(k);
-    ASSERT_EQ(write_and_open_dm(one_grid(10, 10, pack_none(hundred))).status, 0);
+    ASSERT_EQ(write_and_open_dm(one_grid(10, 10, pack_none(hundred))).status, nimbo::kNoFailure);
     auto g = read_grid(1);
-    EXPECT_EQ(g.status, 0);
+    EXPECT_EQ(g.status, nimbo::kNoFailure);
     EXPECT_EQ(g.count, 100);
     EXPECT_EQ(g.values[99], 99.0f);
 
@@ -269,9 +344,9 @@ TEST_F(DmPacking, RecordShapesAndRefusedPackings) {
         SCOPED_TRACE(packing);
         Words data = pack_grib(std::vector<uint32_t>{1, 2}, 8, 0, 1, 0);
         data[0] = iw(packing);
-        ASSERT_EQ(write_and_open_dm(one_grid(2, 1, data)).status, 0);
+        ASSERT_EQ(write_and_open_dm(one_grid(2, 1, data)).status, nimbo::kNoFailure);
         g = read_grid(1);
-        EXPECT_EQ(g.status, -31);
+        EXPECT_EQ(g.status, nimbo::kDmBadPacking);
         EXPECT_EQ(g.count, 0);
     }
 
@@ -287,14 +362,14 @@ TEST_F(DmPacking, RecordShapesAndRefusedPackings) {
     const std::vector<std::vector<uint32_t>> recs{{1, 2, 3}, {4, 5, 6}};
     Words two = pack_records(params, recs);
     s.records = {Record{1, 1, 1, {iw(0)}, two}};
-    ASSERT_EQ(write_and_open_dm(s).status, 0);
+    ASSERT_EQ(write_and_open_dm(s).status, nimbo::kNoFailure);
     g = read_grid(1, 64, 1, "SNDT");
-    EXPECT_EQ(g.status, 0);
+    EXPECT_EQ(g.status, nimbo::kNoFailure);
     EXPECT_EQ(g.values, (std::vector<float>{1, 2, 3, 4, 5, 6}));
     two.push_back(iw(0));
     s.records = {Record{1, 1, 1, {iw(0)}, two}};
-    ASSERT_EQ(write_and_open_dm(s).status, 0);
+    ASSERT_EQ(write_and_open_dm(s).status, nimbo::kNoFailure);
     g = read_grid(1, 64, 1, "SNDT");
-    EXPECT_EQ(g.status, -24);
+    EXPECT_EQ(g.status, nimbo::kDmPartialRecords);
     EXPECT_EQ(g.count, 0);
 }

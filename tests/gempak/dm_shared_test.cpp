@@ -37,7 +37,7 @@ std::pair<int32_t, float> packing_of(int32_t icol) {
     const auto& f = DMTBLK.file(1);
     std::array<int32_t, 1> ptr{}, packing{};
     std::array<float, 2> reals{};
-    int32_t ier = 0;
+    nimbo::Status ier;
     DM_RINT(1, f.label.pdata + (icol - 1) * f.label.nprt, ptr, ier);
     const int64_t start = ptr[0] + 1 + f.parts[0].lenhdr;
     DM_RINT(1, start, packing, ier);
@@ -49,9 +49,10 @@ std::pair<int32_t, float> packing_of(int32_t icol) {
 // Every column in use, in order.
 std::vector<int32_t> columns() {
     std::vector<int32_t> cols;
-    int32_t ier = 0, row = 0, col = 0;
+    int32_t row = 0, col = 0;
+    nimbo::Status ier;
     DM_BEGS(1, ier);
-    for (DM_NEXT(1, row, col, ier); ier == 0; DM_NEXT(1, row, col, ier))
+    for (DM_NEXT(1, row, col, ier); ier == nimbo::kNoFailure; DM_NEXT(1, row, col, ier))
         cols.push_back(col);
     return cols;
 }
@@ -94,10 +95,10 @@ TEST_F(DmShared, PackedGridsEqualTheirExpectedArrays) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const auto o = open_dm(dir / (std::string(c.name) + ".grd"));
-        ASSERT_EQ(o.status, 0);
+        ASSERT_EQ(o.status, nimbo::kNoFailure);
         EXPECT_EQ(o.iftype, 3);
         const auto g = read_grid(1);
-        ASSERT_EQ(g.status, 0);
+        ASSERT_EQ(g.status, nimbo::kNoFailure);
         EXPECT_EQ(g.header[0], 53);
         EXPECT_EQ(g.header[1], 45);
         const std::vector<double> expected = read_csv(dir / (std::string(c.name) + ".values.csv"));
@@ -122,23 +123,23 @@ TEST_F(DmShared, BothByteOrdersGiveOneEverywhere) {
     for (const char* name : {"gem_big_endian.grd", "gem_little_endian.grd"}) {
         SCOPED_TRACE(name);
         const auto o = open_dm(shared_data("gempak") / "metpy" / name);
-        ASSERT_EQ(o.status, 0);
+        ASSERT_EQ(o.status, nimbo::kNoFailure);
         ASSERT_EQ(o.ncol, 1);
         const auto g = read_grid(1);
-        ASSERT_EQ(g.status, 0);
+        ASSERT_EQ(g.status, nimbo::kNoFailure);
         ASSERT_EQ(g.values.size(), 151u * 113u);
         for (float v : g.values)
             ASSERT_EQ(v, 1.0f);
         // The keys and the navigation read the same in either order.
         std::array<int32_t, 10> keys{};
-        int32_t ier = 0;
+        nimbo::Status ier;
         DM_RCLH(1, 1, keys, ier);
         EXPECT_EQ(keys[0], 240304);
         EXPECT_EQ(std::string(reinterpret_cast<const char*>(&keys[7]), 4), "DUMM");
         std::array<float, 256> navb{};
         int32_t n = 0;
         DM_RFHR(1, "NAVB", navb, n, ier);
-        ASSERT_EQ(ier, 0);
+        ASSERT_EQ(ier, nimbo::kNoFailure);
         EXPECT_EQ(std::string(reinterpret_cast<const char*>(&navb[1]), 3), "LCC");
         EXPECT_FLOAT_EQ(navb[4], 151.0f);
         EXPECT_NEAR(navb[6], 16.281f, 1e-4);
@@ -164,11 +165,11 @@ TEST_F(DmShared, GridsMatchTheListedStatistics) {
         SCOPED_TRACE(c.file);
         grid = c.file == last ? grid + 1 : 0;
         last = c.file;
-        ASSERT_EQ(open_dm(shared_data("gempak") / c.file).status, 0);
+        ASSERT_EQ(open_dm(shared_data("gempak") / c.file).status, nimbo::kNoFailure);
         const auto cols = columns();
         ASSERT_GT(cols.size(), static_cast<std::size_t>(grid));
         const auto g = read_grid(cols[static_cast<std::size_t>(grid)]);
-        ASSERT_EQ(g.status, 0);
+        ASSERT_EQ(g.status, nimbo::kNoFailure);
         const Stats s = stats_of(g.values);
         EXPECT_EQ(s.missing, c.missing);
         EXPECT_NEAR(s.min, c.min, 1e-4);
@@ -184,10 +185,10 @@ TEST_F(DmShared, EveryGridOfEveryFileReads) {
         if (e.path().extension() != ".grd") continue;
         SCOPED_TRACE(e.path().filename().string());
         const auto o = open_dm(e.path());
-        ASSERT_EQ(o.status, 0);
+        ASSERT_EQ(o.status, nimbo::kNoFailure);
         for (int32_t col : columns()) {
             const auto g = read_grid(col);
-            EXPECT_EQ(g.status, 0);
+            EXPECT_EQ(g.status, nimbo::kNoFailure);
             EXPECT_EQ(g.count, g.header[0] * g.header[1]);
             ++grids;
         }

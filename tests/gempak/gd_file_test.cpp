@@ -28,7 +28,7 @@ struct Named {
     GridLevels levels{};
     int32_t vcoord = 0;
     std::string parm;
-    int32_t st = 99;
+    nimbo::Status st = nimbo::Status::from_number(99);
 };
 
 Named grid_number(int32_t access, int32_t n) {
@@ -39,7 +39,8 @@ Named grid_number(int32_t access, int32_t n) {
 
 std::vector<std::string> times_of(int32_t access, int32_t room = 2000) {
     std::vector<std::string> times;
-    int32_t n = 0, st = 0;
+    int32_t n = 0;
+    nimbo::Status st;
     GD_GTIM(access, room, times, n, st);
     return times;
 }
@@ -51,7 +52,7 @@ TEST_F(GridFile, AccessNumbers) {
     const std::string b = write_grid_file({named_grid("230101/0000F000", 500)}, "b.grd");
 
     const auto first = open_grid(a);
-    EXPECT_EQ(first.status, 0);
+    EXPECT_EQ(first.status, nimbo::kNoFailure);
     EXPECT_EQ(first.access, 1);
     EXPECT_EQ(first.maxgrd, 1);
     // The same name again, also with trailing blanks: the entry, nothing read.
@@ -64,37 +65,40 @@ TEST_F(GridFile, AccessNumbers) {
     EXPECT_EQ(open_grid(b).access, 2);
     const auto again = open_grid(a);
     EXPECT_EQ(again.access, 3);
-    EXPECT_EQ(again.status, 0);
+    EXPECT_EQ(again.status, nimbo::kNoFailure);
 
     struct Check {
-        int32_t access, iflno, st;
+        int32_t access, iflno;
+        nimbo::Status st;
     };
     // 3 is held; 1 and 2 are held by no entry and fall back to file number 1.
-    for (const Check& c : {Check{3, 1, 0}, Check{1, 1, 0}, Check{0, 0, -4}, Check{-5, 0, -4},
-                           Check{9, 0, -16}, Check{4, 0, -4}}) {
-        int32_t iflno = 99, st = 99;
+    for (const Check& c : {Check{3, 1, nimbo::kNoFailure}, Check{1, 1, nimbo::kNoFailure},
+                           Check{0, 0, nimbo::kGdNotOpen}, Check{-5, 0, nimbo::kGdNotOpen},
+                           Check{9, 0, nimbo::kGdNoSuchAccess}, Check{4, 0, nimbo::kGdNotOpen}}) {
+        int32_t iflno = 99;
+        nimbo::Status st = nimbo::Status::from_number(99);
         GD_FCHK(c.access, iflno, st);
         EXPECT_EQ(iflno, c.iflno) << c.access;
         EXPECT_EQ(st, c.st) << c.access;
     }
-    int32_t st = 99;
+    nimbo::Status st = nimbo::Status::from_number(99);
     GD_CLOS(0, st);
-    EXPECT_EQ(st, 0);
+    EXPECT_EQ(st, nimbo::kNoFailure);
     GD_CLOS(3, st);
-    EXPECT_EQ(st, 0);
+    EXPECT_EQ(st, nimbo::kNoFailure);
     int32_t iflno = 0;
     GD_FCHK(3, iflno, st);
-    EXPECT_EQ(st, -4);
+    EXPECT_EQ(st, nimbo::kGdNotOpen);
     GD_CLOS(3, st);
-    EXPECT_EQ(st, -4);
+    EXPECT_EQ(st, nimbo::kGdNotOpen);
 
-    EXPECT_EQ(open_grid("   ").status, -14);
-    EXPECT_EQ(open_grid("missing.grd").status, -2);
+    EXPECT_EQ(open_grid("   ").status, nimbo::kGdBlankName);
+    EXPECT_EQ(open_grid("missing.grd").status, nimbo::kGdCannotOpen);
     // A failed open leaves no entry that names the old file.
     EXPECT_EQ(open_grid(a).access, 4);
-    EXPECT_EQ(open_grid("missing.grd").status, -2);
+    EXPECT_EQ(open_grid("missing.grd").status, nimbo::kGdCannotOpen);
     GD_FCHK(4, iflno, st);
-    EXPECT_EQ(st, -4);
+    EXPECT_EQ(st, nimbo::kGdNotOpen);
 }
 
 TEST_F(GridFile, NavigationAndAnalysisBlocks) {
@@ -102,10 +106,11 @@ TEST_F(GridFile, NavigationAndAnalysisBlocks) {
     spec.file_headers[1].values = {rw(1.0f), rw(2.5f)};
     nimbo::gempakwriter::write(nimbo::program_folder() / "t.grd", spec);
     std::vector<float> nav(300, -1.0f), anl(4, -1.0f);
-    int32_t access = 0, maxgrd = 0, st = 99;
+    int32_t access = 0, maxgrd = 0;
+    nimbo::Status st = nimbo::Status::from_number(99);
     GD_OPEN((nimbo::program_folder() / "t.grd").string(), false, 200, 5, access, anl, nav, maxgrd,
             st);
-    EXPECT_EQ(st, 0);
+    EXPECT_EQ(st, nimbo::kNoFailure);
     EXPECT_EQ(nav[0], 2.0f);
     EXPECT_EQ(nav[4], 2.0f); // KX
     EXPECT_EQ(nav[5], -1.0f);
@@ -126,39 +131,41 @@ TEST_F(GridFile, RefusedFiles) {
     struct Case {
         const char* what;
         DmSpec spec;
-        int32_t st;
+        nimbo::Status st;
     };
     std::vector<Case> cases;
-    cases.push_back({"file type 2", spec(), -7});
+    cases.push_back({"file type 2", spec(), nimbo::kGdNotGridFile});
     cases.back().spec.file_type = 2;
-    cases.push_back({"no part GRID", spec(), -7});
+    cases.push_back({"no part GRID", spec(), nimbo::kGdNotGridFile});
     cases.back().spec.parts[0].name = "GRDX";
-    cases.push_back({"two row keys", spec(), -7});
+    cases.push_back({"two row keys", spec(), nimbo::kGdNotGridFile});
     cases.back().spec.row_keys = {"GRID", "GRD2"};
     cases.back().spec.rows[0].keys.push_back(iw(1));
-    cases.push_back({"keys in another order", spec(), -7});
+    cases.push_back({"keys in another order", spec(), nimbo::kGdNotGridFile});
     std::swap(cases.back().spec.col_keys[4], cases.back().spec.col_keys[5]);
-    cases.push_back(
-        {"header of 129 words", grid_file({named_grid("230101/0000F000", 850)}, 129), -13});
-    cases.push_back({"header without KY", grid_file({named_grid("230101/0000F000", 850)}, 1), -7});
-    cases.push_back({"no navigation block", spec(), -8});
+    cases.push_back({"header of 129 words", grid_file({named_grid("230101/0000F000", 850)}, 129),
+                     nimbo::kGdHeaderTooLong});
+    cases.push_back({"header without KY", grid_file({named_grid("230101/0000F000", 850)}, 1),
+                     nimbo::kGdNotGridFile});
+    cases.push_back({"no navigation block", spec(), nimbo::kGdNoNavigation});
     cases.back().spec.file_headers.erase(cases.back().spec.file_headers.begin());
-    cases.push_back({"no analysis block", spec(), 0});
+    cases.push_back({"no analysis block", spec(), nimbo::kNoFailure});
     cases.back().spec.file_headers.pop_back();
     for (const Case& c : cases) {
         nimbo::gempakwriter::write(path, c.spec);
-        int32_t iflno = 99, navsz = 0, anlsz = 0, hdrsz = 0, maxgrd = 0, st = 99;
+        int32_t iflno = 99, navsz = 0, anlsz = 0, hdrsz = 0, maxgrd = 0;
+        nimbo::Status st = nimbo::Status::from_number(99);
         GD_OFIL(path.string(), false, false, iflno, navsz, {}, anlsz, {}, hdrsz, maxgrd, st);
         EXPECT_EQ(st, c.st) << c.what;
-        if (c.st == 0) {
+        if (c.st == nimbo::kNoFailure) {
             EXPECT_EQ(anlsz, 0) << c.what;
             continue;
         }
         EXPECT_EQ(iflno, 0) << c.what;
         // The file was closed, and the opener reports -2.
         GD_FCHK(1, iflno, st);
-        EXPECT_EQ(st, -4) << c.what;
-        EXPECT_EQ(open_grid(path.string()).status, -2) << c.what;
+        EXPECT_EQ(st, nimbo::kGdNotOpen) << c.what;
+        EXPECT_EQ(open_grid(path.string()).status, nimbo::kGdCannotOpen) << c.what;
     }
 }
 
@@ -176,7 +183,7 @@ TEST_F(GridFile, TimeList) {
         named_grid("230101/1200F012", 850),
     });
     const auto f = open_grid(path);
-    ASSERT_EQ(f.status, 0);
+    ASSERT_EQ(f.status, nimbo::kNoFailure);
     EXPECT_EQ(times_of(f.access),
               (std::vector<std::string>{"991231/1200", "201231/1200", "210101/0000",
                                         "230101/0000F000", "230101/0000F006", "230101/1200F000",
@@ -187,7 +194,9 @@ TEST_F(GridFile, TimeList) {
                                         "230101/0000F000", "230101/0000F006"}));
     EXPECT_TRUE(times_of(f.access, -3).empty());
 
-    int32_t ngrid = 0, st = 99;
+    int32_t ngrid = 0;
+
+    nimbo::Status st = nimbo::Status::from_number(99);
     std::string first, last;
     GD_NGRD(f.access, ngrid, first, last, st);
     EXPECT_EQ(ngrid, 9);
@@ -195,13 +204,13 @@ TEST_F(GridFile, TimeList) {
 
     // A file without grids: no times, the texts left as they were.
     const auto empty = open_grid(write_grid_file({}, "empty.grd"));
-    ASSERT_EQ(empty.status, 0);
+    ASSERT_EQ(empty.status, nimbo::kNoFailure);
     first = last = "kept";
     GD_NGRD(empty.access, ngrid, first, last, st);
     EXPECT_EQ(ngrid, 0);
     EXPECT_EQ(first + last, "keptkept");
     EXPECT_EQ(GDTBLK.file(1).times.size(), 0u);
-    EXPECT_EQ(grid_number(empty.access, 1).st, -12);
+    EXPECT_EQ(grid_number(empty.access, 1).st, nimbo::kGdNoSuchGrid);
 }
 
 TEST_F(GridFile, TimeLimit) {
@@ -213,15 +222,16 @@ TEST_F(GridFile, TimeLimit) {
     }
     const std::string path = write_grid_file(grids);
     nimbo::runlog::capture(true);
-    EXPECT_EQ(open_grid(path).status, -2);
+    EXPECT_EQ(open_grid(path).status, nimbo::kGdCannotOpen);
     EXPECT_TRUE(nimbo::runlog::captured_contains("holds 2001 grid times"));
-    int32_t iflno = 0, st = 0;
+    int32_t iflno = 0;
+    nimbo::Status st;
     GD_FCHK(1, iflno, st);
-    EXPECT_EQ(st, -4);
+    EXPECT_EQ(st, nimbo::kGdNotOpen);
 
     grids.pop_back();
     const auto f = open_grid(write_grid_file(grids));
-    EXPECT_EQ(f.status, 0);
+    EXPECT_EQ(f.status, nimbo::kNoFailure);
     EXPECT_EQ(times_of(f.access).size(), 2000u);
 }
 
@@ -237,7 +247,7 @@ TEST_F(GridFile, SortedGridList) {
         named_grid("230101/0000F000", 0, packed("TROP"), "PRES"),
     });
     const auto f = open_grid(path);
-    ASSERT_EQ(f.status, 0);
+    ASSERT_EQ(f.status, nimbo::kNoFailure);
     nimbo::runlog::capture(true);
     struct Want {
         const char* time;
@@ -257,16 +267,16 @@ TEST_F(GridFile, SortedGridList) {
     for (int32_t n = 1; n <= 8; ++n) {
         const Named g = grid_number(f.access, n);
         const Want& w = want[n - 1];
-        EXPECT_EQ(g.st, 0) << n;
+        EXPECT_EQ(g.st, nimbo::kNoFailure) << n;
         EXPECT_EQ(g.times[0], w.time) << n;
         EXPECT_EQ(g.times[1], "") << n;
         EXPECT_EQ(g.levels, (GridLevels{w.level, -1})) << n;
         EXPECT_EQ(g.vcoord, w.vcoord) << n;
         EXPECT_EQ(g.parm, w.parm) << n;
     }
-    EXPECT_EQ(grid_number(f.access, 0).st, -12);
-    EXPECT_EQ(grid_number(f.access, 9).st, -12);
-    EXPECT_EQ(grid_number(99, 1).st, -16);
+    EXPECT_EQ(grid_number(f.access, 0).st, nimbo::kGdNoSuchGrid);
+    EXPECT_EQ(grid_number(f.access, 9).st, nimbo::kGdNoSuchGrid);
+    EXPECT_EQ(grid_number(99, 1).st, nimbo::kGdNoSuchAccess);
     // The list was built once: its two run-log lines, once.
     const auto& log = nimbo::runlog::captured();
     EXPECT_EQ(std::count(log.begin(), log.end(), "GD_SRTL: igdfln =  1 0"), 1);
@@ -286,7 +296,7 @@ TEST_F(GridFile, ReadingGrids) {
     grids[1].extra_header = {iw(7), iw(8)};
     nimbo::gempakwriter::write(nimbo::program_folder() / "t.grd", grid_file(grids, 4));
     const auto f = open_grid((nimbo::program_folder() / "t.grd").string());
-    ASSERT_EQ(f.status, 0);
+    ASSERT_EQ(f.status, nimbo::kNoFailure);
 
     struct Case {
         GridTimes times;
@@ -294,29 +304,30 @@ TEST_F(GridFile, ReadingGrids) {
         int32_t vcoord;
         const char* parm;
         float value;
-        int32_t st;
+        nimbo::Status st;
     };
     const Case cases[] = {
-        {{"230101/0000F006", ""}, {850, -1}, 1, "TMPK", 1.0f, 0},
-        {{"230101/0000F006", ""}, {500, -1}, 1, "TMPK", 5.0f, 0},
-        {{"230101/0000F006", ""}, {0, -1}, 0, "PMSL", 3.0f, 0},
-        {{"240304/0000", "240305/0000"}, {0, 1}, 3, "STPC", 4.0f, 0},
+        {{"230101/0000F006", ""}, {850, -1}, 1, "TMPK", 1.0f, nimbo::kNoFailure},
+        {{"230101/0000F006", ""}, {500, -1}, 1, "TMPK", 5.0f, nimbo::kNoFailure},
+        {{"230101/0000F006", ""}, {0, -1}, 0, "PMSL", 3.0f, nimbo::kNoFailure},
+        {{"240304/0000", "240305/0000"}, {0, 1}, 3, "STPC", 4.0f, nimbo::kNoFailure},
         // Any coordinate below 0: whatever the levels.
-        {{"230101/0000F006", ""}, {-7, 3}, -1, "PMSL", 3.0f, 0},
-        {{"240304/0000", "240305/0000"}, {0, 0}, -1, "STPC", 4.0f, 0},
-        {{"230101/0000F006", ""}, {700, -1}, 1, "TMPK", 0, -12},
-        {{"230101/0000F006", ""}, {850, -1}, 1, "tmpk", 0, -12},
-        {{"230101/0000F012", ""}, {850, -1}, 1, "TMPK", 0, -12},
-        {{"240304/0000", ""}, {0, 1}, 3, "STPC", 0, -12},
-        {{"230101/0000X006", ""}, {850, -1}, 1, "TMPK", 0, -12},
+        {{"230101/0000F006", ""}, {-7, 3}, -1, "PMSL", 3.0f, nimbo::kNoFailure},
+        {{"240304/0000", "240305/0000"}, {0, 0}, -1, "STPC", 4.0f, nimbo::kNoFailure},
+        {{"230101/0000F006", ""}, {700, -1}, 1, "TMPK", 0, nimbo::kGdNoSuchGrid},
+        {{"230101/0000F006", ""}, {850, -1}, 1, "tmpk", 0, nimbo::kGdNoSuchGrid},
+        {{"230101/0000F012", ""}, {850, -1}, 1, "TMPK", 0, nimbo::kGdNoSuchGrid},
+        {{"240304/0000", ""}, {0, 1}, 3, "STPC", 0, nimbo::kGdNoSuchGrid},
+        {{"230101/0000X006", ""}, {850, -1}, 1, "TMPK", 0, nimbo::kGdNoSuchGrid},
     };
     for (const Case& c : cases) {
         std::vector<float> grid(4, -1.0f);
         std::array<int32_t, 4> header{};
-        int32_t igx = 99, igy = 99, st = 99;
+        int32_t igx = 99, igy = 99;
+        nimbo::Status st = nimbo::Status::from_number(99);
         GD_RDAT(f.access, c.times, c.levels, c.vcoord, c.parm, grid, igx, igy, header, st);
         EXPECT_EQ(st, c.st) << c.times[0] << " " << c.parm << " " << c.levels[0];
-        if (c.st != 0) continue;
+        if (c.st != nimbo::kNoFailure) continue;
         EXPECT_EQ(grid, std::vector<float>(4, c.value)) << c.parm;
         EXPECT_EQ(igx * 10 + igy, 22);
         if (c.value == 1.0f) {
@@ -327,14 +338,15 @@ TEST_F(GridFile, ReadingGrids) {
     // A grid that does not fit its room cannot be read.
     std::vector<float> small(3);
     std::array<int32_t, 2> header{};
-    int32_t igx = 0, igy = 0, st = 0;
+    int32_t igx = 0, igy = 0;
+    nimbo::Status st;
     GD_RDAT(f.access, {"230101/0000F006", ""}, {850, -1}, 1, "TMPK", small, igx, igy, header, st);
-    EXPECT_EQ(st, -6);
+    EXPECT_EQ(st, nimbo::kGdGridUnreadable);
 
     // Names and headers both ways; a header without a time.
     nimbo::gd::GridKeys keys{};
     GD_ITOH({"230101/0000F006", "240305/0000"}, {850, 500}, 1, "TMPK", keys, st);
-    EXPECT_EQ(st, 0);
+    EXPECT_EQ(st, nimbo::kNoFailure);
     GridTimes times;
     GridLevels levels{};
     int32_t vcoord = 0;
@@ -345,7 +357,7 @@ TEST_F(GridFile, ReadingGrids) {
     EXPECT_EQ(parm, "TMPK");
     keys[0] = keys[1] = -9999;
     GD_HTOI(keys, times, levels, vcoord, parm, st);
-    EXPECT_EQ(st, -9999);
+    EXPECT_EQ(st, nimbo::kTgNoTime);
 }
 
 // The column lookup finds what the key search finds, deleted columns and
@@ -367,7 +379,7 @@ TEST_F(GridFile, LookupAgreesWithKeySearch) {
     }
     nimbo::gempakwriter::write(nimbo::program_folder() / "t.grd", grid_file(grids));
     const auto f = open_grid((nimbo::program_folder() / "t.grd").string());
-    ASSERT_EQ(f.status, 0);
+    ASSERT_EQ(f.status, nimbo::kNoFailure);
     const int32_t all[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
     const int32_t named[] = {1, 2, 3, 4, 8, 9, 10};
     int32_t found = 0;
@@ -376,7 +388,8 @@ TEST_F(GridFile, LookupAgreesWithKeySearch) {
             const GridTimes times{s.time, ""};
             const GridLevels levels{s.level, -1};
             nimbo::gd::GridKeys keys{};
-            int32_t col = 0, ier = 0;
+            int32_t col = 0;
+            nimbo::Status ier;
             GD_ITOH(times, levels, vcoord, s.parm, keys, ier);
             if (vcoord < 0) {
                 const int32_t values[] = {keys[0], keys[1], keys[2], keys[3],
@@ -387,14 +400,15 @@ TEST_F(GridFile, LookupAgreesWithKeySearch) {
             }
             std::vector<float> grid(4);
             std::array<int32_t, 1> header{};
-            int32_t igx = 0, igy = 0, st = 0;
+            int32_t igx = 0, igy = 0;
+            nimbo::Status st;
             GD_RDAT(f.access, times, levels, vcoord, s.parm, grid, igx, igy, header, st);
             if (col == 0) {
-                EXPECT_EQ(st, -12);
+                EXPECT_EQ(st, nimbo::kGdNoSuchGrid);
                 continue;
             }
             ++found;
-            ASSERT_EQ(st, 0);
+            ASSERT_EQ(st, nimbo::kNoFailure);
             EXPECT_EQ(grid[0], static_cast<float>(col - 1)) << col;
         }
     }

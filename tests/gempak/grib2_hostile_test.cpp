@@ -266,7 +266,7 @@ TEST_F(Grib2Hostile, EveryCheckFailsCleanly) {
         SCOPED_TRACE(c.name);
         nimbo::runlog::clear_captured();
         const auto u = unpack_record(c.make(), c.kx, c.ky);
-        EXPECT_EQ(u.status, -31);
+        EXPECT_EQ(u.status, nimbo::kG2Unpackable);
         EXPECT_EQ(u.npoints, 0);
         EXPECT_NE(trace_text().find(c.line), std::string::npos) << trace_text();
         EXPECT_TRUE(nimbo::runlog::captured_contains("DP_UGB2: gb2_ugem: iret = -31"));
@@ -295,7 +295,7 @@ TEST_F(Grib2Hostile, SpatialDifferencingWrapsWithoutOverflow) {
                                 bitmap_section(255),
                                 data_section(w.bytes())};
     const auto u = unpack_record(frame(s), n, 1);
-    EXPECT_EQ(u.status, 0) << trace_text();
+    EXPECT_EQ(u.status, nimbo::kNoFailure) << trace_text();
 }
 
 TEST_F(Grib2Hostile, ArbitraryBytesNeverEscapeTheRecord) {
@@ -305,13 +305,14 @@ TEST_F(Grib2Hostile, ArbitraryBytesNeverEscapeTheRecord) {
     for (std::size_t len = 0; (len + 3) / 4 * 4 < good.size(); ++len) { // records are whole words
         const auto u = unpack_record(
             Bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(len)), 3, 1);
-        EXPECT_EQ(u.status, -31) << len << " of " << good.size() << "\n" << trace_text();
+        EXPECT_EQ(u.status, nimbo::kG2Unpackable) << len << " of " << good.size() << "\n"
+                                                  << trace_text();
     }
     for (std::size_t i = 0; i < good.size(); ++i)
         for (unsigned char v : {0x00, 0x7f, 0x80, 0xff}) {
             Bytes b = good;
             b[i] = v;
             const auto u = unpack_record(b, 3, 1);
-            EXPECT_TRUE(u.status == 0 || u.status == -31) << i;
+            EXPECT_TRUE(u.status == nimbo::kNoFailure || u.status == nimbo::kG2Unpackable) << i;
         }
 }

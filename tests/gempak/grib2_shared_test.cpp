@@ -83,7 +83,7 @@ TEST_F(Grib2Shared, MatchesFullFieldDumpsPointByPoint) {
                   static_cast<std::size_t>(info.ni) * static_cast<std::size_t>(info.nj));
         // Scanning mode 0x40 keeps the storage order.
         const auto u = unpack_record(framed, info.ni, info.nj, 0x40, 0, undef);
-        ASSERT_EQ(u.status, 0) << nimbo::testing::trace_text();
+        ASSERT_EQ(u.status, nimbo::kNoFailure) << nimbo::testing::trace_text();
         ASSERT_EQ(u.npoints, info.ni * info.nj);
         int64_t undefined = 0, bad = 0;
         const double tol = info.half_step * (1 + 1e-6) + 1e-6;
@@ -108,7 +108,7 @@ TEST_F(Grib2Shared, SmallSimpleMessageMatchesItsListing) {
     // the message has a 3-octet local section.
     const Bytes framed = message_of(shared_data("grib2") / "g2c" / "testgrib2.grb2", 0);
     const auto u = unpack_record(framed, 2, 2);
-    ASSERT_EQ(u.status, 0) << nimbo::testing::trace_text();
+    ASSERT_EQ(u.status, nimbo::kNoFailure) << nimbo::testing::trace_text();
     EXPECT_FLOAT_EQ(*std::min_element(u.grid.begin(), u.grid.end()), 1.10000002f);
     EXPECT_FLOAT_EQ(*std::max_element(u.grid.begin(), u.grid.end()), 1.30000007f);
     double sum = 0;

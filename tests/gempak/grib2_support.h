@@ -18,7 +18,8 @@
 namespace nimbo::testing {
 
 struct Unpacked {
-    int32_t status = 999, npoints = -1;
+    int32_t npoints = -1;
+    nimbo::Status status = nimbo::Status::from_number(999);
     std::vector<float> grid;
 };
 

@@ -129,7 +129,7 @@ TEST_F(Grib2Unpack, DecodesEachPacking) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const auto u = unpack_record(c.msg, c.n, 1);
-        ASSERT_EQ(u.status, 0) << trace_text();
+        ASSERT_EQ(u.status, nimbo::kNoFailure) << trace_text();
         EXPECT_EQ(u.npoints, c.n);
         for (std::size_t i = 0; i < c.want.size(); ++i)
             EXPECT_FLOAT_EQ(u.grid[i], c.want[i]) << i;
@@ -181,7 +181,7 @@ TEST_F(Grib2Unpack, RefusedTemplatesFailWithTheirLine) {
         SCOPED_TRACE(c.name);
         nimbo::runlog::clear_captured();
         const auto u = unpack_record(c.msg, 3, 1);
-        EXPECT_EQ(u.status, -31);
+        EXPECT_EQ(u.status, nimbo::kG2Unpackable);
         EXPECT_EQ(u.npoints, 0);
         EXPECT_NE(trace_text().find(c.trace), std::string::npos) << trace_text();
         if (!c.log.empty()) {
@@ -198,7 +198,7 @@ TEST_F(Grib2Unpack, BitMapSpreadsValuesAndLeavesMissingExact) {
     const auto u = unpack_record(
         message(6, 0, drt_head(0, 0, 0, 8), pack_bits(ints, 8), bitmap_section(0, some), 4), 6, 1,
         0x40, 2, missing);
-    ASSERT_EQ(u.status, 0);
+    ASSERT_EQ(u.status, nimbo::kNoFailure);
     const float want[] = {100, missing, 200, 300, missing, 400};
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(u.grid[i], want[i]) << i; // missing exactly, not scaled
@@ -226,7 +226,7 @@ TEST_F(Grib2Unpack, ScanningModesGiveSouthToNorthRows) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scan);
         const auto u = unpack_record(msg, 3, 2, c.scan);
-        ASSERT_EQ(u.status, 0);
+        ASSERT_EQ(u.status, nimbo::kNoFailure);
         EXPECT_EQ(u.grid, c.want);
     }
 }
@@ -247,7 +247,7 @@ TEST_F(Grib2Unpack, ComplexManagementTwoAndPowerOfTen) {
     drt[7] = std::bit_cast<int32_t>(-1.0f);
     drt[8] = std::bit_cast<int32_t>(-2.0f);
     const auto u = unpack_record(message(5, 2, drt, w.bytes()), 5, 1, 0x40, 2, -9999.0f);
-    ASSERT_EQ(u.status, 0) << trace_text();
+    ASSERT_EQ(u.status, nimbo::kNoFailure) << trace_text();
     const std::vector<float> want{-9999, -9999, -9999, -9999, 600};
     EXPECT_EQ(u.grid, want);
     EXPECT_NE(trace_text().find("gb2_ugem: missing value management -1.000000 -2.000000"),
@@ -266,7 +266,7 @@ TEST_F(Grib2Unpack, ThinnedRowsExpandAlongAndBetweenRows) {
                        bitmap_section(255),
                        data_section(pack_bits(ints, 8))};
     const auto u = unpack_record(frame(s), 5, 3);
-    ASSERT_EQ(u.status, 0) << trace_text();
+    ASSERT_EQ(u.status, nimbo::kNoFailure) << trace_text();
     EXPECT_EQ(u.npoints, 15);
     const std::vector<float> want{10, 15,  20, 30, 40, // a, (a+b)/2, b, (b+c)/2, c
                                   5,  8.5, 12, 18, 24, // the average of the rows
@@ -282,7 +282,7 @@ TEST_F(Grib2Unpack, TraceHoldsTheLastFieldOnlyAndLogShowsTheBanner) {
     nimbo::TRCFLG = true;
     const auto u = unpack_record(msg, 3, 1);
     nimbo::TRCFLG = false;
-    ASSERT_EQ(u.status, 0);
+    ASSERT_EQ(u.status, nimbo::kNoFailure);
     // The longer trace of the field before leaves nothing behind.
     const std::string t = trace_text();
     EXPECT_EQ(t.find("not yet implemented"), std::string::npos);

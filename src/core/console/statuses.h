@@ -5,6 +5,9 @@
 // One number can mean different things to different routines (999 is a
 // failed open, a grid too empty for statistics or a station not found):
 // each routine family has its own names.
+// A layer whose routines give a block of numbers of their own keeps them in
+// a table of its own that this table names: the GEMPAK reader's in
+// gempak/statuses.h.
 #pragma once
 
 #include <compare>

@@ -24,19 +24,20 @@ bool inside(const DmFile& f, int64_t isword, std::size_t n) {
 }
 
 // Copies n raw words from the cached blocks to out (bytes).
-int32_t gather(int32_t iflno, int64_t isword, std::size_t n, unsigned char* out) {
-    if (!valid_file(iflno)) return -4;
-    if (n == 0) return 0;
-    if (!inside(DMTBLK.file(iflno), isword, n)) return -7;
+nimbo::Status gather(int32_t iflno, int64_t isword, std::size_t n, unsigned char* out) {
+    if (!valid_file(iflno)) return nimbo::kDmBadFileNumber;
+    if (n == 0) return nimbo::kNoFailure;
+    if (!inside(DMTBLK.file(iflno), isword, n)) return nimbo::kDmOutsideFile;
     int64_t word = isword;
     std::size_t done = 0;
     while (done < n) {
         int64_t iblk = 0;
-        int32_t ipos = 0, ier = 0, islot = 0;
+        int32_t ipos = 0, islot = 0;
+        nimbo::Status ier;
         bool rderr = false;
         DM_WORD(word, iblk, ipos, ier);
         DM_RREC(iflno, iblk, islot, rderr, ier);
-        if (ier != 0) return ier;
+        if (ier != nimbo::kNoFailure) return ier;
         const std::size_t take =
             std::min(n - done, static_cast<std::size_t>(kBlockWords - ipos + 1));
         std::memcpy(out + done * 4,
@@ -45,7 +46,7 @@ int32_t gather(int32_t iflno, int64_t isword, std::size_t n, unsigned char* out)
         done += take;
         word += static_cast<int64_t>(take);
     }
-    return 0;
+    return nimbo::kNoFailure;
 }
 
 void convert_ints(const DmFile& f, std::span<int32_t> w, bool missing_step) {
@@ -56,7 +57,7 @@ void convert_ints(const DmFile& f, std::span<int32_t> w, bool missing_step) {
 }
 
 // The floats hold the raw file words on entry.
-int32_t convert_reals(const DmFile& f, std::span<float> r) {
+nimbo::Status convert_reals(const DmFile& f, std::span<float> r) {
     switch (f.kind) {
     case 2: {
         for (float& v : r) {
@@ -79,12 +80,12 @@ int32_t convert_reals(const DmFile& f, std::span<float> r) {
                 v = std::bit_cast<float>(swap4(std::bit_cast<uint32_t>(v)));
         break;
     default:
-        return -33;
+        return nimbo::kDmBadMachineKind;
     }
     if (f.rmiss != kRmiss)
         for (float& v : r)
             if (std::fabs(v - f.rmiss) < 0.1f) v = kRmiss;
-    return 0;
+    return nimbo::kNoFailure;
 }
 
 template <class T> void zero(std::span<T> s) {
@@ -92,50 +93,50 @@ template <class T> void zero(std::span<T> s) {
 }
 
 // One read of whole words straight from the file.
-int32_t bulk(int32_t iflno, int64_t isword, std::span<int32_t> w) {
-    if (!valid_file(iflno)) return -4;
-    if (w.empty()) return 0;
+nimbo::Status bulk(int32_t iflno, int64_t isword, std::span<int32_t> w) {
+    if (!valid_file(iflno)) return nimbo::kDmBadFileNumber;
+    if (w.empty()) return nimbo::kNoFailure;
     const DmFile& f = DMTBLK.file(iflno);
     if (!inside(f, isword, w.size()) ||
         !fl_read_words(f.unit, isword, w.data(), static_cast<int64_t>(w.size())))
-        return -7;
-    return 0;
+        return nimbo::kDmOutsideFile;
+    return nimbo::kNoFailure;
 }
 
 } // namespace
 
-void DM_CHKF(int32_t iflno, int32_t& iret) {
-    iret = valid_file(iflno) ? 0 : -4;
+void DM_CHKF(int32_t iflno, nimbo::Status& iret) {
+    iret = valid_file(iflno) ? nimbo::kNoFailure : nimbo::kDmBadFileNumber;
 }
 
-void DM_WORD(int64_t iword, int64_t& iblk, int32_t& ipos, int32_t& iret) {
-    iret = 0;
+void DM_WORD(int64_t iword, int64_t& iblk, int32_t& ipos, nimbo::Status& iret) {
+    iret = nimbo::kNoFailure;
     if (iword < 1) {
         iblk = 0;
         ipos = 0;
-        iret = -7;
+        iret = nimbo::kDmOutsideFile;
         return;
     }
     iblk = (iword - 1) / kBlockWords + 1;
     ipos = static_cast<int32_t>((iword - 1) % kBlockWords) + 1;
 }
 
-void DM_NXTC(int32_t& islot, int32_t& iret) {
-    iret = 0;
+void DM_NXTC(int32_t& islot, nimbo::Status& iret) {
+    iret = nimbo::kNoFailure;
     DMTBLK.next_slot = DMTBLK.next_slot % kCacheSlots + 1;
     islot = DMTBLK.next_slot;
     DmCacheSlot& s = DMTBLK.cache[static_cast<std::size_t>(islot - 1)];
     if (s.pending) {
-        int32_t ier = 0;
+        nimbo::Status ier;
         const DmFile& f = DMTBLK.file(s.file);
         FL_WRIT(f.unit, static_cast<int32_t>(s.block), kBlockWords, s.words, ier);
         s.pending = false;
-        if (ier != 0) iret = -6;
+        if (ier != nimbo::kNoFailure) iret = nimbo::kDmWriteFailed;
     }
 }
 
-void DM_RREC(int32_t iflno, int64_t iblk, int32_t& islot, bool& rderr, int32_t& iret) {
-    iret = 0;
+void DM_RREC(int32_t iflno, int64_t iblk, int32_t& islot, bool& rderr, nimbo::Status& iret) {
+    iret = nimbo::kNoFailure;
     rderr = false;
     for (int32_t k = 1; k <= kCacheSlots; ++k) {
         const DmCacheSlot& s = DMTBLK.cache[static_cast<std::size_t>(k - 1)];
@@ -145,19 +146,19 @@ void DM_RREC(int32_t iflno, int64_t iblk, int32_t& islot, bool& rderr, int32_t& 
         }
     }
     DM_NXTC(islot, iret);
-    if (iret != 0) return;
+    if (iret != nimbo::kNoFailure) return;
     DmCacheSlot& s = DMTBLK.cache[static_cast<std::size_t>(islot - 1)];
-    int32_t ier = -4;
+    nimbo::Status ier = nimbo::kFlReadFailed;
     if (valid_file(iflno) && iblk >= 1 && iblk <= INT32_MAX)
         FL_READ(DMTBLK.file(iflno).unit, static_cast<int32_t>(iblk), kBlockWords, s.words, ier);
-    if (ier != 0) {
+    if (ier != nimbo::kNoFailure) {
         // A block that cannot be read is not kept: the next read tries again.
         s.words.fill(0);
         s.file = 0;
         s.block = 0;
         islot = 0;
         rderr = true;
-        iret = -7;
+        iret = nimbo::kDmOutsideFile;
         return;
     }
     s.file = iflno;
@@ -165,84 +166,85 @@ void DM_RREC(int32_t iflno, int64_t iblk, int32_t& islot, bool& rderr, int32_t& 
     s.pending = false;
 }
 
-void DM_FWRT(int32_t iflno, int32_t& iret) {
-    iret = 0;
+void DM_FWRT(int32_t iflno, nimbo::Status& iret) {
+    iret = nimbo::kNoFailure;
     for (DmCacheSlot& s : DMTBLK.cache) {
         if (s.file != iflno || !s.pending) continue;
-        int32_t ier = 0;
+        nimbo::Status ier;
         FL_WRIT(DMTBLK.file(iflno).unit, s.block, kBlockWords, s.words, ier);
         s.pending = false;
-        if (ier != 0) iret = -6;
+        if (ier != nimbo::kNoFailure) iret = nimbo::kDmWriteFailed;
     }
 }
 
-void DM_RINT(int32_t iflno, int64_t isword, std::span<int32_t> idata, int32_t& iret) {
+void DM_RINT(int32_t iflno, int64_t isword, std::span<int32_t> idata, nimbo::Status& iret) {
     iret = gather(iflno, isword, idata.size(), reinterpret_cast<unsigned char*>(idata.data()));
-    if (iret != 0) {
+    if (iret != nimbo::kNoFailure) {
         zero(idata);
         return;
     }
     convert_ints(DMTBLK.file(iflno), idata, true);
 }
 
-void DM_RFLT(int32_t iflno, int64_t isword, std::span<float> rdata, int32_t& iret) {
+void DM_RFLT(int32_t iflno, int64_t isword, std::span<float> rdata, nimbo::Status& iret) {
     nimbo::trace("DM_RFLT start");
     iret = gather(iflno, isword, rdata.size(), reinterpret_cast<unsigned char*>(rdata.data()));
-    if (iret != 0)
+    if (iret != nimbo::kNoFailure)
         zero(rdata);
     else
         iret = convert_reals(DMTBLK.file(iflno), rdata);
     nimbo::trace("DM_RFLT end");
 }
 
-void DM_RCH4(int32_t iflno, int64_t isword, std::span<nimbo::C4> names, int32_t& iret) {
+void DM_RCH4(int32_t iflno, int64_t isword, std::span<nimbo::C4> names, nimbo::Status& iret) {
     static_assert(sizeof(nimbo::C4) == 4);
     iret = gather(iflno, isword, names.size(), reinterpret_cast<unsigned char*>(names.data()));
-    if (iret != 0)
+    if (iret != nimbo::kNoFailure)
         for (nimbo::C4& c : names)
             c.clear();
 }
 
-void DM_RSTR(int32_t iflno, int64_t isword, int32_t nchar, std::span<char> str, int32_t& iret) {
-    iret = 0;
+void DM_RSTR(int32_t iflno, int64_t isword, int32_t nchar, std::span<char> str,
+             nimbo::Status& iret) {
+    iret = nimbo::kNoFailure;
     if (nchar < 1) return;
     const auto n = std::min(static_cast<std::size_t>(nchar), str.size());
     std::vector<unsigned char> buf(((n + 3) / 4) * 4);
     iret = gather(iflno, isword, buf.size() / 4, buf.data());
-    if (iret != 0) std::fill(buf.begin(), buf.end(), 0);
+    if (iret != nimbo::kNoFailure) std::fill(buf.begin(), buf.end(), 0);
     std::memcpy(str.data(), buf.data(), n);
 }
 
 namespace nimbo::dm {
 
-int32_t read_cached_raw(int32_t iflno, int64_t isword, std::span<int32_t> words) {
-    const int32_t iret =
+Status read_cached_raw(int32_t iflno, int64_t isword, std::span<int32_t> words) {
+    const Status iret =
         gather(iflno, isword, words.size(), reinterpret_cast<unsigned char*>(words.data()));
-    if (iret != 0) zero(words);
+    if (iret != nimbo::kNoFailure) zero(words);
     return iret;
 }
 
-int32_t read_raw_words(int32_t iflno, int64_t isword, std::span<int32_t> words) {
-    const int32_t iret = bulk(iflno, isword, words);
-    if (iret != 0) zero(words);
+Status read_raw_words(int32_t iflno, int64_t isword, std::span<int32_t> words) {
+    const Status iret = bulk(iflno, isword, words);
+    if (iret != nimbo::kNoFailure) zero(words);
     return iret;
 }
 
-int32_t read_packed_words(int32_t iflno, int64_t isword, std::span<int32_t> words) {
-    const int32_t iret = read_raw_words(iflno, isword, words);
-    if (iret == 0) convert_ints(DMTBLK.file(iflno), words, false);
+Status read_packed_words(int32_t iflno, int64_t isword, std::span<int32_t> words) {
+    const Status iret = read_raw_words(iflno, isword, words);
+    if (iret == nimbo::kNoFailure) convert_ints(DMTBLK.file(iflno), words, false);
     return iret;
 }
 
-int32_t read_reals(int32_t iflno, int64_t isword, std::span<float> reals) {
-    if (!valid_file(iflno)) return -4;
-    if (reals.empty()) return 0;
+Status read_reals(int32_t iflno, int64_t isword, std::span<float> reals) {
+    if (!valid_file(iflno)) return kDmBadFileNumber;
+    if (reals.empty()) return kNoFailure;
     const DmFile& f = DMTBLK.file(iflno);
     // The floats take the raw words first and are converted in place.
     if (!inside(f, isword, reals.size()) ||
         !fl_read_words(f.unit, isword, reals.data(), static_cast<int64_t>(reals.size()))) {
         zero(reals);
-        return -7;
+        return kDmOutsideFile;
     }
     return convert_reals(f, reals);
 }

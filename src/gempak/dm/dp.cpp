@@ -26,13 +26,13 @@ inline void for_each_value(std::span<const int32_t> w, int32_t nbits, int64_t n,
 
 // The arguments of a grid unpacker: bits per value (-10), scale (-12), room
 // for the points (-18) and packed words for `values` values (-31).
-int32_t check_args(bool bits_ok, bool scale_ok, std::span<const int32_t> idata, int64_t values,
-                   int32_t nbits, int32_t kxky, std::span<float> grid) {
-    if (!bits_ok) return -10;
-    if (!scale_ok) return -12;
-    if (kxky < 0 || static_cast<std::size_t>(kxky) > grid.size()) return -18;
-    if (values * nbits > static_cast<int64_t>(idata.size()) * 32) return -31;
-    return 0;
+nimbo::Status check_args(bool bits_ok, bool scale_ok, std::span<const int32_t> idata,
+                         int64_t values, int32_t nbits, int32_t kxky, std::span<float> grid) {
+    if (!bits_ok) return nimbo::kDpBadBits;
+    if (!scale_ok) return nimbo::kDpBadScale;
+    if (kxky < 0 || static_cast<std::size_t>(kxky) > grid.size()) return nimbo::kDpNoRoom;
+    if (values * nbits > static_cast<int64_t>(idata.size()) * 32) return nimbo::kDpTooFewWords;
+    return nimbo::kNoFailure;
 }
 
 // A scale and references that make numbers of the packed values.
@@ -43,10 +43,10 @@ bool reals_ok(float scale, float a, float b = 0.0f) {
 } // namespace
 
 void DP_UGRB(std::span<const int32_t> idata, int32_t kxky, int32_t nbits, float qmin, float scale,
-             bool misflg, std::span<float> grid, int32_t& iret) {
+             bool misflg, std::span<float> grid, nimbo::Status& iret) {
     iret = check_args(nbits >= 2 && nbits <= 31, scale != 0.0f && reals_ok(scale, qmin), idata,
                       kxky, nbits, kxky, grid);
-    if (iret != 0) return;
+    if (iret != nimbo::kNoFailure) return;
     const uint32_t imax = (1u << nbits) - 1;
     float* out = grid.data();
     if (misflg)
@@ -61,11 +61,11 @@ void DP_UGRB(std::span<const int32_t> idata, int32_t kxky, int32_t nbits, float 
 }
 
 void DP_UNMC(std::span<const int32_t> idata, int32_t kxky, int32_t nbits, float qmin, float scale,
-             bool misflg, std::span<float> grid, int32_t& iret) {
+             bool misflg, std::span<float> grid, nimbo::Status& iret) {
     (void)misflg; // this packing has no missing points
     iret = check_args(nbits == 16, scale != 0.0f && reals_ok(scale, qmin), idata, kxky, nbits, kxky,
                       grid);
-    if (iret != 0) return;
+    if (iret != nimbo::kNoFailure) return;
     for (int32_t i = 0; i < kxky; ++i) {
         const auto w = static_cast<uint32_t>(idata[static_cast<std::size_t>(i / 2)]);
         const auto half = static_cast<int16_t>(i % 2 == 0 ? (w & 0xffffu) : (w >> 16));
@@ -74,12 +74,12 @@ void DP_UNMC(std::span<const int32_t> idata, int32_t kxky, int32_t nbits, float 
 }
 
 void DP_UDIF(std::span<const int32_t> idata, int32_t kxky, int32_t nbits, float p1, float p2,
-             float scale, bool misflg, int32_t kx, std::span<float> grid, int32_t& iret) {
+             float scale, bool misflg, int32_t kx, std::span<float> grid, nimbo::Status& iret) {
     const int64_t npts = kxky >= 0 && kx >= 1 ? int64_t{kxky} / kx * kx : 0;
     iret = check_args(nbits >= 2 && nbits <= 31, reals_ok(scale, p1, p2), idata, npts, nbits, kxky,
                       grid);
-    if (iret == 0 && kx < 1) iret = -31;
-    if (iret != 0) return;
+    if (iret == nimbo::kNoFailure && kx < 1) iret = nimbo::kDpTooFewWords;
+    if (iret != nimbo::kNoFailure) return;
     const uint32_t imax = (1u << nbits) - 1;
     float* out = grid.data();
     bool first = true, row_started = false;
@@ -108,7 +108,8 @@ void DP_UDIF(std::span<const int32_t> idata, int32_t kxky, int32_t nbits, float 
 }
 
 void DP_SETP(int32_t nparm, std::span<const int32_t> iscale, std::span<const int32_t> ioffst,
-             std::span<const int32_t> nbits, int32_t& iprkno, int32_t& nwordp, int32_t& iret) {
+             std::span<const int32_t> nbits, int32_t& iprkno, int32_t& nwordp,
+             nimbo::Status& iret) {
     iprkno = 0;
     nwordp = 0;
     int32_t slot = 0;
@@ -116,18 +117,18 @@ void DP_SETP(int32_t nparm, std::span<const int32_t> iscale, std::span<const int
     for (int32_t k = 1; k <= kPackSlots && slot == 0; ++k)
         if (!DMTBLK.pack_slots[static_cast<std::size_t>(k - 1)].used) slot = k;
     if (slot == 0) {
-        iret = -2;
+        iret = nimbo::kDpNoFreeSlot;
         return;
     }
     const auto n = static_cast<std::size_t>(std::max(nparm, 0));
     if (nparm < 1 || nparm > kMaxParams || iscale.size() < n || ioffst.size() < n ||
         nbits.size() < n) {
-        iret = -3;
+        iret = nimbo::kDpBadParameterCount;
         return;
     }
     for (std::size_t k = 0; k < n; ++k)
         if (nbits[k] < 1 || nbits[k] > 31) {
-            iret = -4;
+            iret = nimbo::kDpBadBitCount;
             return;
         }
     DpSlot& s = DMTBLK.pack_slots[static_cast<std::size_t>(slot - 1)];
@@ -147,12 +148,12 @@ void DP_SETP(int32_t nparm, std::span<const int32_t> iscale, std::span<const int
     s.used = true;
     iprkno = slot;
     nwordp = s.words_per_record;
-    iret = 0;
+    iret = nimbo::kNoFailure;
 }
 
 void DP_UNPK(int32_t iprkno, std::span<const int32_t> ibitst, std::span<float> data,
-             int32_t& iret) {
-    iret = -19;
+             nimbo::Status& iret) {
+    iret = nimbo::kDpNotUnpacked;
     if (iprkno < 1 || iprkno > static_cast<int32_t>(DMTBLK.pack_slots.size())) return;
     const DpSlot& s = DMTBLK.pack_slots[static_cast<std::size_t>(iprkno - 1)];
     if (!s.used || ibitst.size() < static_cast<std::size_t>(s.words_per_record) ||
@@ -168,15 +169,15 @@ void DP_UNPK(int32_t iprkno, std::span<const int32_t> ibitst, std::span<float> d
                       ? kRmiss
                       : static_cast<float>(int64_t{v} + s.offset[k]) * s.scale[k];
     }
-    iret = 0;
+    iret = nimbo::kNoFailure;
 }
 
-void DP_ENDP(int32_t iprkno, int32_t& iret) {
+void DP_ENDP(int32_t iprkno, nimbo::Status& iret) {
     if (iprkno < 1 || iprkno > kPackSlots) {
-        iret = -1;
+        iret = nimbo::kDpBadSlot;
         return;
     }
     if (static_cast<std::size_t>(iprkno) <= DMTBLK.pack_slots.size())
         DMTBLK.pack_slots[static_cast<std::size_t>(iprkno - 1)].used = false;
-    iret = 0;
+    iret = nimbo::kNoFailure;
 }

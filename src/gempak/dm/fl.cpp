@@ -94,33 +94,33 @@ int64_t fl_words(int32_t lun) {
 
 using nimbo::dm::DmUnit;
 
-void FL_GLUN(int32_t& lun, int32_t& iret) {
+void FL_GLUN(int32_t& lun, nimbo::Status& iret) {
     nimbo::trace("FL_GLUN start");
     lun = -1;
-    iret = -21;
+    iret = nimbo::kFlNoFreeUnit;
     for (int32_t k = 0; k < nimbo::dm::kUnits; ++k) {
         DmUnit& u = DMTBLK.units[static_cast<std::size_t>(k)];
         if (!u.taken) {
             u.taken = true;
             lun = 11 + k;
-            iret = 0;
+            iret = nimbo::kNoFailure;
             break;
         }
     }
     nimbo::trace("FL_GLUN end");
 }
 
-void FL_FLUN(int32_t lun, int32_t& iret) {
-    iret = 0;
+void FL_FLUN(int32_t lun, nimbo::Status& iret) {
+    iret = nimbo::kNoFailure;
     if (DmUnit* u = nimbo::dm::unit_of(lun)) {
         u->close();
         u->taken = false;
     }
 }
 
-void FL_INQR(std::string_view filnam, bool& exist, std::string& newfil, int32_t& iret) {
+void FL_INQR(std::string_view filnam, bool& exist, std::string& newfil, nimbo::Status& iret) {
     nimbo::trace("FL_INQR start");
-    iret = 0;
+    iret = nimbo::kNoFailure;
     if (!filnam.empty() && filnam.front() == '^') filnam.remove_prefix(1);
     while (!filnam.empty() && (filnam.back() == ' ' || filnam.back() == '\0'))
         filnam.remove_suffix(1);
@@ -137,32 +137,34 @@ void FL_INQR(std::string_view filnam, bool& exist, std::string& newfil, int32_t&
     nimbo::trace("FL_INQR end");
 }
 
-void FL_DOPN(std::string_view filnam, int32_t reclen, bool wrtflg, int32_t& lun, int32_t& iret) {
+void FL_DOPN(std::string_view filnam, int32_t reclen, bool wrtflg, int32_t& lun,
+             nimbo::Status& iret) {
     nimbo::trace("FL_DOPN start");
     FL_GLUN(lun, iret);
-    if (iret == 0) {
+    if (iret == nimbo::kNoFailure) {
         bool exist = false;
         std::string full;
-        int32_t ier = 0;
+        nimbo::Status ier;
         FL_INQR(filnam, exist, full, ier);
         if (!exist || !nimbo::dm::unit_of(lun)->open(full.c_str(), wrtflg)) {
             FL_FLUN(lun, ier);
             lun = 0;
-            iret = -1;
+            iret = nimbo::kFlNotOpened;
         }
     } else {
         lun = 0;
-        iret = -1;
+        iret = nimbo::kFlNotOpened;
     }
-    nimbo::trace("FL_DOPN end, iret = " + std::to_string(iret));
+    nimbo::trace("FL_DOPN end, iret = " + std::to_string(iret.number()));
 }
 
-void FL_SOPN(std::string_view filnam, int32_t& lun, int32_t& iret) {
+void FL_SOPN(std::string_view filnam, int32_t& lun, nimbo::Status& iret) {
     FL_DOPN(filnam, 1, false, lun, iret);
 }
 
-void FL_READ(int32_t lun, int32_t irec, int32_t nword, std::span<int32_t> words, int32_t& iret) {
-    iret = -4;
+void FL_READ(int32_t lun, int32_t irec, int32_t nword, std::span<int32_t> words,
+             nimbo::Status& iret) {
+    iret = nimbo::kFlReadFailed;
     const DmUnit* u = nimbo::dm::unit_of(lun);
     if (u == nullptr || irec < 1 || nword < 0 || static_cast<std::size_t>(nword) > words.size())
         return;
@@ -170,26 +172,26 @@ void FL_READ(int32_t lun, int32_t irec, int32_t nword, std::span<int32_t> words,
     if (start >= u->size()) return;
     const int64_t bytes = std::min<int64_t>(int64_t{nword} * 4, u->size() - start);
     std::fill(words.begin(), words.begin() + nword, 0);
-    if (u->read(start, words.data(), bytes)) iret = 0;
+    if (u->read(start, words.data(), bytes)) iret = nimbo::kNoFailure;
 }
 
 void FL_WRIT(int32_t lun, int32_t irec, int32_t nword, std::span<const int32_t> words,
-             int32_t& iret) {
+             nimbo::Status& iret) {
     nimbo::trace("FL_WRIT start");
-    iret = -5;
+    iret = nimbo::kFlWriteFailed;
     DmUnit* u = nimbo::dm::unit_of(lun);
     if (u != nullptr && irec >= 1 && nword >= 0 &&
         static_cast<std::size_t>(nword) <= words.size() &&
         u->write((int64_t{irec} - 1) * nword * 4, words.data(), int64_t{nword} * 4))
-        iret = 0;
+        iret = nimbo::kNoFailure;
     nimbo::trace("FL_WRIT end");
 }
 
-void FL_CLOS(int32_t lun, int32_t& iret) {
+void FL_CLOS(int32_t lun, nimbo::Status& iret) {
     nimbo::trace("FL_CLOS start");
     DmUnit* u = nimbo::dm::unit_of(lun);
-    iret = (u != nullptr && u->is_open()) ? 0 : -2;
-    int32_t ier = 0;
+    iret = (u != nullptr && u->is_open()) ? nimbo::kNoFailure : nimbo::kFlNotOpen;
+    nimbo::Status ier;
     FL_FLUN(lun, ier);
     nimbo::trace("FL_CLOS end");
 }

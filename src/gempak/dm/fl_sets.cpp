@@ -80,14 +80,14 @@ bool fits(std::string_view name, const std::vector<Place>& places) {
 } // namespace
 
 void FL_SCND(std::string_view path, std::string_view templ, std::vector<std::string>& files,
-             int32_t& nfile, int32_t& iret) {
+             int32_t& nfile, nimbo::Status& iret) {
     files.clear();
     nfile = 0;
-    iret = 0;
+    iret = nimbo::kNoFailure;
     std::error_code ec;
     std::filesystem::directory_iterator it(nimbo::resolve(path), ec);
     if (ec) {
-        iret = -1;
+        iret = nimbo::kFlFolderUnreadable;
         return;
     }
     const std::vector<Place> places = pattern(templ.substr(0, nimbo::len_trim(templ)));
@@ -102,8 +102,8 @@ void FL_SCND(std::string_view path, std::string_view templ, std::vector<std::str
 }
 
 void FL_MDAT(std::string_view filnam, std::string_view templ, std::string_view dftime,
-             std::string& gdattm, int32_t& iret) {
-    iret = 0;
+             std::string& gdattm, nimbo::Status& iret) {
+    iret = nimbo::kNoFailure;
     const std::size_t slash = filnam.find_last_of("/\\");
     const std::string_view name =
         slash == std::string_view::npos ? filnam : filnam.substr(slash + 1);
@@ -142,7 +142,7 @@ void FL_MDAT(std::string_view filnam, std::string_view templ, std::string_view d
     ok = read("DD", dd) && ok;
     ok = read("HH", hh) && ok;
     if (!ok) {
-        iret = -14;
+        iret = nimbo::kFlBadDateField;
         return;
     }
     gdattm = yy + mm + dd + "/" + hh + nn;

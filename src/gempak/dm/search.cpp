@@ -30,10 +30,10 @@ bool holds(const DmHeader& h, std::span<const DmCondition> conds) {
 
 } // namespace
 
-void DM_PART(int32_t iflno, std::string_view prtnam, DmPart& part, int32_t& iret) {
+void DM_PART(int32_t iflno, std::string_view prtnam, DmPart& part, nimbo::Status& iret) {
     part = DmPart{};
     DM_CHKF(iflno, iret);
-    if (iret != 0) return;
+    if (iret != nimbo::kNoFailure) return;
     const DmFile& f = DMTBLK.file(iflno);
     const nimbo::C4 name(prtnam);
     for (auto p = f.parts.rbegin(); p != f.parts.rend(); ++p)
@@ -41,61 +41,64 @@ void DM_PART(int32_t iflno, std::string_view prtnam, DmPart& part, int32_t& iret
             part = *p;
             return;
         }
-    iret = -10;
+    iret = nimbo::kDmNoSuchPart;
 }
 
 void DM_RFHR(int32_t iflno, std::string_view fhdnam, std::span<float> rdata, int32_t& nword,
-             int32_t& iret) {
+             nimbo::Status& iret) {
     nimbo::trace("DM_RFHR start");
     nword = 0;
     DM_CHKF(iflno, iret);
     const DmFile& f = DMTBLK.file(iflno);
     const nimbo::C4 name(fhdnam);
     int32_t which = -1;
-    for (int32_t k = 0; iret == 0 && k < static_cast<int32_t>(f.file_headers.size()); ++k)
+    for (int32_t k = 0;
+         iret == nimbo::kNoFailure && k < static_cast<int32_t>(f.file_headers.size()); ++k)
         if (f.file_headers[static_cast<std::size_t>(k)].name == name) which = k;
-    if (iret == 0 && which < 0) iret = -29;
-    if (iret == 0 && f.file_headers[static_cast<std::size_t>(which)].type != 1) iret = -21;
-    if (iret == 0) {
+    if (iret == nimbo::kNoFailure && which < 0) iret = nimbo::kDmNoSuchFileHeader;
+    if (iret == nimbo::kNoFailure && f.file_headers[static_cast<std::size_t>(which)].type != 1)
+        iret = nimbo::kDmWrongDataType;
+    if (iret == nimbo::kNoFailure) {
         int64_t start = int64_t{f.label.pfhdr} + 3 * int64_t{f.label.nfhdrs};
         for (int32_t k = 0; k < which; ++k)
             start += int64_t{f.file_headers[static_cast<std::size_t>(k)].length} + 1;
         std::array<int32_t, 1> stored{};
         DM_RINT(iflno, start, stored, iret);
         const int32_t length = stored[0];
-        if (iret == 0 && length > static_cast<int64_t>(rdata.size()))
-            iret = -18;
-        else if (iret == 0 && length < 1)
-            iret = -8;
-        if (iret == 0) {
+        if (iret == nimbo::kNoFailure && length > static_cast<int64_t>(rdata.size()))
+            iret = nimbo::kDmNoRoom;
+        else if (iret == nimbo::kNoFailure && length < 1)
+            iret = nimbo::kDmEmptyFileHeader;
+        if (iret == nimbo::kNoFailure) {
             const auto values = rdata.first(static_cast<std::size_t>(length));
             if (name == "NAVB" && length >= 2) {
                 // The projection name in the second word is text.
                 DM_RFLT(iflno, start + 1, values.first(1), iret);
                 int32_t proj = 0;
-                const int32_t ier = read_cached_raw(iflno, start + 2, std::span(&proj, 1));
+                const nimbo::Status ier = read_cached_raw(iflno, start + 2, std::span(&proj, 1));
                 values[1] = std::bit_cast<float>(proj);
-                if (iret == 0) iret = ier;
-                if (iret == 0 && length > 2) DM_RFLT(iflno, start + 3, values.subspan(2), iret);
+                if (iret == nimbo::kNoFailure) iret = ier;
+                if (iret == nimbo::kNoFailure && length > 2)
+                    DM_RFLT(iflno, start + 3, values.subspan(2), iret);
             } else {
                 DM_RFLT(iflno, start + 1, values, iret);
             }
-            if (iret == 0) nword = length;
+            if (iret == nimbo::kNoFailure) nword = length;
         }
     }
-    nimbo::trace("DM_RFHR end, iret = " + std::to_string(iret));
+    nimbo::trace("DM_RFHR end, iret = " + std::to_string(iret.number()));
 }
 
-void DM_RCLH(int32_t iflno, int32_t icol, std::span<int32_t> keys, int32_t& iret) {
+void DM_RCLH(int32_t iflno, int32_t icol, std::span<int32_t> keys, nimbo::Status& iret) {
     DM_CHKF(iflno, iret);
-    if (iret != 0) return;
+    if (iret != nimbo::kNoFailure) return;
     const DmFile& f = DMTBLK.file(iflno);
     const auto n = std::min(keys.size(), static_cast<std::size_t>(f.label.nckeys));
     if (icol < 1 || icol > f.label.ncol)
-        iret = -9;
+        iret = nimbo::kDmOutsideTable;
     else if (!in_use(f, f.label.nrow + icol))
-        iret = -11;
-    if (iret != 0) {
+        iret = nimbo::kDmColumnNotInUse;
+    if (iret != nimbo::kNoFailure) {
         std::fill_n(keys.begin(), n, kImiss);
         return;
     }
@@ -103,15 +106,15 @@ void DM_RCLH(int32_t iflno, int32_t icol, std::span<int32_t> keys, int32_t& iret
 }
 
 void DM_SRCH(int32_t iflno, std::string_view type, std::span<const int32_t> keyloc,
-             std::span<const int32_t> keyval, int32_t& irwcl, int32_t& iret) {
+             std::span<const int32_t> keyval, int32_t& irwcl, nimbo::Status& iret) {
     irwcl = 0;
     DM_CHKF(iflno, iret);
-    if (iret != 0) return;
+    if (iret != nimbo::kNoFailure) return;
     const DmFile& f = DMTBLK.file(iflno);
     while (!type.empty() && type.back() == ' ')
         type.remove_suffix(1);
     const bool row = type == "ROW";
-    iret = -17;
+    iret = nimbo::kDmNoMatch;
     if (!row && type != "COL") return;
     const int32_t nkeys = row ? f.label.nrkeys : f.label.nckeys;
     const std::size_t n = std::min(keyloc.size(), keyval.size());
@@ -128,19 +131,19 @@ void DM_SRCH(int32_t iflno, std::string_view type, std::span<const int32_t> keyl
             match = h[static_cast<std::size_t>(keyloc[k])] == keyval[k];
         if (match) {
             irwcl = i;
-            iret = 0;
+            iret = nimbo::kNoFailure;
             return;
         }
     }
 }
 
 void DM_PSRC(int32_t iflno, std::span<const nimbo::C4> keys, std::span<const int32_t> low,
-             std::span<const int32_t> high, int32_t& iret) {
+             std::span<const int32_t> high, nimbo::Status& iret) {
     DM_CHKF(iflno, iret);
-    if (iret != 0) return;
+    if (iret != nimbo::kNoFailure) return;
     const std::size_t n = keys.size();
     if (n < 1 || n > static_cast<std::size_t>(kMaxKeys) || low.size() < n || high.size() < n) {
-        iret = -14;
+        iret = nimbo::kDmNoSuchKey;
         return;
     }
     DmSearch& s = DMTBLK.file(iflno).search;
@@ -148,9 +151,10 @@ void DM_PSRC(int32_t iflno, std::span<const nimbo::C4> keys, std::span<const int
     DmSearch built;
     for (std::size_t k = 0; k < n; ++k) {
         std::string type;
-        int32_t loc = 0, ier = 0;
+        int32_t loc = 0;
+        nimbo::Status ier;
         DM_FKEY(iflno, keys[k].view(), type, loc, ier);
-        if (ier != 0) {
+        if (ier != nimbo::kNoFailure) {
             iret = ier;
             return;
         }
@@ -164,18 +168,19 @@ void DM_PSRC(int32_t iflno, std::span<const nimbo::C4> keys, std::span<const int
     s = built;
 }
 
-void DM_BEGS(int32_t iflno, int32_t& iret) {
+void DM_BEGS(int32_t iflno, nimbo::Status& iret) {
     DM_CHKF(iflno, iret);
-    if (iret != 0) return;
+    if (iret != nimbo::kNoFailure) return;
     DmSearch& s = DMTBLK.file(iflno).search;
     s.row = s.col = 0;
 }
 
-void DM_COND(int32_t iflno, int32_t isrch, int32_t irow, int32_t icol, bool& pass, int32_t& iret) {
+void DM_COND(int32_t iflno, int32_t isrch, int32_t irow, int32_t icol, bool& pass,
+             nimbo::Status& iret) {
     (void)isrch;
     pass = false;
     DM_CHKF(iflno, iret);
-    if (iret != 0) return;
+    if (iret != nimbo::kNoFailure) return;
     const DmFile& f = DMTBLK.file(iflno);
     if (irow < 1 || irow > f.label.nrow || icol < 0 || icol > f.label.ncol) return;
     if (!in_use(f, irow)) return;
@@ -187,10 +192,10 @@ void DM_COND(int32_t iflno, int32_t isrch, int32_t irow, int32_t icol, bool& pas
                                 std::span(s.cols).first(static_cast<std::size_t>(s.ncol)))));
 }
 
-void DM_NEXT(int32_t iflno, int32_t& irow, int32_t& icol, int32_t& iret) {
+void DM_NEXT(int32_t iflno, int32_t& irow, int32_t& icol, nimbo::Status& iret) {
     irow = icol = 0;
     DM_CHKF(iflno, iret);
-    if (iret != 0) return;
+    if (iret != nimbo::kNoFailure) return;
     DmFile& f = DMTBLK.file(iflno);
     DmSearch& s = f.search;
     int32_t row = s.row, col = s.col;
@@ -201,7 +206,7 @@ void DM_NEXT(int32_t iflno, int32_t& irow, int32_t& icol, int32_t& iret) {
         ++col;
     }
     bool pass = false;
-    int32_t ier = 0;
+    nimbo::Status ier;
     while (row <= f.last_row) {
         if (col == 0) {
             DM_COND(iflno, 0, row, 0, pass, ier);
@@ -226,5 +231,5 @@ void DM_NEXT(int32_t iflno, int32_t& irow, int32_t& icol, int32_t& iret) {
     }
     s.row = row;
     s.col = 0;
-    iret = -17;
+    iret = nimbo::kDmNoMatch;
 }

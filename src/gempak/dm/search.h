@@ -1,6 +1,6 @@
 // Parts, file headers, column headers and searches of a loaded
 // data-management file (tables of DMTBLK). Every routine first checks the
-// file number (status -4).
+// file number (kDmBadFileNumber).
 #pragma once
 
 #include <cstdint>
@@ -9,36 +9,40 @@
 
 #include "core/format/fixed_text.h"
 #include "gempak/dm/tables.h"
+#include "gempak/statuses.h"
 
-// The last part of that name (its table entry); -10 when none.
-void DM_PART(int32_t iflno, std::string_view prtnam, nimbo::dm::DmPart& part, int32_t& iret);
+// The last part of that name (its table entry); kDmNoSuchPart when none.
+void DM_PART(int32_t iflno, std::string_view prtnam, nimbo::dm::DmPart& part, nimbo::Status& iret);
 // Reads a file header into rdata (room = its size): the count read. No
-// header of that name: -29; not of real type: -21; stored length above the
-// room: -18 and count 0; below 1: -8. The second word of NAVB (the
+// header of that name: kDmNoSuchFileHeader; not of real type:
+// kDmWrongDataType; stored length above the room: kDmNoRoom and count 0;
+// below 1: kDmEmptyFileHeader. The second word of NAVB (the
 // projection name) arrives as stored.
 void DM_RFHR(int32_t iflno, std::string_view fhdnam, std::span<float> rdata, int32_t& nword,
-             int32_t& iret);
+             nimbo::Status& iret);
 // The key values of a column (as many as keys fits): a column outside the
-// file -9, one not in use -11, both with -9999 for every key.
-void DM_RCLH(int32_t iflno, int32_t icol, std::span<int32_t> keys, int32_t& iret);
+// file kDmOutsideTable, one not in use kDmColumnNotInUse, both with -9999
+// for every key.
+void DM_RCLH(int32_t iflno, int32_t icol, std::span<int32_t> keys, nimbo::Status& iret);
 // The first row ("ROW") or column ("COL") in use whose keys at the positions
-// (from 1) equal the values; -17 for no match or another kind.
+// (from 1) equal the values; kDmNoMatch for no match or another kind.
 // The program does not call it: its tests and benchmarks do.
 void DM_SRCH(int32_t iflno, std::string_view type, std::span<const int32_t> keyloc,
-             std::span<const int32_t> keyval, int32_t& irwcl, int32_t& iret);
+             std::span<const int32_t> keyval, int32_t& irwcl, nimbo::Status& iret);
 // Sets the primary search: each key between its lowest and highest value.
-// A key count outside 1 to 12 or a key the file does not have: -14 and the
-// search off.
+// A key count outside 1 to 12 or a key the file does not have: kDmNoSuchKey
+// and the search off.
 // The program does not call it: its tests do.
 void DM_PSRC(int32_t iflno, std::span<const nimbo::C4> keys, std::span<const int32_t> low,
-             std::span<const int32_t> high, int32_t& iret);
+             std::span<const int32_t> high, nimbo::Status& iret);
 // Restarts the walk.
 // The program does not call it: its tests do.
-void DM_BEGS(int32_t iflno, int32_t& iret);
+void DM_BEGS(int32_t iflno, nimbo::Status& iret);
 // The next row and column (column 1 or more) in use that pass the search;
-// -17 when none is left.
+// kDmNoMatch when none is left.
 // The program does not call it: its tests do.
-void DM_NEXT(int32_t iflno, int32_t& irow, int32_t& icol, int32_t& iret);
+void DM_NEXT(int32_t iflno, int32_t& irow, int32_t& icol, nimbo::Status& iret);
 // Whether a row and column (column 0: the row alone) pass the primary
 // search (isrch 0; the file has no other).
-void DM_COND(int32_t iflno, int32_t isrch, int32_t irow, int32_t icol, bool& pass, int32_t& iret);
+void DM_COND(int32_t iflno, int32_t isrch, int32_t irow, int32_t icol, bool& pass,
+             nimbo::Status& iret);

@@ -60,14 +60,15 @@ std::string name_part(const C60& name, std::size_t first, std::size_t n) {
 
 // Why the inventory cannot become a directory; empty when it can.
 std::string refusal(const gempak::Inventory& inv) {
-    if (inv.open_status == -18) return "THE FILE ENDS BEFORE ITS RECORDS DO: IT WAS CUT SHORT";
-    if (inv.open_status != 0 && !DMTBLK.refused_label.empty()) return DMTBLK.refused_label;
-    if (inv.open_status != 0) return "NOT A READABLE GEMPAK GRID FILE";
+    if (inv.open_status == kGdCutShort)
+        return "THE FILE ENDS BEFORE ITS RECORDS DO: IT WAS CUT SHORT";
+    if (inv.open_status != kNoFailure && !DMTBLK.refused_label.empty()) return DMTBLK.refused_label;
+    if (inv.open_status != kNoFailure) return "NOT A READABLE GEMPAK GRID FILE";
     if (!inv.converted)
         return "GRID PROJECTION " + inv.projection.substr(0, len_trim(inv.projection)) +
                " IS NOT SUPPORTED";
-    if (inv.navigation_status != 0) return "GRID NAVIGATION CANNOT BE USED";
-    if (inv.list_status != 0) return "GRID LIST CANNOT BE READ";
+    if (inv.navigation_status != kNoFailure) return "GRID NAVIGATION CANNOT BE USED";
+    if (inv.list_status != kNoFailure) return "GRID LIST CANNOT BE READ";
     return {};
 }
 
@@ -116,7 +117,7 @@ nimbo::Status build(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t
 
     Kgds K = KGDBLK.KGDS;
     gempak::Inventory inv;
-    int32_t ier = 0;
+    nimbo::Status ier;
     GDINFO(resolve(full).string(), K, inv, ier);
     if (why = refusal(inv); !why.empty()) return kFileFailed;
     // A GEMPAK grid has no processed-file version or kind.

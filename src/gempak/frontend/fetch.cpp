@@ -118,10 +118,11 @@ namespace {
 
 // The front end's file entry 1 holds the open file at data-management file
 // number 1, or is set up for it anew (another file may have taken number 1).
-int32_t attach(const std::string& path) {
+nimbo::Status attach(const std::string& path) {
     const nimbo::gd::DgFile& e = DGTBLK.file(1);
-    if (DGTBLK.nfiles >= 1 && e.name == path && GDTBLK.file(1).name == e.full_name) return 0;
-    int32_t ier = 0;
+    if (DGTBLK.nfiles >= 1 && e.name == path && GDTBLK.file(1).name == e.full_name)
+        return nimbo::kNoFailure;
+    nimbo::Status ier;
     DG_NFIL(path, "", ier);
     return ier;
 }
@@ -131,7 +132,8 @@ int32_t attach(const std::string& path) {
 std::string stored_time(const std::string& time) {
     if (time.size() != 15 || time.compare(11, 4, "F000") != 0) return time;
     std::vector<std::string> times;
-    int32_t ntime = 0, ier = 0;
+    int32_t ntime = 0;
+    nimbo::Status ier;
     GD_GTIM(GDTBLK.file(1).access, nimbo::gd::kMaxTimes, times, ntime, ier);
     const std::string analysis = time.substr(0, 11);
     const auto held = [&](const std::string& t) {
@@ -145,16 +147,16 @@ std::string stored_time(const std::string& time) {
 // What the user is told of a grid the reader refused as damaged, or whose
 // points held values that are no number (read as missing).
 void tell_damage(const nimbo::gempak::FetchRequest& r, const nimbo::C4& level, int16_t hour,
-                 int32_t iret) {
+                 nimbo::Status iret) {
     const std::string grid = "THE GRID " + r.parameter.substr(0, nimbo::len_trim(r.parameter)) +
                              " AT LEVEL " + level.trimmed() + " HOUR " + std::to_string(hour) +
                              " OF " + nimbo::FILBLK.full_path.trimmed();
-    if (iret != 0 && !DMTBLK.refused_grid.empty()) {
+    if (iret != nimbo::kNoFailure && !DMTBLK.refused_grid.empty()) {
         const std::string text = grid + " IS DAMAGED AND NOT READ: " + DMTBLK.refused_grid;
         nimbo::runlog::line(text);
         WTVLMLN(2, text);
         nimbo::outcome::reason(text);
-    } else if (iret == 0 && DMTBLK.non_numbers > 0) {
+    } else if (iret == nimbo::kNoFailure && DMTBLK.non_numbers > 0) {
         const std::string text = grid + " HOLDS " + std::to_string(DMTBLK.non_numbers) +
                                  " POINTS THAT ARE NO NUMBER: THEY ARE SHOWN AS MISSING";
         nimbo::runlog::line(text);
@@ -166,22 +168,22 @@ void tell_damage(const nimbo::gempak::FetchRequest& r, const nimbo::C4& level, i
 } // namespace
 
 void GETITGEMPK(const nimbo::C8& param, std::span<float> grid, int32_t ld, int32_t nrows,
-                const nimbo::C4& level, int16_t hour, int32_t& iret) {
+                const nimbo::C4& level, int16_t hour, nimbo::Status& iret) {
     nimbo::trace((nimbo::ListLine("GETITGEMPK start ") << ld << nrows).str());
     using nimbo::FILBLK;
     const nimbo::gempak::FetchRequest r = nimbo::gempak::fetch_request(
         param, level, hour, FILBLK.run_year, FILBLK.run_month, FILBLK.run_day, FILBLK.run_hour);
-    iret = 0;
+    iret = nimbo::kNoFailure;
     if (!r.known) {
         // No GEMPAK level is named by this code: no grid can be found.
-        iret = -7;
+        iret = nimbo::kFetchNoLevel;
         nimbo::runlog::line("-7 = grid cannot be found");
     } else {
         const std::string path = nimbo::resolve(FILBLK.full_path.trimmed()).string();
         iret = attach(path);
-        if (iret != 0) nimbo::runlog::line("GETITGEMPK: CANNOT OPEN " + path);
+        if (iret != nimbo::kNoFailure) nimbo::runlog::line("GETITGEMPK: CANNOT OPEN " + path);
     }
-    if (iret == 0) {
+    if (iret == nimbo::kNoFailure) {
         nimbo::gd::DgFile& e = DGTBLK.file(1);
         e.access = 1;
         e.time_request = stored_time(r.time);
@@ -197,9 +199,9 @@ void GETITGEMPK(const nimbo::C8& param, std::span<float> grid, int32_t ld, int32
         tell_damage(r, level, hour, iret);
         // GEMPAK's missing value, and a GRIB2 record's own, as the program's.
         const float grib2 = DMTBLK.grib2_missing;
-        if (iret == 0)
+        if (iret == nimbo::kNoFailure)
             for (float& v : grid)
                 if (v == nimbo::dm::kRmiss || v == grib2) v = nimbo::GMISS;
     }
-    nimbo::trace((nimbo::ListLine("GETITGEMPK end ") << iret).str());
+    nimbo::trace((nimbo::ListLine("GETITGEMPK end ") << iret.number()).str());
 }

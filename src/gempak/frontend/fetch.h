@@ -8,6 +8,7 @@
 
 #include "core/format/fixed_text.h"
 #include "gempak/grid/tables.h"
+#include "gempak/statuses.h"
 
 namespace nimbo::gempak {
 
@@ -31,8 +32,8 @@ FetchRequest fetch_request(const C8& param, const C4& level, int16_t hour, int32
 
 // Fetches the field of the open GEMPAK file (FILBLK's path and run date)
 // into `grid`, the file's NX by NY points. Missing points come back as
-// 9.9E31. Status 0, else the front end's negative code (-7 for a level
+// 9.9E31. kNoFailure, else the front end's failure (kFetchNoLevel for a level
 // code the file cannot hold); the grid is then not to be used. `ld` and
 // `nrows` only reach the trace.
 void GETITGEMPK(const nimbo::C8& param, std::span<float> grid, int32_t ld, int32_t nrows,
-                const nimbo::C4& level, int16_t hour, int32_t& iret);
+                const nimbo::C4& level, int16_t hour, nimbo::Status& iret);

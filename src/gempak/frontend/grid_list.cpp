@@ -9,6 +9,7 @@
 #include "gempak/grid/gd_file.h"
 #include "gempak/grid/vcoord.h"
 #include "gempak/records.h"
+#include "gempak/status_trace.h"
 #include "kit/runlog.h"
 #include "kit/trace.h"
 
@@ -124,22 +125,23 @@ int16_t number(const std::string& digits) {
 
 } // namespace
 
-void GR_LIST(int32_t iacss, nimbo::gempak::Inventory& inv, int32_t& iret) {
-    const nimbo::TraceScope trace("GR_LIST", iret);
-    iret = 0;
+void GR_LIST(int32_t iacss, nimbo::gempak::Inventory& inv, nimbo::Status& iret) {
+    const nimbo::StatusTraceScope trace("GR_LIST", iret);
+    iret = nimbo::kNoFailure;
     inv.entries.resize(1);
     bool heading = false;
     int32_t ignum = 1;
     for (;; ++ignum) {
         nimbo::gd::GridTimes times;
         nimbo::gd::GridLevels levels{};
-        int32_t ivcord = 0, ier = 0;
+        int32_t ivcord = 0;
+        nimbo::Status ier;
         std::string parm;
         GD_GIDN(iacss, ignum, times, levels, ivcord, parm, ier);
-        if (ier == -12) break;
-        if (ier == -9) continue;
+        if (ier == nimbo::kGdNoSuchGrid) break;
+        if (ier == nimbo::kGdGridWithoutTime) continue;
         // Any other failure would repeat for every number: the list ends.
-        if (ier != 0) {
+        if (ier != nimbo::kNoFailure) {
             iret = ier;
             break;
         }

@@ -12,6 +12,7 @@
 #include "gempak/grid/gd_file.h"
 #include "gempak/grid/levels.h"
 #include "gempak/grid/tables.h"
+#include "gempak/status_trace.h"
 #include "kit/runlog.h"
 #include "kit/trace.h"
 
@@ -33,9 +34,9 @@ template <std::size_t N> ListLine& values(ListLine& l, const std::array<float, N
 } // namespace
 
 void GDIGEN(std::string_view path, std::span<const float> anlblk, std::span<const float> rnvblk,
-            int32_t ngrid, int32_t maxgrd, int32_t& iret) {
+            int32_t ngrid, int32_t maxgrd, nimbo::Status& iret) {
     (void)path;
-    iret = 0;
+    iret = nimbo::kNoFailure;
     runlog::line(" GRID NAVIGATION: ");
     const float type = word(rnvblk, 1);
     const int32_t kind = type > -3.0f && type < 4.0f ? static_cast<int32_t>(type) : 0;
@@ -48,7 +49,8 @@ void GDIGEN(std::string_view path, std::span<const float> anlblk, std::span<cons
             runlog::line(
                 (ListLine("ANGLES:") << word(rnvblk, 11) << word(rnvblk, 12) << word(rnvblk, 13))
                     .str());
-        int32_t kx = 0, ky = 0, ier = 0;
+        int32_t kx = 0, ky = 0;
+        nimbo::Status ier;
         std::string proj;
         GR_RNAV(rnvblk, proj, 4, kx, ky, ier);
         runlog::line((ListLine("GRID SIZE:") << kx << ky).str());
@@ -59,9 +61,9 @@ void GDIGEN(std::string_view path, std::span<const float> anlblk, std::span<cons
     }
     runlog::line(" GRID ANALYSIS BLOCK: ");
     AnalysisBlock a;
-    int32_t ier = 0;
+    nimbo::Status ier;
     GR_RBAN(anlblk, a, ier);
-    if (ier == 0) {
+    if (ier == nimbo::kNoFailure) {
         runlog::line("ANALYSIS TYPE:BARNES");
         runlog::line(
             (ListLine("DELTAN:") << a.deltan << "DELTAX:" << a.deltax << "DELTAY:" << a.deltay)
@@ -79,19 +81,20 @@ void GDIGEN(std::string_view path, std::span<const float> anlblk, std::span<cons
 }
 
 void GDINFO(std::string_view path, nimbo::Kgds& kgds, nimbo::gempak::Inventory& inv,
-            int32_t& iret) {
-    const nimbo::TraceScope trace("GDINFO", iret);
+            nimbo::Status& iret) {
+    const nimbo::StatusTraceScope trace("GDINFO", iret);
     inv = nimbo::gempak::Inventory{};
-    iret = 0;
+    iret = nimbo::kNoFailure;
 
     // The front end's own view of the file: every level, every time.
     std::vector<float> levels(1000);
-    int32_t count = 0, kind = 0, vnumber = 0, ier = 0;
+    int32_t count = 0, kind = 0, vnumber = 0;
+    nimbo::Status ier;
     std::string vname;
     GDU_GLEV("ALL", 500, "ALL", count, levels, kind, vname, vnumber, ier);
-    if (ier == 0) {
+    if (ier == nimbo::kNoFailure) {
         DG_NFIL(path, "", ier);
-        if (ier == 0) {
+        if (ier == nimbo::kNoFailure) {
             DG_NDTM("FIRST-LAST", ier);
             std::vector<std::string> times;
             std::string range;
@@ -105,7 +108,7 @@ void GDINFO(std::string_view path, nimbo::Kgds& kgds, nimbo::gempak::Inventory& 
     int32_t iacss = 0, maxgrd = 0;
     GD_OPEN(path, false, nimbo::gd::kAnalysisWords, nimbo::gd::kNavWords, iacss, anlblk, rnvblk,
             maxgrd, inv.open_status);
-    if (inv.open_status != 0) {
+    if (inv.open_status != nimbo::kNoFailure) {
         iret = inv.open_status;
         return;
     }
@@ -115,7 +118,7 @@ void GDINFO(std::string_view path, nimbo::Kgds& kgds, nimbo::gempak::Inventory& 
     if (const auto convert = nimbo::gempak::converter_for(inv.projection)) {
         convert(rnvblk, kgds, ier);
         inv.converted = true;
-        if (ier != 0) inv.navigation_status = ier;
+        if (ier != nimbo::kNoFailure) inv.navigation_status = ier;
     }
 
     int32_t ngrd = 0;

@@ -16,7 +16,6 @@ namespace {
 constexpr double kEarth = nimbo::kEarthRadius;
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kRad = kPi / 180.0;
-constexpr int32_t kBadNavigation = -6;
 
 // Word n (from 1) of a block; 0 beyond its end.
 float word(std::span<const float> b, int n) {
@@ -62,7 +61,7 @@ class Description {
         set(21, 0);
         set(22, 0);
     }
-    int32_t status() const { return ok_ ? 0 : kBadNavigation; }
+    nimbo::Status status() const { return ok_ ? nimbo::kNoFailure : nimbo::kBadNavigation; }
 
   private:
     nimbo::Kgds& k_;
@@ -86,8 +85,8 @@ double east360(double lon) {
 } // namespace
 
 void GR_RNAV(std::span<const float> rnvblk, std::string& proj, int32_t room, int32_t& kx,
-             int32_t& ky, int32_t& iret) {
-    iret = 0;
+             int32_t& ky, nimbo::Status& iret) {
+    iret = nimbo::kNoFailure;
     char name[4];
     const float w2 = word(rnvblk, 2);
     std::memcpy(name, &w2, 4);
@@ -98,10 +97,10 @@ void GR_RNAV(std::span<const float> rnvblk, std::string& proj, int32_t room, int
         std::isfinite(x) && std::isfinite(y) && std::fabs(x) < 2.0e9f && std::fabs(y) < 2.0e9f;
     kx = finite ? static_cast<int32_t>(x) : 0;
     ky = finite ? static_cast<int32_t>(y) : 0;
-    if (kx <= 2 || ky <= 2) iret = kBadNavigation;
+    if (kx <= 2 || ky <= 2) iret = nimbo::kBadNavigation;
 }
 
-void GDS_LTLN(std::span<const float> b, nimbo::Kgds& kgds, int32_t& iret) {
+void GDS_LTLN(std::span<const float> b, nimbo::Kgds& kgds, nimbo::Status& iret) {
     Description d(kgds);
     d.size(2, word(b, 5));
     d.size(3, word(b, 6));
@@ -135,7 +134,7 @@ void GDS_LTLN(std::span<const float> b, nimbo::Kgds& kgds, int32_t& iret) {
     iret = d.status();
 }
 
-void GDS_MERC(std::span<const float> b, nimbo::Kgds& kgds, int32_t& iret) {
+void GDS_MERC(std::span<const float> b, nimbo::Kgds& kgds, nimbo::Status& iret) {
     Description d(kgds);
     const double kx = word(b, 5), ky = word(b, 6);
     const double lon1 = word(b, 8);
@@ -162,7 +161,7 @@ void GDS_MERC(std::span<const float> b, nimbo::Kgds& kgds, int32_t& iret) {
     iret = d.status();
 }
 
-void GDS_PSTR(std::span<const float> b, nimbo::Kgds& kgds, int32_t& iret) {
+void GDS_PSTR(std::span<const float> b, nimbo::Kgds& kgds, nimbo::Status& iret) {
     Description d(kgds);
     const double angle1 = word(b, 11), lambda0 = word(b, 12);
     const double h = angle1 > 0 ? -1.0 : 1.0;
@@ -189,7 +188,7 @@ void GDS_PSTR(std::span<const float> b, nimbo::Kgds& kgds, int32_t& iret) {
     iret = d.status();
 }
 
-void GDS_LAMB(std::span<const float> b, nimbo::Kgds& kgds, int32_t& iret) {
+void GDS_LAMB(std::span<const float> b, nimbo::Kgds& kgds, nimbo::Status& iret) {
     Description d(kgds);
     const double a1 = word(b, 11), central = word(b, 12), a3 = word(b, 13);
     const bool first_is_1 = std::fabs(a1) >= std::fabs(a3);
@@ -225,9 +224,9 @@ void GDS_LAMB(std::span<const float> b, nimbo::Kgds& kgds, int32_t& iret) {
     iret = d.status();
 }
 
-void GR_RBAN(std::span<const float> a, AnalysisBlock& out, int32_t& iret) {
+void GR_RBAN(std::span<const float> a, AnalysisBlock& out, nimbo::Status& iret) {
     out = AnalysisBlock{};
-    iret = 0;
+    iret = nimbo::kNoFailure;
     const auto area = [&](int first) {
         std::array<float, 4> v{};
         for (int k = 0; k < 4; ++k)
@@ -262,7 +261,7 @@ void GR_RBAN(std::span<const float> a, AnalysisBlock& out, int32_t& iret) {
         out.extended = area(11);
         out.data = area(15);
     } else {
-        iret = -10;
+        iret = nimbo::kUnknownAnalysis;
     }
 }
 

@@ -204,28 +204,28 @@ int32_t unpack(G2Trace& trace, G2Bytes bytes, int32_t power, float missing, int3
 } // namespace
 
 void gb2_ugem(std::span<const unsigned char> bytes, int32_t power, float missing, int32_t kx,
-              int32_t ky, int32_t scan, int32_t& npoints, std::span<float> grid, int32_t& status) {
+              int32_t ky, int32_t scan, int32_t& npoints, std::span<float> grid,
+              nimbo::Status& status) {
     npoints = 0;
     G2Trace trace(nimbo::resolve("NIMBOSCAN-C.TXT"));
     trace.line("gb2_ugem start 1: %d",
                static_cast<int32_t>(std::min<std::size_t>(bytes.size(), INT32_MAX)));
+    int32_t st = 0;
     try {
-        status = unpack(trace, bytes, power, missing, kx, ky, scan, npoints, grid);
+        st = unpack(trace, bytes, power, missing, kx, ky, scan, npoints, grid);
     } catch (const std::bad_alloc&) {
         trace.line("gb2_ugem: out of memory");
-        status = -31;
+        st = -31;
     }
-    if (status != 0) {
-        status = -31;
-        npoints = 0;
-    }
+    status = st == 0 ? nimbo::kNoFailure : nimbo::kG2Unpackable;
+    if (status != nimbo::kNoFailure) npoints = 0;
 }
 
 void DP_UGB2(std::span<const int32_t> words, int32_t word_count, std::span<const int32_t, 4> header,
-             float missing, int32_t& npoints, std::span<float> grid, int32_t& status) {
+             float missing, int32_t& npoints, std::span<float> grid, nimbo::Status& status) {
     nimbo::trace("DP_UGB2 START");
     npoints = 0;
-    status = 0;
+    status = nimbo::kNoFailure;
     const std::string stars(52, '*');
     nimbo::runlog::line(stars);
     nimbo::runlog::line(stars);
@@ -237,6 +237,6 @@ void DP_UGB2(std::span<const int32_t> words, int32_t word_count, std::span<const
     const auto bytes = std::as_bytes(words.first(nwords));
     gb2_ugem({reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()}, header[0],
              missing, header[1], header[2], header[3], npoints, grid, status);
-    nimbo::runlog::line("DP_UGB2: gb2_ugem: iret = " + std::to_string(status));
+    nimbo::runlog::line("DP_UGB2: gb2_ugem: iret = " + std::to_string(status.number()));
     nimbo::trace("DP_UGB2 END");
 }

@@ -19,6 +19,8 @@
 #include <cstdint>
 #include <span>
 
+#include "gempak/statuses.h"
+
 // Unpacks the GRIB2 message of a GEMPAK record into grid.
 //   words       the record's packed words in file order (bytes not swapped)
 //   word_count  how many of them belong to the record: the message is read
@@ -34,11 +36,12 @@
 //               is then not to be used)
 // Writes its banner and "DP_UGB2: gb2_ugem: iret = <status>" to the run log.
 void DP_UGB2(std::span<const int32_t> words, int32_t word_count, std::span<const int32_t, 4> header,
-             float missing, int32_t& npoints, std::span<float> grid, int32_t& status);
+             float missing, int32_t& npoints, std::span<float> grid, nimbo::Status& status);
 
 // The same on the message bytes, with the header words spelled out.
 void gb2_ugem(std::span<const unsigned char> bytes, int32_t power, float missing, int32_t kx,
-              int32_t ky, int32_t scan, int32_t& npoints, std::span<float> grid, int32_t& status);
+              int32_t ky, int32_t scan, int32_t& npoints, std::span<float> grid,
+              nimbo::Status& status);
 
 // Thinned (quasi-regular) rows: R rows, row k holding thinned[starts[k] ..
 // starts[k+1]-1], expanded to KY rows of KX values by linear interpolation

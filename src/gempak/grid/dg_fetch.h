@@ -9,12 +9,13 @@
 // first1:first2-last1:last2-increment, or FIRST, LAST and ALL in a range
 // (ALL stands for FIRST-LAST).
 //
-// Statuses: -7 the grid cannot be read; -21 empty stack; -22 a bad time,
-// specification or range, or the time list is full (2,000); -23 a bad
-// level; -24 a bad vertical coordinate; -30 the times of a file cannot be
-// had, or the file cannot be reopened; -32 a file entry outside 1 to 8;
-// -33 more than 8 files, or a bad list; -56 the file cannot be opened; -62
-// a listed file cannot be opened.
+// Statuses (gempak/statuses.h): kDgGridNotRead; kDgStackEmpty; kDgBadTime, a
+// bad time, specification or range, or the time list is full (2,000);
+// kDgBadLevel; kDgBadVcoord; kDgFileUnavailable, the times of a file cannot
+// be had, or the file cannot be reopened; kDgBadFileEntry, a file entry
+// outside 1 to 8; kDgBadFileList, more than 8 files, or a bad list;
+// kDgCannotOpen, the file cannot be opened; kDgListedFileNotOpened, a listed
+// file cannot be opened.
 #pragma once
 
 #include <cstdint>
@@ -24,51 +25,54 @@
 #include <vector>
 
 #include "gempak/grid/tables.h"
+#include "gempak/statuses.h"
 
 // A new file table from the list (and the output file, appended when it is
 // not listed); an empty time list. Each file is opened and its first and
 // last times kept.
-void DG_NFIL(std::string_view gdfile, std::string_view gdoutf, int32_t& iret);
+void DG_NFIL(std::string_view gdfile, std::string_view gdoutf, nimbo::Status& iret);
 // Appends the times of a specification to the time list.
-void DG_NDTM(std::string_view tspec, int32_t& iret);
+void DG_NDTM(std::string_view tspec, nimbo::Status& iret);
 // The first min(room, count) times of the list ("first:second" with `both`
 // when there is a second) and a short range text of the first and the last
 // (230101/00F06-F12).
 void DG_QTMS(int32_t mxtim, bool both, std::vector<std::string>& timlst, int32_t& ntime,
-             std::string& trange, int32_t& iret);
+             std::string& trange, nimbo::Status& iret);
 // Fetches a grid of file 1 into `grid` (room = its size). Writes the
 // status's line to the run log for the statuses of the front end.
 void DG_GETS(std::string_view parm, int32_t& num, int32_t lvlflg, std::span<float> grid,
-             int32_t& iret);
+             nimbo::Status& iret);
 // Resolves the request of the stack's top: times, levels (the level pair
 // with lvlflg above 0), coordinate and parameter.
 void DG_TOPS(std::string_view parm, int32_t& num, int32_t lvlflg, nimbo::gd::GridTimes& time,
-             nimbo::gd::GridLevels& level, int32_t& ivcord, std::string& parm_out, int32_t& iret);
+             nimbo::gd::GridLevels& level, int32_t& ivcord, std::string& parm_out,
+             nimbo::Status& iret);
 // Searches the internal grid list; a match blanks the parameter.
 void DG_FNDS(const nimbo::gd::GridTimes& time, const nimbo::gd::GridLevels& level, int32_t ivcord,
-             std::string& parm, int32_t& num, int32_t& iret);
-// Writes an entry (1 to 100) of the internal grid list; st 0.
+             std::string& parm, int32_t& num, nimbo::Status& iret);
+// Writes an entry (1 to 100) of the internal grid list; kNoFailure.
 void DG_UPSG(const nimbo::gd::GridTimes& time, const nimbo::gd::GridLevels& level, int32_t ivcord,
-             int32_t ifile, std::string_view parm, int32_t num, int32_t& iret);
-// Reads a grid of the current file; -7 when it cannot.
+             int32_t ifile, std::string_view parm, int32_t num, nimbo::Status& iret);
+// Reads a grid of the current file; kDgGridNotRead when it cannot.
 void DG_GRDR(const nimbo::gd::GridTimes& time, const nimbo::gd::GridLevels& level, int32_t ivcord,
-             std::string_view parm, int32_t unused, std::span<float> grid, int32_t& iret);
-// Reads a grid of the file opened under a file number: -30 when the file
-// cannot be opened, -7 when the grid cannot be read.
+             std::string_view parm, int32_t unused, std::span<float> grid, nimbo::Status& iret);
+// Reads a grid of the file opened under a file number: kDgFileUnavailable
+// when the file cannot be opened, kDgGridNotRead when the grid cannot be
+// read.
 void DG_NRDT(int32_t ifile, const nimbo::gd::GridTimes& time, const nimbo::gd::GridLevels& level,
              int32_t ivcord, std::string_view parm, std::span<float> grid, int32_t& igx,
-             int32_t& igy, std::span<int32_t> ighdr, int32_t& iret);
+             int32_t& igy, std::span<int32_t> ighdr, nimbo::Status& iret);
 
 // The time specification's helpers. RPFLST puts times for FIRST and LAST
-// (-22, the text unchanged, when none is found); TMFLST gives the first and
+// (kDgBadTime, the text unchanged, when none is found); TMFLST gives the first and
 // last time of file 1 whose text holds the key's first 11 characters (a
 // blank key: of the file); TMRANG the times of a range; TMFILL appends
 // given times to the list; KWRPLC resolves FIRST, LAST and ALL in one part.
-void RPFLST(std::string& time, int32_t& iret);
-void TMFLST(std::string_view key, std::string& first, std::string& last, int32_t& iret);
+void RPFLST(std::string& time, nimbo::Status& iret);
+void TMFLST(std::string_view key, std::string& first, std::string& last, nimbo::Status& iret);
 void TMRANG(std::string_view first, std::string_view last, std::string_view increment,
-            int32_t& kind, int32_t& ntime, std::vector<std::string>& times, int32_t& iret);
+            int32_t& kind, int32_t& ntime, std::vector<std::string>& times, nimbo::Status& iret);
 // The program does not call it: its tests do.
 void TMFILL(std::span<const std::string> times1, std::span<const std::string> times2,
-            int32_t& iret);
-void KWRPLC(std::string& part, int32_t& iret);
+            nimbo::Status& iret);
+void KWRPLC(std::string& part, nimbo::Status& iret);

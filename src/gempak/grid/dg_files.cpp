@@ -6,6 +6,7 @@
 #include "gempak/grid/dg_fetch.h"
 #include "gempak/grid/gd_file.h"
 #include "gempak/records.h"
+#include "gempak/status_trace.h"
 #include "kit/trace.h"
 
 namespace {
@@ -74,9 +75,9 @@ void abbreviate(std::string& a, std::string& b) {
 
 } // namespace
 
-void DG_NFIL(std::string_view gdfile, std::string_view gdoutf, int32_t& iret) {
-    const nimbo::TraceScope trace("DG_NFIL", iret);
-    iret = 0;
+void DG_NFIL(std::string_view gdfile, std::string_view gdoutf, nimbo::Status& iret) {
+    const nimbo::StatusTraceScope trace("DG_NFIL", iret);
+    iret = nimbo::kNoFailure;
     DGTBLK.times.clear();
     DGTBLK.files = {};
     DGTBLK.nfiles = 0;
@@ -87,7 +88,7 @@ void DG_NFIL(std::string_view gdfile, std::string_view gdoutf, int32_t& iret) {
         return list.empty() ? std::string() : list.front();
     }();
     if (names.size() > static_cast<std::size_t>(nimbo::gd::kMaxFiles)) {
-        iret = -33;
+        iret = nimbo::kDgBadFileList;
         return;
     }
     std::size_t writer = names.size();
@@ -96,7 +97,7 @@ void DG_NFIL(std::string_view gdfile, std::string_view gdoutf, int32_t& iret) {
             static_cast<std::size_t>(std::find(names.begin(), names.end(), output) - names.begin());
         if (writer == names.size()) {
             if (names.size() == static_cast<std::size_t>(nimbo::gd::kMaxFiles)) {
-                iret = -33;
+                iret = nimbo::kDgBadFileList;
                 return;
             }
             names.push_back(output);
@@ -109,16 +110,17 @@ void DG_NFIL(std::string_view gdfile, std::string_view gdoutf, int32_t& iret) {
         e.name = names[k];
         e.write = k == writer;
         bool exist = false;
-        int32_t access = 0, maxgrd = 0, ngrid = 0, ier = 0;
+        int32_t access = 0, maxgrd = 0, ngrid = 0;
+        nimbo::Status ier;
         FL_INQR(e.name, exist, e.full_name, ier);
         GD_OPEN(e.full_name, e.write, 0, 0, access, {}, {}, maxgrd, ier);
-        if (ier != 0) {
-            iret = -62;
+        if (ier != nimbo::kNoFailure) {
+            iret = nimbo::kDgListedFileNotOpened;
             return;
         }
         GD_NGRD(access, ngrid, e.first_time, e.last_time, ier);
-        if (ier != 0) {
-            iret = -30;
+        if (ier != nimbo::kNoFailure) {
+            iret = nimbo::kDgFileUnavailable;
             return;
         }
         e.access = static_cast<int32_t>(k) + 1;
@@ -126,9 +128,9 @@ void DG_NFIL(std::string_view gdfile, std::string_view gdoutf, int32_t& iret) {
 }
 
 void DG_QTMS(int32_t mxtim, bool both, std::vector<std::string>& timlst, int32_t& ntime,
-             std::string& trange, int32_t& iret) {
-    const nimbo::TraceScope trace("DG_QTMS", iret);
-    iret = 0;
+             std::string& trange, nimbo::Status& iret) {
+    const nimbo::StatusTraceScope trace("DG_QTMS", iret);
+    iret = nimbo::kNoFailure;
     trange.clear();
     ntime = std::clamp(mxtim, 0, static_cast<int32_t>(DGTBLK.times.size()));
     timlst.resize(static_cast<std::size_t>(ntime));

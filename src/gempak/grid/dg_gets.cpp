@@ -11,6 +11,7 @@
 #include "gempak/grid/levels.h"
 #include "gempak/grid/vcoord.h"
 #include "gempak/records.h"
+#include "gempak/status_trace.h"
 #include "kit/runlog.h"
 #include "kit/trace.h"
 
@@ -20,20 +21,20 @@ using nimbo::gd::GridTimes;
 namespace {
 
 // The run-log lines of the fetch's statuses.
-constexpr std::array<std::pair<int32_t, std::string_view>, 13> kStatusLines = {{
-    {-7, "-7 = grid cannot be found"},
-    {-8, "-8 = grid is the wrong size"},
-    {-10, "-10 = internal grid list full"},
-    {-12, "-12 = grid must be a scalar"},
-    {-13, "-13 = grid must be in file"},
-    {-16, "-16 = map proj is invalid"},
-    {-17, "-17 = LEVEL must be a layer"},
-    {-20, "-20 = stack is full"},
-    {-21, "-21 = stack is empty"},
-    {-22, "-22 = TIME is invalid"},
-    {-23, "-23 = LEVEL is invalid"},
-    {-24, "-24 = IVCORD is invalid"},
-    {-32, "-32 = invalid file number"},
+constexpr std::array<std::pair<nimbo::Status, std::string_view>, 13> kStatusLines = {{
+    {nimbo::kDgGridNotRead, "-7 = grid cannot be found"},
+    {nimbo::kDgWrongSize, "-8 = grid is the wrong size"},
+    {nimbo::kDgGridListFull, "-10 = internal grid list full"},
+    {nimbo::kDgNotScalar, "-12 = grid must be a scalar"},
+    {nimbo::kDgNotInFile, "-13 = grid must be in file"},
+    {nimbo::kDgBadProjection, "-16 = map proj is invalid"},
+    {nimbo::kDgNotLayer, "-17 = LEVEL must be a layer"},
+    {nimbo::kDgStackFull, "-20 = stack is full"},
+    {nimbo::kDgStackEmpty, "-21 = stack is empty"},
+    {nimbo::kDgBadTime, "-22 = TIME is invalid"},
+    {nimbo::kDgBadLevel, "-23 = LEVEL is invalid"},
+    {nimbo::kDgBadVcoord, "-24 = IVCORD is invalid"},
+    {nimbo::kDgBadFileEntry, "-32 = invalid file number"},
 }};
 
 bool valid_file(int32_t n) {
@@ -43,9 +44,9 @@ bool valid_file(int32_t n) {
 } // namespace
 
 void DG_GETS(std::string_view parm, int32_t& num, int32_t lvlflg, std::span<float> grid,
-             int32_t& iret) {
-    const nimbo::TraceScope trace("DG_GETS", iret);
-    iret = 0;
+             nimbo::Status& iret) {
+    const nimbo::StatusTraceScope trace("DG_GETS", iret);
+    iret = nimbo::kNoFailure;
     DGTBLK.top = 1;
     DGTBLK.stack[0] = {1, 0};
     GridTimes time;
@@ -53,49 +54,49 @@ void DG_GETS(std::string_view parm, int32_t& num, int32_t lvlflg, std::span<floa
     int32_t ivcord = 0;
     std::string name;
     DG_TOPS(parm, num, lvlflg, time, level, ivcord, name, iret);
-    if (iret == 0) DG_GRDR(time, level, ivcord, name, 0, grid, iret);
+    if (iret == nimbo::kNoFailure) DG_GRDR(time, level, ivcord, name, 0, grid, iret);
     DGTBLK.top = 0;
     for (const auto& [status, line] : kStatusLines)
         if (status == iret) nimbo::runlog::line(line);
 }
 
 void DG_TOPS(std::string_view parm, int32_t& num, int32_t lvlflg, GridTimes& time,
-             GridLevels& level, int32_t& ivcord, std::string& parm_out, int32_t& iret) {
-    const nimbo::TraceScope trace("DG_TOPS", iret);
-    iret = 0;
+             GridLevels& level, int32_t& ivcord, std::string& parm_out, nimbo::Status& iret) {
+    const nimbo::StatusTraceScope trace("DG_TOPS", iret);
+    iret = nimbo::kNoFailure;
     time = {};
     level = {};
     ivcord = 0;
     parm_out.clear();
     if (DGTBLK.top < 1) {
-        iret = -21;
+        iret = nimbo::kDgStackEmpty;
         return;
     }
     const int32_t entry = DGTBLK.stack[static_cast<std::size_t>(DGTBLK.top - 1)].file;
     if (!valid_file(entry)) {
-        iret = -32;
+        iret = nimbo::kDgBadFileEntry;
         return;
     }
     const nimbo::gd::DgFile& e = DGTBLK.file(entry);
     DGTBLK.current = e.access;
-    int32_t ier = 0;
+    nimbo::Status ier;
     GR_GTIM(e.time_request, e.first_time, e.last_time, time[0], time[1], ier);
-    if (ier != 0) {
-        iret = -22;
+    if (ier != nimbo::kNoFailure) {
+        iret = nimbo::kDgBadTime;
         return;
     }
     if (lvlflg <= 0)
         GR_LEVL(e.level, level[0], level[1], ier);
     else
         level = DGTBLK.level_pair;
-    if (ier != 0 || level[0] == -1) {
-        iret = -23;
+    if (ier != nimbo::kNoFailure || level[0] == -1) {
+        iret = nimbo::kDgBadLevel;
         return;
     }
     std::string vcoord_name;
     LV_CORD(e.vcoord, vcoord_name, ivcord, ier);
-    if (ier != 0) {
-        iret = -24;
+    if (ier != nimbo::kNoFailure) {
+        iret = nimbo::kDgBadVcoord;
         return;
     }
     parm_out.assign(parm.substr(0, std::min<std::size_t>(12, parm.size())));
@@ -103,9 +104,9 @@ void DG_TOPS(std::string_view parm, int32_t& num, int32_t lvlflg, GridTimes& tim
 }
 
 void DG_FNDS(const GridTimes& time, const GridLevels& level, int32_t ivcord, std::string& parm,
-             int32_t& num, int32_t& iret) {
-    const nimbo::TraceScope trace("DG_FNDS", iret);
-    iret = 0;
+             int32_t& num, nimbo::Status& iret) {
+    const nimbo::StatusTraceScope trace("DG_FNDS", iret);
+    iret = nimbo::kNoFailure;
     const int32_t count = std::clamp(DGTBLK.ngrids, 0, nimbo::gd::kInternalGrids);
     for (int32_t k = 0; k < count; ++k) {
         nimbo::gd::DgInternalGrid& g = DGTBLK.grids[static_cast<std::size_t>(k)];
@@ -122,8 +123,8 @@ void DG_FNDS(const GridTimes& time, const GridLevels& level, int32_t ivcord, std
 }
 
 void DG_UPSG(const GridTimes& time, const GridLevels& level, int32_t ivcord, int32_t ifile,
-             std::string_view parm, int32_t num, int32_t& iret) {
-    iret = 0;
+             std::string_view parm, int32_t num, nimbo::Status& iret) {
+    iret = nimbo::kNoFailure;
     if (num < 1 || num > nimbo::gd::kInternalGrids) return;
     nimbo::gd::DgInternalGrid& g = DGTBLK.grids[static_cast<std::size_t>(num - 1)];
     g.parameter = parm;
@@ -134,8 +135,8 @@ void DG_UPSG(const GridTimes& time, const GridLevels& level, int32_t ivcord, int
 }
 
 void DG_GRDR(const GridTimes& time, const GridLevels& level, int32_t ivcord, std::string_view parm,
-             int32_t unused, std::span<float> grid, int32_t& iret) {
-    const nimbo::TraceScope trace("DG_GRDR", iret);
+             int32_t unused, std::span<float> grid, nimbo::Status& iret) {
+    const nimbo::StatusTraceScope trace("DG_GRDR", iret);
     (void)unused;
     int32_t igx = 0, igy = 0;
     std::array<int32_t, nimbo::gd::kMaxGridHeader> header{};
@@ -143,11 +144,11 @@ void DG_GRDR(const GridTimes& time, const GridLevels& level, int32_t ivcord, std
     // The grid of a time pair is listed at its first time: asked for at that
     // time alone, it is found where no grid of the one time is.
     GridTimes pair = time;
-    if (iret != 0 && time[1].find_first_not_of(' ') == std::string::npos &&
+    if (iret != nimbo::kNoFailure && time[1].find_first_not_of(' ') == std::string::npos &&
         nimbo::gd::paired_time(DGTBLK.current, time, level, ivcord, parm, pair[1]))
         DG_NRDT(DGTBLK.current, pair, level, ivcord, parm, grid, igx, igy, header, iret);
-    if (iret != 0) {
-        iret = -7;
+    if (iret != nimbo::kNoFailure) {
+        iret = nimbo::kDgGridNotRead;
         return;
     }
     // The grid must fill the file's navigation point for point: a size
@@ -162,27 +163,28 @@ void DG_GRDR(const GridTimes& time, const GridLevels& level, int32_t ivcord, std
                               " POINTS DOES NOT FIT THE FILE'S NAVIGATION OF " +
                               std::to_string(kx) + " X " + std::to_string(ky);
         nimbo::runlog::line("DG_GRDR: " + DMTBLK.refused_grid);
-        iret = -8;
+        iret = nimbo::kDgWrongSize;
     }
 }
 
 void DG_NRDT(int32_t ifile, const GridTimes& time, const GridLevels& level, int32_t ivcord,
              std::string_view parm, std::span<float> grid, int32_t& igx, int32_t& igy,
-             std::span<int32_t> ighdr, int32_t& iret) {
-    const nimbo::TraceScope trace("DG_NRDT", iret);
-    iret = 0;
+             std::span<int32_t> ighdr, nimbo::Status& iret) {
+    const nimbo::StatusTraceScope trace("DG_NRDT", iret);
+    iret = nimbo::kNoFailure;
     igx = igy = 0;
     const std::string name = valid_file(ifile) ? GDTBLK.file(ifile).name : std::string();
     const bool write = valid_file(ifile) && DGTBLK.file(ifile).write;
-    int32_t access = 0, maxgrd = 0, ier = 0;
+    int32_t access = 0, maxgrd = 0;
+    nimbo::Status ier;
     GD_OPEN(name, write, 0, 0, access, {}, {}, maxgrd, ier);
-    if (ier != 0) {
-        iret = -30;
+    if (ier != nimbo::kNoFailure) {
+        iret = nimbo::kDgFileUnavailable;
         return;
     }
     GD_RDAT(access, time, level, ivcord, parm, grid, igx, igy, ighdr, ier);
-    if (ier != 0) {
-        iret = -7;
+    if (ier != nimbo::kNoFailure) {
+        iret = nimbo::kDgGridNotRead;
         return;
     }
     DGTBLK.grid_times[ifile] = {time[0], time[1]};

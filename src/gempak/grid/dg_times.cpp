@@ -7,6 +7,7 @@
 #include "gempak/grid/dg_fetch.h"
 #include "gempak/grid/gd_file.h"
 #include "gempak/records.h"
+#include "gempak/status_trace.h"
 #include "gempak/tg_time.h"
 #include "kit/trace.h"
 
@@ -59,15 +60,15 @@ bool append(const std::string& first, const std::string& second) {
 
 // One part of a specification after its keywords: a pair, a range of
 // pairs, a time or a range; 0 or -22.
-int32_t add_part(const std::string& part) {
+nimbo::Status add_part(const std::string& part) {
     const DgFile& e = file1();
     std::string lo, hi, step;
     int32_t kind = 0;
-    int32_t ier = 0;
+    nimbo::Status ier;
     nimbo::Status text_st;
     ST_RANG(part, lo, hi, step, kind, text_st);
     if (holds(part, ":")) {
-        if (kind == 1) return -22;
+        if (kind == 1) return nimbo::kDgBadTime;
         if (kind == 2) {
             const auto half = [](const std::string& s, int which) {
                 const std::size_t colon = s.find(':');
@@ -75,53 +76,55 @@ int32_t add_part(const std::string& part) {
                 return which == 0 ? s.substr(0, colon) : s.substr(colon + 1);
             };
             std::vector<std::string> t1, t2;
-            int32_t k1 = 0, k2 = 0, n1 = 0, n2 = 0, ier1 = 0, ier2 = 0;
+            int32_t k1 = 0, k2 = 0, n1 = 0, n2 = 0;
+            nimbo::Status ier1, ier2;
             TMRANG(half(lo, 0), half(hi, 0), step, k1, n1, t1, ier1);
             TMRANG(half(lo, 1), half(hi, 1), step, k2, n2, t2, ier2);
-            if (ier1 != 0 || ier2 != 0 || k1 != k2 || n1 != n2) return -22;
+            if (ier1 != nimbo::kNoFailure || ier2 != nimbo::kNoFailure || k1 != k2 || n1 != n2)
+                return nimbo::kDgBadTime;
             for (std::size_t k = 0; k < t1.size(); ++k)
-                if (!append(t1[k], t2[k])) return -22;
-            return 0;
+                if (!append(t1[k], t2[k])) return nimbo::kDgBadTime;
+            return nimbo::kNoFailure;
         }
         std::string t1, t2;
         GR_GTIM(part, e.first_time, e.last_time, t1, t2, ier);
-        if (ier != 0 || t2.empty()) return -22;
-        return append(t1, t2) ? 0 : -22;
+        if (ier != nimbo::kNoFailure || t2.empty()) return nimbo::kDgBadTime;
+        return append(t1, t2) ? nimbo::kNoFailure : nimbo::kDgBadTime;
     }
     if (kind == 0) {
         std::string t;
         TG_FULL(part, e.first_time, e.last_time, t, ier);
-        if (ier != 0) return -22;
-        return append(t, "") ? 0 : -22;
+        if (ier != nimbo::kNoFailure) return nimbo::kDgBadTime;
+        return append(t, "") ? nimbo::kNoFailure : nimbo::kDgBadTime;
     }
     std::vector<std::string> times;
     int32_t range = 0, n = 0;
     TMRANG(lo, hi, kind == 2 ? step : std::string(), range, n, times, ier);
-    if (ier != 0) return -22;
+    if (ier != nimbo::kNoFailure) return nimbo::kDgBadTime;
     for (const std::string& t : times)
-        if (!append(t, "")) return -22;
-    return 0;
+        if (!append(t, "")) return nimbo::kDgBadTime;
+    return nimbo::kNoFailure;
 }
 
 // The time for FIRST (or LAST) of a key from TMFLST.
 std::string found_time(std::string_view key, bool want_first) {
     std::string first, last;
-    int32_t ier = 0;
+    nimbo::Status ier;
     TMFLST(key, first, last, ier);
     return want_first ? first : last;
 }
 
 } // namespace
 
-void DG_NDTM(std::string_view tspec, int32_t& iret) {
-    const nimbo::TraceScope trace("DG_NDTM", iret);
-    iret = 0;
+void DG_NDTM(std::string_view tspec, nimbo::Status& iret) {
+    const nimbo::StatusTraceScope trace("DG_NDTM", iret);
+    iret = nimbo::kNoFailure;
     std::vector<std::string> parts;
     int32_t count = 0;
     nimbo::Status ier;
     ST_CLST(tspec, ";", " ", kMaxParts, parts, count, ier);
     if (ier != nimbo::kNoFailure) {
-        iret = -22;
+        iret = nimbo::kDgBadTime;
         return;
     }
     parts.resize(static_cast<std::size_t>(count));
@@ -129,18 +132,18 @@ void DG_NDTM(std::string_view tspec, int32_t& iret) {
         std::string part = upper(given);
         if (holds(part, "ALL") || holds(part, "FIRST") || holds(part, "LAST")) {
             KWRPLC(part, iret);
-            if (iret != 0) return;
+            if (iret != nimbo::kNoFailure) return;
         }
         iret = add_part(part);
-        if (iret != 0) return;
+        if (iret != nimbo::kNoFailure) return;
     }
 }
 
-void KWRPLC(std::string& part, int32_t& iret) {
-    iret = 0;
+void KWRPLC(std::string& part, nimbo::Status& iret) {
+    iret = nimbo::kNoFailure;
     std::string text = part;
     if (!holds(text, "ALL") && !holds(text, "FIRST") && !holds(text, "LAST")) return;
-    iret = -22;
+    iret = nimbo::kDgBadTime;
     if (holds(text, ":")) return;
     if (holds(text, "ALL")) {
         if (holds(text, "-") || trimmed(text) == "ALL") return;
@@ -151,30 +154,30 @@ void KWRPLC(std::string& part, int32_t& iret) {
     }
     std::string lo, hi, step;
     int32_t kind = 0;
-    int32_t ier = 0;
+    nimbo::Status ier;
     nimbo::Status text_st;
     ST_RANG(text, lo, hi, step, kind, text_st);
     if (kind == 0) {
         RPFLST(text, ier);
     } else {
-        int32_t ier1 = 0, ier2 = 0;
+        nimbo::Status ier1, ier2;
         RPFLST(lo, ier1);
         RPFLST(hi, ier2);
-        ier = ier1 != 0 ? ier1 : ier2;
+        ier = ier1 != nimbo::kNoFailure ? ier1 : ier2;
         text = lo + "-" + hi + (kind == 2 ? "-" + step : std::string());
     }
-    if (ier != 0 || holds(text, "FIRST") || holds(text, "LAST")) return;
+    if (ier != nimbo::kNoFailure || holds(text, "FIRST") || holds(text, "LAST")) return;
     part = text;
-    iret = 0;
+    iret = nimbo::kNoFailure;
 }
 
-void RPFLST(std::string& time, int32_t& iret) {
-    iret = 0;
+void RPFLST(std::string& time, nimbo::Status& iret) {
+    iret = nimbo::kNoFailure;
     const DgFile& e = file1();
     nimbo::Grdtim last{};
-    int32_t ier = 0;
+    nimbo::Status ier;
     TG_CTOI(e.last_time, last, ier);
-    const bool forecasts = ier == 0 && last[2] != 0;
+    const bool forecasts = ier == nimbo::kNoFailure && last[2] != 0;
     const std::string cycle = chars(e.last_time, 0, 11);
 
     std::string text = trimmed(time);
@@ -202,21 +205,22 @@ void RPFLST(std::string& time, int32_t& iret) {
     }
     const std::string result = trimmed(text);
     if (result.empty() || result.find('F') == result.size() - 1) {
-        iret = -22;
+        iret = nimbo::kDgBadTime;
         return;
     }
     time = result;
 }
 
-void TMFLST(std::string_view key, std::string& first, std::string& last, int32_t& iret) {
+void TMFLST(std::string_view key, std::string& first, std::string& last, nimbo::Status& iret) {
     first.clear();
     last.clear();
-    iret = 0;
+    iret = nimbo::kNoFailure;
     const DgFile& e = file1();
-    int32_t access = 0, maxgrd = 0, ier = 0;
+    int32_t access = 0, maxgrd = 0;
+    nimbo::Status ier;
     GD_OPEN(e.full_name, e.write, 0, 0, access, {}, {}, maxgrd, ier);
-    if (ier != 0) {
-        iret = -56;
+    if (ier != nimbo::kNoFailure) {
+        iret = nimbo::kDgCannotOpen;
         return;
     }
     const std::string wanted = chars(key, 0, 11);
@@ -236,14 +240,14 @@ void TMFLST(std::string_view key, std::string& first, std::string& last, int32_t
 }
 
 void TMRANG(std::string_view first, std::string_view last, std::string_view increment,
-            int32_t& kind, int32_t& ntime, std::vector<std::string>& times, int32_t& iret) {
+            int32_t& kind, int32_t& ntime, std::vector<std::string>& times, nimbo::Status& iret) {
     kind = 0;
     ntime = 0;
     times.clear();
-    iret = 0;
+    iret = nimbo::kNoFailure;
     const DgFile& e = file1();
     std::string from, to;
-    int32_t ier1 = 0, ier2 = 0;
+    nimbo::Status ier1, ier2;
     TG_FULL(first, e.first_time, e.last_time, from, ier1);
     TG_FULL(last, e.first_time, e.last_time, to, ier2);
     const auto part = [](const std::string& s, std::size_t at, std::size_t n) {
@@ -251,20 +255,23 @@ void TMRANG(std::string_view first, std::string_view last, std::string_view incr
         out.resize(n, ' ');
         return out;
     };
-    if (ier1 == 0 && ier2 == 0 && part(from, 0, 12) != part(to, 0, 12))
+    if (ier1 == nimbo::kNoFailure && ier2 == nimbo::kNoFailure &&
+        part(from, 0, 12) != part(to, 0, 12))
         kind = 1;
-    else if (ier1 == 0 && ier2 == 0 && part(from, 11, 9) != part(to, 11, 9))
+    else if (ier1 == nimbo::kNoFailure && ier2 == nimbo::kNoFailure &&
+             part(from, 11, 9) != part(to, 11, 9))
         kind = 2;
     else {
-        iret = -22;
+        iret = nimbo::kDgBadTime;
         return;
     }
-    int32_t access = 0, maxgrd = 0, navail = 0, ier = 0;
+    int32_t access = 0, maxgrd = 0, navail = 0;
+    nimbo::Status ier;
     std::vector<std::string> available;
     GD_OPEN(e.full_name, e.write, 0, 0, access, {}, {}, maxgrd, ier);
-    if (ier == 0) GD_GTIM(access, nimbo::gd::kMaxTimes, available, navail, ier);
-    if (ier != 0) {
-        iret = -56;
+    if (ier == nimbo::kNoFailure) GD_GTIM(access, nimbo::gd::kMaxTimes, available, navail, ier);
+    if (ier != nimbo::kNoFailure) {
+        iret = nimbo::kDgCannotOpen;
         return;
     }
     // Over cycles the range is one of dates, over forecast hours one of
@@ -277,8 +284,8 @@ void TMRANG(std::string_view first, std::string_view last, std::string_view incr
     std::vector<std::string> generated;
     int32_t ngen = 0;
     TG_RINC(from, to, increment, range_type, ngen, generated, ier);
-    if (ier != 0) {
-        iret = -22;
+    if (ier != nimbo::kNoFailure) {
+        iret = nimbo::kDgBadTime;
         return;
     }
     for (const std::string& t : generated)
@@ -287,12 +294,12 @@ void TMRANG(std::string_view first, std::string_view last, std::string_view incr
 }
 
 void TMFILL(std::span<const std::string> times1, std::span<const std::string> times2,
-            int32_t& iret) {
-    iret = 0;
+            nimbo::Status& iret) {
+    iret = nimbo::kNoFailure;
     const bool pairs = times1.size() == times2.size();
     for (std::size_t k = 0; k < times1.size(); ++k)
         if (!append(times1[k], pairs ? times2[k] : std::string())) {
-            iret = -22;
+            iret = nimbo::kDgBadTime;
             return;
         }
 }

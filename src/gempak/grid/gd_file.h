@@ -10,13 +10,14 @@
 // ten keys: GDT1 GTM1 (time 1 folded), GDT2 GTM2, GLV1 GLV2, GVCD, and the
 // parameter's 12 characters in GPM1 to GPM3.
 //
-// Statuses: -2 the file cannot be opened as a grid file; -3 the
-// data-management close failed; -4 access number 0 or less, or the file is
-// not open; -6 the grid cannot be read; -7 not a grid file; -8 no
-// navigation block; -9 a grid whose header holds no time; -12 no such grid;
-// -13 a grid header longer than 128 words; -14 a blank file name; -16 no
-// entry with that access number; -17 access numbers exhausted; -18 the
-// file ends before its tables or records do (it was cut short).
+// Statuses (gempak/statuses.h): kGdCannotOpen, the file cannot be opened as
+// a grid file; kGdCloseFailed, the data-management close failed; kGdNotOpen,
+// access number 0 or less, or the file is not open; kGdGridUnreadable;
+// kGdNotGridFile; kGdNoNavigation, no navigation block; kGdGridWithoutTime, a
+// grid whose header holds no time; kGdNoSuchGrid; kGdHeaderTooLong, a grid
+// header longer than 128 words; kGdBlankName, a blank file name;
+// kGdNoSuchAccess, no entry with that access number; kGdAccessExhausted;
+// kGdCutShort, the file ends before its tables or records do.
 #pragma once
 
 #include <cstdint>
@@ -26,56 +27,59 @@
 #include <vector>
 
 #include "gempak/grid/tables.h"
+#include "gempak/statuses.h"
 #include "gempak/tg_time.h"
 
 // Opens a grid file, or finds it when an entry holds that name (nothing is
 // read then). Copies at most min(room, 128) words of the analysis block and
 // min(room, 256) of the navigation block; every failure of the opening is
-// -2, but for a file cut short (-18).
+// kGdCannotOpen, but for a file cut short (kGdCutShort).
 void GD_OPEN(std::string_view filnam, bool wrtflg, int32_t ianlsz, int32_t inavsz, int32_t& iacss,
-             std::span<float> anlblk, std::span<float> rnvblk, int32_t& maxgrd, int32_t& iret);
+             std::span<float> anlblk, std::span<float> rnvblk, int32_t& maxgrd,
+             nimbo::Status& iret);
 // The opening: data-management file of type 3 with the part GRID, one row
 // key and the ten grid column keys, the NAVB header (ANLB when it has one);
 // builds the time list. A file of more than 2,000 times or 32,000 grids is
-// refused (-2, with a run-log line giving the count); one cut short, -18.
+// refused (kGdCannotOpen, with a run-log line giving the count); one cut
+// short, kGdCutShort.
 void GD_OFIL(std::string_view filnam, bool wrtflg, bool shrflg, int32_t& igdfln, int32_t& navsz,
              std::span<float> rnvblk, int32_t& ianlsz, std::span<float> anlblk, int32_t& ihdrsz,
-             int32_t& maxgrd, int32_t& iret);
+             int32_t& maxgrd, nimbo::Status& iret);
 // Closes; access number 0 does nothing.
 // The program does not call it: its tests and benchmarks do.
-void GD_CLOS(int32_t iacss, int32_t& iret);
+void GD_CLOS(int32_t iacss, nimbo::Status& iret);
 // The file number of an access number.
-void GD_FCHK(int32_t iacss, int32_t& igdfln, int32_t& iret);
+void GD_FCHK(int32_t iacss, int32_t& igdfln, nimbo::Status& iret);
 // Number of grids and the first and last time (left as they were when the
 // file has no grids).
 void GD_NGRD(int32_t iacss, int32_t& numgrd, std::string& firstm, std::string& lasttm,
-             int32_t& iret);
+             nimbo::Status& iret);
 // The first min(room, number of times) times, in order.
 void GD_GTIM(int32_t iacss, int32_t maxtim, std::vector<std::string>& timfnd, int32_t& ntime,
-             int32_t& iret);
+             nimbo::Status& iret);
 // Builds the time list from the column headers; adds one grid of a time.
-void GD_SRTT(int32_t iacss, int32_t& iret);
+void GD_SRTT(int32_t iacss, nimbo::Status& iret);
 // Nothing calls it yet: kept with the routines of its family.
-void GD_ADDT(int32_t iacss, const nimbo::Grdtim& time, int32_t& iret);
+void GD_ADDT(int32_t iacss, const nimbo::Grdtim& time, nimbo::Status& iret);
 // Builds the sorted grid list: times ascending, within a time the key
 // GVCD x 1,000,000 + GLV1 descending, equal keys in file order. Writes its
 // two run-log lines.
-void GD_SRTL(int32_t iacss, int32_t& iret);
+void GD_SRTL(int32_t iacss, nimbo::Status& iret);
 // The names of grid number `ignum` (from 1) of the sorted list.
 void GD_GIDN(int32_t iacss, int32_t ignum, nimbo::gd::GridTimes& gdattm,
-             nimbo::gd::GridLevels& level, int32_t& ivcord, std::string& parm, int32_t& iret);
-// A column header's ten words to the names (st -9999 when it holds no time)
+             nimbo::gd::GridLevels& level, int32_t& ivcord, std::string& parm, nimbo::Status& iret);
+// A column header's ten words to the names (kTgNoTime when it holds no time)
 // and back (the first failing conversion's status).
 void GD_HTOI(std::span<const int32_t> iheadr, nimbo::gd::GridTimes& gdattm,
-             nimbo::gd::GridLevels& level, int32_t& ivcord, std::string& parm, int32_t& iret);
+             nimbo::gd::GridLevels& level, int32_t& ivcord, std::string& parm, nimbo::Status& iret);
 void GD_ITOH(const nimbo::gd::GridTimes& gdattm, const nimbo::gd::GridLevels& level, int32_t ivcord,
-             std::string_view parm, std::span<int32_t> iheadr, int32_t& iret);
+             std::string_view parm, std::span<int32_t> iheadr, nimbo::Status& iret);
 // Reads the grid of those names (a coordinate below 0: whatever its levels
 // and coordinate) into `grid` (room = its size): its size and the grid
 // header words after KX and KY (as many as fit).
 void GD_RDAT(int32_t iacss, const nimbo::gd::GridTimes& gdattm, const nimbo::gd::GridLevels& level,
              int32_t ivcord, std::string_view parm, std::span<float> grid, int32_t& igx,
-             int32_t& igy, std::span<int32_t> ighdr, int32_t& iret);
+             int32_t& igy, std::span<int32_t> ighdr, nimbo::Status& iret);
 
 namespace nimbo::gd {
 // The second time of the grid of a time pair with this first time, levels,

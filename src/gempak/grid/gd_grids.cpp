@@ -10,6 +10,7 @@
 #include "gempak/grid/gd_file.h"
 #include "gempak/grid/gd_internal.h"
 #include "gempak/records.h"
+#include "gempak/status_trace.h"
 #include "kit/trace.h"
 
 using nimbo::Grdtim;
@@ -28,7 +29,7 @@ GridNameKeys name_keys(const GridKeys& k) {
 // The second-time words of a grid of one time.
 std::array<int32_t, 2> one_time() {
     std::array<int32_t, 2> words{};
-    int32_t ier = 0;
+    nimbo::Status ier;
     TG_ITOF(Grdtim{0, 0, 0}, words, ier);
     return words;
 }
@@ -46,9 +47,9 @@ void build_lookup(int32_t iflno) {
     const std::array<int32_t, 2> one = one_time();
     for (int32_t col = 1; col <= f.max_grids; ++col) {
         GridKeys keys{};
-        int32_t ier = 0;
+        nimbo::Status ier;
         DM_RCLH(iflno, col, keys, ier);
-        if (ier != 0) continue;
+        if (ier != nimbo::kNoFailure) continue;
         // The first column of a set of keys is the one found.
         f.by_keys.emplace(keys, col);
         f.by_name.emplace(name_keys(keys), col);
@@ -64,18 +65,18 @@ bool paired_time(int32_t iflno, const GridTimes& gdattm, const GridLevels& level
     if (iflno < 1 || iflno > kMaxFiles) return false;
     const GdFile& f = GDTBLK.file(iflno);
     GridKeys keys{};
-    int32_t ier = 0;
+    nimbo::Status ier;
     GD_ITOH({gdattm[0], ""}, level, ivcord, parm, keys, ier);
     const auto hit = f.pairs.find(keys);
-    if (ier != 0 || hit == f.pairs.end()) return false;
+    if (ier != nimbo::kNoFailure || hit == f.pairs.end()) return false;
     GridKeys full{};
     DM_RCLH(iflno, hit->second, full, ier);
     GridTimes times;
     GridLevels levels{};
     int32_t vcoord = 0;
     std::string name;
-    if (ier == 0) GD_HTOI(full, times, levels, vcoord, name, ier);
-    if (ier != 0 || times[1].empty()) return false;
+    if (ier == nimbo::kNoFailure) GD_HTOI(full, times, levels, vcoord, name, ier);
+    if (ier != nimbo::kNoFailure || times[1].empty()) return false;
     second = times[1];
     return true;
 }
@@ -83,20 +84,20 @@ bool paired_time(int32_t iflno, const GridTimes& gdattm, const GridLevels& level
 } // namespace nimbo::gd
 
 void GD_HTOI(std::span<const int32_t> iheadr, GridTimes& gdattm, GridLevels& level, int32_t& ivcord,
-             std::string& parm, int32_t& iret) {
+             std::string& parm, nimbo::Status& iret) {
     GridKeys h;
     h.fill(nimbo::dm::kImiss);
     std::copy_n(iheadr.begin(), std::min(iheadr.size(), h.size()), h.begin());
     Grdtim t{};
     TG_FTOI({h[0], h[1]}, t, iret);
-    if (iret != 0) return;
-    int32_t ier = 0;
+    if (iret != nimbo::kNoFailure) return;
+    nimbo::Status ier;
     nimbo::Status text_st;
     TG_ITOC(t, gdattm[0], ier);
     gdattm[1].clear();
     t = {};
     TG_FTOI({h[2], h[3]}, t, ier);
-    if (ier == 0) TG_ITOC(t, gdattm[1], ier);
+    if (ier == nimbo::kNoFailure) TG_ITOC(t, gdattm[1], ier);
     level = {h[4], h[5]};
     ivcord = h[6];
     std::array<char, 12> text{};
@@ -106,17 +107,17 @@ void GD_HTOI(std::span<const int32_t> iheadr, GridTimes& gdattm, GridLevels& lev
 }
 
 void GD_ITOH(const GridTimes& gdattm, const GridLevels& level, int32_t ivcord,
-             std::string_view parm, std::span<int32_t> iheadr, int32_t& iret) {
-    const nimbo::TraceScope trace("GD_ITOH", iret);
-    iret = 0;
+             std::string_view parm, std::span<int32_t> iheadr, nimbo::Status& iret) {
+    const nimbo::StatusTraceScope trace("GD_ITOH", iret);
+    iret = nimbo::kNoFailure;
     GridKeys h{};
     for (std::size_t k = 0; k < 2; ++k) {
         Grdtim t{};
         std::array<int32_t, 2> pair{};
-        int32_t ier = 0;
+        nimbo::Status ier;
         TG_CTOI(gdattm[k], t, ier);
-        if (ier == 0) TG_ITOF(t, pair, ier);
-        if (ier != 0 && iret == 0) iret = ier;
+        if (ier == nimbo::kNoFailure) TG_ITOF(t, pair, ier);
+        if (ier != nimbo::kNoFailure && iret == nimbo::kNoFailure) iret = ier;
         h[2 * k] = pair[0];
         h[2 * k + 1] = pair[1];
     }
@@ -131,54 +132,54 @@ void GD_ITOH(const GridTimes& gdattm, const GridLevels& level, int32_t ivcord,
 }
 
 void GD_GIDN(int32_t iacss, int32_t ignum, GridTimes& gdattm, GridLevels& level, int32_t& ivcord,
-             std::string& parm, int32_t& iret) {
+             std::string& parm, nimbo::Status& iret) {
     gdattm = {};
     level = {};
     ivcord = 0;
     parm.clear();
     int32_t iflno = 0;
     GD_FCHK(iacss, iflno, iret);
-    if (iret != 0) return;
+    if (iret != nimbo::kNoFailure) return;
     const GdFile& f = GDTBLK.file(iflno);
     if (!f.sorted_built) {
         GD_SRTL(iacss, iret);
-        if (iret != 0) return;
+        if (iret != nimbo::kNoFailure) return;
     }
     if (ignum < 1 || ignum > f.grids) {
-        iret = -12;
+        iret = nimbo::kGdNoSuchGrid;
         return;
     }
     const auto place = static_cast<std::size_t>(ignum - 1);
     const int32_t col = place < f.sorted.size() ? f.sorted[place].column : 0;
     GridKeys keys{};
-    int32_t ier = 0;
+    nimbo::Status ier;
     DM_RCLH(iflno, col, keys, ier);
     GD_HTOI(keys, gdattm, level, ivcord, parm, ier);
-    if (ier != 0) iret = -9;
+    if (ier != nimbo::kNoFailure) iret = nimbo::kGdGridWithoutTime;
 }
 
 void GD_RDAT(int32_t iacss, const GridTimes& gdattm, const GridLevels& level, int32_t ivcord,
              std::string_view parm, std::span<float> grid, int32_t& igx, int32_t& igy,
-             std::span<int32_t> ighdr, int32_t& iret) {
-    const nimbo::TraceScope trace("GD_RDAT", iret);
+             std::span<int32_t> ighdr, nimbo::Status& iret) {
+    const nimbo::StatusTraceScope trace("GD_RDAT", iret);
     igx = igy = 0;
     int32_t iflno = 0;
     GD_FCHK(iacss, iflno, iret);
-    if (iret != 0) return;
+    if (iret != nimbo::kNoFailure) return;
     const GdFile& f = GDTBLK.file(iflno);
     GridKeys keys{};
-    int32_t ier = 0;
+    nimbo::Status ier;
     GD_ITOH(gdattm, level, ivcord, parm, keys, ier);
     int32_t col = 0;
-    if (ier == 0 && ivcord < 0) {
+    if (ier == nimbo::kNoFailure && ivcord < 0) {
         const auto hit = f.by_name.find(name_keys(keys));
         if (hit != f.by_name.end()) col = hit->second;
-    } else if (ier == 0) {
+    } else if (ier == nimbo::kNoFailure) {
         const auto hit = f.by_keys.find(keys);
         if (hit != f.by_keys.end()) col = hit->second;
     }
     if (col == 0) {
-        iret = -12;
+        iret = nimbo::kGdNoSuchGrid;
         return;
     }
     std::array<int32_t, nimbo::gd::kMaxGridHeader> header{};
@@ -186,8 +187,8 @@ void GD_RDAT(int32_t iacss, const GridTimes& gdattm, const GridLevels& level, in
     DM_RDTR(iflno, 1, col, "GRID",
             std::span(header).first(static_cast<std::size_t>(f.header_length + 2)), grid, nword,
             ier);
-    if (ier != 0) {
-        iret = -6;
+    if (ier != nimbo::kNoFailure) {
+        iret = nimbo::kGdGridUnreadable;
         return;
     }
     igx = header[0];

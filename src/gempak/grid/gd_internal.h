@@ -4,12 +4,13 @@
 #include <cstdint>
 
 #include "gempak/grid/tables.h"
+#include "gempak/statuses.h"
 
 namespace nimbo::gd {
 
 // Closes the data-management file of a file number and frees its entry;
 // the status of the close.
-int32_t close_file(int32_t iflno);
+Status close_file(int32_t iflno);
 
 // Builds the time list of an open file from its column headers. Once the
 // table is full the walk goes on counting only, so a refusal can name the

@@ -8,6 +8,7 @@
 #include "gempak/grid/gd_file.h"
 #include "gempak/grid/gd_internal.h"
 #include "gempak/records.h"
+#include "gempak/status_trace.h"
 #include "kit/runlog.h"
 #include "kit/trace.h"
 
@@ -28,9 +29,9 @@ template <class Date> bool before(const Grdtim& a, const Grdtim& b, Date&& b_dat
 // The column header of a column in use; false for one outside the file or
 // not in use.
 bool column_keys(int32_t iflno, int32_t col, GridKeys& keys) {
-    int32_t ier = 0;
+    nimbo::Status ier;
     DM_RCLH(iflno, col, keys, ier);
-    return ier == 0;
+    return ier == nimbo::kNoFailure;
 }
 
 int64_t sort_key(const GridKeys& k) {
@@ -82,11 +83,11 @@ TimeCount build_time_list(int32_t iflno) {
     for (int32_t col = 1; col <= f.max_grids; ++col) {
         GridKeys keys{};
         Grdtim t{};
-        int32_t ier = 0;
+        nimbo::Status ier;
         if (!column_keys(iflno, col, keys)) continue;
         // A column without a time names no grid.
         TG_FTOI({keys[0], keys[1]}, t, ier);
-        if (ier != 0) continue;
+        if (ier != nimbo::kNoFailure) continue;
         ++count.grids;
         if (!beyond.empty() || static_cast<int32_t>(f.times.size()) == kMaxTimes) {
             if (beyond.empty()) beyond.insert(f.times.begin(), f.times.end());
@@ -102,25 +103,25 @@ TimeCount build_time_list(int32_t iflno) {
 
 } // namespace nimbo::gd
 
-void GD_SRTT(int32_t iacss, int32_t& iret) {
-    const nimbo::TraceScope trace("GD_SRTT", iret);
+void GD_SRTT(int32_t iacss, nimbo::Status& iret) {
+    const nimbo::StatusTraceScope trace("GD_SRTT", iret);
     int32_t iflno = 0;
     GD_FCHK(iacss, iflno, iret);
-    if (iret == 0) nimbo::gd::build_time_list(iflno);
+    if (iret == nimbo::kNoFailure) nimbo::gd::build_time_list(iflno);
 }
 
-void GD_ADDT(int32_t iacss, const Grdtim& time, int32_t& iret) {
+void GD_ADDT(int32_t iacss, const Grdtim& time, nimbo::Status& iret) {
     int32_t iflno = 0;
     GD_FCHK(iacss, iflno, iret);
-    if (iret == 0) nimbo::gd::add_time(GDTBLK.file(iflno), time);
+    if (iret == nimbo::kNoFailure) nimbo::gd::add_time(GDTBLK.file(iflno), time);
 }
 
-void GD_SRTL(int32_t iacss, int32_t& iret) {
-    const nimbo::TraceScope trace("GD_SRTL", iret);
+void GD_SRTL(int32_t iacss, nimbo::Status& iret) {
+    const nimbo::StatusTraceScope trace("GD_SRTL", iret);
     int32_t iflno = 0;
     GD_FCHK(iacss, iflno, iret);
-    nimbo::runlog::line(nimbo::ListLine("GD_SRTL: igdfln = ") << iflno << iret);
-    if (iret != 0) return;
+    nimbo::runlog::line(nimbo::ListLine("GD_SRTL: igdfln = ") << iflno << iret.number());
+    if (iret != nimbo::kNoFailure) return;
     GdFile& f = GDTBLK.file(iflno);
     nimbo::runlog::line(nimbo::ListLine("GD_SRTL: ktgrid ( igdfln ) = ")
                         << iflno << static_cast<int32_t>(f.times.size()));
@@ -131,7 +132,7 @@ void GD_SRTL(int32_t iacss, int32_t& iret) {
     std::unordered_map<std::array<int32_t, 2>, std::size_t, nimbo::gd::KeysHash> block_of;
     for (std::size_t k = 0; k < f.times.size(); ++k) {
         std::array<int32_t, 2> pair{};
-        int32_t ier = 0;
+        nimbo::Status ier;
         TG_ITOF(f.times[k], pair, ier);
         block_of.emplace(pair, k);
     }
@@ -153,31 +154,31 @@ void GD_SRTL(int32_t iacss, int32_t& iret) {
 }
 
 void GD_NGRD(int32_t iacss, int32_t& numgrd, std::string& firstm, std::string& lasttm,
-             int32_t& iret) {
+             nimbo::Status& iret) {
     numgrd = 0;
     int32_t iflno = 0;
     GD_FCHK(iacss, iflno, iret);
-    if (iret != 0) return;
+    if (iret != nimbo::kNoFailure) return;
     const GdFile& f = GDTBLK.file(iflno);
     numgrd = f.grids;
     if (f.times.empty()) return;
-    int32_t ier = 0;
+    nimbo::Status ier;
     TG_ITOC(f.times.front(), firstm, ier);
     TG_ITOC(f.times.back(), lasttm, ier);
 }
 
 void GD_GTIM(int32_t iacss, int32_t maxtim, std::vector<std::string>& timfnd, int32_t& ntime,
-             int32_t& iret) {
+             nimbo::Status& iret) {
     timfnd.clear();
     ntime = 0;
     int32_t iflno = 0;
     GD_FCHK(iacss, iflno, iret);
-    if (iret != 0) return;
+    if (iret != nimbo::kNoFailure) return;
     const GdFile& f = GDTBLK.file(iflno);
     ntime = std::clamp(maxtim, 0, static_cast<int32_t>(f.times.size()));
     timfnd.resize(static_cast<std::size_t>(ntime));
     for (int32_t k = 0; k < ntime; ++k) {
-        int32_t ier = 0;
+        nimbo::Status ier;
         TG_ITOC(f.times[static_cast<std::size_t>(k)], timfnd[static_cast<std::size_t>(k)], ier);
     }
 }

@@ -10,6 +10,7 @@
 #include "gempak/grid/gd_file.h"
 #include "gempak/grid/gd_internal.h"
 #include "gempak/records.h"
+#include "gempak/status_trace.h"
 #include "kit/runlog.h"
 #include "kit/trace.h"
 
@@ -25,11 +26,12 @@ constexpr std::array<std::string_view, nimbo::gd::kGridKeys> kColumnKeys = {
 // keys above): the label words that count and place them (12-13 and 16-17)
 // are damaged. Empty when they are.
 std::string grid_keys_fault(int32_t iflno) {
-    int32_t nrkeys = 0, nckeys = 0, ier = 0;
+    int32_t nrkeys = 0, nckeys = 0;
+    nimbo::Status ier;
     std::array<nimbo::C4, nimbo::dm::kMaxKeys> rows{}, cols{};
     DM_KEYS(iflno, nrkeys, rows, nckeys, cols, ier);
     const bool grid =
-        ier == 0 && nrkeys == 1 && nckeys == nimbo::gd::kGridKeys &&
+        ier == nimbo::kNoFailure && nrkeys == 1 && nckeys == nimbo::gd::kGridKeys &&
         std::equal(kColumnKeys.begin(), kColumnKeys.end(), cols.begin(),
                    [](std::string_view want, const nimbo::C4& have) { return have == want; });
     if (grid) return {};
@@ -58,8 +60,8 @@ void copy_block(std::span<const float> block, int32_t room, std::span<float> out
 
 namespace nimbo::gd {
 
-int32_t close_file(int32_t iflno) {
-    int32_t ier = 0;
+Status close_file(int32_t iflno) {
+    nimbo::Status ier;
     DM_CLOS(iflno, ier);
     GDTBLK.file(iflno) = GdFile{};
     return ier;
@@ -68,27 +70,29 @@ int32_t close_file(int32_t iflno) {
 } // namespace nimbo::gd
 
 void GD_OPEN(std::string_view filnam, bool wrtflg, int32_t ianlsz, int32_t inavsz, int32_t& iacss,
-             std::span<float> anlblk, std::span<float> rnvblk, int32_t& maxgrd, int32_t& iret) {
-    const nimbo::TraceScope trace("GD_OPEN", iret);
+             std::span<float> anlblk, std::span<float> rnvblk, int32_t& maxgrd,
+             nimbo::Status& iret) {
+    const nimbo::StatusTraceScope trace("GD_OPEN", iret);
     iacss = 0;
     maxgrd = 0;
-    iret = 0;
+    iret = nimbo::kNoFailure;
     const std::string name(filnam.substr(0, nimbo::len_trim(filnam)));
     if (name.empty()) {
-        iret = -14;
+        iret = nimbo::kGdBlankName;
         return;
     }
     int32_t iflno = entry_where([&](const GdFile& f) { return f.name == name; });
     if (iflno == 0) {
-        int32_t navsz = 0, anlsz = 0, hdrsz = 0, ncol = 0, ier = 0;
+        int32_t navsz = 0, anlsz = 0, hdrsz = 0, ncol = 0;
+        nimbo::Status ier;
         GD_OFIL(name, wrtflg, false, iflno, navsz, {}, anlsz, {}, hdrsz, ncol, ier);
-        if (ier != 0) {
-            iret = ier == -18 ? -18 : -2;
+        if (ier != nimbo::kNoFailure) {
+            iret = ier == nimbo::kGdCutShort ? nimbo::kGdCutShort : nimbo::kGdCannotOpen;
             return;
         }
         if (GDTBLK.last_access >= nimbo::gd::kMaxAccess) {
             nimbo::gd::close_file(iflno);
-            iret = -17;
+            iret = nimbo::kGdAccessExhausted;
             return;
         }
         GdFile& f = GDTBLK.file(iflno);
@@ -105,35 +109,37 @@ void GD_OPEN(std::string_view filnam, bool wrtflg, int32_t ianlsz, int32_t inavs
 
 void GD_OFIL(std::string_view filnam, bool wrtflg, bool shrflg, int32_t& igdfln, int32_t& navsz,
              std::span<float> rnvblk, int32_t& ianlsz, std::span<float> anlblk, int32_t& ihdrsz,
-             int32_t& maxgrd, int32_t& iret) {
-    const nimbo::TraceScope trace("GD_OFIL", iret);
+             int32_t& maxgrd, nimbo::Status& iret) {
+    const nimbo::StatusTraceScope trace("GD_OFIL", iret);
     (void)shrflg; // files are never shared
     igdfln = navsz = ianlsz = ihdrsz = maxgrd = 0;
-    iret = 0;
-    int32_t iflno = 0, iftype = 0, ifsrce = 0, nrow = 0, ncol = 0, nprt = 0, nfhdrs = 0, ier = 0;
+    iret = nimbo::kNoFailure;
+    int32_t iflno = 0, iftype = 0, ifsrce = 0, nrow = 0, ncol = 0, nprt = 0, nfhdrs = 0;
+    nimbo::Status ier;
     DM_OPEN(filnam, wrtflg, false, iflno, iftype, ifsrce, nrow, ncol, nprt, nfhdrs, ier);
     // The file number now holds another file, or none: its entry is void.
     if (iflno >= 1 && iflno <= kMaxFiles) GDTBLK.file(iflno) = GdFile{};
     // What of the label was damaged, where the label reader named nothing.
     std::string& why = DMTBLK.refused_label;
-    if (ier == -34 && why.empty())
+    if (ier == nimbo::kDmBadCount && why.empty())
         why = "ITS LABEL (WORDS 8-25, BYTES 28-99) COUNTS FILE HEADERS, ROWS, COLUMNS, KEYS OR "
               "PARTS BELOW 0 OR BEYOND WHAT A FILE HOLDS";
-    else if (ier == -33 && why.empty())
+    else if (ier == nimbo::kDmBadMachineKind && why.empty())
         why = "ITS MACHINE KIND (LABEL WORD 26, BYTES 100-103) IS NONE OF 2 TO 11";
-    else if (ier != 0 && ier != -7 && ier != -2 && why.empty())
+    else if (ier != nimbo::kNoFailure && ier != nimbo::kDmOutsideFile &&
+             ier != nimbo::kDmCannotOpen && why.empty())
         why = "ITS LABEL (BYTES 28-123) POINTS TO TABLES THAT DO NOT READ (STATUS " +
-              std::to_string(ier) + ")";
-    if (ier != 0) {
+              std::to_string(ier.number()) + ")";
+    if (ier != nimbo::kNoFailure) {
         // -7: its tables or records run past its end.
-        iret = ier == -7 ? -18 : -2;
+        iret = ier == nimbo::kDmOutsideFile ? nimbo::kGdCutShort : nimbo::kGdCannotOpen;
         return;
     }
     GdFile& f = GDTBLK.file(iflno);
     f.marker = iflno;
     f.write = wrtflg;
     f.max_grids = ncol;
-    const auto refuse = [&](int32_t status) {
+    const auto refuse = [&](nimbo::Status status) {
         nimbo::gd::close_file(iflno);
         iret = status;
     };
@@ -143,32 +149,32 @@ void GD_OFIL(std::string_view filnam, bool wrtflg, bool shrflg, int32_t& igdfln,
     if (iftype != 3)
         DMTBLK.refused_label = "ITS FILE TYPE (LABEL WORD 24, BYTES 92-95) IS " +
                                std::to_string(iftype) + ", NOT A GRID FILE'S 3";
-    else if (ier != 0)
+    else if (ier != nimbo::kNoFailure)
         DMTBLK.refused_label =
             "IT HOLDS NO GRID PART: ITS PART TABLE (LABEL WORDS 19-20) IS DAMAGED";
-    if (iftype != 3 || ier != 0) return refuse(-7);
+    if (iftype != 3 || ier != nimbo::kNoFailure) return refuse(nimbo::kGdNotGridFile);
     // KX and KY at least.
     if (part.lenhdr < 2 || part.lenhdr > nimbo::gd::kMaxGridHeader) {
         DMTBLK.refused_label = "ITS GRID HEADERS ARE " + std::to_string(part.lenhdr) +
                                " WORDS LONG, NOT 2 TO " +
                                std::to_string(nimbo::gd::kMaxGridHeader) +
                                ": ITS PART TABLE (LABEL WORDS 19-20) IS DAMAGED";
-        return refuse(part.lenhdr < 2 ? -7 : -13);
+        return refuse(part.lenhdr < 2 ? nimbo::kGdNotGridFile : nimbo::kGdHeaderTooLong);
     }
     if (std::string fault = grid_keys_fault(iflno); !fault.empty()) {
         DMTBLK.refused_label = std::move(fault);
-        return refuse(-7);
+        return refuse(nimbo::kGdNotGridFile);
     }
     f.header_length = part.lenhdr - 2;
 
     DM_RFHR(iflno, "NAVB", f.navigation, f.navigation_count, ier);
-    if (ier != 0) {
+    if (ier != nimbo::kNoFailure) {
         DMTBLK.refused_label = "ITS NAVIGATION (FILE HEADER NAVB) DOES NOT READ: ITS FILE-HEADER "
                                "TABLE (LABEL WORDS 9-10, BYTES 32-39) IS DAMAGED";
-        return refuse(-8);
+        return refuse(nimbo::kGdNoNavigation);
     }
     DM_RFHR(iflno, "ANLB", f.analysis, f.analysis_count, ier);
-    if (ier != 0) {
+    if (ier != nimbo::kNoFailure) {
         f.analysis.fill(0.0f);
         f.analysis_count = 0;
     }
@@ -183,7 +189,7 @@ void GD_OFIL(std::string_view filnam, bool wrtflg, bool shrflg, int32_t& igdfln,
                                std::to_string(count.grids) + " GRIDS; AT MOST " +
                                std::to_string(nimbo::gd::kMaxTimes) + " TIMES AND " +
                                std::to_string(nimbo::gd::kMaxGrids) + " GRIDS CAN BE READ";
-        return refuse(-2);
+        return refuse(nimbo::kGdCannotOpen);
     }
     nimbo::gd::build_lookup(iflno);
 
@@ -196,32 +202,32 @@ void GD_OFIL(std::string_view filnam, bool wrtflg, bool shrflg, int32_t& igdfln,
     copy_block(f.analysis, ianlsz, anlblk);
 }
 
-void GD_CLOS(int32_t iacss, int32_t& iret) {
-    iret = 0;
+void GD_CLOS(int32_t iacss, nimbo::Status& iret) {
+    iret = nimbo::kNoFailure;
     if (iacss == 0) return;
     int32_t iflno = 0;
     GD_FCHK(iacss, iflno, iret);
-    if (iret != 0) return;
-    if (nimbo::gd::close_file(iflno) != 0) iret = -3;
+    if (iret != nimbo::kNoFailure) return;
+    if (nimbo::gd::close_file(iflno) != nimbo::kNoFailure) iret = nimbo::kGdCloseFailed;
 }
 
-void GD_FCHK(int32_t iacss, int32_t& igdfln, int32_t& iret) {
+void GD_FCHK(int32_t iacss, int32_t& igdfln, nimbo::Status& iret) {
     igdfln = 0;
-    iret = 0;
+    iret = nimbo::kNoFailure;
     if (iacss <= 0) {
-        iret = -4;
+        iret = nimbo::kGdNotOpen;
         return;
     }
     int32_t iflno = entry_where([&](const GdFile& f) { return f.access == iacss; });
     if (iflno == 0) {
         if (iacss > kMaxFiles) {
-            iret = -16;
+            iret = nimbo::kGdNoSuchAccess;
             return;
         }
         iflno = iacss;
     }
     if (GDTBLK.file(iflno).marker < 0) {
-        iret = -4;
+        iret = nimbo::kGdNotOpen;
         return;
     }
     igdfln = iflno;

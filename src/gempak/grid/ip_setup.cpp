@@ -9,13 +9,13 @@
 #include "gempak/records.h"
 #include "kit/paths.h"
 
-void IP_GEMPK(int32_t& iret) {
+void IP_GEMPK(nimbo::Status& iret) {
     IP_INIT(iret);
     GDTBLK.files = {};
     DG_INTL();
 }
 
-void IP_INIT(int32_t& iret) {
+void IP_INIT(nimbo::Status& iret) {
     IN_BDTA();
     IP_DFLT(iret);
 }
@@ -24,8 +24,8 @@ void IN_BDTA() {
     DMTBLK = {};
 }
 
-void IP_DFLT(int32_t& iret) {
-    iret = 0;
+void IP_DFLT(nimbo::Status& iret) {
+    iret = nimbo::kNoFailure;
     IPTBLK.names.clear();
     std::ifstream in;
     for (const char* name : {"GEMGLB.NTS", "$GEMNTS/GEMGLB.NTS"}) {
@@ -44,7 +44,7 @@ void IP_DFLT(int32_t& iret) {
         name.resize(nimbo::len_trim(name));
         if (name.empty()) continue;
         if (static_cast<int32_t>(IPTBLK.names.size()) == nimbo::gd::kMaxGlobalNames) {
-            iret = -3;
+            iret = nimbo::kIpTooManyNames;
             return;
         }
         IPTBLK.names.push_back(name);

@@ -32,16 +32,16 @@ std::string_view cut(std::string_view s, std::size_t n) {
 
 void GDU_GLEV(std::string_view request, int32_t room, std::string_view vcoord, int32_t& count,
               std::span<float> levels, int32_t& kind, std::string& vcoord_name,
-              int32_t& vcoord_number, int32_t& st) {
+              int32_t& vcoord_number, nimbo::Status& st) {
     count = 0;
     kind = 0;
     vcoord_name.clear();
     room = std::min<int32_t>(room, static_cast<int32_t>(levels.size() / 2));
     if (room < 1) {
-        st = -1;
+        st = nimbo::kLvNoRoom;
         return;
     }
-    st = 0;
+    st = nimbo::kNoFailure;
     const auto n = static_cast<std::size_t>(room);
     const std::span<float> first = levels.first(n), second = levels.subspan(n, n);
     std::fill(second.begin(), second.end(), -1.0f);
@@ -51,7 +51,7 @@ void GDU_GLEV(std::string_view request, int32_t room, std::string_view vcoord, i
         vcoord_number = -2;
     } else {
         LV_CORD(coordinate, vcoord_name, vcoord_number, st);
-        if (st != 0) return;
+        if (st != nimbo::kNoFailure) return;
     }
 
     std::string req = upper_trimmed(request, 72);
@@ -64,16 +64,16 @@ void GDU_GLEV(std::string_view request, int32_t room, std::string_view vcoord, i
 
     std::string lo, hi, step;
     int32_t range = 0;
-    int32_t ier = 0;
+    nimbo::Status ier;
     nimbo::Status text_st; // the text routines' status
     ST_RANG(req, lo, hi, step, range, text_st);
     if (range == 1) {
         float a = 0, b = 0;
-        int32_t ier1 = 0, ier2 = 0;
+        nimbo::Status ier1, ier2;
         LV_DECD(cut(lo, 8), a, ier1);
         LV_DECD(cut(hi, 8), b, ier2);
-        if (room < 2 || ier1 != 0 || ier2 != 0) {
-            st = -3;
+        if (room < 2 || ier1 != nimbo::kNoFailure || ier2 != nimbo::kNoFailure) {
+            st = nimbo::kLvBadTwoLevels;
             return;
         }
         kind = 2;
@@ -94,36 +94,36 @@ void GDU_GLEV(std::string_view request, int32_t room, std::string_view vcoord, i
         return item.empty();
     });
     if (items.empty()) {
-        st = -5;
+        st = nimbo::kLvNoItem;
         return;
     }
     const auto free_room = [&] { return first.subspan(static_cast<std::size_t>(count)); };
     for (const std::string& item : items) {
         if (item == "MAN") {
             if (vcoord_number != 1) {
-                st = -2;
+                st = nimbo::kLvMandatoryNotPressure;
                 return;
             }
             int32_t added = 0;
             LV_MANL(free_room(), added, ier);
             count += added;
-            if (ier == 1) st = 1;
+            if (ier == nimbo::kLvMoreThanRoom) st = nimbo::kLvMoreThanRoom;
             continue;
         }
         ST_RANG(item, lo, hi, step, range, text_st);
         if (range == 1) {
-            st = -4;
+            st = nimbo::kLvRangeWithoutIncrement;
             return;
         }
         if (range == 2) {
             int32_t added = 0;
             LV_GRNG(cut(lo, 8), cut(hi, 8), cut(step, 8), free_room(), added, ier);
             count += added;
-            if (ier < 0) {
+            if (ier < nimbo::kNoFailure) {
                 st = ier;
                 return;
             }
-            if (ier == 1) st = 1;
+            if (ier == nimbo::kLvMoreThanRoom) st = nimbo::kLvMoreThanRoom;
             continue;
         }
         if (const std::size_t colon = item.find(':'); colon != std::string::npos) {
@@ -134,7 +134,7 @@ void GDU_GLEV(std::string_view request, int32_t room, std::string_view vcoord, i
             ST_CRNM(item.substr(colon + 1), b, ier2);
             // A layer whose ends are no numbers is no level.
             if (ier1 != nimbo::kNoFailure || ier2 != nimbo::kNoFailure) {
-                st = -6;
+                st = nimbo::kLvNotALevel;
                 return;
             }
             if (count < room) {
@@ -142,53 +142,53 @@ void GDU_GLEV(std::string_view request, int32_t room, std::string_view vcoord, i
                 second[static_cast<std::size_t>(count)] = b;
                 ++count;
             } else {
-                st = 1;
+                st = nimbo::kLvMoreThanRoom;
             }
             continue;
         }
         float level = 0;
         LV_DECD(item, level, ier);
-        if (ier != 0) {
-            st = -6;
+        if (ier != nimbo::kNoFailure) {
+            st = nimbo::kLvNotALevel;
             return;
         }
         if (count < room)
             first[static_cast<std::size_t>(count++)] = level;
         else
-            st = 1;
+            st = nimbo::kLvMoreThanRoom;
     }
 }
 
-void GR_LEVL(std::string_view text, int32_t& level1, int32_t& level2, int32_t& st) {
+void GR_LEVL(std::string_view text, int32_t& level1, int32_t& level2, nimbo::Status& st) {
     const std::string t = upper_trimmed(text, 24);
     const std::size_t colon = t.find(':');
     const std::string one = t.substr(0, colon);
     const std::string two = colon == std::string::npos ? std::string() : t.substr(colon + 1);
-    st = 0;
+    st = nimbo::kNoFailure;
     level1 = level2 = -1;
     nimbo::Status ier;
     if (nimbo::len_trim(one) == 0) {
-        st = -2;
+        st = nimbo::kLvBadLevelText;
     } else {
         ST_NUMB(one, level1, ier);
         if (ier != nimbo::kNoFailure) {
-            st = -2;
+            st = nimbo::kLvBadLevelText;
             level1 = -1;
         }
     }
     if (nimbo::len_trim(two) != 0) {
         ST_NUMB(two, level2, ier);
         if (ier != nimbo::kNoFailure) {
-            st = -2;
+            st = nimbo::kLvBadLevelText;
             level2 = -1;
         }
     }
 }
 
 void LV_GRNG(std::string_view first, std::string_view last, std::string_view increment,
-             std::span<float> levels, int32_t& added, int32_t& st) {
+             std::span<float> levels, int32_t& added, nimbo::Status& st) {
     added = 0;
-    st = 0;
+    st = nimbo::kNoFailure;
     int32_t a = 0, b = 0, step = 0;
     nimbo::Status ier1;
     nimbo::Status ier2;
@@ -198,26 +198,26 @@ void LV_GRNG(std::string_view first, std::string_view last, std::string_view inc
     ST_NUMB(increment, step, ier3);
     if (ier1 != nimbo::kNoFailure || ier2 != nimbo::kNoFailure || ier3 != nimbo::kNoFailure ||
         step == 0 || a == -1 || b == -1) {
-        st = -1;
+        st = nimbo::kLvBadRange;
         return;
     }
     if (a == 0 || b == 0) {
-        st = -5;
+        st = nimbo::kLvRangeThroughZero;
         return;
     }
     const int64_t hi = std::max(a, b), by = std::abs(int64_t{step});
     for (int64_t v = std::min(a, b); v <= hi; v += by) {
         if (static_cast<std::size_t>(added) == levels.size()) {
-            st = 1;
+            st = nimbo::kLvMoreThanRoom;
             return;
         }
         levels[static_cast<std::size_t>(added++)] = static_cast<float>(v);
     }
 }
 
-void LV_DECD(std::string_view text, float& level, int32_t& st) {
+void LV_DECD(std::string_view text, float& level, nimbo::Status& st) {
     const std::string t = upper_trimmed(text, text.size());
-    st = 0;
+    st = nimbo::kNoFailure;
     if (t == "SFC") {
         level = 0.0f;
     } else if (t == "TOP") {
@@ -225,18 +225,18 @@ void LV_DECD(std::string_view text, float& level, int32_t& st) {
     } else {
         nimbo::Status ier;
         ST_CRNM(t, level, ier);
-        if (ier != nimbo::kNoFailure) st = -1;
+        if (ier != nimbo::kNoFailure) st = nimbo::kLvUnreadable;
     }
 }
 
-void LV_MANL(std::span<float> levels, int32_t& count, int32_t& st) {
+void LV_MANL(std::span<float> levels, int32_t& count, nimbo::Status& st) {
     const std::size_t n = std::min(levels.size(), kMandatory.size());
     std::copy_n(kMandatory.begin(), n, levels.begin());
     count = static_cast<int32_t>(n);
-    st = n < kMandatory.size() ? 1 : 0;
+    st = n < kMandatory.size() ? nimbo::kLvMoreThanRoom : nimbo::kNoFailure;
 }
 
-void LV_SORT(int32_t vcoord_number, int32_t& count, std::span<float> levels, int32_t& st) {
+void LV_SORT(int32_t vcoord_number, int32_t& count, std::span<float> levels, nimbo::Status& st) {
     const auto n = std::min(static_cast<std::size_t>(std::max(count, 0)), levels.size());
     const std::span<float> list = levels.first(n);
     // The surface to the front, the top to the end, the rest sorted between.
@@ -252,8 +252,8 @@ void LV_SORT(int32_t vcoord_number, int32_t& count, std::span<float> levels, int
     LV_DUPL(count, list, st);
 }
 
-void LV_DUPL(int32_t& count, std::span<float> levels, int32_t& st) {
-    st = 0;
+void LV_DUPL(int32_t& count, std::span<float> levels, nimbo::Status& st) {
+    st = nimbo::kNoFailure;
     const auto n = std::min(static_cast<std::size_t>(std::max(count, 0)), levels.size());
     count = static_cast<int32_t>(std::unique(levels.begin(), levels.begin() + n) - levels.begin());
 }

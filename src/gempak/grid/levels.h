@@ -12,33 +12,36 @@
 #include <string>
 #include <string_view>
 
+#include "gempak/statuses.h"
+
 // A level request and a vertical coordinate (or "ALL", number -2) to a list
 // of at most `room` levels. Kind: 3 for ALL (one entry), 2 for two levels
-// joined by "-", 1 when those are one level, else 0. Statuses: -1 room below
-// 1; those of LV_CORD; -2 MAN for a coordinate other than PRES; -3 a bad
-// two-level request; -4 a range without increment in a list; -5 no item,
-// or a range through level 0; -6 an item that is no level; 1 more levels
-// than room.
+// joined by "-", 1 when those are one level, else 0. Statuses: kLvNoRoom,
+// room below 1; those of LV_CORD; kLvMandatoryNotPressure, MAN for a
+// coordinate other than PRES; kLvBadTwoLevels; kLvRangeWithoutIncrement in a
+// list; kLvNoItem, or LV_GRNG's kLvRangeThroughZero; kLvNotALevel, an item
+// that is no level; kLvMoreThanRoom, more levels than room.
 void GDU_GLEV(std::string_view request, int32_t room, std::string_view vcoord, int32_t& count,
               std::span<float> levels, int32_t& kind, std::string& vcoord_name,
-              int32_t& vcoord_number, int32_t& st);
+              int32_t& vcoord_number, nimbo::Status& st);
 // "850" gives 850 and -1, "1000:500" 1000 and 500; a part that is blank
-// (the first) or no integer: -1 for that level and st -2.
-void GR_LEVL(std::string_view text, int32_t& level1, int32_t& level2, int32_t& st);
+// (the first) or no integer: -1 for that level and kLvBadLevelText.
+void GR_LEVL(std::string_view text, int32_t& level1, int32_t& level2, nimbo::Status& st);
 
 // The levels from the smaller to the larger end by the increment's size,
-// both ends included, appended to `levels` (room = its size). st -1 for a
-// text that is no integer, an increment of 0 or an end of -1; -5 for an end
-// of 0; 1 when the room runs out.
+// both ends included, appended to `levels` (room = its size). kLvBadRange
+// for a text that is no integer, an increment of 0 or an end of -1;
+// kLvRangeThroughZero for an end of 0; kLvMoreThanRoom when the room runs
+// out.
 void LV_GRNG(std::string_view first, std::string_view last, std::string_view increment,
-             std::span<float> levels, int32_t& added, int32_t& st);
-// SFC 0, TOP -1, else a number; st -1 when it does not read.
-void LV_DECD(std::string_view text, float& level, int32_t& st);
+             std::span<float> levels, int32_t& added, nimbo::Status& st);
+// SFC 0, TOP -1, else a number; kLvUnreadable when it does not read.
+void LV_DECD(std::string_view text, float& level, nimbo::Status& st);
 // The mandatory levels 0, 1000, 925, 850, 700, 500, 400, 300, 250, 200,
-// 150, 100, as many as fit (st 1 when not all do).
-void LV_MANL(std::span<float> levels, int32_t& count, int32_t& st);
+// 150, 100, as many as fit (kLvMoreThanRoom when not all do).
+void LV_MANL(std::span<float> levels, int32_t& count, nimbo::Status& st);
 // Surface levels first, TOP last, the others descending for PRES (1) and
 // SGMA (4), else ascending; repeats removed.
-void LV_SORT(int32_t vcoord_number, int32_t& count, std::span<float> levels, int32_t& st);
+void LV_SORT(int32_t vcoord_number, int32_t& count, std::span<float> levels, nimbo::Status& st);
 // Drops every level equal to the one kept before it.
-void LV_DUPL(int32_t& count, std::span<float> levels, int32_t& st);
+void LV_DUPL(int32_t& count, std::span<float> levels, nimbo::Status& st);

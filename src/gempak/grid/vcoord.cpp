@@ -19,9 +19,9 @@ bool digits_and_capitals(const nimbo::C4& t) {
 
 } // namespace
 
-void LV_CORD(std::string_view name, std::string& found, int32_t& number, int32_t& st) {
+void LV_CORD(std::string_view name, std::string& found, int32_t& number, nimbo::Status& st) {
     const nimbo::C4 text(name);
-    st = 0;
+    st = nimbo::kNoFailure;
     number = -1;
     found.clear();
     nimbo::Status text_st;
@@ -35,17 +35,17 @@ void LV_CORD(std::string_view name, std::string& found, int32_t& number, int32_t
         }
     }
     if (!digits_and_capitals(text)) {
-        st = -3;
+        st = nimbo::kLvUnknownCoordinate;
         return;
     }
     ST_CTOI(std::span(&text, 1), 1, std::span(&number, 1), text_st);
-    st = text_st.number(); // the code's status is the name's
+    st = text_st; // the code's status is the name's
     found = text.str();
 }
 
-void LV_CCRD(int32_t number, std::string& name, int32_t& st) {
+void LV_CCRD(int32_t number, std::string& name, nimbo::Status& st) {
     name.clear();
-    st = 0;
+    st = nimbo::kNoFailure;
     if (number >= 0 && number < static_cast<int32_t>(kNames.size())) {
         name = kNames[static_cast<std::size_t>(number)];
         return;
@@ -54,7 +54,7 @@ void LV_CCRD(int32_t number, std::string& name, int32_t& st) {
     nimbo::Status text_st;
     if (number > 100) ST_ITOC(std::span(&number, 1), 1, std::span(&text, 1), text_st);
     if (number <= 100 || text_st != nimbo::kNoFailure || !digits_and_capitals(text)) {
-        st = -3;
+        st = nimbo::kLvUnknownCoordinate;
         return;
     }
     name = text.str();

@@ -8,10 +8,13 @@
 #include <string>
 #include <string_view>
 
+#include "gempak/statuses.h"
+
 // The number of a name (its first four characters; with a blank fourth
-// character a table name may be abbreviated). st -3 and number -1 for a
-// name that is neither in the table nor four digits and capitals.
-void LV_CORD(std::string_view name, std::string& found, int32_t& number, int32_t& st);
+// character a table name may be abbreviated). kLvUnknownCoordinate and
+// number -1 for a name that is neither in the table nor four digits and
+// capitals.
+void LV_CORD(std::string_view name, std::string& found, int32_t& number, nimbo::Status& st);
 // The name of a number: the table's, or the four characters of a number
-// above 100; a blank name and st -3 otherwise.
-void LV_CCRD(int32_t number, std::string& name, int32_t& st);
+// above 100; a blank name and kLvUnknownCoordinate otherwise.
+void LV_CCRD(int32_t number, std::string& name, nimbo::Status& st);

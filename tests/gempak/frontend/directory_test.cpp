@@ -62,11 +62,11 @@ class GempakDirectoryTest : public nimbo::testing::GempakGridTest {
 TEST_F(GempakDirectoryTest, GridListInTheProgramsTerms) {
     const std::string path = write_grid_file(mixed());
     const auto o = nimbo::testing::open_grid(path);
-    ASSERT_EQ(o.status, 0);
+    ASSERT_EQ(o.status, nimbo::kNoFailure);
     gempak::Inventory inv;
-    int32_t st = -1;
+    nimbo::Status st = nimbo::Status::from_number(-1);
     GR_LIST(o.access, inv, st);
-    EXPECT_EQ(st, 0);
+    EXPECT_EQ(st, nimbo::kNoFailure);
     std::set<Entry> got;
     for (std::size_t k = 1; k < inv.entries.size(); ++k)
         got.insert(
@@ -167,8 +167,8 @@ TEST_F(GempakDirectoryTest, WorkingDirectoryEqualsTheGridList) {
     // The grid list of the open file, against the directory's look-ups.
     const auto o = nimbo::testing::open_grid(program_folder().string() + "/mixed.grd");
     gempak::Inventory inv;
-    int32_t st = 0;
-    GR_LIST(o.access, inv, st);
+    nimbo::Status list_st;
+    GR_LIST(o.access, inv, list_st);
     ASSERT_EQ(inv.ngrid(), 14);
     for (int32_t k = 2; k <= inv.ngrid(); ++k) {
         const gempak::InventoryEntry& e = inv.entries[static_cast<std::size_t>(k - 1)];
@@ -192,6 +192,7 @@ TEST_F(GempakDirectoryTest, WorkingDirectoryEqualsTheGridList) {
     // Fields arrive on the file's grid; GEMPAK's missing value as ours.
     std::vector<float> grid(9, 0.0f);
     C4 level(" 850");
+    int32_t st = 0;
     GETIT1(C8("TEMP"), grid, 3, 3, level, 12, st);
     EXPECT_EQ(st, 0);
     EXPECT_EQ(grid, std::vector<float>(9, 1.0f));
@@ -203,8 +204,9 @@ TEST_F(GempakDirectoryTest, WorkingDirectoryEqualsTheGridList) {
     runlog::clear_captured();
     std::fill(grid.begin(), grid.end(), 5.0f);
     for (const char* code : {"B060", " 700"}) {
-        GETITGEMPK(C8("TEMP"), grid, 3, 3, C4(code), 12, st);
-        EXPECT_EQ(st, -7) << code;
+        nimbo::Status fetch_st;
+        GETITGEMPK(C8("TEMP"), grid, 3, 3, C4(code), 12, fetch_st);
+        EXPECT_EQ(fetch_st, nimbo::kFetchNoLevel) << code;
     }
     EXPECT_EQ(std::count(runlog::captured().begin(), runlog::captured().end(),
                          "-7 = grid cannot be found"),

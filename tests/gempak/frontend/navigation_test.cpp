@@ -35,7 +35,7 @@ std::vector<float> block(const char* proj, float kx, float ky, float lat1, float
 
 struct Converted {
     Kgds k{};
-    int32_t status = 99;
+    nimbo::Status status = nimbo::Status::from_number(99);
     int32_t word(int n) const { return k[static_cast<std::size_t>(n - 1)]; }
 };
 
@@ -54,7 +54,7 @@ class GempakNavigationTest : public nimbo::testing::NimboTest {};
 TEST_F(GempakNavigationTest, LatitudeLongitudeGrids) {
     // Global 1-degree grid of 361 columns: the repeated column is dropped.
     Converted g = convert(block("CED ", 361, 181, -90, 0, 90, 360));
-    EXPECT_EQ(g.status, 0);
+    EXPECT_EQ(g.status, nimbo::kNoFailure);
     EXPECT_EQ(g.word(1), 0);
     EXPECT_EQ(g.word(4), 90000);
     EXPECT_EQ(g.word(5), 0);
@@ -79,7 +79,7 @@ TEST_F(GempakNavigationTest, LatitudeLongitudeGrids) {
     // 360, which closes the circle.
     std::vector<float> b = block("CED ", 0, 73, -90, 0, 90, 0);
     Kgds k{};
-    int32_t st = 0;
+    nimbo::Status st;
     GDS_LTLN(b, k, st);
     EXPECT_EQ(k[1], 73);
     EXPECT_EQ(k[2], 73);
@@ -92,7 +92,7 @@ TEST_F(GempakNavigationTest, LambertConformalGrids) {
     // Standard latitudes 30 and 60: the larger first; 265 degrees becomes
     // -95 in both longitudes.
     Converted c = convert(block("LCC ", 93, 65, 12.19f, 226.541f, 57.29f, 310.6f, 30, 265, 60));
-    EXPECT_EQ(c.status, 0);
+    EXPECT_EQ(c.status, nimbo::kNoFailure);
     EXPECT_EQ(c.word(1), 3);
     EXPECT_EQ(c.word(12), 60000);
     EXPECT_EQ(c.word(13), 30000);
@@ -125,7 +125,7 @@ TEST_F(GempakNavigationTest, PolarStereographicAndMercatorGrids) {
     // The grid of the shared STR files: 190.5 km true at 60 degrees north.
     const Converted p =
         convert(block("STR ", 53, 45, 7.647f, -133.443f, 44.288f, -23.746f, 90, -105, 0));
-    EXPECT_EQ(p.status, 0);
+    EXPECT_EQ(p.status, nimbo::kNoFailure);
     EXPECT_EQ(p.word(1), 5);
     EXPECT_EQ(p.word(6), 136);
     EXPECT_EQ(p.word(7), 255000);
@@ -149,18 +149,19 @@ TEST_F(GempakNavigationTest, PolarStereographicAndMercatorGrids) {
 
 TEST_F(GempakNavigationTest, UnusableBlocks) {
     std::string proj;
-    int32_t kx = 0, ky = 0, st = 0;
+    int32_t kx = 0, ky = 0;
+    nimbo::Status st;
     GR_RNAV(block("LCC ", 151, 2, 0, 0, 1, 1), proj, 4, kx, ky, st);
-    EXPECT_EQ(st, -6);
+    EXPECT_EQ(st, nimbo::kBadNavigation);
     EXPECT_EQ(proj, "LCC ");
     GR_RNAV(block("LCC ", NAN, 20, 0, 0, 1, 1), proj, 3, kx, ky, st);
-    EXPECT_EQ(st, -6);
+    EXPECT_EQ(st, nimbo::kBadNavigation);
     EXPECT_EQ(proj, "LCC");
     GR_RNAV(block("CED ", 3, 3, 0, 0, 1, 1), proj, 4, kx, ky, st);
-    EXPECT_EQ(st, 0);
+    EXPECT_EQ(st, nimbo::kNoFailure);
     // A spacing that is no number, or a corner too far out for the words.
-    EXPECT_EQ(convert(block("STR ", 3, 3, 0, 0, 1, INFINITY, 90, 0, 0)).status, -6);
-    EXPECT_EQ(convert(block("CED ", 3, 3, 0, 0, 1, 3.0e7f)).status, -6);
+    EXPECT_EQ(convert(block("STR ", 3, 3, 0, 0, 1, INFINITY, 90, 0, 0)).status, nimbo::kBadNavigation);
+    EXPECT_EQ(convert(block("CED ", 3, 3, 0, 0, 1, 3.0e7f)).status, nimbo::kBadNavigation);
     EXPECT_EQ(nimbo::gempak::converter_for("AED "), nullptr);
 }
 
@@ -168,18 +169,18 @@ TEST_F(GempakNavigationTest, AnalysisBlocks) {
     std::vector<float> a(128, 0.0f);
     a = {1, 2.5f, 1.0f, 0.5f, 0, 20, -120, 50, -60, 18, -124, 52, -55, 10, -130, 60, -50};
     AnalysisBlock out;
-    int32_t st = 0;
+    nimbo::Status st;
     GR_RBAN(a, out, st);
-    EXPECT_EQ(st, 0);
+    EXPECT_EQ(st, nimbo::kNoFailure);
     EXPECT_EQ(out.extension, (std::array<int32_t, 4>{4, 4, 5, 4}));
     a = {2, 3, 1.5f, -2.5f, 7, 0, 20, -120, 50, -60};
     GR_RBAN(a, out, st);
-    EXPECT_EQ(st, 0);
+    EXPECT_EQ(st, nimbo::kNoFailure);
     EXPECT_EQ(out.deltax, -9999.0f);
     EXPECT_EQ(out.extension, (std::array<int32_t, 4>{2, -3, 7, 0}));
     a[0] = 3;
     GR_RBAN(a, out, st);
-    EXPECT_EQ(st, -10);
+    EXPECT_EQ(st, nimbo::kUnknownAnalysis);
 }
 
 } // namespace

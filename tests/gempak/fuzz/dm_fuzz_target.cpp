@@ -36,10 +36,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return dir / "input.grd";
     }();
     nimbo::fuzz::write_input(file, data, size);
-    int32_t iflno = 0, iftype = 0, ifsrce = 0, nrow = 0, ncol = 0, nprt = 0, nfhdrs = 0, iret = 0;
+    int32_t iflno = 0, iftype = 0, ifsrce = 0, nrow = 0, ncol = 0, nprt = 0, nfhdrs = 0;
+    nimbo::Status iret;
     DM_OPEN(file.string(), false, false, iflno, iftype, ifsrce, nrow, ncol, nprt, nfhdrs, iret);
-    check(iret <= 0);
-    if (iret != 0) return 0;
+    check(iret <= nimbo::kNoFailure);
+    if (iret != nimbo::kNoFailure) return 0;
     static std::vector<float> values(1 << 20);
     static std::vector<int32_t> header(256);
     const auto& parts = DMTBLK.file(1).parts;
@@ -49,21 +50,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             for (const auto& part : parts) {
                 int32_t count = -1;
                 DM_RDTR(1, row, col, part.name.view(), header, values, count, iret);
-                check(iret <= 0 && count >= 0 && count <= static_cast<int32_t>(values.size()));
-                check(iret == 0 || count == 0);
+                check(iret <= nimbo::kNoFailure && count >= 0 &&
+                      count <= static_cast<int32_t>(values.size()));
+                check(iret == nimbo::kNoFailure || count == 0);
                 ++reads;
             }
     int32_t row = 0, col = 0, steps = 0;
     std::array<int32_t, 12> keys{};
-    for (DM_NEXT(1, row, col, iret); iret == 0 && steps < 20000; DM_NEXT(1, row, col, iret)) {
+    for (DM_NEXT(1, row, col, iret); iret == nimbo::kNoFailure && steps < 20000;
+         DM_NEXT(1, row, col, iret)) {
         DM_RCLH(1, col, keys, iret);
-        check(iret == 0);
+        check(iret == nimbo::kNoFailure);
         ++steps;
     }
     for (const auto& h : DMTBLK.file(1).file_headers) {
         int32_t n = -1;
         DM_RFHR(1, h.name.view(), std::span(values).first(300), n, iret);
-        check(iret <= 0 && n >= 0 && n <= 300);
+        check(iret <= nimbo::kNoFailure && n >= 0 && n <= 300);
     }
     DM_CLOS(1, iret);
 
@@ -71,25 +74,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int32_t access = 0, maxgrd = 0;
     GD_OPEN(file.string(), false, 128, 256, access, std::span(values).first(128),
             std::span(values).first(256), maxgrd, iret);
-    check(iret <= 0);
-    if (iret != 0) return 0;
+    check(iret <= nimbo::kNoFailure);
+    if (iret != nimbo::kNoFailure) return 0;
     int32_t ngrid = 0;
     std::string first, last;
     GD_NGRD(access, ngrid, first, last, iret);
-    check(iret == 0 && ngrid >= 0);
+    check(iret == nimbo::kNoFailure && ngrid >= 0);
     for (int32_t n = 1; n <= std::min(ngrid, 2000); ++n) {
         nimbo::gd::GridTimes times;
         nimbo::gd::GridLevels levels{};
         int32_t vcoord = 0, igx = 0, igy = 0;
         std::string parm;
         GD_GIDN(access, n, times, levels, vcoord, parm, iret);
-        check(iret == 0 || iret == -9);
-        if (iret != 0) continue;
+        check(iret == nimbo::kNoFailure || iret == nimbo::kGdGridWithoutTime);
+        if (iret != nimbo::kNoFailure) continue;
         GD_RDAT(access, times, levels, vcoord, parm, values, igx, igy, header, iret);
-        check(iret == 0 || iret == -6 || iret == -12);
+        check(iret == nimbo::kNoFailure || iret == nimbo::kGdGridUnreadable ||
+              iret == nimbo::kGdNoSuchGrid);
         // A grid read has a size of its own that its values filled.
-        check(iret != 0 || (igx >= 1 && igy >= 1 &&
-                            int64_t{igx} * igy <= static_cast<int64_t>(values.size())));
+        check(iret != nimbo::kNoFailure ||
+              (igx >= 1 && igy >= 1 && int64_t{igx} * igy <= static_cast<int64_t>(values.size())));
     }
     GD_CLOS(access, iret);
     return 0;
