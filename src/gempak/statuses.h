@@ -143,8 +143,8 @@ inline constexpr Status kG2NotDecoded = Status::from_number(4); // a data templa
 inline constexpr Status kG2TemplateMissing = Status::from_number(5);
 // Template 5.51 over a grid template outside 3.50 to 3.53.
 inline constexpr Status kG2SpectralGridMismatch = Status::from_number(5);
-// A list or the values that cannot be obtained, or an optional list whose
-// count is not positive.
+// A list, the values or an image decoder that cannot be obtained, or an
+// optional list whose count is not positive.
 inline constexpr Status kG2NoList = Status::from_number(6);
 inline constexpr Status kG2DataTemplateMissing = Status::from_number(7);
 inline constexpr Status kG2ComplexFailed = Status::from_number(7);

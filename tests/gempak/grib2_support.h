@@ -74,12 +74,12 @@ inline FramedInfo framed_info(const grib2make::Bytes& framed) {
     G2Trace none;
     GB2FLD f;
     int64_t pos = 0;
-    if (g2_unpack3(none, sec[3], pos, f) == 0 && f.gdt_values.size() > 8) {
+    if (g2_unpack3(none, sec[3], pos, f) == nimbo::kNoFailure && f.gdt_values.size() > 8) {
         info.ni = f.gdt_values[7];
         info.nj = f.gdt_values[8];
     }
     pos = 0;
-    if (g2_unpack5(none, sec[5], pos, f) == 0) {
+    if (g2_unpack5(none, sec[5], pos, f) == nimbo::kNoFailure) {
         info.drt = f.idrsnum;
         info.half_step = std::ldexp(1.0, f.drt_values[1]) * std::pow(10.0, -f.drt_values[2]) / 2;
     }

@@ -324,7 +324,7 @@ TEST_F(Grib2Unpack, SectionTemplatesReadTheirLengths) {
         G2Trace trace;
         GB2FLD f;
         int64_t pos = 0;
-        ASSERT_EQ(g2_unpack4(trace, c.sec, pos, f), 0);
+        ASSERT_EQ(g2_unpack4(trace, c.sec, pos, f), nimbo::kNoFailure);
         EXPECT_EQ(static_cast<int32_t>(f.pdt_values.size()), c.entries);
         EXPECT_EQ(pos, static_cast<int64_t>(c.sec.size()) * 8);
     }
@@ -337,12 +337,12 @@ TEST_F(Grib2Unpack, SectionTemplatesReadTheirLengths) {
     G2Trace trace;
     GB2FLD f;
     int64_t pos = 0;
-    ASSERT_EQ(g2_unpack3(trace, listed, pos, f), 0);
+    ASSERT_EQ(g2_unpack3(trace, listed, pos, f), nimbo::kNoFailure);
     EXPECT_EQ(f.gdt_values.size(), 19u);
     EXPECT_EQ(f.opt_list, std::vector<int32_t>(rows, rows + 3));
     // 65535: no template, no failure.
     const Bytes none = grid_section(65535, {}, 12);
     pos = 0;
-    EXPECT_EQ(g2_unpack3(trace, none, pos, f), 0);
+    EXPECT_EQ(g2_unpack3(trace, none, pos, f), nimbo::kNoFailure);
     EXPECT_TRUE(f.gdt_values.empty());
 }

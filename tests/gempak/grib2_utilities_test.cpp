@@ -139,11 +139,12 @@ TEST_F(Grib2Utilities, IeeeWordsAndTemplateModules) {
     EXPECT_EQ(GETPDSINDEX(0), 1);
     EXPECT_EQ(GETGRIDINDEX(31), 23);
     EXPECT_EQ(GETGDTLEN(1200), 16);
-    int32_t count = -1, status = -1;
+    int32_t count = -1;
+    nimbo::Status status = nimbo::Status::from_number(-1);
     std::vector<int32_t> widths;
     bool ext = false;
     GETPDSTEMPLATE(8, count, widths, ext, status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, nimbo::kNoFailure);
     EXPECT_EQ(count, 29);
     EXPECT_TRUE(ext);
     std::vector<int32_t> values(29, 0);
@@ -153,7 +154,7 @@ TEST_F(Grib2Utilities, IeeeWordsAndTemplateModules) {
     EXPECT_EQ(widths.size(), 35u);
     nimbo::runlog::clear_captured();
     GETPDSTEMPLATE(53, count, widths, ext, status);
-    EXPECT_EQ(status, 1);
+    EXPECT_EQ(status, nimbo::kG2NotInModule);
     EXPECT_EQ(count, 0);
     EXPECT_TRUE(nimbo::runlog::captured_contains("getpdstemplate: PDS Template 53 not defined."));
 }
@@ -161,17 +162,18 @@ TEST_F(Grib2Utilities, IeeeWordsAndTemplateModules) {
 // The grid template module, the lengths of both modules, the release of a
 // field record and the spectral decoder of the utility set.
 TEST_F(Grib2Utilities, GridTemplatesFieldRecordAndSpectralValues) {
-    int32_t count = -1, status = -1;
+    int32_t count = -1;
+    nimbo::Status status = nimbo::Status::from_number(-1);
     std::vector<int32_t> widths;
     bool ext = true;
     GETGRIDTEMPLATE(0, count, widths, ext, status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, nimbo::kNoFailure);
     EXPECT_EQ(count, GETGDTLEN(0));
     EXPECT_EQ(widths.size(), static_cast<std::size_t>(count));
     EXPECT_FALSE(ext);
     // 3.120 repeats a pair of widths for each of its radials (entry 2).
     GETGRIDTEMPLATE(120, count, widths, ext, status);
-    ASSERT_EQ(status, 0);
+    ASSERT_EQ(status, nimbo::kNoFailure);
     EXPECT_TRUE(ext);
     const int32_t base = count;
     std::vector<int32_t> values(static_cast<std::size_t>(count), 0);
@@ -181,7 +183,7 @@ TEST_F(Grib2Utilities, GridTemplatesFieldRecordAndSpectralValues) {
     EXPECT_EQ(std::vector<int32_t>(widths.end() - 2, widths.end()), (std::vector<int32_t>{2, -2}));
     nimbo::runlog::clear_captured();
     GETGRIDTEMPLATE(7777, count, widths, ext, status);
-    EXPECT_EQ(status, 1);
+    EXPECT_EQ(status, nimbo::kG2NotInModule);
     EXPECT_EQ(count, 0);
     EXPECT_TRUE(
         nimbo::runlog::captured_contains("getgridtemplate: Grid Template 7777 not defined."));
@@ -245,11 +247,12 @@ TEST_F(Grib2Utilities, IndexOfATwoFieldMessage) {
     Bytes buffer(10, 0); // 10 octets before the message
     buffer.insert(buffer.end(), msg.begin(), msg.end());
 
-    int32_t lgrib = static_cast<int32_t>(msg.size()), numfld = 0, mlen = 0, status = -1;
+    int32_t lgrib = static_cast<int32_t>(msg.size()), numfld = 0, mlen = 0;
+    nimbo::Status status = nimbo::Status::from_number(-1);
     bool more = false;
     std::vector<char> cbuf;
     IXGB2(buffer, 10, lgrib, cbuf, numfld, mlen, more, status);
-    EXPECT_EQ(status, 5); // stopped at the end section
+    EXPECT_EQ(status, nimbo::kIxBadSection); // stopped at the end section
     EXPECT_EQ(numfld, 2);
     EXPECT_TRUE(more);
     const auto u = std::span(reinterpret_cast<const unsigned char*>(cbuf.data()), cbuf.size());
@@ -271,5 +274,5 @@ TEST_F(Grib2Utilities, IndexOfATwoFieldMessage) {
     Bytes edition1 = buffer;
     edition1[10 + 7] = 1;
     IXGB2(edition1, 10, lgrib, cbuf, numfld, mlen, more, status);
-    EXPECT_EQ(status, 3);
+    EXPECT_EQ(status, nimbo::kIxNotEdition2);
 }

@@ -40,8 +40,8 @@ struct Groups {
 
 } // namespace
 
-int32_t comunpack(G2Trace& trace, G2Bytes data, int32_t sec_length, int32_t idrsnum,
-                  std::span<const int32_t> drt, int32_t ndpts, std::span<float> values) {
+nimbo::Status comunpack(G2Trace& trace, G2Bytes data, int32_t sec_length, int32_t idrsnum,
+                        std::span<const int32_t> drt, int32_t ndpts, std::span<float> values) {
     trace.line("comunpack start: ");
     const Scaling s = scaling_of(drt);
     const int32_t B = tv(drt, 3);
@@ -49,7 +49,7 @@ int32_t comunpack(G2Trace& trace, G2Bytes data, int32_t sec_length, int32_t idrs
     const std::size_t npts = std::min(static_cast<std::size_t>(std::max(ndpts, 0)), values.size());
     if (ng == 0) {
         std::fill_n(values.begin(), npts, s.R);
-        return 0;
+        return nimbo::kNoFailure;
     }
     const int32_t mgmt = tv(drt, 6);
     const auto substitute = [&](int32_t word) {
@@ -117,11 +117,11 @@ int32_t comunpack(G2Trace& trace, G2Bytes data, int32_t sec_length, int32_t idrs
             bits += w * lengths[k];
             longest = std::max(longest, lengths[k]);
         }
-        if (total != ndpts) return 1;
-        if (bits / 8 > sec_length) return 1;
+        if (total != ndpts) return nimbo::kG2GroupsDoNotFit;
+        if (bits / 8 > sec_length) return nimbo::kG2GroupsDoNotFit;
         if (p + bits > data_bits) {
             trace.line("comunpack: packed values outside section 7");
-            return 1;
+            return nimbo::kG2GroupsDoNotFit;
         }
 
         x.resize(npts);
@@ -185,8 +185,8 @@ int32_t comunpack(G2Trace& trace, G2Bytes data, int32_t sec_length, int32_t idrs
                                             : secondary;
         }
     } catch (const std::bad_alloc&) {
-        return 6;
+        return nimbo::kG2NoList;
     }
     trace.line("comunpack end ");
-    return 0;
+    return nimbo::kNoFailure;
 }

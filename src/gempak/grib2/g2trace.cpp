@@ -78,12 +78,12 @@ void G2Trace::line(const char* format, ...) {
     va_end(args);
 }
 
-int32_t G2Trace::damaged(const char* format, ...) {
+nimbo::Status G2Trace::damaged(const char* format, ...) {
     va_list args;
     va_start(args, format);
     add(format, args);
     va_end(args);
-    return kG2Damaged;
+    return nimbo::kG2Damaged;
 }
 
 void g2_console(const char* format, ...) {

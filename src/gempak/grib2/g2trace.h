@@ -15,6 +15,8 @@
 #include <filesystem>
 #include <string>
 
+#include "gempak/statuses.h"
+
 class G2Trace {
   public:
     G2Trace() = default; // writes nowhere
@@ -26,7 +28,7 @@ class G2Trace {
     // One line, printf-style; the newline is added.
     void line(const char* format, ...) __attribute__((format(printf, 2, 3)));
     // A failed check: its line, then kG2Damaged.
-    int32_t damaged(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    nimbo::Status damaged(const char* format, ...) __attribute__((format(printf, 2, 3)));
     void close();
 
   private:

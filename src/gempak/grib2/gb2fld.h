@@ -37,8 +37,3 @@ struct G2Template {
     bool extension = false;
     std::vector<int32_t> ext_widths;
 };
-
-// Status of a section reader or decoder for a damaged message: a length,
-// count or width that does not fit the bytes it describes. The check is
-// named in the trace.
-inline constexpr int32_t kG2Damaged = 9;

@@ -33,7 +33,7 @@ void JPCUNPACK(std::span<const unsigned char> packed, int32_t octets, std::span<
     const std::size_t n = std::min(static_cast<std::size_t>(std::max(ndpts, 0)), values.size());
     const auto data =
         packed.first(std::min(static_cast<std::size_t>(std::max(octets, 0)), packed.size()));
-    if (jpcunpack(none, data, drt, static_cast<int32_t>(n), values.first(n)) != 0)
+    if (jpcunpack(none, data, drt, static_cast<int32_t>(n), values.first(n)) != nimbo::kNoFailure)
         std::fill_n(values.begin(), n, 0.0f);
 }
 
@@ -44,6 +44,7 @@ void SPECUNPACK(std::span<const unsigned char> packed, int32_t octets, std::span
     const auto data =
         packed.first(std::min(static_cast<std::size_t>(std::max(octets, 0)), packed.size()));
     if (nimbo::grib2::spectral_unpack(none, data, drt, static_cast<int32_t>(n), J, K, M,
-                                      values.first(n), nimbo::grib2::rdieee_word) > 0)
+                                      values.first(n),
+                                      nimbo::grib2::rdieee_word) > nimbo::kNoFailure)
         std::fill_n(values.begin(), n, 0.0f);
 }

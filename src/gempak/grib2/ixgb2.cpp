@@ -30,14 +30,15 @@ void append(Octets& rec, std::span<const unsigned char> part) {
 } // namespace
 
 void IXGB2(std::span<const unsigned char> buffer, int32_t lskip, int32_t& lgrib,
-           std::vector<char>& cbuf, int32_t& numfld, int32_t& mlen, bool& more, int32_t& status) {
+           std::vector<char>& cbuf, int32_t& numfld, int32_t& mlen, bool& more,
+           nimbo::Status& status) {
     numfld = 0;
     mlen = 0;
-    status = 0;
+    status = nimbo::kNoFailure;
     try {
         cbuf.assign(50000, 0);
     } catch (const std::bad_alloc&) {
-        status = 1;
+        status = nimbo::kIxNoBuffer;
         return;
     }
     const auto skip = std::min(static_cast<std::size_t>(std::max(lskip, 0)), buffer.size());
@@ -47,7 +48,7 @@ void IXGB2(std::span<const unsigned char> buffer, int32_t lskip, int32_t& lgrib,
     int32_t v = 0;
     GBYTEC(head, v, 7 * 8, 8);
     if (v != 2) {
-        status = 3;
+        status = nimbo::kIxNotEdition2;
         return;
     }
     int32_t discipline = 0, len1 = 0;
@@ -66,7 +67,7 @@ void IXGB2(std::span<const unsigned char> buffer, int32_t lskip, int32_t& lgrib,
     Octets sec3, rec;
     int32_t off2 = 0, off3 = 0, last6 = 0;
     int64_t off = 16 + int64_t{static_cast<uint32_t>(len1)};
-    while (status == 0) {
+    while (status == nimbo::kNoFailure) {
         int32_t len = 0, number = 0, indicator = 0;
         GBYTEC(section(off, 6), len, 0, 32);
         GBYTEC(section(off, 6), number, 32, 8);
@@ -127,7 +128,7 @@ void IXGB2(std::span<const unsigned char> buffer, int32_t lskip, int32_t& lgrib,
                     st);
                 if (st != nimbo::kNoFailure) {
                     --numfld;
-                    status = 4;
+                    status = nimbo::kIxBufferNotGrown;
                     break;
                 }
             }
@@ -137,9 +138,9 @@ void IXGB2(std::span<const unsigned char> buffer, int32_t lskip, int32_t& lgrib,
             break;
         }
         default:
-            status = 5;
+            status = nimbo::kIxBadSection;
         }
-        if (status == 0) off += ulen;
+        if (status == nimbo::kNoFailure) off += ulen;
     }
     if (counting && products > 1) more = true;
     lgrib -= static_cast<int32_t>(off);

@@ -84,14 +84,15 @@ bool stream_format(G2Bytes data, OPJ_CODEC_FORMAT& format) {
 
 // Decodes the one component of ndpts samples into ints; 0 or kG2Damaged
 // with the reason in the trace.
-int32_t decode_stream(G2Trace& trace, G2Bytes data, int32_t ndpts, std::vector<uint32_t>& ints) {
+nimbo::Status decode_stream(G2Trace& trace, G2Bytes data, int32_t ndpts,
+                            std::vector<uint32_t>& ints) {
     OPJ_CODEC_FORMAT format{};
     if (!stream_format(data, format))
         return trace.damaged("jpcunpack: no JPEG 2000 code stream in section 7");
     std::unique_ptr<opj_codec_t, CodecFree> codec(opj_create_decompress(format));
     std::unique_ptr<opj_stream_t, StreamFree> stream(
         opj_stream_create(OPJ_J2K_STREAM_CHUNK_SIZE, 1));
-    if (!codec || !stream) return 6;
+    if (!codec || !stream) return nimbo::kG2NoList;
     std::string error;
     opj_set_error_handler(codec.get(), keep_error, &error);
     opj_set_warning_handler(codec.get(), quiet, nullptr);
@@ -132,13 +133,13 @@ int32_t decode_stream(G2Trace& trace, G2Bytes data, int32_t ndpts, std::vector<u
     if (!c.data || int64_t{c.w} * c.h != ndpts)
         return trace.damaged("jpcunpack: decoded component of %u x %u samples", c.w, c.h);
     ints.assign(c.data, c.data + ndpts);
-    return 0;
+    return nimbo::kNoFailure;
 }
 
 } // namespace
 
-int32_t jpcunpack(G2Trace& trace, G2Bytes data, std::span<const int32_t> drt, int32_t ndpts,
-                  std::span<float> values) {
+nimbo::Status jpcunpack(G2Trace& trace, G2Bytes data, std::span<const int32_t> drt, int32_t ndpts,
+                        std::span<float> values) {
     return decoded_unpack(trace, data, drt, ndpts, values, decode_stream,
                           "GRIB2 JPEG 2000 CODE STREAM NOT DECODED");
 }

@@ -93,14 +93,15 @@ bool read_image(png_structp png, png_infop info, PngRead& r) {
 
 // Decodes the image's ndpts pixels into ints; 0 or kG2Damaged with the
 // reason in the trace.
-int32_t decode_image(G2Trace& trace, G2Bytes data, int32_t ndpts, std::vector<uint32_t>& ints) {
+nimbo::Status decode_image(G2Trace& trace, G2Bytes data, int32_t ndpts,
+                           std::vector<uint32_t>& ints) {
     if (data.size() < 8 || png_sig_cmp(data.data(), 0, 8) != 0)
         return trace.damaged("pngunpack: no PNG image in section 7");
     PngRead r;
     r.bytes = data;
     r.ndpts = ndpts;
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &r, png_fail, png_warn);
-    if (!png) return 6;
+    if (!png) return nimbo::kG2NoList;
     png_infop info = png_create_info_struct(png);
     const bool ok = info && read_image(png, info, r);
     png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
@@ -112,13 +113,13 @@ int32_t decode_image(G2Trace& trace, G2Bytes data, int32_t ndpts, std::vector<ui
     for (png_uint_32 y = 0; y < r.height; ++y)
         nimbo::read_bits_many(G2Bytes(r.rows[y], r.row_bytes), 0, r.pixel_bits, 0,
                               std::span(ints).subspan(std::size_t{y} * r.width, r.width));
-    return 0;
+    return nimbo::kNoFailure;
 }
 
 } // namespace
 
-int32_t pngunpack(G2Trace& trace, G2Bytes data, std::span<const int32_t> drt, int32_t ndpts,
-                  std::span<float> values) {
+nimbo::Status pngunpack(G2Trace& trace, G2Bytes data, std::span<const int32_t> drt, int32_t ndpts,
+                        std::span<float> values) {
     return decoded_unpack(trace, data, drt, ndpts, values, decode_image,
                           "GRIB2 PNG IMAGE NOT DECODED");
 }

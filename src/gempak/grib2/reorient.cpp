@@ -4,8 +4,8 @@
 #include "gempak/grib2/unpack.h"
 
 void g2_reorient(int32_t KX, int32_t KY, int32_t scan, std::span<const float> field,
-                 std::span<float> grid, int32_t& status) {
-    status = 0;
+                 std::span<float> grid, nimbo::Status& status) {
+    status = nimbo::kNoFailure;
     const bool west = scan & 0x80, south = scan & 0x40, columns = scan & 0x20,
                boustro = scan & 0x10;
     const auto nx = static_cast<std::size_t>(KX), ny = static_cast<std::size_t>(KY);

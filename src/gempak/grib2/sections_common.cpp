@@ -6,8 +6,8 @@
 
 namespace nimbo::grib2 {
 
-int32_t section_start(G2Trace& trace, G2Bytes sec, int64_t& pos, int32_t number, const char* who,
-                      bool to_log) {
+nimbo::Status section_start(G2Trace& trace, G2Bytes sec, int64_t& pos, int32_t number,
+                            const char* who, bool to_log) {
     if (sec.size() < 5) return trace.damaged("%s: section shorter than its header", who);
     int32_t length = 0, found = 0;
     g2_rdbit(sec, length, pos, 32);
@@ -15,13 +15,13 @@ int32_t section_start(G2Trace& trace, G2Bytes sec, int64_t& pos, int32_t number,
     if (found != number) {
         trace.line("%s: Not Section %d data.", who, number);
         if (to_log) g2_console("%s: Not Section %d data.", who, number);
-        return 2;
+        return nimbo::kG2WrongSection;
     }
     if (static_cast<int64_t>(length) != static_cast<int64_t>(sec.size()))
         return trace.damaged("%s: section length %d differs from its length word %zu", who, length,
                              sec.size());
     pos += 40;
-    return 0;
+    return nimbo::kNoFailure;
 }
 
 namespace {
@@ -52,9 +52,9 @@ int64_t octets_of(std::span<const int32_t> widths) {
 
 } // namespace
 
-int32_t read_template(G2Trace& trace, G2Bytes sec, int64_t& pos, int32_t kind, int32_t number,
-                      int32_t missing, std::vector<int32_t>& values, int64_t& octets,
-                      const char* who) {
+nimbo::Status read_template(G2Trace& trace, G2Bytes sec, int64_t& pos, int32_t kind, int32_t number,
+                            nimbo::Status missing, std::vector<int32_t>& values, int64_t& octets,
+                            const char* who) {
     const auto base = kind == 3   ? getgridtemplate(number)
                       : kind == 4 ? getpdstemplate(number)
                                   : getdrstemplate(number);
@@ -66,7 +66,7 @@ int32_t read_template(G2Trace& trace, G2Bytes sec, int64_t& pos, int32_t kind, i
         values.clear();
         values.reserve(base->widths.size());
         read_entries(sec, pos, base->widths, values);
-        if (!base->extension) return 0;
+        if (!base->extension) return nimbo::kNoFailure;
         const auto ext = g2_tplext(*base, values, bits_left(sec, pos) / 8);
         if (!ext)
             return trace.damaged("%s: extension of template %d.%d outside the section", who, kind,
@@ -75,9 +75,9 @@ int32_t read_template(G2Trace& trace, G2Bytes sec, int64_t& pos, int32_t kind, i
         read_entries(sec, pos, ext->ext_widths, values);
     } catch (const std::bad_alloc&) {
         values.clear();
-        return 6;
+        return nimbo::kG2NoList;
     }
-    return 0;
+    return nimbo::kNoFailure;
 }
 
 } // namespace nimbo::grib2

@@ -20,15 +20,15 @@ Scaling scaling_of(std::span<const int32_t> drt) {
 
 using namespace nimbo::grib2;
 
-int32_t simunpack(G2Bytes data, std::span<const int32_t> drt, int32_t count,
-                  std::span<float> values) {
+nimbo::Status simunpack(G2Bytes data, std::span<const int32_t> drt, int32_t count,
+                        std::span<float> values) {
     const Scaling s = scaling_of(drt);
     const int32_t nbits = tv(drt, 3);
     const std::size_t n = std::min(static_cast<std::size_t>(std::max(count, 0)), values.size());
     if (nbits == 0) {
         // A constant field is R itself, without the decimal scale.
         std::fill_n(values.begin(), n, s.R);
-        return 0;
+        return nimbo::kNoFailure;
     }
     std::vector<uint32_t> ints;
     try {
@@ -36,33 +36,35 @@ int32_t simunpack(G2Bytes data, std::span<const int32_t> drt, int32_t count,
     } catch (const std::bad_alloc&) {
         g2_console("Could not allocate space in simunpack.");
         g2_console("  Data field NOT upacked.");
-        return 1;
+        return nimbo::kG2NoWorkList;
     }
     nimbo::read_bits_many(data, 0, nbits, 0, ints);
     for (std::size_t k = 0; k < n; ++k)
         values[k] = scaled(s, static_cast<float>(ints[k]));
-    return 0;
+    return nimbo::kNoFailure;
 }
 
 namespace nimbo::grib2 {
 
-int32_t decoded_unpack(G2Trace& trace, G2Bytes data, std::span<const int32_t> drt, int32_t ndpts,
-                       std::span<float> values, IntegerDecoder decode, const char* refusal) {
+nimbo::Status decoded_unpack(G2Trace& trace, G2Bytes data, std::span<const int32_t> drt,
+                             int32_t ndpts, std::span<float> values, IntegerDecoder decode,
+                             const char* refusal) {
     const Scaling s = scaling_of(drt);
     const std::size_t n = std::min(static_cast<std::size_t>(std::max(ndpts, 0)), values.size());
     if (tv(drt, 3) == 0 || n == 0) {
         // A constant field is R itself, without the decimal scale.
         std::fill_n(values.begin(), n, s.R);
-        return 0;
+        return nimbo::kNoFailure;
     }
     std::vector<uint32_t> ints;
-    if (const int32_t st = decode(trace, data, static_cast<int32_t>(n), ints)) {
+    if (const nimbo::Status st = decode(trace, data, static_cast<int32_t>(n), ints);
+        st != nimbo::kNoFailure) {
         g2_console("%s", refusal);
         return st;
     }
     for (std::size_t k = 0; k < n; ++k)
         values[k] = scaled(s, static_cast<float>(ints[k]));
-    return 0;
+    return nimbo::kNoFailure;
 }
 
 } // namespace nimbo::grib2

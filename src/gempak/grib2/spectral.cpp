@@ -30,9 +30,9 @@ void walk(int64_t J, int64_t K, int64_t M, int64_t Js, int64_t Ks, int64_t Ms, P
 
 namespace nimbo::grib2 {
 
-int32_t spectral_unpack(G2Trace& trace, G2Bytes data, std::span<const int32_t> drt, int32_t ndpts,
-                        int32_t J, int32_t K, int32_t M, std::span<float> values,
-                        float (*ieee)(int32_t)) {
+nimbo::Status spectral_unpack(G2Trace& trace, G2Bytes data, std::span<const int32_t> drt,
+                              int32_t ndpts, int32_t J, int32_t K, int32_t M,
+                              std::span<float> values, float (*ieee)(int32_t)) {
     Scaling s = scaling_of(drt);
     s.R = ieee(tv(drt, 0));
     const int32_t nbits = tv(drt, 3);
@@ -42,7 +42,7 @@ int32_t spectral_unpack(G2Trace& trace, G2Bytes data, std::span<const int32_t> d
     if (tv(drt, 9) != 1) {
         g2_console("specunpack: Cannot handle 64 or 128-bit floats.");
         std::fill_n(values.begin(), npts, 0.0f);
-        return -3;
+        return nimbo::kG2SpectralNot32Bit;
     }
     if (nbits > 32) return trace.damaged("specunpack: bits per value %d above 32", nbits);
     if (Ts < 0 || Ts > ndpts)
@@ -87,14 +87,14 @@ int32_t spectral_unpack(G2Trace& trace, G2Bytes data, std::span<const int32_t> d
             return true;
         });
     } catch (const std::bad_alloc&) {
-        return 6;
+        return nimbo::kG2NoList;
     }
-    return 0;
+    return nimbo::kNoFailure;
 }
 
 } // namespace nimbo::grib2
 
-int32_t specunpack(G2Trace& trace, G2Bytes data, std::span<const int32_t> drt, int32_t ndpts,
-                   int32_t J, int32_t K, int32_t M, std::span<float> values) {
+nimbo::Status specunpack(G2Trace& trace, G2Bytes data, std::span<const int32_t> drt, int32_t ndpts,
+                         int32_t J, int32_t K, int32_t M, std::span<float> values) {
     return spectral_unpack(trace, data, drt, ndpts, J, K, M, values, g2_ieee_word);
 }

@@ -26,8 +26,8 @@ struct Walk {
 };
 
 // Finds sections 1 to 7 from their length words; every section must lie
-// inside the record. Returns 0 or kG2Damaged.
-int32_t walk_sections(G2Trace& trace, G2Bytes bytes, Walk& w) {
+// inside the record. Returns kNoFailure or kG2Damaged.
+nimbo::Status walk_sections(G2Trace& trace, G2Bytes bytes, Walk& w) {
     const auto size = static_cast<int64_t>(bytes.size());
     int64_t p = 0;
     for (int k = 1; k <= 7; ++k) {
@@ -42,12 +42,12 @@ int32_t walk_sections(G2Trace& trace, G2Bytes bytes, Walk& w) {
         w.present[k] = k == 1 || length > 0;
         p += 4 + L;
     }
-    return 0;
+    return nimbo::kNoFailure;
 }
 
 // The counts of sections 3 to 6 must describe a field that fits the
 // caller's grid before section 7 is unpacked.
-int32_t check_counts(G2Trace& trace, const GB2FLD& f, int32_t kx, int32_t ky) {
+nimbo::Status check_counts(G2Trace& trace, const GB2FLD& f, int32_t kx, int32_t ky) {
     const int64_t grid = int64_t{kx} * ky;
     if (!f.opt_list.empty()) {
         if (kx == 1 || ky == 1)
@@ -87,11 +87,12 @@ int32_t check_counts(G2Trace& trace, const GB2FLD& f, int32_t kx, int32_t ky) {
         return trace.damaged("gb2_ugem: ndpts %d other than the %d grid points", f.ndpts,
                              f.npoints);
     }
-    return 0;
+    return nimbo::kNoFailure;
 }
 
-// Sections 1 to 7 into the record; 0 or the status of the failing reader.
-int32_t unpack_sections(G2Trace& trace, const Walk& w, GB2FLD& f, int32_t kx, int32_t ky) {
+// Sections 1 to 7 into the record; kNoFailure or the status of the failing
+// reader.
+nimbo::Status unpack_sections(G2Trace& trace, const Walk& w, GB2FLD& f, int32_t kx, int32_t ky) {
     for (int k = 1; k <= 7; ++k) {
         if (!w.present[k]) {
             if (k == 2) continue;
@@ -99,7 +100,7 @@ int32_t unpack_sections(G2Trace& trace, const Walk& w, GB2FLD& f, int32_t kx, in
         }
         int64_t pos = 0;
         if (k != 2) trace.line("gb2_ugem: call g2_unpack%d ", k);
-        int32_t st = 0;
+        nimbo::Status st;
         switch (k) {
         case 1:
             st = g2_unpack1(trace, w.sec[k], pos, f);
@@ -109,7 +110,7 @@ int32_t unpack_sections(G2Trace& trace, const Walk& w, GB2FLD& f, int32_t kx, in
             break;
         case 3:
             st = g2_unpack3(trace, w.sec[k], pos, f);
-            if (st == 0) trace.line("gb2_ugem: g2_unpack3 WORKED!!!");
+            if (st == nimbo::kNoFailure) trace.line("gb2_ugem: g2_unpack3 WORKED!!!");
             break;
         case 4:
             st = g2_unpack4(trace, w.sec[k], pos, f);
@@ -119,18 +120,18 @@ int32_t unpack_sections(G2Trace& trace, const Walk& w, GB2FLD& f, int32_t kx, in
             break;
         case 6:
             st = g2_unpack6(trace, w.sec[k], pos, f);
-            if (st == 0 && f.bitmap_indicator != 0 && f.bitmap_indicator != 255)
+            if (st == nimbo::kNoFailure && f.bitmap_indicator != 0 && f.bitmap_indicator != 255)
                 st = trace.damaged("gb2_ugem: bit-map indicator %d (predefined or earlier map)",
                                    f.bitmap_indicator);
-            if (st == 0) st = check_counts(trace, f, kx, ky);
+            if (st == nimbo::kNoFailure) st = check_counts(trace, f, kx, ky);
             break;
         default:
             st = g2_unpack7(trace, w.sec[k], pos, f.gdt_number, f.gdt_values, f.idrsnum,
                             f.drt_values, f.ndpts, f.values);
         }
-        if (st != 0) return st;
+        if (st != nimbo::kNoFailure) return st;
     }
-    return 0;
+    return nimbo::kNoFailure;
 }
 
 // Spreads the packed values over the grid points by the bit map (the
@@ -172,18 +173,18 @@ void replace_substitutes(G2Trace& trace, GB2FLD& f, float missing) {
     }
 }
 
-int32_t unpack(G2Trace& trace, G2Bytes bytes, int32_t power, float missing, int32_t kx, int32_t ky,
-               int32_t scan, int32_t& npoints, std::span<float> grid) {
+nimbo::Status unpack(G2Trace& trace, G2Bytes bytes, int32_t power, float missing, int32_t kx,
+                     int32_t ky, int32_t scan, int32_t& npoints, std::span<float> grid) {
     if (kx < 1 || ky < 1) return trace.damaged("gb2_ugem: KX %d or KY %d below 1", kx, ky);
     if (int64_t{kx} * ky > static_cast<int64_t>(grid.size()))
         return trace.damaged("gb2_ugem: grid of %zu points below KX x KY", grid.size());
     Walk w;
-    if (walk_sections(trace, bytes, w) != 0) return -31;
+    if (walk_sections(trace, bytes, w) != nimbo::kNoFailure) return nimbo::kG2Unpackable;
     trace.line("gb2_ugem: calling unpack routines...");
     GB2FLD f;
-    if (const int32_t st = unpack_sections(trace, w, f, kx, ky)) {
-        trace.line("Could not unpack grib2 sections [jerr = %d]", st);
-        return -31;
+    if (const nimbo::Status st = unpack_sections(trace, w, f, kx, ky); st != nimbo::kNoFailure) {
+        trace.line("Could not unpack grib2 sections [jerr = %d]", st.number());
+        return nimbo::kG2Unpackable;
     }
     if (f.bitmap_indicator != 255 && !f.bitmap.empty()) apply_bitmap(trace, f, missing, grid);
     if (!f.opt_list.empty()) expand_rows(f, kx, ky, grid);
@@ -195,10 +196,10 @@ int32_t unpack(G2Trace& trace, G2Bytes bytes, int32_t power, float missing, int3
         for (float& v : f.values)
             if (v != missing) v *= s;
     }
-    int32_t st = 0;
+    nimbo::Status st;
     g2_reorient(kx, ky, scan, f.values, grid, st);
     npoints = f.npoints;
-    return 0;
+    return nimbo::kNoFailure;
 }
 
 } // namespace
@@ -210,15 +211,16 @@ void gb2_ugem(std::span<const unsigned char> bytes, int32_t power, float missing
     G2Trace trace(nimbo::resolve("NIMBOSCAN-C.TXT"));
     trace.line("gb2_ugem start 1: %d",
                static_cast<int32_t>(std::min<std::size_t>(bytes.size(), INT32_MAX)));
-    int32_t st = 0;
     try {
-        st = unpack(trace, bytes, power, missing, kx, ky, scan, npoints, grid);
+        status = unpack(trace, bytes, power, missing, kx, ky, scan, npoints, grid);
     } catch (const std::bad_alloc&) {
         trace.line("gb2_ugem: out of memory");
-        st = -31;
+        status = nimbo::kG2Unpackable;
     }
-    status = st == 0 ? nimbo::kNoFailure : nimbo::kG2Unpackable;
-    if (status != nimbo::kNoFailure) npoints = 0;
+    if (status != nimbo::kNoFailure) {
+        status = nimbo::kG2Unpackable;
+        npoints = 0;
+    }
 }
 
 void DP_UGB2(std::span<const int32_t> words, int32_t word_count, std::span<const int32_t, 4> header,

@@ -54,6 +54,6 @@ void g2_qrrow(std::span<const float> row, int32_t n, std::span<float> out, int32
               std::span<const double> weights);
 
 // Copies KX x KY values stored in the scanning order `scan` into grid in
-// west-to-east, south-to-north order; status always 0.
+// west-to-east, south-to-north order; always kNoFailure.
 void g2_reorient(int32_t KX, int32_t KY, int32_t scan, std::span<const float> field,
-                 std::span<float> grid, int32_t& status);
+                 std::span<float> grid, nimbo::Status& status);

@@ -13,39 +13,41 @@ bool packed_fit(G2Bytes data, int64_t count, int32_t nbits) {
     return count * nbits <= static_cast<int64_t>(data.size()) * 8;
 }
 
-int32_t refuse(G2Trace& trace, int32_t idrsnum) {
+nimbo::Status refuse(G2Trace& trace, int32_t idrsnum) {
     trace.line("g2_unpack7: Data Representation Template 5.%d not yet implemented.", idrsnum);
-    return 4;
+    return nimbo::kG2NotDecoded;
 }
 
-int32_t decode(G2Trace& trace, G2Bytes sec, G2Bytes data, int32_t gdt_number,
-               std::span<const int32_t> gdt, int32_t idrsnum, std::span<const int32_t> drt,
-               int32_t ndpts, std::span<float> values) {
+nimbo::Status decode(G2Trace& trace, G2Bytes sec, G2Bytes data, int32_t gdt_number,
+                     std::span<const int32_t> gdt, int32_t idrsnum, std::span<const int32_t> drt,
+                     int32_t ndpts, std::span<float> values) {
     const int32_t nbits = tv(drt, 3);
     switch (idrsnum) {
     case 0:
         if (nbits > 32) return trace.damaged("g2_unpack7: bits per value %d above 32", nbits);
         if (!packed_fit(data, ndpts, nbits))
             return trace.damaged("g2_unpack7: packed values outside section 7");
-        return simunpack(data, drt, ndpts, values) == 0 ? 0 : 6;
+        return simunpack(data, drt, ndpts, values) == nimbo::kNoFailure ? nimbo::kNoFailure
+                                                                        : nimbo::kG2NoList;
     case 2:
     case 3:
         return comunpack(trace, data, static_cast<int32_t>(sec.size()), idrsnum, drt, ndpts,
-                         values) == 0
-                   ? 0
-                   : 7;
+                         values) == nimbo::kNoFailure
+                   ? nimbo::kNoFailure
+                   : nimbo::kG2ComplexFailed;
     case 50:
         if (ndpts < 1) return trace.damaged("g2_unpack7: no values for spectral data");
         if (nbits > 32) return trace.damaged("g2_unpack7: bits per value %d above 32", nbits);
         if (!packed_fit(data, ndpts - 1, nbits))
             return trace.damaged("g2_unpack7: packed values outside section 7");
-        if (simunpack(data, drt, ndpts - 1, values.subspan(1)) != 0) return 6;
+        if (simunpack(data, drt, ndpts - 1, values.subspan(1)) != nimbo::kNoFailure)
+            return nimbo::kG2NoList;
         values[0] = g2_ieee_word(tv(drt, 4));
-        return 0;
+        return nimbo::kNoFailure;
     case 51:
         if (gdt_number < 50 || gdt_number > 53) {
             trace.line("g2_unpack7: Cannot use GDT 3.%d to unpack Data Section 5.51.", gdt_number);
-            return 5;
+            return nimbo::kG2SpectralGridMismatch;
         }
         return specunpack(trace, data, drt, ndpts, tv(gdt, 0), tv(gdt, 1), tv(gdt, 2), values);
     case 40:
@@ -61,9 +63,9 @@ int32_t decode(G2Trace& trace, G2Bytes sec, G2Bytes data, int32_t gdt_number,
 
 } // namespace
 
-int32_t g2_unpack7(G2Trace& trace, G2Bytes sec, int64_t& pos, int32_t gdt_number,
-                   std::span<const int32_t> gdt, int32_t idrsnum, std::span<const int32_t> drt,
-                   int32_t ndpts, std::vector<float>& values) {
+nimbo::Status g2_unpack7(G2Trace& trace, G2Bytes sec, int64_t& pos, int32_t gdt_number,
+                         std::span<const int32_t> gdt, int32_t idrsnum,
+                         std::span<const int32_t> drt, int32_t ndpts, std::vector<float>& values) {
     values.clear();
     if (sec.size() < 5) return trace.damaged("g2_unpack7: section shorter than its header");
     int32_t length = 0, number = 0;
@@ -72,7 +74,7 @@ int32_t g2_unpack7(G2Trace& trace, G2Bytes sec, int64_t& pos, int32_t gdt_number
     if (number != 7) {
         trace.line("g2_unpack7: Not Section 7 data.");
         trace.line("g2_unpack7: Not Section 7 data.");
-        return 2;
+        return nimbo::kG2WrongSection;
     }
     if (static_cast<int64_t>(length) != static_cast<int64_t>(sec.size()))
         return trace.damaged("g2_unpack7: section length %d differs from its length word %zu",
@@ -81,16 +83,17 @@ int32_t g2_unpack7(G2Trace& trace, G2Bytes sec, int64_t& pos, int32_t gdt_number
     try {
         values.assign(static_cast<std::size_t>(ndpts == 0 ? 1 : ndpts), 0.0f);
     } catch (const std::bad_alloc&) {
-        return 6;
+        return nimbo::kG2NoList;
     }
     trace.line("g2_unpack7 start: idrsnum =  %d", idrsnum);
-    const int32_t st = decode(trace, sec, sec.subspan(5), gdt_number, gdt, idrsnum, drt, ndpts,
-                              std::span(values).first(static_cast<std::size_t>(ndpts)));
-    if (st != 0) {
+    const nimbo::Status st =
+        decode(trace, sec, sec.subspan(5), gdt_number, gdt, idrsnum, drt, ndpts,
+               std::span(values).first(static_cast<std::size_t>(ndpts)));
+    if (st != nimbo::kNoFailure) {
         std::vector<float>().swap(values);
         return st;
     }
     pos += 8 * static_cast<int64_t>(length);
     trace.line("g2_unpack7 end: ierr,ndpts =  %d,%d", 0, ndpts);
-    return 0;
+    return nimbo::kNoFailure;
 }

@@ -6,8 +6,10 @@
 
 using namespace nimbo::grib2;
 
-int32_t g2_unpack1(G2Trace& trace, G2Bytes sec, int64_t& pos, GB2FLD& f) {
-    if (const int32_t st = section_start(trace, sec, pos, 1, "g2_unpack1", true)) return st;
+nimbo::Status g2_unpack1(G2Trace& trace, G2Bytes sec, int64_t& pos, GB2FLD& f) {
+    if (const nimbo::Status st = section_start(trace, sec, pos, 1, "g2_unpack1", true);
+        st != nimbo::kNoFailure)
+        return st;
     static constexpr int32_t kMap[13] = {2, 2, 1, 1, 1, 2, 1, 1, 1, 1, 1, 1, 1};
     if (bits_left(sec, pos) < 16 * 8)
         return trace.damaged("g2_unpack1: identification outside section 1");
@@ -16,20 +18,22 @@ int32_t g2_unpack1(G2Trace& trace, G2Bytes sec, int64_t& pos, GB2FLD& f) {
         g2_rdbit(sec, f.ident[static_cast<std::size_t>(k)], pos, 8 * kMap[k]);
         pos += 8 * kMap[k];
     }
-    return 0;
+    return nimbo::kNoFailure;
 }
 
-int32_t g2_unpack2(G2Trace& trace, G2Bytes sec, int64_t& pos, GB2FLD& f) {
-    if (const int32_t st = section_start(trace, sec, pos, 2, "g2_unpack2", true)) return st;
+nimbo::Status g2_unpack2(G2Trace& trace, G2Bytes sec, int64_t& pos, GB2FLD& f) {
+    if (const nimbo::Status st = section_start(trace, sec, pos, 2, "g2_unpack2", true);
+        st != nimbo::kNoFailure)
+        return st;
     // The section's length equals its bytes, so the local-use octets are the rest.
     const std::size_t count = sec.size() - 5;
     f.local.clear();
-    if (count == 0) return 0;
+    if (count == 0) return nimbo::kNoFailure;
     try {
         f.local.assign(sec.begin() + 5, sec.end());
     } catch (const std::bad_alloc&) {
-        return 6;
+        return nimbo::kG2NoList;
     }
     pos += 8 * static_cast<int64_t>(count);
-    return 0;
+    return nimbo::kNoFailure;
 }

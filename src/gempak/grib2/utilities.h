@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "gempak/grib2/gb2fld.h"
+#include "gempak/statuses.h"
 
 // As g2_rdieee, except that exponent 255 gives +-3.4028235E38.
 // The program does not call it: its tests do.
@@ -32,7 +33,7 @@ void JPCUNPACK(std::span<const unsigned char> packed, int32_t octets, std::span<
 int32_t GETGRIDINDEX(int32_t number);
 // The program does not call it: its tests do.
 void GETGRIDTEMPLATE(int32_t number, int32_t& count, std::vector<int32_t>& widths, bool& extension,
-                     int32_t& status);
+                     nimbo::Status& status);
 // The program does not call it: its tests do.
 void EXTGRIDTEMPLATE(int32_t number, std::span<const int32_t> values, int32_t& count,
                      std::vector<int32_t>& widths);
@@ -42,7 +43,7 @@ int32_t GETGDTLEN(int32_t number);
 int32_t GETPDSINDEX(int32_t number);
 // The program does not call it: its tests do.
 void GETPDSTEMPLATE(int32_t number, int32_t& count, std::vector<int32_t>& widths, bool& extension,
-                    int32_t& status);
+                    nimbo::Status& status);
 // EXTPDSTEMPLATE lengthens the table's templates as the section readers do,
 // and 4.33, 4.34, 4.35, 4.53, 4.54, 4.57, 4.60 and 4.61, which the table
 // does not hold, by their WMO layouts (template_modules.cpp); other numbers
@@ -59,11 +60,13 @@ void GF_FREE(GB2FLD& field);
 
 // Index records of the fields of one message at buffer[lskip ...] of length
 // lgrib (see the index record layout in ixgb2.cpp). cbuf receives numfld
-// records of mlen octets in all. Status 0; 1 no index buffer; 3 not edition
-// 2; 4 index buffer not grown; 5 a section of another number (the end
-// section among them) or one that does not fit the message. On 4 and 5 the
+// records of mlen octets in all. kNoFailure; kIxNoBuffer; kIxNotEdition2;
+// kIxBufferNotGrown; kIxBadSection, a section of another number (the end
+// section among them) or one that does not fit the message. On the last two
+// the
 // message length is reduced by the offset reached, and `more` is set when
 // it was false and more than one product section was counted.
 // The program does not call it: its tests do.
 void IXGB2(std::span<const unsigned char> buffer, int32_t lskip, int32_t& lgrib,
-           std::vector<char>& cbuf, int32_t& numfld, int32_t& mlen, bool& more, int32_t& status);
+           std::vector<char>& cbuf, int32_t& numfld, int32_t& mlen, bool& more,
+           nimbo::Status& status);

@@ -160,7 +160,8 @@ TEST_F(GempakNavigationTest, UnusableBlocks) {
     GR_RNAV(block("CED ", 3, 3, 0, 0, 1, 1), proj, 4, kx, ky, st);
     EXPECT_EQ(st, nimbo::kNoFailure);
     // A spacing that is no number, or a corner too far out for the words.
-    EXPECT_EQ(convert(block("STR ", 3, 3, 0, 0, 1, INFINITY, 90, 0, 0)).status, nimbo::kBadNavigation);
+    EXPECT_EQ(convert(block("STR ", 3, 3, 0, 0, 1, INFINITY, 90, 0, 0)).status,
+              nimbo::kBadNavigation);
     EXPECT_EQ(convert(block("CED ", 3, 3, 0, 0, 1, 3.0e7f)).status, nimbo::kBadNavigation);
     EXPECT_EQ(nimbo::gempak::converter_for("AED "), nullptr);
 }
