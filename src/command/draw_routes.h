@@ -12,6 +12,7 @@
 #include <span>
 
 #include "command/records.h" // SctSiz
+#include "core/console/statuses.h"
 #include "core/format/fixed_text.h"
 #include "core/grid/gridstack.h"
 
@@ -26,7 +27,7 @@ struct DrawRoutes {
     using SectionSetup =
         std::function<void(std::span<C10> words, std::span<char> delims, int32_t capacity,
                            Words label_words, Delims label_delims, GrdStk& stack, int32_t& nx,
-                           int32_t& ny, SctSiz& sizes, int32_t& status)>;
+                           int32_t& ny, SctSiz& sizes, Status& status)>;
     // "XLBL", "XLBB": a section's component rearranged (XLFTCL, XBTMRW).
     using Reshape =
         std::function<void(std::span<float> component, int32_t ncol, int32_t npts, int32_t nrow)>;
@@ -57,7 +58,7 @@ struct DrawRoutes {
     // The station identifiers (STATIONID): mode 1 the default lists, 2 the
     // list of "STIDU".
     std::function<void(int32_t mode)> stationid;
-    std::function<void(int32_t& status)> plotfront;
+    std::function<void(Status& status)> plotfront;
     // A label position (LBLCMD): the word's first three characters and its
     // text row.
     std::function<void(const C3& code, int32_t number)> lblcmd;

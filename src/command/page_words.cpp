@@ -162,9 +162,9 @@ nimbo::Status save_page(FlagCall& c) {
     const C10& second = c.at(2);
     const char option = PAGOPT.option;
     if (option == 'D') {
-        int16_t status = 0;
+        Status status;
         AUTONAM(name, status);
-        if (status != 0) return kFlagFailed;
+        if (status != kNoFailure) return kFlagFailed;
     } else if (option == 'P' && second.blank()) {
         name = C4(save_answer(" --Input 4 character file name or [Enter]                 "
                               "to quit after command:")
@@ -223,7 +223,7 @@ nimbo::Status save_picture(FlagCall& c) {
 // Shows the page the word names, on a new plot when no overlay is up.
 void show_page(std::string_view name) {
     if (OVLCNT == 0) PLOTS();
-    int16_t status = 0;
+    Status status;
     SEEPAG(C4(name.substr(0, 4)).upper(), status);
 }
 

@@ -167,7 +167,7 @@ void CTOUR(std::span<const float> grid, int32_t nx, int32_t ny, float& interval)
     style.pattern = CLRSTA.pattern;
     if (style.pattern > 0) {
         style.dash_type = contour_dash_type(style.pattern);
-        int32_t line_status = 0;
+        nimbo::Status line_status;
         GSLINE(style.dash_type, 1, 0, 2, line_status);
     }
 

@@ -204,10 +204,10 @@ TEST_F(DrawStageTest, ViewWordsSetTheMenus) {
     EXPECT_EQ(state(40011, kItemChecked), 1);
     EXPECT_EQ(state(40137, kItemEnabled), 1);
 
-    int32_t answer = 1;
+    Status answer = kSectionReestablished;
     draw_routes().crssctnsetup = [&](std::span<C10>, std::span<char>, int32_t, DrawRoutes::Words,
                                      DrawRoutes::Delims, GrdStk&, int32_t&, int32_t&, SctSiz&,
-                                     int32_t& st) { st = answer; };
+                                     Status& st) { st = answer; };
     run("XSCT 40 100 30 90");
     EXPECT_EQ(state(40109, kItemChecked), 1);
     EXPECT_EQ(state(40109, kItemEnabled), 1);
@@ -218,7 +218,7 @@ TEST_F(DrawStageTest, ViewWordsSetTheMenus) {
         EXPECT_EQ(state(item, kItemEnabled), 0) << item;
     EXPECT_TRUE(MODBLK.xsect);
 
-    answer = 2; // no section: the plan display comes back
+    answer = kSectionNotDefined; // no section: the plan display comes back
     run("XSCT");
     EXPECT_EQ(state(40108, kItemChecked), 1);
     EXPECT_EQ(state(40011, kItemChecked), 1);
