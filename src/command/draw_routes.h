@@ -44,7 +44,7 @@ struct DrawRoutes {
         doqcon;
     // The vector driver (VECTOR) of the pair u, v.
     std::function<void(float* u, float* v, float* scratch, std::span<const int32_t> mask,
-                       int32_t nx, int32_t ny, float unused, char view, int32_t& status)>
+                       int32_t nx, int32_t ny, float unused, char view, Status& status)>
         vector;
     // The title lines (WRTLBL): `labels` 0 for a group holding "NLBL"; the
     // section's end points (0 in plan view).

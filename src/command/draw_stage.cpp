@@ -72,7 +72,7 @@ void draw_pair(Group& g) {
     nimbo::Status map_st;
     MPFLTN(std::span<float>(factors.data(), n), C8("DMAP"), map_st);
     mark_hemisphere(g, vg, 'P');
-    int32_t st = 0;
+    nimbo::Status st;
     draw_routes().vector(ug, vg, factors.data(), mask_of(g, s.nx, s.ny), s.nx, s.ny, 0.0f, 'M', st);
     std::copy(u.begin(), u.end(), ug);
     std::copy(v.begin(), v.end(), vg);
@@ -162,7 +162,7 @@ Flow draw_section(Group& g) {
         const bool cross = MODBLK.tsect_size == 1;
         const char mode = cross ? 'X' : 'T';
         HEMIFL(v.data(), u.data(), z.row_length, z.rows, std::string_view(&mode, 1));
-        int32_t st = 0;
+        nimbo::Status st;
         r.vector(u.data(), v.data(), factors.data(), mask_of(g, z.row_length, z.rows), z.row_length,
                  z.rows, 0.0f, 'X', st);
         SCTARR.values = kept;

@@ -301,4 +301,7 @@ inline constexpr ExitMeaning kExitMeanings[] = {
     {kExitNoDisplay, "no display for the window"},
 };
 
+// Tables of a family's own beside this one: the contour configuration
+// readers' (planview/contour_config.h).
+
 } // namespace nimbo
