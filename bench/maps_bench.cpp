@@ -24,7 +24,7 @@ void BM_SetqcnWithoutTheMap(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        int32_t status = 0;
+        nimbo::Status status;
         SETQCN(40, 100, 20, status);
         benchmark::DoNotOptimize(SUBWIN);
     }
@@ -38,7 +38,7 @@ void BM_MpfltnDmapOfTheSample(benchmark::State& state) {
         state.SkipWithError("the sample did not open");
         return;
     }
-    int32_t status = 0;
+    nimbo::Status status;
     SETQCN(0, 0, 0, status); // the whole grid, as a first picture shows it
     SPCBLK.IFHR = 12;
     std::vector<float> grid(static_cast<std::size_t>(GRDHDR.nx) * GRDHDR.ny);

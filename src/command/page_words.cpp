@@ -52,7 +52,7 @@ C80 save_answer(std::string_view question) {
 Status move_map(float lat, float lon, float size, Status result) {
     MODBLK.map_area = true;
     runlog::line(ListLine("FLGSET: FLAT,FLON,BLOWUP = ") << lat << lon << size);
-    int32_t status = 0;
+    Status status;
     SETQCN(lat, lon, size, status);
     MODBLK.map_area = false;
     // The line's own area: what opening said of the area kept for the file

@@ -134,7 +134,7 @@ void plan_view() {
     // over the section's.
     MODBLK.display_kind = 1;
     if (old != 1) {
-        int32_t st = 0;
+        nimbo::Status st;
         SETQCN(990.0f, 990.0f, 990.0f, st);
     }
     plan_menus();

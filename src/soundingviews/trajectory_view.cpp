@@ -288,7 +288,8 @@ bool start_position(PointRequest& r, int32_t& status) {
 void PLOTTRAJECTORY(float*, int32_t& nx, int32_t& ny, C90& message, int32_t& status) {
     trace("PLOTTRAJECTORY STARTING ");
     const auto end = [] { trace("PLOTTRAJECTORY END "); };
-    leave_section_display(status);
+    Status left;
+    leave_section_display(left);
     MODBLK.xsect_size = 1;
     MODBLK.tsect_size = 1;
     DINIT();
