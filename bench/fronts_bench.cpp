@@ -63,7 +63,7 @@ void BM_FullBulletin(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        int32_t status = 0;
+        nimbo::Status status;
         PLOTFRONT(status);
     }
     for (int32_t k = 0; k < FrnBlk::kKinds; ++k)

@@ -63,7 +63,7 @@ void background(benchmark::State& state, bool list) {
         return;
     }
     for (auto _ : state) {
-        int32_t status = 0;
+        nimbo::Status status;
         SETQCN(0, 0, 0, status);
         benchmark::DoNotOptimize(PNLBLK.picture_kind);
     }
@@ -94,7 +94,7 @@ void BM_BackgroundClassicAndDumpmp(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        int32_t status = 0;
+        nimbo::Status status;
         SETQCN(0, 0, 0, status);
         DUMPMP();
     }
@@ -106,7 +106,7 @@ void BM_Dumpmp(benchmark::State& state) {
         state.SkipWithError("no converted map outlines, or the sample did not open");
         return;
     }
-    int32_t status = 0;
+    nimbo::Status status;
     SETQCN(0, 0, 0, status);
     for (auto _ : state)
         DUMPMP();
@@ -119,7 +119,7 @@ void BM_Redrawbg(benchmark::State& state) {
         state.SkipWithError("no converted map outlines, or the sample did not open");
         return;
     }
-    int32_t status = 0;
+    nimbo::Status status;
     SETQCN(0, 0, 0, status);
     for (auto _ : state)
         REDRAWBG();

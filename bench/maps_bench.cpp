@@ -24,7 +24,7 @@ void BM_SetqcnWithoutTheMap(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        int32_t status = 0;
+        nimbo::Status status;
         SETQCN(40, 100, 20, status);
         benchmark::DoNotOptimize(SUBWIN);
     }
@@ -38,14 +38,14 @@ void BM_MpfltnDmapOfTheSample(benchmark::State& state) {
         state.SkipWithError("the sample did not open");
         return;
     }
-    int32_t status = 0;
+    nimbo::Status status;
     SETQCN(0, 0, 0, status); // the whole grid, as a first picture shows it
     SPCBLK.IFHR = 12;
     std::vector<float> grid(static_cast<std::size_t>(GRDHDR.nx) * GRDHDR.ny);
     for (auto _ : state) {
-        int32_t status = 0;
+        nimbo::Status status;
         MPFLTN(grid, C8("DMAP"), status);
-        if (status != 0) {
+        if (status != nimbo::kNoFailure) {
             state.SkipWithError("no DMAP in the sample");
             break;
         }
@@ -80,7 +80,7 @@ void BM_MkltlngmpkLambert614x428(benchmark::State& state) {
     for (auto _ : state) {
         KGDBLK.KGDS = cached || !flip ? k : other;
         flip = !flip;
-        int32_t status = 0;
+        nimbo::Status status;
         MKLTLNGMPK(C8("DMAP"), grid, nxs, nys, 614 * 428, status);
         benchmark::DoNotOptimize(grid.data());
     }

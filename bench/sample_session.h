@@ -69,10 +69,10 @@ inline bool open_sample_map(const std::string& tag) {
     close_all_windows();
     open_window(kMainWindow, 1300, 800);
     SETGRAPHICSPARMS();
-    int32_t status = 0;
+    Status status;
     SETQCN(40, 97, 30, status);
     DUMPMP();
-    return status == 0;
+    return status == kNoFailure;
 }
 
 } // namespace nimbo::bench

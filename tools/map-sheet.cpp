@@ -48,7 +48,7 @@ bool open_file(const std::string& name) {
 
 // The map about a centre (0 distance: the whole grid), saved as `name`.png.
 void picture(const fs::path& dir, const char* name, float lat, float lon, float size) {
-    int32_t status = 0;
+    Status status;
     SETQCN(lat, lon, size, status);
     DUMPMP();
     const QImage image = window_image(kMainWindow);

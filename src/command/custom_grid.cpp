@@ -84,9 +84,9 @@ std::string take_parameters(C555& text) {
 void map_set_up(int32_t& status) {
     const KgdBlk& g = KGDBLK;
     MODBLK.capture_plan = true;
-    int32_t st = 0;
+    nimbo::Status st;
     SETQCN(g.FLATCNT, g.FLONCNT, g.FLATDST, st);
-    if (st != 0) status = st;
+    if (st != nimbo::kNoFailure) status = st.number();
 }
 
 // The custom description becomes the current one and the map covers it.

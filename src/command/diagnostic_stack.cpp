@@ -46,9 +46,9 @@ int32_t nimbo::fetch_into_slot(GrdStk& s, std::string_view name, int k) {
 }
 
 int32_t nimbo::map_field_into(std::span<float> grid, std::string_view name) {
-    int32_t st = 0;
+    nimbo::Status st;
     MPFLTN(grid, C8(name), st);
-    return st;
+    return st.number();
 }
 
 bool nimbo::map_spacing(const GrdStk& s, std::vector<float>& dmap) {

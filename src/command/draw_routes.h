@@ -12,6 +12,7 @@
 #include <span>
 
 #include "command/records.h" // SctSiz
+#include "core/console/statuses.h"
 #include "core/format/fixed_text.h"
 #include "core/grid/gridstack.h"
 
@@ -26,7 +27,7 @@ struct DrawRoutes {
     using SectionSetup =
         std::function<void(std::span<C10> words, std::span<char> delims, int32_t capacity,
                            Words label_words, Delims label_delims, GrdStk& stack, int32_t& nx,
-                           int32_t& ny, SctSiz& sizes, int32_t& status)>;
+                           int32_t& ny, SctSiz& sizes, Status& status)>;
     // "XLBL", "XLBB": a section's component rearranged (XLFTCL, XBTMRW).
     using Reshape =
         std::function<void(std::span<float> component, int32_t ncol, int32_t npts, int32_t nrow)>;
@@ -43,7 +44,7 @@ struct DrawRoutes {
         doqcon;
     // The vector driver (VECTOR) of the pair u, v.
     std::function<void(float* u, float* v, float* scratch, std::span<const int32_t> mask,
-                       int32_t nx, int32_t ny, float unused, char view, int32_t& status)>
+                       int32_t nx, int32_t ny, float unused, char view, Status& status)>
         vector;
     // The title lines (WRTLBL): `labels` 0 for a group holding "NLBL"; the
     // section's end points (0 in plan view).
@@ -57,7 +58,7 @@ struct DrawRoutes {
     // The station identifiers (STATIONID): mode 1 the default lists, 2 the
     // list of "STIDU".
     std::function<void(int32_t mode)> stationid;
-    std::function<void(int32_t& status)> plotfront;
+    std::function<void(Status& status)> plotfront;
     // A label position (LBLCMD): the word's first three characters and its
     // text row.
     std::function<void(const C3& code, int32_t number)> lblcmd;
@@ -90,7 +91,7 @@ struct DrawRoutes {
     // (SETQCV), the display-mode line (LSTDSRS), a station's position
     // (STLTLN) and a section's end-point word.
     std::function<void(int32_t colour)> clrnum;
-    std::function<void(int32_t& status)> setqcv;
+    std::function<void(Status& status)> setqcv;
     std::function<void()> lstdsrs;
     std::function<void(const C8& station, float& lat, float& lon, int32_t& status)> stltln;
     std::function<C4(const C10& word, float lat1, float lon1, float lat2, float lon2)>

@@ -48,9 +48,9 @@ std::span<const char> delims_of(const Group& g) {
 void mark_hemisphere(Group& g, float* v, char mode) {
     GrdStk& s = g.stack();
     std::vector<float> lat(s.points(), 0.0f);
-    int32_t st = 0;
+    nimbo::Status st;
     MPFLTN(lat, C8("ALAT"), st);
-    if (st != 0) {
+    if (st != kNoFailure) {
         std::fill(lat.begin(), lat.end(), 0.0f);
         mode = 'P'; // every bit cleared
     }
@@ -69,10 +69,10 @@ void draw_pair(Group& g) {
     dump_if_asked(g, ug, s.nx, s.ny, vg);
     // The map factors, and 200 values after them for the glyphs.
     std::vector<float> factors(n + 200, 0.0f);
-    int32_t st = 0;
-    MPFLTN(std::span<float>(factors.data(), n), C8("DMAP"), st);
+    nimbo::Status map_st;
+    MPFLTN(std::span<float>(factors.data(), n), C8("DMAP"), map_st);
     mark_hemisphere(g, vg, 'P');
-    st = 0;
+    nimbo::Status st;
     draw_routes().vector(ug, vg, factors.data(), mask_of(g, s.nx, s.ny), s.nx, s.ny, 0.0f, 'M', st);
     std::copy(u.begin(), u.end(), ug);
     std::copy(v.begin(), v.end(), vg);
@@ -162,7 +162,7 @@ Flow draw_section(Group& g) {
         const bool cross = MODBLK.tsect_size == 1;
         const char mode = cross ? 'X' : 'T';
         HEMIFL(v.data(), u.data(), z.row_length, z.rows, std::string_view(&mode, 1));
-        int32_t st = 0;
+        nimbo::Status st;
         r.vector(u.data(), v.data(), factors.data(), mask_of(g, z.row_length, z.rows), z.row_length,
                  z.rows, 0.0f, 'X', st);
         SCTARR.values = kept;
@@ -341,7 +341,7 @@ Flow nimbo::draw_stage(Group& g) {
         if (g.station_wx) {
             draw_routes().stationwx();
         } else {
-            int32_t st = 0;
+            nimbo::Status st;
             draw_routes().plotfront(st);
         }
         return Flow::EndGroup;

@@ -315,7 +315,7 @@ void base_map(const C10& word2, int32_t& status) {
             if (path && std::ifstream(*path, std::ios::binary)) {
                 MAPNAM.file = C80(name);
                 MAPNAM.label = C8(label);
-                int32_t st = 0;
+                nimbo::Status st;
                 SETQCN(999, 999, 999, st);
                 return;
             }

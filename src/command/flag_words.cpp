@@ -341,7 +341,7 @@ nimbo::Status interval_prompt(FlagCall& c) {
         return kFlagHandled;
     }
     if (WINBLK.smoothing == 0) {
-        int32_t st = 0;
+        Status st;
         draw_routes().setqcv(st);
     }
     return kFlagHandled;

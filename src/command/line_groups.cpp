@@ -153,7 +153,8 @@ LineEnd nimbo::run_groups(const WordList& line, GrdStk& stack, int32_t& nx, int3
                        macro_open ? 1 : 0};
         if (words[0] == "PLOTGC") {
             status = call.status;
-            PLOTGREATCIRCLE(std::span<const C10>(words.first(kLineWords)), status);
+            nimbo::Status drawn;
+            PLOTGREATCIRCLE(std::span<const C10>(words.first(kLineWords)), drawn);
         } else {
             execute_group(call);
             nx = call.nx;

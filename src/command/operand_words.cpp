@@ -265,9 +265,9 @@ Operand numbered_operand(OperandCall& c, const C10& op, const C10& w) {
 bool push_distance(GrdStk& s, float lat, float lon) {
     if (!room(s, 2)) return false;
     const auto map_field = [&](int k, std::string_view name) {
-        int32_t st = 0;
+        Status st;
         MPFLTN(std::span<float>(s.slot(k), s.points()), C8(name), st);
-        return st == 0;
+        return st == kNoFailure;
     };
     const int k = s.count + 1;
     if (!map_field(k, "ALAT") || !map_field(k + 1, "ALON")) return false;

@@ -52,7 +52,7 @@ C80 save_answer(std::string_view question) {
 Status move_map(float lat, float lon, float size, Status result) {
     MODBLK.map_area = true;
     runlog::line(ListLine("FLGSET: FLAT,FLON,BLOWUP = ") << lat << lon << size);
-    int32_t status = 0;
+    Status status;
     SETQCN(lat, lon, size, status);
     MODBLK.map_area = false;
     // The line's own area: what opening said of the area kept for the file
@@ -162,9 +162,9 @@ nimbo::Status save_page(FlagCall& c) {
     const C10& second = c.at(2);
     const char option = PAGOPT.option;
     if (option == 'D') {
-        int16_t status = 0;
+        Status status;
         AUTONAM(name, status);
-        if (status != 0) return kFlagFailed;
+        if (status != kNoFailure) return kFlagFailed;
     } else if (option == 'P' && second.blank()) {
         name = C4(save_answer(" --Input 4 character file name or [Enter]                 "
                               "to quit after command:")
@@ -223,7 +223,7 @@ nimbo::Status save_picture(FlagCall& c) {
 // Shows the page the word names, on a new plot when no overlay is up.
 void show_page(std::string_view name) {
     if (OVLCNT == 0) PLOTS();
-    int16_t status = 0;
+    Status status;
     SEEPAG(C4(name.substr(0, 4)).upper(), status);
 }
 

@@ -134,7 +134,7 @@ void plan_view() {
     // over the section's.
     MODBLK.display_kind = 1;
     if (old != 1) {
-        int32_t st = 0;
+        nimbo::Status st;
         SETQCN(990.0f, 990.0f, 990.0f, st);
     }
     plan_menus();
@@ -339,11 +339,11 @@ Flow nimbo::view_word(Group& g) {
         word_in(w, {"TSCT", "TSCI", "TSTN", "TSTI", "TSCH", "TSTH", "TIME", "TIMI", "TIMH"});
     if (cross || time) {
         DrawRoutes& r = draw_routes();
-        int32_t st = 0;
+        nimbo::Status st;
         auto& setup = cross ? r.crssctnsetup : r.timsctnsetup;
         setup(g.words, g.delims, g.word_slots(), g.words, g.delims, g.stack(), g.call.nx, g.call.ny,
               EXCBLK.section_sizes, st);
-        g.call.status = st;
+        g.call.status = st.number();
         if (st < kSectionNotDefined) {
             section_on(cross);
             return Flow::ReturnSteps;

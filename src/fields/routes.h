@@ -99,7 +99,7 @@ struct FieldRoutes {
         tv2tq;
     // The map-factor fields of the display grid (MPFLTN): DMAP, FFFF, ALAT,
     // ALON and their kin.
-    std::function<void(std::span<float> grid, const C8& name, int32_t& status)> mpfltn;
+    std::function<void(std::span<float> grid, const C8& name, Status& status)> mpfltn;
 
     // The program's own routines (defined by the shell).
     static FieldRoutes standard();

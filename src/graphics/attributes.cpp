@@ -169,9 +169,10 @@ void HINIT() {
     d.DSHMUL = 4.0f;
 }
 
-void GSLINE(int32_t type, int32_t type_flag, int32_t width, int32_t width_flag, int32_t& status) {
+void GSLINE(int32_t type, int32_t type_flag, int32_t width, int32_t width_flag,
+            nimbo::Status& status) {
     Trace t("GSLINE");
-    status = 0;
+    status = nimbo::kNoFailure;
     DrwBlk& d = DRWBLK;
     const bool type_ok = type >= 1 && type <= 99;
     const bool type_flag_ok = type_flag == 1 || type_flag == 2;
@@ -195,30 +196,30 @@ void take_colour(int32_t colour, int32_t& field) {
 }
 } // namespace
 
-void GSCOLR(int32_t colour, int32_t& status) {
+void GSCOLR(int32_t colour, nimbo::Status& status) {
     Trace t("GSCOLR");
-    status = 0;
+    status = nimbo::kNoFailure;
     take_colour(colour, DRWBLK.GCOLOR);
     DRWBLK.GCOLR2 = DRWBLK.GCOLOR;
 }
 
-void GSCLR2(int32_t colour, int32_t colour2, int32_t& status) {
+void GSCLR2(int32_t colour, int32_t colour2, nimbo::Status& status) {
     Trace t("GSCLR2");
-    status = 0;
+    status = nimbo::kNoFailure;
     take_colour(colour, DRWBLK.GCOLOR);
     take_colour(colour2, DRWBLK.GCOLR2);
 }
 
-void GSSPCL(float size, int32_t width, int32_t& status) {
+void GSSPCL(float size, int32_t width, nimbo::Status& status) {
     Trace t("GSSPCL");
     float s;
     int32_t w;
     DSSPCL(size, width, s, w, status);
 }
 
-void DSSPCL(float size, int32_t width, float& size_out, int32_t& width_out, int32_t& status) {
+void DSSPCL(float size, int32_t width, float& size_out, int32_t& width_out, nimbo::Status& status) {
     Trace t("DSSPCL");
-    status = 0;
+    status = nimbo::kNoFailure;
     DrwBlk& d = DRWBLK;
     if (size > 0) d.SPCSIZ = size;
     if (width > 0) d.SPCWID = width;
@@ -228,9 +229,9 @@ void DSSPCL(float size, int32_t width, float& size_out, int32_t& width_out, int3
 
 void DSSPLN(int32_t type, int32_t strength, int32_t direction, float size, int32_t width,
             int32_t& type_out, int32_t& strength_out, int32_t& direction_out, float& size_out,
-            int32_t& width_out, int32_t& status) {
+            int32_t& width_out, nimbo::Status& status) {
     Trace t("DSSPLN");
-    status = 0;
+    status = nimbo::kNoFailure;
     DrwBlk& d = DRWBLK;
     if (type > 0) d.SLNTYP = type;
     if (strength > 0) d.SLNSTR = strength;
@@ -244,9 +245,9 @@ void DSSPLN(int32_t type, int32_t strength, int32_t direction, float size, int32
     width_out = d.SLNWID;
 }
 
-void DSFILL(float size, int32_t type, float& size_out, int32_t& type_out, int32_t& status) {
+void DSFILL(float size, int32_t type, float& size_out, int32_t& type_out, nimbo::Status& status) {
     Trace t("DSFILL");
-    status = 0;
+    status = nimbo::kNoFailure;
     DrwBlk& d = DRWBLK;
     if (size > 0) d.FILSIZ = size;
     if (type > 0) d.FILTYP = type;
@@ -271,9 +272,9 @@ void UPDNXY(float& x_extent, float& x_origin, float& y_extent, float& y_origin) 
 }
 
 void GQSYSZ(float& marker_x, float& marker_y, float& text_x, float& text_y, float& barb_x,
-            float& barb_y, int32_t& status) {
+            float& barb_y, nimbo::Status& status) {
     Trace t("GQSYSZ");
-    status = 0;
+    status = nimbo::kNoFailure;
     float xe, xo, ye, yo;
     UPDNXY(xe, xo, ye, yo);
     const float a = std::fabs(xe);

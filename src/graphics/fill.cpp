@@ -51,8 +51,8 @@ constexpr Corner kCorners[8][8] = {
 
 } // namespace
 
-void IFILL(std::span<const int32_t> ix, std::span<const int32_t> iy, int32_t& status) {
-    status = 0;
+void IFILL(std::span<const int32_t> ix, std::span<const int32_t> iy, nimbo::Status& status) {
+    status = nimbo::kNoFailure;
     const std::size_t n = std::min(ix.size(), iy.size());
     if (n < 3) return;
     const bool closed_inside =

@@ -46,8 +46,8 @@ double per_segment(double chord, double spacing, double limit) {
 
 void CV_PRMT(std::span<const float> x, std::span<const float> y, float density, int32_t limit,
              float step, int32_t first, int32_t last, std::vector<float>& xo,
-             std::vector<float>& yo, int32_t& status) {
-    status = 0;
+             std::vector<float>& yo, nimbo::Status& status) {
+    status = nimbo::kNoFailure;
     const int32_t n = static_cast<int32_t>(std::min(x.size(), y.size()));
     if (first <= 0 || first > n) first = 1;
     if (last <= 0 || last > n) last = n;
@@ -76,7 +76,7 @@ void CV_PRMT(std::span<const float> x, std::span<const float> y, float density, 
             per_segment(std::hypot(p[i + 1].x - p[i].x, p[i + 1].y - p[i].y), spacing, limit);
         total += c + 1;
         if (c < 0 || total > limit) {
-            status = -1;
+            status = nimbo::kCurveTooLong;
             unchanged(x, y, xo, yo);
             return;
         }
@@ -110,8 +110,8 @@ void CV_PRMT(std::span<const float> x, std::span<const float> y, float density, 
 }
 
 void DSPLIN(int32_t, std::span<const float> x, std::span<const float> y, float density,
-            std::vector<float>& xo, std::vector<float>& yo, int32_t& status) {
-    status = 0;
+            std::vector<float>& xo, std::vector<float>& yo, nimbo::Status& status) {
+    status = nimbo::kNoFailure;
     const std::vector<Pt> kept = kept_points(x, y);
     if (kept.size() < 2) {
         unchanged(x, y, xo, yo);
@@ -125,7 +125,7 @@ void DSPLIN(int32_t, std::span<const float> x, std::span<const float> y, float d
     SplineSystem s;
     int32_t m = 0;
     DMATRX(1, kx, ky, density, s, m, status);
-    if (status != 0) {
+    if (status != nimbo::kNoFailure) {
         unchanged(x, y, xo, yo);
         return;
     }
@@ -135,8 +135,8 @@ void DSPLIN(int32_t, std::span<const float> x, std::span<const float> y, float d
 }
 
 void DMATRX(int32_t end_kind, std::span<const float> x, std::span<const float> y, float density,
-            SplineSystem& s, int32_t& m, int32_t& status) {
-    status = 0;
+            SplineSystem& s, int32_t& m, nimbo::Status& status) {
+    status = nimbo::kNoFailure;
     const std::size_t k = std::min(x.size(), y.size());
     m = static_cast<int32_t>(k);
     if (k < 2) return;
@@ -149,7 +149,7 @@ void DMATRX(int32_t end_kind, std::span<const float> x, std::span<const float> y
         const double c = per_segment(s.chord[i], spacing, kSplineLimit);
         total += c;
         if (c < 0 || total > kSplineLimit) {
-            status = -29;
+            status = nimbo::kSplineTooLong;
             return;
         }
         s.count[i] = static_cast<int32_t>(c);
@@ -196,8 +196,9 @@ void DMATRX(int32_t end_kind, std::span<const float> x, std::span<const float> y
     s.ry[k - 1] = 2 * (double(y[k - 1]) - y[k - 2]) / t[k - 2];
 }
 
-void DGAUSS(SplineSystem& s, std::vector<double>& dx, std::vector<double>& dy, int32_t& status) {
-    status = 0;
+void DGAUSS(SplineSystem& s, std::vector<double>& dx, std::vector<double>& dy,
+            nimbo::Status& status) {
+    status = nimbo::kNoFailure;
     const std::size_t k = s.diag.size();
     for (std::size_t i = 1; i < k; ++i) {
         if (s.lower[i] == 0) continue;
@@ -218,8 +219,8 @@ void DGAUSS(SplineSystem& s, std::vector<double>& dx, std::vector<double>& dy, i
 
 void DESPLN(std::span<const float> x, std::span<const float> y, const SplineSystem& s,
             const std::vector<double>& dx, const std::vector<double>& dy, std::vector<float>& xo,
-            std::vector<float>& yo, int32_t& status) {
-    status = 0;
+            std::vector<float>& yo, nimbo::Status& status) {
+    status = nimbo::kNoFailure;
     const std::size_t k = std::min(x.size(), y.size());
     xo.clear();
     yo.clear();

@@ -94,19 +94,19 @@ std::vector<std::string> print_folder_files() {
 
 using namespace nimbo;
 
-void NAM2FIL(const C4& name, char kind, PageFileName& file, int16_t& status) {
+void NAM2FIL(const C4& name, char kind, PageFileName& file, nimbo::Status& status) {
     const std::string n = trimmed(name.view());
     file = PageFileName(std::string(kFolder) + n + ".SVG");
-    status = 20;
+    status = kPageFileNotOpened;
     if (!page_name_allowed(n)) return;
     const fs::path path = resolve(file.trimmed());
     if (kind == 'O') {
-        if (shown_page_file().open(path)) status = 0;
+        if (shown_page_file().open(path)) status = kNoFailure;
         return;
     }
     std::error_code ec;
     fs::create_directories(path.parent_path(), ec);
-    if (page_file().open(path)) status = 0;
+    if (page_file().open(path)) status = kNoFailure;
 }
 
 void FIL2NAM(const PageFileName& file, C4& name) {
@@ -118,12 +118,12 @@ void FIL2NAM(const PageFileName& file, C4& name) {
     if (i + 1 < k - 1) name = C4(f.substr(i + 1, k - i - 1));
 }
 
-void AUTONAM(C4& name, int16_t& status) {
-    status = 0;
+void AUTONAM(C4& name, nimbo::Status& status) {
+    status = nimbo::kNoFailure;
     if (!page_exists("!AAA")) write_placeholder("!AAA.SVG", " DUMMY SVG FILE ");
     std::error_code ec;
     if (!fs::is_directory(resolve(kFolder), ec)) {
-        status = 1;
+        status = kNoAutomaticPageName;
         return;
     }
     // The last automatic name in sorted order is the one to step from.
@@ -140,7 +140,7 @@ void AUTONAM(C4& name, int16_t& status) {
             return;
         }
     }
-    status = 1;
+    status = kNoAutomaticPageName;
     runlog::line("NO FREE AUTOMATIC PAGE NAME");
     WTVLMLN(1, "NO FREE AUTOMATIC PAGE NAME");
 }

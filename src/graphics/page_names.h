@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/console/statuses.h"
 #include "core/format/fixed_text.h"
 
 namespace nimbo {
@@ -29,17 +30,17 @@ std::vector<std::string> print_folder_files();
 // The page file name "PRTFIL\" + name without its blanks + ".SVG", and the
 // page file opened: kind "O" opens the existing file for showing (the page
 // file being shown), any other kind for recording (created, or rewritten
-// from its start). Status 0, or 20 when the open failed or the name is not
-// allowed.
-void NAM2FIL(const nimbo::C4& name, char kind, nimbo::PageFileName& file, int16_t& status);
+// from its start). Status kNoFailure, or kPageFileNotOpened when the open
+// failed or the name is not allowed.
+void NAM2FIL(const nimbo::C4& name, char kind, nimbo::PageFileName& file, nimbo::Status& status);
 // The page name of a page file name: the characters between the first
 // backslash and the first ".SVG" when there are at least two, else blank.
 void FIL2NAM(const nimbo::PageFileName& file, nimbo::C4& name);
 // The next free automatic page name after the last one in use (!AAB when
-// none is). Status 0; 1 when the folder cannot be listed or every name
+// none is). Status kNoFailure; kNoAutomaticPageName when the folder cannot be listed or every name
 // from !AAB to !ZZY is taken ("NO FREE AUTOMATIC PAGE NAME"), the name
 // then left as it was.
-void AUTONAM(nimbo::C4& name, int16_t& status);
+void AUTONAM(nimbo::C4& name, nimbo::Status& status);
 // Lists the saved pages on the text rows ("LSVG"): "SVG FILES:" in row 1,
 // then eleven names a row from row 2; the print page "&PRT", the automatic
 // names and the listing placeholder A.SVG are left out.

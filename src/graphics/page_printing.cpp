@@ -68,7 +68,7 @@ void PRTONE(const C4& name, int32_t& result) {
     const C4 recorded = PAGOPT.current;
     const bool recording = PAGUNT == 1;
     DRWSTP();
-    int16_t status = 0;
+    Status status;
     SEEPAG(page, status);
     if (PAGOPT.option == 'P' || PAGOPT.option == 'I') {
         std::string text;

@@ -104,9 +104,9 @@ void DRWPAG(const C4& name) {
         PAGUNT = 1;
         PAGOPT.current = name;
         PageFileName file;
-        int16_t status = 0;
+        Status status;
         NAM2FIL(name, ' ', file, status);
-        if (status != 0) {
+        if (status != kNoFailure) {
             runlog::line("PAGE FILE NOT CREATED: " + file.trimmed());
             PAGUNT = 0;
         }
@@ -139,8 +139,8 @@ void ERSCRN() {
     plan_routes().rsetlbl();
 }
 
-void SEEPAG(const C4& name, int16_t& status) {
-    status = 1;
+void SEEPAG(const C4& name, nimbo::Status& status) {
+    status = kPageNotShown;
     const int32_t colour = CLRSTA.colour, pattern = CLRSTA.pattern;
     const int16_t recording = PAGUNT;
     C4 shown = name;
@@ -152,9 +152,9 @@ void SEEPAG(const C4& name, int16_t& status) {
         if (!shown_page_file().open(page_file().path())) return;
         PAGUNT = 0;
     } else {
-        int16_t open = 0;
+        Status open;
         NAM2FIL(name, 'O', file, open);
-        if (open != 0) {
+        if (open != kNoFailure) {
             BLVLMLN(1);
             TWAIT(-3);
             BLVLMLN(1);
@@ -170,7 +170,7 @@ void SEEPAG(const C4& name, int16_t& status) {
     CLRSTA.colour = colour;
     CLRSTA.pattern = pattern;
     SETCOLR(static_cast<int16_t>(colour));
-    if (r.count > 0) status = 0;
+    if (r.count > 0) status = kNoFailure;
     if (r.labels) {
         int32_t row = 0;
         const C10 word(shown.view());

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "core/console/statuses.h"
 #include "core/format/fixed_text.h"
 
 // Starts recording the page `name`: a page open under another name is
@@ -25,8 +26,8 @@ void PLOTS();
 // P, stopped under the others; the label counters reset.
 void ERSCRN();
 // Shows the page `name` (the page being recorded, whatever the name, while
-// one is) over the map background. Status 0 when a record was replayed, 1
-// otherwise; a missing page draws nothing after a silent 3-second pause. A
+// one is) over the map background. Status kNoFailure when a record was replayed,
+// kPageNotShown otherwise; a missing page draws nothing after a silent 3-second pause. A
 // damaged file ends the replay at the damage ("PAGE FILE DAMAGED: <name>"
 // in the log) and what was read stays drawn.
-void SEEPAG(const nimbo::C4& name, int16_t& status);
+void SEEPAG(const nimbo::C4& name, nimbo::Status& status);

@@ -78,9 +78,9 @@ void nimbo::lat_lon_pixel(float lat, float lon, float& px, float& py) {
 }
 
 void GLINE(std::span<const float> lat, std::span<const float> lon, int32_t k, int32_t n,
-           int32_t& status) {
+           nimbo::Status& status) {
     using namespace nimbo;
-    status = 0;
+    status = nimbo::kNoFailure;
     if (n < 2 || k < 1 || k > kTableLines) return;
     // Points of line k that the table holds.
     const std::size_t size = std::min(lat.size(), lon.size());
@@ -97,9 +97,10 @@ void GLINE(std::span<const float> lat, std::span<const float> lon, int32_t k, in
 }
 
 void DSLINE(int32_t type, int32_t type_flag, int32_t width, int32_t width_flag, int32_t& type_out,
-            int32_t& type_flag_out, int32_t& width_out, int32_t& width_flag_out, int32_t& status) {
+            int32_t& type_flag_out, int32_t& width_out, int32_t& width_flag_out,
+            nimbo::Status& status) {
     using namespace nimbo;
-    status = 0;
+    status = nimbo::kNoFailure;
     DrwBlk& d = DRWBLK;
     int32_t t = d.LINTYP, tf = d.LINHWF, w = d.LINWID, wf = d.WIDHWF;
     bool derive = false;
@@ -134,12 +135,12 @@ void nimbo::smoothed_pixels(std::span<const float> x, std::span<const float> y,
     std::vector<float> sx, sy;
     std::span<const float> ux = x.first(n), uy = y.first(n);
     if (DRWBLK.SMODNS > 0 && n > 2 && (DRWBLK.SMOKND == 1 || DRWBLK.SMOKND == 2)) {
-        int32_t st = 0;
+        nimbo::Status st;
         if (DRWBLK.SMOKND == 1)
             DSPLIN(0, ux, uy, DRWBLK.SMODNS, sx, sy, st);
         else
             CV_PRMT(ux, uy, DRWBLK.SMODNS, kSmoothLimit, DRWBLK.SMOSTP, 0, 0, sx, sy, st);
-        if (st == 0) {
+        if (st == nimbo::kNoFailure) {
             ux = sx;
             uy = sy;
         }
@@ -161,12 +162,12 @@ void nimbo::smoothed_pixels(std::span<const float> x, std::span<const float> y,
     }
 }
 
-void DLINE(std::span<const float> x, std::span<const float> y, int32_t& status) {
+void DLINE(std::span<const float> x, std::span<const float> y, nimbo::Status& status) {
     using namespace nimbo;
-    status = 0;
+    status = nimbo::kNoFailure;
     DRWBLK.LINWID = 3;
     smoothed_pixels(x, y, [&](std::span<const int32_t> ix, std::span<const int32_t> iy) {
         ILINE(ix, iy, status);
     });
-    status = 0;
+    status = nimbo::kNoFailure;
 }

@@ -41,8 +41,8 @@ void direction(double degrees, double& c, double& s) {
 
 } // namespace
 
-void IKINK(std::span<const int32_t> x, std::span<const int32_t> y, int32_t& status) {
-    status = 0;
+void IKINK(std::span<const int32_t> x, std::span<const int32_t> y, nimbo::Status& status) {
+    status = nimbo::kNoFailure;
     const std::size_t n = std::min(x.size(), y.size());
     if (n == 0) return;
     const int32_t x0 = x[0], y0 = y[0], x1 = x[n - 1], y1 = y[n - 1];
@@ -93,12 +93,12 @@ void IKINK(std::span<const int32_t> x, std::span<const int32_t> y, int32_t& stat
     } else {
         ILINE(hx, hy, status);
     }
-    status = 0;
+    status = nimbo::kNoFailure;
 }
 
 void IQUAD(int32_t x, int32_t y, float radius, int32_t first_angle, int32_t last_angle,
-           int32_t x_gap, int32_t y_gap, int32_t& status) {
-    status = 0;
+           int32_t x_gap, int32_t y_gap, nimbo::Status& status) {
+    status = nimbo::kNoFailure;
     double c0, s0;
     direction(first_angle, c0, s0);
     double dx = radius * c0, dy = radius * s0;
@@ -123,12 +123,13 @@ void IQUAD(int32_t x, int32_t y, float radius, int32_t first_angle, int32_t last
         dy = c * dy + s * dx;
         dx = tx;
     }
-    status = 0;
+    status = nimbo::kNoFailure;
 }
 
 void IARC(int32_t x, int32_t y, float x_radius, float y_radius, int32_t segments, float first_angle,
-          float last_angle, std::array<float, 4>& ends, bool fill, bool close, int32_t& status) {
-    status = 0;
+          float last_angle, std::array<float, 4>& ends, bool fill, bool close,
+          nimbo::Status& status) {
+    status = nimbo::kNoFailure;
     const int32_t n = static_cast<int32_t>(std::clamp<int64_t>(int64_t(segments) + 1, 2, 9999));
     double sweep = (double(last_angle) - first_angle) * kDegree;
     if (std::fabs(sweep) > 2 * std::numbers::pi) sweep = 2 * std::numbers::pi;
@@ -148,10 +149,10 @@ void IARC(int32_t x, int32_t y, float x_radius, float y_radius, int32_t segments
         IFILL(px, py, status);
     else
         ILINE(px, py, status);
-    status = 0;
+    status = nimbo::kNoFailure;
 }
 
-void ICIRC(int32_t x, int32_t y, float radius, int32_t segments, int32_t& status) {
+void ICIRC(int32_t x, int32_t y, float radius, int32_t segments, nimbo::Status& status) {
     std::array<float, 4> ends;
     IARC(x, y, radius, radius, std::max(segments, 8), 0, 360, ends, false, false, status);
 }

@@ -134,7 +134,7 @@ class PatternWalk {
             x.push_back(nearest(p.x));
             y.push_back(nearest(p.y));
         }
-        int32_t st;
+        nimbo::Status st;
         ILINE(x, y, st);
     }
     // A line piece in a colour of its own first draws what the buffer holds
@@ -166,7 +166,7 @@ void line_between(std::initializer_list<Point> pts) {
         x.push_back(nearest(p.x));
         y.push_back(nearest(p.y));
     }
-    int32_t st;
+    nimbo::Status st;
     ILINE(x, y, st);
 }
 
@@ -174,7 +174,7 @@ void PatternWalk::draw_piece(int32_t j, const Point& p0, const Point& e) {
     const int32_t kind = kind_[j], s = param_[j];
     const Point S = has_start_ ? start_ : p0;
     const int32_t sx = VIEWPT.xdir, sy = VIEWPT.ydir;
-    int32_t st = 0;
+    nimbo::Status st;
     std::array<float, 4> ends;
     if (kind == 1) {
         colour_change(j);
@@ -313,16 +313,16 @@ void PatternWalk::walk(const std::vector<Point>& run) {
 // The run drawn plain in colour 0.
 void plain(std::span<const int32_t> ix, std::span<const int32_t> iy) {
     IGrColourN(0);
-    int32_t st;
+    nimbo::Status st;
     ILINE(ix, iy, st);
 }
 
 } // namespace
 
 void GSPCL(std::span<const float> lat, std::span<const float> lon, float, float value, int32_t n,
-           float kind, int32_t& status) {
+           float kind, nimbo::Status& status) {
     using namespace nimbo;
-    status = 0;
+    status = nimbo::kNoFailure;
     n = static_cast<int32_t>(
         std::min<std::size_t>(std::max(n, 0), std::min(lat.size(), lon.size())));
     if (n < 1) return;
@@ -344,12 +344,12 @@ void GSPCL(std::span<const float> lat, std::span<const float> lon, float, float 
         lat_lon_pixel(lat[i], lon[i], x[i], y[i]);
     DSPCL(n, codes, x, y, offsets, offsets, status);
     ITXSY(3, 0, 0, -3, -10, 0, x[n - 1], y[n - 1], field, length, status);
-    status = 0;
+    status = nimbo::kNoFailure;
 }
 
-void DSPLN(std::span<const float> x, std::span<const float> y, int32_t& status) {
+void DSPLN(std::span<const float> x, std::span<const float> y, nimbo::Status& status) {
     using namespace nimbo;
-    status = 0;
+    status = nimbo::kNoFailure;
     DrwBlk& d = DRWBLK;
     d.SMODNS = 1.0f;
     if (d.SLNWID < 1) return;
@@ -370,21 +370,21 @@ void DSPLN(std::span<const float> x, std::span<const float> y, int32_t& status) 
     d.LINTYP = type, d.LINHWF = type_flag, d.LINWID = width, d.WIDHWF = width_flag;
     d.FILSIZ = fill_size;
     d.FILTYP = fill_type;
-    status = 0;
+    status = nimbo::kNoFailure;
 }
 
-void ISPLN(std::span<const int32_t> ix, std::span<const int32_t> iy, int32_t& status) {
-    status = 0;
+void ISPLN(std::span<const int32_t> ix, std::span<const int32_t> iy, nimbo::Status& status) {
+    status = nimbo::kNoFailure;
     if (std::min(ix.size(), iy.size()) < 2) return;
     nimbo::cut_runs(ix, iy, [&](std::span<const int32_t> rx, std::span<const int32_t> ry) {
         IPATLN(rx, ry, status);
     });
-    status = 0;
+    status = nimbo::kNoFailure;
 }
 
-void IPATLN(std::span<const int32_t> ix, std::span<const int32_t> iy, int32_t& status) {
+void IPATLN(std::span<const int32_t> ix, std::span<const int32_t> iy, nimbo::Status& status) {
     using namespace nimbo;
-    status = 0;
+    status = nimbo::kNoFailure;
     const std::size_t n = std::min(ix.size(), iy.size());
     if (n < 2) return;
     int32_t entry = -1;
@@ -421,5 +421,5 @@ void IPATLN(std::span<const int32_t> ix, std::span<const int32_t> iy, int32_t& s
     const WindTypes types{last == 7 ? 1 : 2, 0, 0};
     IARRW(nearest(p.x), nearest(p.y), 0, angle, types, 0, 1.5f * DRWBLK.SLNSIZ * DRWBLK.AHDBAS,
           status);
-    status = 0;
+    status = nimbo::kNoFailure;
 }

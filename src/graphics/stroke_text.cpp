@@ -144,7 +144,7 @@ void walk_line(int32_t font, double stretch, int32_t x, int32_t y, std::string_v
 
 void draw_line(int32_t font, double stretch, int32_t x, int32_t y, std::string_view text,
                int32_t x_offset, int32_t y_offset, float rotation, float size) {
-    int32_t st = 0;
+    nimbo::Status st;
     walk_line(font, stretch, x, y, text, x_offset, y_offset, rotation, size,
               [&](std::span<const int32_t> px, std::span<const int32_t> py) { ILINE(px, py, st); });
 }
@@ -158,18 +158,18 @@ float dtext_size() {
 } // namespace
 
 void GTEXT(int32_t colour_class, float x, float y, float, float, std::span<char> text,
-           float rotation, int32_t x_offset, int32_t y_offset, int32_t& status) {
+           float rotation, int32_t x_offset, int32_t y_offset, nimbo::Status& status) {
     int32_t length = 0;
     nimbo::Status st;
     ST_LSTR({text.data(), text.size()}, length, st);
     DTEXT(colour_class, x, y, text, length, rotation, x_offset, y_offset, status);
-    status = 0;
+    status = nimbo::kNoFailure;
 }
 
 void DTEXT(int32_t colour_class, float x, float y, std::span<char> text, int32_t length,
-           float rotation, int32_t x_offset, int32_t y_offset, int32_t& status) {
+           float rotation, int32_t x_offset, int32_t y_offset, nimbo::Status& status) {
     using namespace nimbo;
-    status = 0;
+    status = nimbo::kNoFailure;
     const bool label_mode = MSCBLK.contour_labels;
     int32_t colour = class_colour(colour_class);
 
@@ -231,27 +231,27 @@ void DTEXT(int32_t colour_class, float x, float y, std::span<char> text, int32_t
         else
             ITEXT2(ix, iy, l, x_offset, yo, rotation, size, status);
     }
-    status = 0;
+    status = nimbo::kNoFailure;
 }
 
 void ITEXT1(int32_t x, int32_t y, std::string_view text, int32_t x_offset, int32_t y_offset,
-            float rotation, float size, int32_t& status) {
+            float rotation, float size, nimbo::Status& status) {
     draw_line(1, DRWBLK.DEVASP, x, y, text, x_offset, y_offset, rotation, size);
-    status = 0;
+    status = nimbo::kNoFailure;
 }
 
 void ITEXT2(int32_t x, int32_t y, std::string_view text, int32_t x_offset, int32_t y_offset,
-            float rotation, float size, int32_t& status) {
+            float rotation, float size, nimbo::Status& status) {
     nimbo::trace("ITEXT2 start");
     draw_line(2, 1.0, x, y, text, x_offset, y_offset, rotation, size);
     nimbo::trace("ITEXT2 end");
-    status = 0;
+    status = nimbo::kNoFailure;
 }
 
 void ITXSY(int32_t type, int32_t, int32_t, int32_t x_offset, int32_t y_offset, float rotation,
-           float x, float y, std::string_view text, int32_t length, int32_t& status) {
+           float x, float y, std::string_view text, int32_t length, nimbo::Status& status) {
     using namespace nimbo;
-    status = 0;
+    status = nimbo::kNoFailure;
     static constexpr int32_t kBoxes[16] = {0, 222, 223, 211, 221, 121, 214, 111,
                                            0, 0,   215, 225, 0,   216, 226, 0};
     if (DRWBLK.TXTBAS * DRWBLK.TXTSCL == 0 || type < 1 || type > 15 || kBoxes[type] == 0) return;
@@ -271,7 +271,7 @@ void ITXSY(int32_t type, int32_t, int32_t, int32_t x_offset, int32_t y_offset, f
     DTEXT(colour_class, x, y, buffer, trimmed, turn, x_offset, y_offset, status);
     DRWBLK.TXTBOX = box;
     DRWBLK.TXTJST = alignment;
-    status = 0;
+    status = nimbo::kNoFailure;
 }
 
 nimbo::PixelBox nimbo::dtext_line_ink(std::string_view text) {
@@ -308,9 +308,9 @@ nimbo::PixelBox nimbo::boxed_text_box(float x, float y, int32_t x_offset, int32_
 }
 
 void ITXBOX(float x, float y, int32_t x_offset, int32_t y_offset, int32_t columns, int32_t lines,
-            int32_t& colour, float rotation, int32_t& status) {
+            int32_t& colour, float rotation, nimbo::Status& status) {
     using namespace nimbo;
-    status = 0;
+    status = nimbo::kNoFailure;
     const int32_t box = DRWBLK.TXTBOX;
     const int32_t kind = box % 10;
     double x0, x1;
@@ -362,5 +362,5 @@ void ITXBOX(float x, float y, int32_t x_offset, int32_t y_offset, int32_t column
         }
         ILINE(ox, oy, status);
     }
-    status = 0;
+    status = nimbo::kNoFailure;
 }

@@ -31,12 +31,13 @@ int32_t nearest(double v) {
 }
 
 void set_width(int32_t width) {
-    int32_t a, b, c, d, st;
+    int32_t a, b, c, d;
+    nimbo::Status st;
     DSLINE(0, 0, width, 0, a, b, c, d, st);
 }
 
 void draw(std::initializer_list<int32_t> x, std::initializer_list<int32_t> y) {
-    int32_t st;
+    nimbo::Status st;
     ILINE({x.begin(), x.size()}, {y.begin(), y.size()}, st);
 }
 
@@ -52,7 +53,8 @@ void fill_solid(std::span<const int32_t> x, std::span<const int32_t> y) {
     const float size = DRWBLK.FILSIZ;
     const int32_t type = DRWBLK.FILTYP;
     float s;
-    int32_t t, st;
+    int32_t t;
+    nimbo::Status st;
     DSFILL(1.0f, 1, s, t, st);
     IFILL(x, y, st);
     DRWBLK.FILSIZ = size;
@@ -72,7 +74,7 @@ void walk(std::span<const int32_t> entry, int32_t rx, int32_t ry, float size, do
     IGrColourN(p.colour);
     std::vector<int32_t> hx, hy;
     bool last_heavy = false;
-    int32_t st = 0;
+    nimbo::Status st;
     const int32_t after_heavy = p.width > 0 ? p.width : DRWBLK.LINWID;
     const auto flush = [&] {
         ILINE(hx, hy, st);
@@ -113,16 +115,16 @@ bool outside(int32_t x, int32_t y) {
 void table_symbol(std::span<const int32_t> entry, int32_t colour, int32_t& width, int32_t x,
                   int32_t y, int32_t x_offset, int32_t y_offset, float size) {
     if (entry.empty()) return;
-    int32_t st;
+    nimbo::Status st;
     ISYMB(x, y, x_offset, y_offset, size, width, entry, colour, st);
 }
 
 } // namespace
 
 void ISYMB(int32_t x, int32_t y, int32_t x_offset, int32_t y_offset, float size, int32_t& width,
-           std::span<const int32_t> entry, int32_t colour, int32_t& status) {
+           std::span<const int32_t> entry, int32_t colour, nimbo::Status& status) {
     using namespace nimbo;
-    status = 0;
+    status = nimbo::kNoFailure;
     int32_t rx, ry;
     reference(x, y, x_offset, y_offset, rx, ry);
     const double scale = DRWBLK.SYMBAS != 0 ? double(DRWBLK.SYMWFC) / DRWBLK.SYMBAS * size : 0;
@@ -141,31 +143,31 @@ void ISYMB(int32_t x, int32_t y, int32_t x_offset, int32_t y_offset, float size,
 }
 
 void IWTHR(int32_t code, int32_t x, int32_t y, int32_t x_offset, int32_t y_offset, float size,
-           int32_t& status) {
-    status = 0;
+           nimbo::Status& status) {
+    status = nimbo::kNoFailure;
     table_symbol(nimbo::present_weather_symbol(code), DRWBLK.SPCCLR[2], DRWBLK.WTHWID, x, y,
                  x_offset, y_offset, size);
 }
 
 void ISPCL(int32_t code, int32_t x, int32_t y, int32_t x_offset, int32_t y_offset, float size,
-           int32_t& status) {
-    status = 0;
+           nimbo::Status& status) {
+    status = nimbo::kNoFailure;
     const int32_t colour = code >= 11 && code <= 13 ? DRWBLK.GCOLOR : DRWBLK.SPCCLR[2];
     table_symbol(nimbo::special_symbol(code), colour, DRWBLK.SPCWID, x, y, x_offset, y_offset,
                  size);
 }
 
 void IPWTH(int32_t code, int32_t x, int32_t y, int32_t x_offset, int32_t y_offset, float size,
-           int32_t& status) {
-    status = 0;
+           nimbo::Status& status) {
+    status = nimbo::kNoFailure;
     table_symbol(nimbo::past_weather_symbol(code), DRWBLK.SPCCLR[6], DRWBLK.PWTWID, x, y, x_offset,
                  y_offset, size);
 }
 
 void ISKY(int32_t code, int32_t x, int32_t y, int32_t x_offset, int32_t y_offset, float size,
-          int32_t& status) {
+          nimbo::Status& status) {
     using namespace nimbo;
-    status = 0;
+    status = nimbo::kNoFailure;
     int32_t X, Y;
     reference(x, y, x_offset, y_offset, X, Y);
     if (outside(X, Y)) return;
@@ -214,13 +216,13 @@ void ISKY(int32_t code, int32_t x, int32_t y, int32_t x_offset, int32_t y_offset
         draw({X, X - S * xd}, {Y, Y + d * yd});
         draw({X, X + S * xd}, {Y, Y + d * yd});
     }
-    status = 0;
+    status = nimbo::kNoFailure;
 }
 
 void IPTND(int32_t characteristic, int32_t x, int32_t y, int32_t x_offset, int32_t y_offset,
-           float size, int32_t& status) {
+           float size, nimbo::Status& status) {
     using namespace nimbo;
-    status = 0;
+    status = nimbo::kNoFailure;
     // First and second leg angles; 999: no second leg.
     static constexpr int32_t kLegs[9][2] = {{50, -50}, {50, 0},    {50, 999},  {50, 130},  {0, 999},
                                             {130, 50}, {130, 360}, {130, 999}, {130, -130}};
@@ -248,33 +250,33 @@ void IPTND(int32_t characteristic, int32_t x, int32_t y, int32_t x_offset, int32
 }
 
 void DWTHR(int32_t, float code, float x, float y, int32_t x_offset, int32_t y_offset,
-           int32_t& status) {
+           nimbo::Status& status) {
     DRWBLK.WTHSIZ = 2.2f;
     IWTHR(nearest(code), nearest(x), nearest(y), x_offset, y_offset, 2.2f * DRWBLK.SYMBAS / 3,
           status);
-    status = 0;
+    status = nimbo::kNoFailure;
 }
 
 void DPWTH(int32_t, float code, float x, float y, int32_t x_offset, int32_t y_offset,
-           int32_t& status) {
-    status = 0;
+           nimbo::Status& status) {
+    status = nimbo::kNoFailure;
     DRWBLK.PWTSIZ = 2.2f;
     const float size = DRWBLK.PWTSIZ * DRWBLK.SYMBAS / 3;
     if (size > 0) IPWTH(nearest(code), nearest(x), nearest(y), x_offset, y_offset, size, status);
-    status = 0;
+    status = nimbo::kNoFailure;
 }
 
 void DSKY(int32_t, float code, float x, float y, int32_t x_offset, int32_t y_offset,
-          int32_t& status) {
+          nimbo::Status& status) {
     DRWBLK.SKYSIZ = 2.2f;
     ISKY(nearest(code), nearest(x), nearest(y), x_offset, y_offset, 2.2f * DRWBLK.TXTBAS, status);
-    status = 0;
+    status = nimbo::kNoFailure;
 }
 
 void DPTND(int32_t, float code, float x, float y, int32_t x_offset, int32_t y_offset,
-           int32_t& status) {
+           nimbo::Status& status) {
     using namespace nimbo;
-    status = 0;
+    status = nimbo::kNoFailure;
     DRWBLK.PTNSIZ = 2.2f;
     const float size = 13.2f * DRWBLK.TXTBAS;
     if (!(size > 0)) return;
@@ -307,19 +309,20 @@ void DPTND(int32_t, float code, float x, float y, int32_t x_offset, int32_t y_of
                 nearest((tx + (2 * length + 1) * VIEWPT.xdir) * 2.2 / old) - (length == 2 ? 9 : 11);
     }
     IPTND(characteristic, nearest(x), nearest(y), symbol_offset, y_offset, size, status);
-    status = 0;
+    status = nimbo::kNoFailure;
 }
 
 void DSPCL(int32_t count, std::span<const float> codes, std::span<const float> x,
            std::span<const float> y, std::span<const int32_t> x_offsets,
-           std::span<const int32_t> y_offsets, int32_t& status) {
-    status = 0;
+           std::span<const int32_t> y_offsets, nimbo::Status& status) {
+    status = nimbo::kNoFailure;
     const std::size_t n = std::min({std::size_t(std::max(count, 0)), codes.size(), x.size(),
                                     y.size(), x_offsets.size(), y_offsets.size()});
     nimbo::DrwBlk& d = DRWBLK;
     const bool set = !(d.LINTYP == 1 && d.LINWID == d.SPCWID);
     const int32_t type = d.LINTYP, width = d.LINWID;
-    int32_t a, b, c, e, st;
+    int32_t a, b, c, e;
+    nimbo::Status st;
     if (set) DSLINE(1, 0, d.SPCWID, 0, a, b, c, e, st);
     const float size = d.SPCSIZ * d.SYMBAS;
     for (std::size_t i = 0; i < n; ++i)
@@ -338,7 +341,7 @@ void each_symbol(int32_t count, int32_t colour, std::span<const float> codes,
     const std::size_t n = std::min(
         {std::size_t(count), codes.size(), x.size(), y.size(), x_offsets.size(), y_offsets.size()});
     IGrColourN(colour);
-    int32_t st;
+    nimbo::Status st;
     for (std::size_t i = 0; i < n; ++i)
         draw(1, codes[i], x[i], y[i], x_offsets[i], y_offsets[i], st);
 }
@@ -347,21 +350,21 @@ void each_symbol(int32_t count, int32_t colour, std::span<const float> codes,
 
 void GSKY(int32_t count, std::span<const float> codes, std::span<const float> x,
           std::span<const float> y, std::span<const int32_t> x_offsets,
-          std::span<const int32_t> y_offsets, int32_t& status) {
-    status = 0;
+          std::span<const int32_t> y_offsets, nimbo::Status& status) {
+    status = nimbo::kNoFailure;
     each_symbol(count, DRWBLK.SPCCLR[0], codes, x, y, x_offsets, y_offsets, DSKY);
 }
 
 void GPWTH(int32_t count, std::span<const float> codes, std::span<const float> x,
            std::span<const float> y, std::span<const int32_t> x_offsets,
-           std::span<const int32_t> y_offsets, int32_t& status) {
-    status = 0;
+           std::span<const int32_t> y_offsets, nimbo::Status& status) {
+    status = nimbo::kNoFailure;
     each_symbol(count, DRWBLK.SPCCLR[6], codes, x, y, x_offsets, y_offsets, DPWTH);
 }
 
 void GPTND(int32_t count, std::span<const float> codes, std::span<const float> x,
            std::span<const float> y, std::span<const int32_t> x_offsets,
-           std::span<const int32_t> y_offsets, int32_t& status) {
-    status = 0;
+           std::span<const int32_t> y_offsets, nimbo::Status& status) {
+    status = nimbo::kNoFailure;
     each_symbol(count, DRWBLK.SPCCLR[4], codes, x, y, x_offsets, y_offsets, DPTND);
 }

@@ -65,13 +65,13 @@ struct Frame {
 void blank_box(const Frame& f, double a1, double a2, double b1, double b2) {
     const int32_t x[5] = {f.px(a1, b1), f.px(a1, b2), f.px(a2, b2), f.px(a2, b1), f.px(a1, b1)};
     const int32_t y[5] = {f.py(a1, b1), f.py(a1, b2), f.py(a2, b2), f.py(a2, b1), f.py(a1, b1)};
-    int32_t st;
+    nimbo::Status st;
     IGrColourN(nimbo::CLRSTA.background_rgb);
     IFILL(x, y, st);
 }
 
 void polyline(std::span<const int32_t> x, std::span<const int32_t> y, bool fill) {
-    int32_t st;
+    nimbo::Status st;
     if (fill)
         IFILL(x, y, st);
     else
@@ -112,35 +112,35 @@ void XDDROTUV(int32_t, float longitude, float& direction, float& speed, float& t
 
 void GBARB(int32_t count, std::span<const float> x, std::span<const float> y, float latitude,
            float longitude, std::span<const float> speed, std::span<const float> direction,
-           int32_t& status) {
-    status = 0;
+           nimbo::Status& status) {
+    status = nimbo::kNoFailure;
     each_wind(count, x, y, speed, direction,
               [&](std::size_t, float px, float py, float s, float d) {
                   float turned = d, u = 0, v = 0;
                   XDDROTUV(1, longitude, d, s, turned, u, v);
                   if (latitude < 0) s = -s;
-                  int32_t st;
+                  nimbo::Status st;
                   DBARB(1, {&px, 1}, {&py, 1}, {&s, 1}, {&turned, 1}, st);
               });
 }
 
 void GARRW(int32_t count, std::span<const float> x, std::span<const float> y, float,
            std::span<const float> longitude, std::span<const float> speed,
-           std::span<const float> direction, int32_t& status) {
-    status = 0;
+           std::span<const float> direction, nimbo::Status& status) {
+    status = nimbo::kNoFailure;
     each_wind(count, x, y, speed, direction,
               [&](std::size_t i, float px, float py, float s, float d) {
                   if (i >= longitude.size()) return;
                   float turned = d, u = 0, v = 0;
                   XDDROTUV(1, longitude[i], d, s, turned, u, v);
-                  int32_t st;
+                  nimbo::Status st;
                   DARRW(1, {&px, 1}, {&py, 1}, {&s, 1}, {&turned, 1}, st);
               });
 }
 
 void DBARB(int32_t count, std::span<const float> x, std::span<const float> y,
-           std::span<const float> speed, std::span<const float> direction, int32_t& status) {
-    status = 0;
+           std::span<const float> speed, std::span<const float> direction, nimbo::Status& status) {
+    status = nimbo::kNoFailure;
     const WindTypes types = type_digits(DRWBLK.BRBTYP, DRWBLK.BRBWID);
     DRWBLK.BRBSIZ = 2.2f;
     DRWBLK.SKYSIZ = 2.2f;
@@ -151,12 +151,12 @@ void DBARB(int32_t count, std::span<const float> x, std::span<const float> y,
             const int32_t hemisphere = nearest(s) < 0 ? -1 : 1;
             IBARB(nearest(px), nearest(py), std::fabs(s), 90 - d, hemisphere, types, size, status);
         });
-    status = 0;
+    status = nimbo::kNoFailure;
 }
 
 void DARRW(int32_t count, std::span<const float> x, std::span<const float> y,
-           std::span<const float> speed, std::span<const float> direction, int32_t& status) {
-    status = 0;
+           std::span<const float> speed, std::span<const float> direction, nimbo::Status& status) {
+    status = nimbo::kNoFailure;
     const WindTypes types = type_digits(DRWBLK.ARWTYP, DRWBLK.ARWWID);
     DRWBLK.ARWSIZ = 0.7f;
     DRWBLK.SKYSIZ = 2.2f;
@@ -168,13 +168,13 @@ void DARRW(int32_t count, std::span<const float> x, std::span<const float> y,
               [&](std::size_t, float px, float py, float s, float d) {
                   IARRW(nearest(px), nearest(py), s, 270 - d, types, size, head, status);
               });
-    status = 0;
+    status = nimbo::kNoFailure;
 }
 
 void IBARB(int32_t x, int32_t y, float speed, float angle, int32_t hemisphere,
-           const WindTypes& types, float size, int32_t& status) {
+           const WindTypes& types, float size, nimbo::Status& status) {
     using namespace nimbo;
-    status = 0;
+    status = nimbo::kNoFailure;
     const auto [t1, t2, t3] = types;
     double L = size;
     const double r0 = 3.5 * DRWBLK.SKYSIZ * DRWBLK.TXTBAS;
@@ -191,7 +191,7 @@ void IBARB(int32_t x, int32_t y, float speed, float angle, int32_t hemisphere,
         }
         IGrColourN(DRWBLK.SPCCLR[0]);
         ICIRC(x, y, static_cast<float>(rc), 40, status);
-        status = 0;
+        status = nimbo::kNoFailure;
         return;
     }
     const double s = double(speed) + 2.5;
@@ -238,13 +238,13 @@ void IBARB(int32_t x, int32_t y, float speed, float angle, int32_t hemisphere,
         const int32_t px[2] = {ax, ax + xd * hx}, py[2] = {ay, ay + yd * hy};
         ILINE(px, py, status);
     }
-    status = 0;
+    status = nimbo::kNoFailure;
 }
 
 void IARRW(int32_t x, int32_t y, float speed, float angle, const WindTypes& types, float size,
-           float head, int32_t& status) {
+           float head, nimbo::Status& status) {
     using namespace nimbo;
-    status = 0;
+    status = nimbo::kNoFailure;
     const auto [t1, t2, t3] = types;
     double L = 0.5 * size * speed;
     if (speed < 0.5) {
@@ -278,5 +278,5 @@ void IARRW(int32_t x, int32_t y, float speed, float angle, const WindTypes& type
                            shaft.y + yd * nearest(ty),
                            shaft.y + yd * nearest(ty + head * std::sin(a2))};
     polyline(px, py, filled);
-    status = 0;
+    status = nimbo::kNoFailure;
 }

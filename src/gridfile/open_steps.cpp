@@ -248,7 +248,7 @@ std::optional<OpenExit> nimbo::check_map_fields(const C60& name, int32_t nx, int
 
 void nimbo::show_file_map(bool new_file, const C60& name, nimbo::Status& status) {
     take_other_grid_of_same_projection();
-    int32_t map_status = 0;
+    nimbo::Status map_status;
     if (!OPNSTA.grid_differs && OPNSTA.running_total == 1) {
         status = nimbo::kNoFailure;
         gridfile_routes().setqcn(999, 999, 999, map_status);

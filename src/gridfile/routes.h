@@ -27,7 +27,7 @@ struct GridfileRoutes {
                        int16_t hour, int32_t& status)>
         getit1;
     // SETQCN and SUBSET: the map window of the display grid.
-    std::function<void(float flat, float flon, float blowup, int32_t& status)> setqcn;
+    std::function<void(float flat, float flon, float blowup, Status& status)> setqcn;
     std::function<void()> subset;
     // CLRSCRN: clears the drawing area.
     std::function<void()> clrscrn;

@@ -68,37 +68,37 @@ void correct_longitudes(std::span<float> g) {
 }
 
 // The processed grid data files' map fields.
-int32_t stored_field(const C8& name, std::span<float> g) {
+Status stored_field(const C8& name, std::span<float> g) {
     if (name == "ALAT" || name == "FFFF" || name == "EDIR")
-        return fetch(name, g) ? 0 : kMapFieldMissing;
+        return fetch(name, g) ? kNoFailure : kMapFieldMissing;
     if (name == "ALON") {
         if (!fetch(name, g)) return kMapFieldMissing;
         correct_longitudes(g);
-        return 0;
+        return kNoFailure;
     }
     if (name == "DMAP") {
         if (!fetch(name, g)) return kMapFieldMissing;
         if (SUBWIN.ISBSKP != 1)
             for (float& v : g)
                 v *= static_cast<float>(SUBWIN.ISBSKP);
-        return 0;
+        return kNoFailure;
     }
     if (name == "CSLT") {
         std::vector<float> clat(g.size());
         if (!fetch(C8("CLAT"), clat)) return kMapFieldMissing;
         std::transform(clat.begin(), clat.end(), g.begin(),
                        [](float v) { return std::cos(v * kDegree); });
-        return 0;
+        return kNoFailure;
     }
     if (name == "MSG0" || name == "MSG1") {
         if (!fetch(name, g)) return kMapFieldMissing;
         const bool all = name == "MSG0";
         for (float& v : g)
             v = all || v < 0.2f ? 1.0f : 0.0f;
-        return 0;
+        return kNoFailure;
     }
     if (name == "GRDX" || name == "GRDY") {
-        if (!KGDBLK.CGRFLG) return fetch(name, g) ? 0 : kMapFieldMissing;
+        if (!KGDBLK.CGRFLG) return fetch(name, g) ? kNoFailure : kMapFieldMissing;
         // The custom grid's own numbering: nothing to read.
         const bool x = name == "GRDX";
         const int32_t nxt = std::max(GRDHDR.nx, 1);
@@ -106,14 +106,14 @@ int32_t stored_field(const C8& name, std::span<float> g) {
             const auto i = static_cast<int32_t>(k) % nxt, j = static_cast<int32_t>(k) / nxt;
             g[k] = static_cast<float>(x ? i + 1 : j + 1);
         }
-        return 0;
+        return kNoFailure;
     }
     return kMapFieldMissing;
 }
 
 } // namespace
 
-void MPFLTN(std::span<float> grid, const C8& name, int32_t& status) {
+void MPFLTN(std::span<float> grid, const C8& name, Status& status) {
     trace("MPFLTN start " + name.str());
     const int32_t s = std::max(SUBWIN.ISBSKP, 1);
     // Only a latitude/longitude grid has one row spacing everywhere; on a
@@ -132,5 +132,5 @@ void MPFLTN(std::span<float> grid, const C8& name, int32_t& status) {
             static_cast<std::size_t>(std::min<int64_t>(points, static_cast<int64_t>(grid.size())));
         status = stored_field(name, grid.first(n));
     }
-    trace((ListLine("MPFLTN end ") << status).str());
+    trace((ListLine("MPFLTN end ") << status.number()).str());
 }

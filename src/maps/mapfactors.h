@@ -21,20 +21,21 @@
 #include "core/format/fixed_text.h"
 #include "core/nav/map_fields.h" // coriolis_parameter
 
-// Fills the grid with the named field: status 0 when delivered, kMapFieldMissing when not
+// Fills the grid with the named field: status kNoFailure when delivered,
+// kMapFieldMissing when not
 // (the grid is then left as it was, or holds what the fetch wrote). Never
 // writes past the span. Every call first sets NAVBLK's fixed grid interval:
 // the stride times the row spacing in metres for "LTLN" grids, 0 for the
 // others (their row spacing varies).
-void MPFLTN(std::span<float> grid, const nimbo::C8& name, int32_t& status);
+void MPFLTN(std::span<float> grid, const nimbo::C8& name, nimbo::Status& status);
 
 // The map fields of a GEMPAK grid, computed from KGDBLK's current
 // description: nxs x nys points of the sub-window at SUBWIN's stride; npts
 // is the number of points of the whole description. Every point is placed
 // by the description's navigation; "ALON" is positive west in -180..180,
 // "DMAP" the great-circle distance between neighbouring displayed points
-// along the row. Status 0, or kMapFieldMissing for "CSLT", "MSG1" and names not
+// along the row. Status kNoFailure, or kMapFieldMissing for "CSLT", "MSG1" and names not
 // computed here. The point positions of the whole description are kept
 // for the next call on the same description.
 void MKLTLNGMPK(const nimbo::C8& name, std::span<float> grid, int32_t nxs, int32_t nys,
-                int32_t npts, int32_t& status);
+                int32_t npts, nimbo::Status& status);

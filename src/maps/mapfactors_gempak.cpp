@@ -112,7 +112,7 @@ Field field_of(const C8& name) {
 } // namespace
 
 void MKLTLNGMPK(const C8& name, std::span<float> grid, int32_t nxs, int32_t nys, int32_t npts,
-                int32_t& status) {
+                Status& status) {
     trace("MKLTLNGMPK start " + name.str());
     status = kMapFieldMissing;
     const Field f = field_of(name);
@@ -192,6 +192,6 @@ void MKLTLNGMPK(const C8& name, std::span<float> grid, int32_t nxs, int32_t nys,
         }
     }
     if (f == Field::Coriolis) runlog::line(" WRITE FFFF");
-    status = 0;
+    status = kNoFailure;
     trace("MKLTLNGMPK end ");
 }

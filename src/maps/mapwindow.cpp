@@ -235,7 +235,7 @@ bool settle(float flat, float flon, float blowup, Centre& w) {
 
 } // namespace
 
-void SETQCN(float flat, float flon, float blowup, int32_t&) {
+void SETQCN(float flat, float flon, float blowup, Status&) {
     trace("SETQCN start");
     if (!DIRBLK.open_request) CLRSCRN();
     STQCN1(flat, flon, blowup);
@@ -348,6 +348,6 @@ void fit_map_under_titles() {
     const ModBlk& m = MODBLK;
     if (m.xsect_size != 1 || m.tsect_size != 1 || m.display_kind != 1 || !WRKNAM.data_open) return;
     if (north_share() < MAPCTR.north + 1.0e-4f) return;
-    int32_t status = 0;
+    Status status;
     SETQCN(990, 990, 990, status);
 }

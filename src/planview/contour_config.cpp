@@ -130,10 +130,11 @@ float real_of(std::string_view line, std::size_t within = kColumns) {
 }
 
 // Opens the file of a gradient or pattern reader and reads its value range;
-// false when the file is missing (status 10) or ends before the range does.
-bool open_with_range(const char* reader, ConfigFile& f, float& low, float& high, int32_t& status) {
+// false when the file is missing (kConfigNotFound) or ends before the range does.
+bool open_with_range(const char* reader, ConfigFile& f, float& low, float& high,
+                     nimbo::Status& status) {
     trace(std::string(reader) + " start");
-    status = 0;
+    status = kNoFailure;
     if (!f.open()) {
         status = kConfigNotFound;
         return false;
@@ -151,7 +152,7 @@ bool open_with_range(const char* reader, ConfigFile& f, float& low, float& high,
 } // namespace nimbo
 
 void GETGRADDATCFG(float& low, float& high, int32_t& red1, int32_t& green1, int32_t& blue1,
-                   int32_t& red2, int32_t& green2, int32_t& blue2, int32_t& status) {
+                   int32_t& red2, int32_t& green2, int32_t& blue2, nimbo::Status& status) {
     using namespace nimbo;
     ConfigFile f;
     if (!open_with_range("GETGRADDATCFG", f, low, high, status)) return;
@@ -163,7 +164,7 @@ void GETGRADDATCFG(float& low, float& high, int32_t& red1, int32_t& green1, int3
     colour_of(*line, red2, green2, blue2);
 }
 
-void GETPATDATCFG(float& low, float& high, int32_t& status) {
+void GETPATDATCFG(float& low, float& high, nimbo::Status& status) {
     using namespace nimbo;
     ConfigFile f;
     if (!open_with_range("GETPATDATCFG", f, low, high, status)) return;
@@ -171,10 +172,10 @@ void GETPATDATCFG(float& low, float& high, int32_t& status) {
 }
 
 void GETFILLDATCFG(int32_t& kind, int32_t& counter, int32_t& count, std::span<float> levels,
-                   int32_t& scratch, int32_t& status) {
+                   int32_t& scratch, nimbo::Status& status) {
     using namespace nimbo;
     trace("GETFILLDATCFG start");
-    status = 0;
+    status = kNoFailure;
     counter = 0;
     ConfigFile f;
     if (!f.open()) {

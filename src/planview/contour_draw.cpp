@@ -87,7 +87,7 @@ class LinePen {
     // follows when the line goes on.
     void flush(bool goes_on) {
         if (px_.size() >= 2) {
-            int32_t st = 0;
+            nimbo::Status st;
             DLINE(px_, py_, st);
         }
         if (goes_on && !px_.empty()) {
@@ -114,7 +114,8 @@ void write_contour_label(double x, double y, const ContourLevel& level, const Co
     const float ly = static_cast<float>(y) - 0.5f * (t.ink.y0 + t.ink.y1) / H;
     if (t.stroked) PLTDIG(lx, ly, static_cast<float>(level.shown), s.label_size, 0);
     if (t.text.empty()) return;
-    int32_t ix = 0, iy = 0, st = 0;
+    int32_t ix = 0, iy = 0;
+    nimbo::Status st;
     IGrUnitsToPixels(lx, ly, ix, iy);
     GSLINE(1, 1, 0, 2, st);
     if (s.pattern == 1) IGrLineType(0);

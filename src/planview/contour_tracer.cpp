@@ -167,7 +167,7 @@ void CTOUR(std::span<const float> grid, int32_t nx, int32_t ny, float& interval)
     style.pattern = CLRSTA.pattern;
     if (style.pattern > 0) {
         style.dash_type = contour_dash_type(style.pattern);
-        int32_t line_status = 0;
+        nimbo::Status line_status;
         GSLINE(style.dash_type, 1, 0, 2, line_status);
     }
 
@@ -246,7 +246,7 @@ void CTOUR(std::span<const float> grid, int32_t nx, int32_t ny, float& interval)
     draw_labelled_lines(traced, levels, style);
 }
 
-void SETQCV(int32_t& status) {
+void SETQCV(nimbo::Status& status) {
     using namespace nimbo;
     WinBlk& w = WINBLK;
     if (w.window_set == 0) {
@@ -279,5 +279,5 @@ void SETQCV(int32_t& status) {
         runlog::line(said);
         WTVLMLN(1, said.substr(0, 78));
     }
-    status = 0;
+    status = nimbo::kNoFailure;
 }

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <span>
 
+#include "core/console/statuses.h"
+
 // Contours the nx by ny grid (rows from the south) with the current colour
 // and line pattern: levels from the grid's statistics and the requested
 // interval (0: none; set to 0 or enlarged when it cannot be used), each
@@ -12,5 +14,5 @@
 void CTOUR(std::span<const float> grid, int32_t nx, int32_t ny, float& interval);
 
 // Asks on text row 0 for a new contour interval until a number or a blank
-// reply comes (a blank keeps the interval); status 0.
-void SETQCV(int32_t& status);
+// reply comes (a blank keeps the interval); status kNoFailure.
+void SETQCV(nimbo::Status& status);

@@ -36,7 +36,7 @@ struct Colours {
 };
 
 void colour(int32_t rgb) {
-    int32_t st = 0;
+    Status st;
     GSCOLR(rgb, st);
     IGrColourN(rgb);
 }
@@ -46,7 +46,7 @@ void draw_fronts(int32_t kind, int32_t code) {
     DRWBLK.front_code = code;
     const auto K = static_cast<std::size_t>(kind);
     for (int32_t f = 1; f <= FRNBLK.fronts[K]; ++f) {
-        int32_t st = 0;
+        Status st;
         GFRNT(FRNBLK.lat[K], FRNBLK.lon[K], f, FRNBLK.points[K][static_cast<std::size_t>(f - 1)],
               st);
     }
@@ -54,7 +54,7 @@ void draw_fronts(int32_t kind, int32_t code) {
 
 // Highs or lows as a special symbol labelled with the pressure.
 void draw_centres(bool high, float size, int32_t rgb) {
-    int32_t st = 0;
+    Status st;
     GSSPCL(size, 2, st);
     colour(rgb);
     DRWBLK.SPCCLR[1] = rgb;
@@ -71,7 +71,7 @@ void draw_centres(bool high, float size, int32_t rgb) {
 }
 
 void draw_bulletin(const Colours& c, float special_size) {
-    int32_t st = 0;
+    Status st;
     colour(c.blue);
     draw_fronts(kCold, 400);
     colour(c.red);
@@ -148,8 +148,8 @@ void plot_matched(const Colours& c, float special_size) {
 
 } // namespace
 
-void PLOTFRONT(int32_t& status) {
-    status = 0;
+void PLOTFRONT(Status& status) {
+    status = kNoFailure;
     trace("PLOTFRONT start ");
     const ClrSta colour_state = CLRSTA;
     const int32_t rgb = InfoGrScreen(35);
@@ -177,8 +177,8 @@ void PLOTFRONT(int32_t& status) {
 }
 
 void GFRNT(std::span<const float> lat, std::span<const float> lon, int32_t number, int32_t n,
-           int32_t& status) {
-    status = 0;
+           Status& status) {
+    status = kNoFailure;
     if (n < 2 || number < 1 || number > FrnBlk::kFronts) return;
     std::vector<float> x, y;
     for (int32_t i = 0; i < n; ++i) {
@@ -213,8 +213,8 @@ FrontLine nimbo::front_line(int32_t code) {
     return f;
 }
 
-void DFRNT(int32_t n, std::span<const float> x, std::span<const float> y, int32_t& status) {
-    status = 0;
+void DFRNT(int32_t n, std::span<const float> x, std::span<const float> y, Status& status) {
+    status = kNoFailure;
     const auto m = std::min<std::size_t>(static_cast<std::size_t>(std::max(n, 0)),
                                          std::min(x.size(), y.size()));
     const FrontLine f = front_line(DRWBLK.front_code);
@@ -229,5 +229,5 @@ void DFRNT(int32_t n, std::span<const float> x, std::span<const float> y, int32_
     DSPLN(x.first(m), y.first(m), status);
     d.SLNTYP = type, d.SLNSTR = strength, d.SLNDIR = direction, d.SLNSIZ = size, d.SLNWID = width;
     IGrPenAttributes(1);
-    status = 0;
+    status = kNoFailure;
 }

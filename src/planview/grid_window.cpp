@@ -12,7 +12,7 @@ namespace nimbo {
 
 Window plan_window() {
     if (WINBLK.window_set == 0) {
-        int32_t st = 0;
+        Status st;
         SETQCN(999, 999, 999, st);
     }
     Window w;

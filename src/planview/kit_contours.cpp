@@ -57,7 +57,7 @@ struct Gradient {
 Gradient gradient_range(std::span<float> grid, int32_t nx, int32_t ny, Rgb a, Rgb b) {
     Gradient g{kOpenLow, kOpenHigh, a, b};
     if (has_config()) {
-        int32_t st = 0;
+        Status st;
         GETGRADDATCFG(g.low, g.high, g.a.red, g.a.green, g.a.blue, g.b.red, g.b.green, g.b.blue,
                       st);
     }
@@ -375,7 +375,7 @@ void CTOURFILL(std::span<float> grid, int32_t nx, int32_t ny, const nimbo::KitLe
 
     if (PNLBLK.contour_mode == 3) {
         if (has_config()) {
-            int32_t st = 0;
+            Status st;
             GETPATDATCFG(low, high, st);
         }
         // Every one of the 20 pairs of density and angle in turn.
@@ -391,7 +391,8 @@ void CTOURFILL(std::span<float> grid, int32_t nx, int32_t ny, const nimbo::KitLe
         IPgNewPlot(8, bands, nx, kPgFill);
         IPgOptions(GMISS);
     } else {
-        int32_t counter = 0, scratch = 0, st = 0;
+        int32_t counter = 0, scratch = 0;
+        Status st;
         if (has_config()) {
             GETFILLDATCFG(kind, counter, FILTAB.count, fill, scratch, st);
             if (st == kConfigNotFound) PNLBLK.contour_config = "NULL";

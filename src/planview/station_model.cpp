@@ -61,7 +61,7 @@ void convert_units(ReportValues& v) {
 
 // A number at its offsets, right-justified left of the station for the
 // temperature and the dew point.
-void draw_number(int32_t slot, float value, float x, float y, int32_t& status) {
+void draw_number(int32_t slot, float value, float x, float y, nimbo::Status& status) {
     const auto whole = static_cast<int32_t>(std::lround(value));
     std::string text;
     int32_t n = 0;
@@ -78,7 +78,7 @@ void draw_number(int32_t slot, float value, float x, float y, int32_t& status) {
 }
 
 void draw_wind(float x, float y, float lat, float lon, float direction, float speed,
-               int32_t& status) {
+               nimbo::Status& status) {
     const float d = std::trunc(direction), s = std::trunc(speed);
     const std::string_view kind = SETBLK.wind_display.view();
     const bool barb = is(kind, "BARB"), arrow = is(kind, "AROW");
@@ -91,7 +91,7 @@ void draw_wind(float x, float y, float lat, float lon, float direction, float sp
         GARRW(1, xs, ys, lat, ls, ss, ds, status);
 }
 
-void draw_symbol(int32_t slot, float code, float x, float y, int32_t& status) {
+void draw_symbol(int32_t slot, float code, float x, float y, nimbo::Status& status) {
     record_call("SFMPLT", {double(slot), x, y, code});
     const float c[] = {code}, xs[] = {x}, ys[] = {y};
     const auto offsets = [](int32_t a) { return std::array<int32_t, 1>{a}; };
@@ -133,7 +133,7 @@ bool plot_pixel(float x, float y, float& px, float& py) {
 } // namespace nimbo
 
 void STATIONPLOT(nimbo::ReportValues& values, nimbo::OverlapList& list, float size,
-                 const nimbo::C4& type, int32_t& status) {
+                 const nimbo::C4& type, nimbo::Status& status) {
     using namespace nimbo;
     const bool wind_only = type == "QKSA" || type == "SATW";
     convert_units(values);
@@ -141,18 +141,18 @@ void STATIONPLOT(nimbo::ReportValues& values, nimbo::OverlapList& list, float si
     if (!station_plot(values[0], -values[1], x, y) || !plot_pixel(x, y, px, py)) return;
     if (size != 0) {
         if (list.overlaps(px, py)) {
-            status = -1;
+            status = kStationOverlaps;
             return;
         }
         list.add(px, py);
     }
-    status = 0;
-    int32_t st = 0;
+    status = kNoFailure;
+    Status st;
     IGrLineType(0);
     SFMPLT(px, py, values[0], -values[1], values, 15, wind_only, st);
 }
 
-void SFMCOF(int32_t n, bool wind, float size, nimbo::StationBox& box, int32_t& status) {
+void SFMCOF(int32_t n, bool wind, float size, nimbo::StationBox& box, nimbo::Status& status) {
     using namespace nimbo;
     float mx = 0, my = 0, tx = 0, ty = 0, bx = 0, by = 0;
     GQSYSZ(mx, my, tx, ty, bx, by, status);
@@ -169,9 +169,9 @@ void SFMCOF(int32_t n, bool wind, float size, nimbo::StationBox& box, int32_t& s
 }
 
 void SFMPLT(float x, float y, float lat, float lon, std::span<const float> values, int32_t n,
-            bool type_flag, int32_t& status) {
+            bool type_flag, nimbo::Status& status) {
     using namespace nimbo;
-    status = 0;
+    status = kNoFailure;
     const auto value = [&](int32_t slot) {
         return slot <= n && static_cast<std::size_t>(slot) <= values.size()
                    ? values[static_cast<std::size_t>(slot - 1)]
@@ -207,9 +207,9 @@ void SFMPLT(float x, float y, float lat, float lon, std::span<const float> value
 
 void GWTHR(int32_t count, std::span<const float> codes, std::span<const float> x,
            std::span<const float> y, std::span<const int32_t> x_offsets,
-           std::span<const int32_t> y_offsets, int32_t& status) {
+           std::span<const int32_t> y_offsets, nimbo::Status& status) {
     using namespace nimbo;
-    status = 0;
+    status = kNoFailure;
     IGrColourN(DRWBLK.SPCCLR[2]);
     const std::size_t n = std::min({static_cast<std::size_t>(std::max(count, 0)), codes.size(),
                                     x.size(), y.size(), x_offsets.size(), y_offsets.size()});

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 
+#include "core/console/statuses.h"
 #include "core/format/fixed_text.h"
 #include "planview/station_overlap.h"
 
@@ -29,24 +30,24 @@ bool plot_pixel(float x, float y, float& px, float& py);
 // Places one report: units of the settings (temperature line 12, wind speed
 // line 13) applied to the values in place, the position on the plot, the
 // overlap test against the list while `size` is not 0 (a position that
-// does not overlap is appended). Status 0 drawn, -1 skipped as overlapping,
-// unchanged for a position outside the plot. Reports of type "QKSA" or
+// does not overlap is appended). Status kNoFailure drawn, kStationOverlaps
+// skipped as overlapping, unchanged for a position outside the plot. Reports of type "QKSA" or
 // "SATW" show their wind only.
 void STATIONPLOT(nimbo::ReportValues& values, nimbo::OverlapList& list, float size,
-                 const nimbo::C4& type, int32_t& status);
+                 const nimbo::C4& type, nimbo::Status& status);
 
 // The box of a station model over the first n positions of the extent
 // table, scaled by the text size and the size factor; with the wind flag
 // each extent is at least half a barb.
-void SFMCOF(int32_t n, bool wind, float size, nimbo::StationBox& box, int32_t& status);
+void SFMCOF(int32_t n, bool wind, float size, nimbo::StationBox& box, nimbo::Status& status);
 
 // Draws the elements of one report at the pixel (x, y): numbers rounded
 // (halves away from zero) at their offsets, the wind as a barb or an arrow
 // (settings line 14), the symbols; with the type flag the wind alone.
 void SFMPLT(float x, float y, float lat, float lon, std::span<const float> values, int32_t n,
-            bool type_flag, int32_t& status);
+            bool type_flag, nimbo::Status& status);
 
 // Present-weather symbols in special colour 3, one at each point.
 void GWTHR(int32_t count, std::span<const float> codes, std::span<const float> x,
            std::span<const float> y, std::span<const int32_t> x_offsets,
-           std::span<const int32_t> y_offsets, int32_t& status);
+           std::span<const int32_t> y_offsets, nimbo::Status& status);

@@ -64,15 +64,15 @@ void OverlapList::add(float x, float y) {
 } // namespace nimbo
 
 void SFMOVR(float x, float y, std::span<const float> xs, std::span<const float> ys, int32_t count,
-            const nimbo::StationBox& box, int32_t& status) {
+            const nimbo::StationBox& box, nimbo::Status& status) {
     using namespace nimbo;
-    status = 0;
+    status = kNoFailure;
     const Box n = box_at(x, y, box);
     const std::size_t m =
         std::min({xs.size(), ys.size(), static_cast<std::size_t>(std::max(count, int32_t{0}))});
     for (std::size_t k = 0; k < m; ++k)
         if (overlap(n, box_at(xs[k], ys[k], box))) {
-            status = -1;
+            status = kStationOverlaps;
             return;
         }
 }

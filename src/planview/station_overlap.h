@@ -8,6 +8,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/console/statuses.h"
+
 namespace nimbo {
 
 // Extents of one station model from its position, in pixels: left, right,
@@ -40,12 +42,12 @@ class OverlapList {
 
 } // namespace nimbo
 
-// -1 when a station model at (x, y) would overlap one of the first `count`
-// listed positions, else 0; the list is not changed. Boxes run from x minus
+// kStationOverlaps when a station model at (x, y) would overlap one of the
+// first `count` listed positions, else kNoFailure; the list is not changed. Boxes run from x minus
 // the left extent to x plus the right one and from y minus the down extent
 // to y plus the up one, each end truncated to a whole pixel; two overlap
 // when one of the listed box's x ends and one of its y ends lie within the
 // new box (ends included).
 // The program does not call it: its tests do.
 void SFMOVR(float x, float y, std::span<const float> xs, std::span<const float> ys, int32_t count,
-            const nimbo::StationBox& box, int32_t& status);
+            const nimbo::StationBox& box, nimbo::Status& status);

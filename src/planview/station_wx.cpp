@@ -59,9 +59,9 @@ struct Plotter {
     long drawn = 0;
 
     void plot(ReportValues v, const C4& type) {
-        int32_t status = 1;
+        nimbo::Status status = nimbo::kStationNotPlotted;
         STATIONPLOT(v, list, size, type, status);
-        if (status == 0) ++drawn;
+        if (status == nimbo::kNoFailure) ++drawn;
     }
 };
 
@@ -303,7 +303,7 @@ void STATIONWX() {
     HINIT();
     StationBox box{};
     if (p.size != 0) {
-        int32_t st = 0;
+        nimbo::Status st;
         SFMCOF(12, true, p.size, box, st);
     }
     p.list.clear(box);

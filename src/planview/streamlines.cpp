@@ -240,7 +240,7 @@ int32_t trace_direction(float* U, float* V, int32_t i, int32_t j, int32_t dir,
     t.ci = i, t.cj = j;
     if (!t.bx.empty()) draw_buffer(nx, ny);
     append(t.x, t.y, speed_at(i, j, nx));
-    int32_t status = 0;
+    nimbo::Status status;
     interpolate(U, V, nx);
     if (dir > 0 && arrow_mask[at(i, j, nx)] == 0) {
         GSTARR(i, j, t.x, t.y, t.u, t.v, arrow_mask, U, V, nx, ny, -1, -1, status);
@@ -417,7 +417,7 @@ void STRMLN(float* U, float* V, int32_t nx, int32_t ny) {
     // The fill clamps its copy; the strokes take the speeds as they are.
     // On a lattice finer than the drawn grid the fill is the grid's.
     std::vector<float> shown = speed;
-    int32_t status = 0;
+    nimbo::Status status;
     SpeedFill& fill = streamline_speed_fill();
     if (lattice.set)
         fill.set_up(lattice.speed, lattice.nx, lattice.ny, lattice.smallest, lattice.largest,
@@ -452,10 +452,11 @@ void STRMLN(float* U, float* V, int32_t nx, int32_t ny) {
 }
 
 void GSTCHK(const float* U, const float* V, int32_t i, int32_t j, std::span<uint8_t> start_mask,
-            std::span<uint8_t> arrow_mask, int32_t nx, int32_t ny, bool& stop, int32_t& status) {
+            std::span<uint8_t> arrow_mask, int32_t nx, int32_t ny, bool& stop,
+            nimbo::Status& status) {
     using namespace nimbo;
     ++t.entries;
-    status = 0;
+    status = nimbo::kNoFailure;
     if (i < 1 || i > nx - 1 || j < 1 || j > ny - 1) {
         stop = true;
         const int32_t ki = std::clamp(i, 1, std::max(1, nx - 1));
@@ -477,9 +478,9 @@ void GSTCHK(const float* U, const float* V, int32_t i, int32_t j, std::span<uint
     GSTLST(start_mask, nx, ny, stop, status);
 }
 
-void GSTLST(std::span<uint8_t> start_mask, int32_t nx, int32_t, bool& stop, int32_t& status) {
+void GSTLST(std::span<uint8_t> start_mask, int32_t nx, int32_t, bool& stop, nimbo::Status& status) {
     using namespace nimbo;
-    status = 0;
+    status = nimbo::kNoFailure;
     if (recent.any_near(t.x, t.y, t.K, [](int32_t k) { return !recent.own(k); })) {
         stop = true;
         return;
@@ -496,9 +497,9 @@ void GSTLST(std::span<uint8_t> start_mask, int32_t nx, int32_t, bool& stop, int3
 
 void GSTARR(int32_t i, int32_t j, float x, float y, float u, float v, std::span<uint8_t> arrow_mask,
             const float* U, const float* V, int32_t nx, int32_t ny, float xoff, float yoff,
-            int32_t& status) {
+            nimbo::Status& status) {
     using namespace nimbo;
-    status = 0;
+    status = nimbo::kNoFailure;
     if (u == 0 && v == 0) return;
     arrow_mask[at(i, j, nx)] = 1;
     const double T = std::atan2(V[at(i, j, nx)], U[at(i, j, nx)]);

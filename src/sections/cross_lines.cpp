@@ -271,7 +271,7 @@ void keep_picture(SectionKind kind) {
 
 // Runs the lines twice and keeps the picture; an empty line of a time
 // section's file draws nothing and starts the overlays again.
-int32_t run_section_lines(SectionKind kind, GrdStk& stack, SctSiz& sizes, int32_t hour) {
+Status run_section_lines(SectionKind kind, GrdStk& stack, SctSiz& sizes, int32_t hour) {
     if (stack.nx != GRDHDR.nx || stack.ny != GRDHDR.ny) stack.allocate(GRDHDR.nx, GRDHDR.ny);
     // The lines draw on a clear area, not on the last section's picture,
     // and break at no label of an earlier picture.
@@ -304,14 +304,14 @@ int32_t run_section_lines(SectionKind kind, GrdStk& stack, SctSiz& sizes, int32_
                 status = r.status;
                 // Ended early: no picture; a time section is not shown.
                 if (r.end == LineEnd::kEndSetup)
-                    return kind == SectionKind::kTime ? kSectionNotDefined : 0;
+                    return kind == SectionKind::kTime ? kSectionNotDefined : kNoFailure;
             }
         }
     keep_picture(kind);
     if (status != 0)
         runlog::line(std::string(kind == SectionKind::kTime ? "TIME" : "CROSS") +
                      " SECTION SET-UP: LAST LINE STATUS " + std::to_string(status));
-    return 0;
+    return kNoFailure;
 }
 
 // The interval of the hour lines that puts one at every hour of the
@@ -385,11 +385,11 @@ std::vector<SetupLine> cut_setup_line(const std::string& text) {
     return out;
 }
 
-int32_t run_cross_lines(GrdStk& stack, SctSiz& sizes, int32_t hour) {
+Status run_cross_lines(GrdStk& stack, SctSiz& sizes, int32_t hour) {
     return run_section_lines(SectionKind::kCross, stack, sizes, hour);
 }
 
-int32_t run_time_lines(GrdStk& stack, SctSiz& sizes, int32_t hour) {
+Status run_time_lines(GrdStk& stack, SctSiz& sizes, int32_t hour) {
     return run_section_lines(SectionKind::kTime, stack, sizes, hour);
 }
 

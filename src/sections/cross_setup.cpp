@@ -121,15 +121,15 @@ class CrossSetup {
     explicit CrossSetup(const SetupCall& call)
         : c_(call), from_(ends_from(call.words.empty() ? C10() : call.words[0])) {}
 
-    int32_t run() {
-        const int32_t status = define();
+    Status run() {
+        const Status status = define();
         exit();
         return status;
     }
 
   private:
     // Everything up to the layout (and the set-up lines of a new section).
-    int32_t define() {
+    Status define() {
         MODBLK.new_section = from_ != EndsFrom::kLastSection;
         SectionEnds ends;
         EndsRead got = EndsRead::kAsk;
@@ -165,7 +165,7 @@ class CrossSetup {
     }
 
     // CROS before any section: the box, the display item greyed.
-    int32_t undefined() {
+    Status undefined() {
         WMessageBox(kButtonsOk, kIconExclamation, 1,
                     "CAN NOT SWITCH TO CROSS MODE - \rCROSS SECTION NOT DEFINED", "Error");
         WMenuSetState(kChooseCross, kItemEnabled, 0);
@@ -184,17 +184,17 @@ class CrossSetup {
 
     // A failed input: on the first attempt the display stays as it was;
     // after an off-grid refusal the cross display is left.
-    int32_t failed(bool refused) { return refused ? leave(false) : 2; }
+    Status failed(bool refused) { return refused ? leave(false) : kSectionNotDefined; }
 
     // Ends an unattended run cannot take, with what the line must hold.
-    int32_t unanswered(bool off_grid) {
+    Status unanswered(bool off_grid) {
         outcome::failure(unattended_place_reason(c_.words[0], 2, from_ == EndsFrom::kStations,
                                                  off_grid, TXTBUF.view()));
         return failed(off_grid);
     }
 
     // Back to the plan view; `asked` when "9999" asked for it.
-    int32_t leave(bool asked) {
+    Status leave(bool asked) {
         ModBlk& m = MODBLK;
         m.xsect_length = kNoSectionLength;
         CNTBLK.left_station = CNTBLK.right_station = C4();
@@ -208,7 +208,7 @@ class CrossSetup {
         return kSectionNotDefined;
     }
 
-    int32_t accept(const SectionEnds& ends) {
+    Status accept(const SectionEnds& ends) {
         ModBlk& m = MODBLK;
         SectionEnds nudged = ends;
         nudge_section_ends(nudged.lat1, nudged.lat2);
@@ -304,9 +304,9 @@ class CrossSetup {
 
 void CRSSCTNSETUP(std::span<C10> words, std::span<char> delims, int32_t, std::span<const C10>,
                   std::span<const char>, GrdStk& stack, int32_t& nx, int32_t& ny, SctSiz& sizes,
-                  int32_t& status) {
+                  Status& status) {
     trace("CrossSectionSetup START");
     CrossSetup setup({words, delims, stack, nx, ny, sizes});
     status = setup.run();
-    trace("CrossSectionSetup END " + std::to_string(status));
+    trace("CrossSectionSetup END " + std::to_string(status.number()));
 }

@@ -47,11 +47,11 @@ int32_t character_code(char c) {
 bool map_field(CrossLine& line, int32_t slot, std::string_view name) {
     GrdStk& s = *line.stack;
     if (slot > GrdStk::kMaxCount || !s.has_slot(slot)) return false;
-    int32_t st = 0;
+    Status st;
     const std::span<float> grid(s.slot(slot), s.points());
     MPFLTN(grid, C8(name), st);
-    if (st == 0 && name == "ALON" && MODBLK.xsect_size > 1) fold_section_longitudes(grid);
-    return st == 0;
+    if (st == kNoFailure && name == "ALON" && MODBLK.xsect_size > 1) fold_section_longitudes(grid);
+    return st == kNoFailure;
 }
 
 // The words of the display options. kNext when handled; the line's state

@@ -46,7 +46,7 @@ struct SetupCall {
 // the display kind is `kind_after` afterwards.
 inline void reset_plan_contours(int32_t kind_after) {
     MODBLK.display_kind = 1;
-    int32_t st = 0;
+    Status st;
     SETQCN(990.0f, 990.0f, 990.0f, st);
     MODBLK.display_kind = kind_after;
 }

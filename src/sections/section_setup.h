@@ -13,16 +13,17 @@
 // The set-up of a cross section ("XSCT" and its kin as word 1) or a time
 // section ("TSCT" and its kin). Status kSectionNotDefined: no section is
 // defined (back to the plan view); kSectionReestablished: the section was
-// re-established; else the status of the
-// set-up's last line. nx and ny come back as the displayed window's size.
+// re-established; kSectionPointOffWindow: a time section's point lies off
+// the time view's window; else kNoFailure. nx and ny come back as the
+// displayed window's size.
 void CRSSCTNSETUP(std::span<nimbo::C10> words, std::span<char> delims, int32_t capacity,
                   std::span<const nimbo::C10> label_words, std::span<const char> label_delims,
                   nimbo::GrdStk& stack, int32_t& nx, int32_t& ny, nimbo::SctSiz& sizes,
-                  int32_t& status);
+                  nimbo::Status& status);
 void TIMSCTNSETUP(std::span<nimbo::C10> words, std::span<char> delims, int32_t capacity,
                   std::span<const nimbo::C10> label_words, std::span<const char> label_delims,
                   nimbo::GrdStk& stack, int32_t& nx, int32_t& ny, nimbo::SctSiz& sizes,
-                  int32_t& status);
+                  nimbo::Status& status);
 
 // Samples `grid` (nx by ny) at the section points k1..k2 (grid positions
 // `xpos`, `ypos`) into row `lev` of `component`: point k goes to column

@@ -107,8 +107,8 @@ class TimeSetup {
         : c_(call), word_(find_word(call.words.empty() ? C10() : call.words[0])),
           plan_before_(MODBLK.xsect_size == 1 && MODBLK.tsect_size == 1) {}
 
-    int32_t run() {
-        const int32_t status = word_ ? define() : 2;
+    Status run() {
+        const Status status = word_ ? define() : kSectionNotDefined;
         exit();
         return status;
     }
@@ -119,7 +119,7 @@ class TimeSetup {
 
     // Everything up to the section's window (and the set-up lines of a new
     // section).
-    int32_t define() {
+    Status define() {
         MODBLK.tsect = false;
         MODBLK.recording_state = 5;
         CNTBLK.TSTNID = C4();
@@ -150,8 +150,8 @@ class TimeSetup {
                 return AUTFLG ? unanswered(false) : failed(refused);
             if (p.lat >= 99.9f) return leave();
             if (section_on_grid(p.lat, p.lon)) {
-                const int32_t st = accept(p);
-                if (st >= 0) return st;
+                const Status st = accept(p);
+                if (st != kSectionPointOffWindow) return st;
                 runlog::line("TSS: .. POINT IS OFF THE GRID");
             }
             if (re_entered()) return leave();
@@ -194,7 +194,7 @@ class TimeSetup {
     }
 
     // TIME before any section: the box, the display item greyed.
-    int32_t undefined() {
+    Status undefined() {
         WMessageBox(kButtonsOk, kIconExclamation, 1,
                     "CAN NOT SWITCH TO TIME MODE - \rTIME SECTION NOT DEFINED", "Error");
         WMenuSetState(kChooseTime, kItemEnabled, 0);
@@ -219,10 +219,10 @@ class TimeSetup {
 
     // A failed input: on the first attempt the display stays as it was;
     // after an off-grid refusal the time display is left.
-    int32_t failed(bool refused) { return refused ? leave() : 2; }
+    Status failed(bool refused) { return refused ? leave() : kSectionNotDefined; }
 
     // A point an unattended run cannot take, with what the line must hold.
-    int32_t unanswered(bool off_grid) {
+    Status unanswered(bool off_grid) {
         outcome::failure(unattended_place_reason(c_.words[0], 1, from() == PointFrom::kStation,
                                                  off_grid, TXTBUF.view()));
         return failed(off_grid);
@@ -230,7 +230,7 @@ class TimeSetup {
 
     // Back to the plan view; its map drawn again unless `redraw` is false
     // (the plan view on display was never left).
-    int32_t leave(bool redraw = true) {
+    Status leave(bool redraw = true) {
         ModBlk& m = MODBLK;
         m.tsect_lat = m.tsect_lon = kNoPoint;
         CNTBLK.TSTNID = C4();
@@ -248,17 +248,17 @@ class TimeSetup {
     // A section the file cannot give: back to the plan view (a plan view
     // on display stays as it was, picture and all), the reason in a text
     // row after that and as an unattended run's reason.
-    int32_t refuse(const std::string& why) {
+    Status refuse(const std::string& why) {
         outcome::failure(why);
-        const int32_t status = leave(!plan_before_);
+        const Status status = leave(!plan_before_);
         C78 message(why);
         WTVLMMSG(message, "", 0, 0);
         return status;
     }
 
-    // The section at an accepted point; -1 when the point lies off the
+    // The section at an accepted point; kSectionPointOffWindow when the point lies off the
     // time-view window after all.
-    int32_t accept(const Point& p) {
+    Status accept(const Point& p) {
         ModBlk& m = MODBLK;
         m.tsect_defined = true;
         if (LVLBLK.LVLSRC != 10) {
@@ -334,7 +334,7 @@ class TimeSetup {
         const float last_x = static_cast<float>(w.i2 + (closes ? std::max(w.ISBSKP, 1) : 0));
         if (g.x < static_cast<float>(w.i1) || std::fabs(g.x) > last_x ||
             g.y < static_cast<float>(w.j1) || std::fabs(g.y) > static_cast<float>(w.j2))
-            return -1;
+            return kSectionPointOffWindow;
         const maps::GridPos west = window_position(p.lat, p.lon + 2.0f);
         const maps::GridPos east = window_position(p.lat, p.lon - 2.0f);
         m.tsect_line = {west.x, west.y, east.x, east.y};
@@ -370,7 +370,7 @@ class TimeSetup {
             return kSectionReestablished;
         }
         m.display_kind = 3;
-        if (run_time_lines(c_.stack, c_.sizes, c_.request.hour) == 0) return 0;
+        if (run_time_lines(c_.stack, c_.sizes, c_.request.hour) == kNoFailure) return kNoFailure;
         // Ended early: back to the plan view; TIME can still show the section.
         m.xsect_size = m.tsect_size = 1;
         reset_plan_contours(1);
@@ -396,9 +396,9 @@ class TimeSetup {
 
 void TIMSCTNSETUP(std::span<C10> words, std::span<char> delims, int32_t, std::span<const C10>,
                   std::span<const char>, GrdStk& stack, int32_t& nx, int32_t& ny, SctSiz& sizes,
-                  int32_t& status) {
+                  Status& status) {
     trace("TimeSectionSetup START");
     TimeSetup setup({words, delims, stack, nx, ny, sizes});
     status = setup.run();
-    trace("TimeSectionSetup END " + std::to_string(status));
+    trace("TimeSectionSetup END " + std::to_string(status.number()));
 }

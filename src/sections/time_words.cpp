@@ -52,9 +52,9 @@ struct Extent {
 // A map field (DMAP, FFFF, EDIR ...) on the stack's window.
 bool map_grid(const GrdStk& s, std::string_view name, std::vector<float>& out) {
     out.assign(s.points(), 0.0f);
-    int32_t st = 0;
+    Status st;
     MPFLTN(out, C8(name), st);
-    return st == 0;
+    return st == kNoFailure;
 }
 
 // Room for slots up to n (the top ones as scratch).

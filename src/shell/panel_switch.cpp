@@ -55,7 +55,7 @@ void display_mode_states() {
 
 void recentre_map() {
     if (!WRKNAM.data_open) return;
-    int32_t status = 0;
+    nimbo::Status status;
     SETQCN(MAPCTR.FLAT, MAPCTR.FLON, MAPCTR.BLOWUP, status);
 }
 

@@ -396,7 +396,7 @@ int32_t export_profiles(int32_t& nx, int32_t& ny, C90& message) {
 
 void BUFKIT(float*, int32_t& nx, int32_t& ny, C90& message, int32_t& status) {
     trace("BUFKIT STARTING ");
-    int32_t left = 0;
+    Status left;
     leave_section_display(left);
     WRKNAM.result_status = 0;
     GRPBLK.ensemble = false;

@@ -531,7 +531,7 @@ void TRACE_HODO(std::span<const float> Z, std::span<const float> DIR, std::span<
             nimbo::clear_diagram_box(l.box,
                                      nimbo::hodograph_rgb(nimbo::HodographColour::background));
             nimbo::LABEL_BOARD.add_box(l.box);
-            int32_t status = 0;
+            nimbo::Status status;
             IGrColourN(rgb);
             GSSPCL(3, 2, status);
             IGrPenAttributes(1);

@@ -44,7 +44,8 @@ float ring_range(const PointSounding& s) {
 
 void HODOGRAPH(float*, int32_t& nx, int32_t& ny, C555& line, int32_t& status) {
     trace("HODOGRAPH STARTING ");
-    leave_section_display(status);
+    Status left;
+    leave_section_display(left);
     HINIT();
 
     PointPlace place;

@@ -11,7 +11,7 @@
 
 namespace nimbo {
 
-void leave_section_display(int32_t& status) {
+void leave_section_display(Status& status) {
     ModBlk& m = MODBLK;
     if (!m.xsect && !m.tsect) return;
     const int32_t xs = m.xsect_size, ts = m.tsect_size;

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "core/console/statuses.h"
+
 namespace nimbo {
 
 // Menu and toolbar items of the display choice.
@@ -15,6 +17,6 @@ inline constexpr int32_t kChooseTimeSectionDisplay = 40110;
 
 // Does nothing unless a cross- or time-section display flag of MODBLK is
 // set. `status` is SETQCN's, which runs only when a section was shown.
-void leave_section_display(int32_t& status);
+void leave_section_display(Status& status);
 
 } // namespace nimbo

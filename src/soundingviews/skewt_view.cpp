@@ -37,7 +37,8 @@ using namespace nimbo;
 
 void SKEWT(float*, int32_t& nx, int32_t& ny, C555& line, int32_t mode, int32_t& status) {
     trace("SKEWT STARTING ");
-    leave_section_display(status);
+    Status left;
+    leave_section_display(left);
     HINIT();
     SKWBLK.kind = mode;
 

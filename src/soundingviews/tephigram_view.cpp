@@ -43,7 +43,8 @@ float panel_top() {
 
 void TEPHIGRAM(int32_t& nx, int32_t& ny, C555& line, int32_t& status) {
     trace("TEPHIGRAM STARTING " + std::string(line.view().substr(0, 90)));
-    leave_section_display(status);
+    Status left;
+    leave_section_display(left);
     HINIT();
     TphBlk& tph = TPHBLK;
     tph.mode = 1;

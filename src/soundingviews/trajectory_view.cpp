@@ -179,7 +179,9 @@ void draw_head(const TrajectoryStep& s, bool isentropic, std::vector<HeadLabel>&
     int32_t ix = 0, iy = 0;
     IGrUnitsToPixels(x, y, ix, iy);
     const Arrowhead h = arrowhead_at(ix, iy, s.u, s.v);
-    ILINE(h.x, h.y, status);
+    nimbo::Status drawn;
+    ILINE(h.x, h.y, drawn);
+    status = drawn.number();
     std::array<PixelPoint, 3> head;
     for (std::size_t k = 0; k < 3; ++k)
         head[k] = {static_cast<float>(h.x[k]), static_cast<float>(h.y[k])};
@@ -200,7 +202,7 @@ void draw_head(const TrajectoryStep& s, bool isentropic, std::vector<HeadLabel>&
 // label's height, and is left out where it finds no clear place. It is
 // written on its box cleared of the map under it.
 void draw_head_labels(const std::vector<HeadLabel>& labels, const LineIndex& marks) {
-    int32_t status = 0;
+    nimbo::Status status;
     GSSPCL(3.0f, 2, status);
     std::vector<PixelBox> placed;
     for (const HeadLabel& l : labels) {
@@ -286,7 +288,8 @@ bool start_position(PointRequest& r, int32_t& status) {
 void PLOTTRAJECTORY(float*, int32_t& nx, int32_t& ny, C90& message, int32_t& status) {
     trace("PLOTTRAJECTORY STARTING ");
     const auto end = [] { trace("PLOTTRAJECTORY END "); };
-    leave_section_display(status);
+    Status left;
+    leave_section_display(left);
     MODBLK.xsect_size = 1;
     MODBLK.tsect_size = 1;
     DINIT();

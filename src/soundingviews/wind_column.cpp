@@ -147,7 +147,7 @@ void draw_wind_column(std::span<const float> P, std::span<const float> Z,
         drawn.push_back(bounds);
         LABEL_BOARD.add_box(bounds, kMarkBox);
         last_row = static_cast<float>(row);
-        int32_t status = 0;
+        nimbo::Status status;
         set_size();
         if (barbs)
             DBARB(1, {&x, 1}, {&y, 1}, {&spd, 1}, {&dir, 1}, status);

@@ -12,12 +12,12 @@ namespace {
 using DrawRoutesTest = nimbo::testing::NimboTest;
 
 // The front overlay of the table without a matched bulletin: one log line,
-// status 0.
+// no failure.
 TEST_F(DrawRoutesTest, FrontOverlayWithoutABulletinSaysSo) {
     DrawRoutes r = DrawRoutes::standard();
-    int32_t status = 7;
+    nimbo::Status status = nimbo::Status::from_number(7);
     r.plotfront(status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, nimbo::kNoFailure);
     EXPECT_TRUE(runlog::captured_contains("PLOTFRONT: NO FRONT BULLETIN MATCHES THE OPEN FILE"));
 }
 

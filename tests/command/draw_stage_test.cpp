@@ -77,7 +77,7 @@ class DrawStageTest : public nimbo::testing::SampleLineTest {
             seen.view = view;
         };
         r.vector = [this](float* u, float* v, float*, std::span<const int32_t>, int32_t nx,
-                          int32_t ny, float, char view, int32_t&) {
+                          int32_t ny, float, char view, Status&) {
             seen.calls.push_back("VECTOR");
             const std::size_t n = static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny);
             seen.u.assign(u, u + n);
@@ -204,10 +204,10 @@ TEST_F(DrawStageTest, ViewWordsSetTheMenus) {
     EXPECT_EQ(state(40011, kItemChecked), 1);
     EXPECT_EQ(state(40137, kItemEnabled), 1);
 
-    int32_t answer = 1;
+    Status answer = kSectionReestablished;
     draw_routes().crssctnsetup = [&](std::span<C10>, std::span<char>, int32_t, DrawRoutes::Words,
                                      DrawRoutes::Delims, GrdStk&, int32_t&, int32_t&, SctSiz&,
-                                     int32_t& st) { st = answer; };
+                                     Status& st) { st = answer; };
     run("XSCT 40 100 30 90");
     EXPECT_EQ(state(40109, kItemChecked), 1);
     EXPECT_EQ(state(40109, kItemEnabled), 1);
@@ -218,7 +218,7 @@ TEST_F(DrawStageTest, ViewWordsSetTheMenus) {
         EXPECT_EQ(state(item, kItemEnabled), 0) << item;
     EXPECT_TRUE(MODBLK.xsect);
 
-    answer = 2; // no section: the plan display comes back
+    answer = kSectionNotDefined; // no section: the plan display comes back
     run("XSCT");
     EXPECT_EQ(state(40108, kItemChecked), 1);
     EXPECT_EQ(state(40011, kItemChecked), 1);

@@ -30,9 +30,9 @@ TEST_F(Attributes, GslineTakesOnlyValidChangesAndPassesThemDown) {
                      << c.type << " " << c.type_flag << " " << c.width << " " << c.width_flag);
         GINIT();
         DRWBLK.LINTYP = DRWBLK.LINHWF = DRWBLK.LINWID = DRWBLK.WIDHWF = 77;
-        int32_t st = -1;
+        nimbo::Status st = nimbo::Status::from_number(-1);
         GSLINE(c.type, c.type_flag, c.width, c.width_flag, st);
-        EXPECT_EQ(st, 0);
+        EXPECT_EQ(st, nimbo::kNoFailure);
         EXPECT_EQ(DRWBLK.LINWID != 77, c.reaches);
     }
     EXPECT_EQ(DRWBLK.GLNHWF, 2);
@@ -40,7 +40,7 @@ TEST_F(Attributes, GslineTakesOnlyValidChangesAndPassesThemDown) {
 }
 
 TEST_F(Attributes, GscolrKeepsNegativeColoursAndSetsTheSecond) {
-    int32_t st = 0;
+    nimbo::Status st;
     GSCOLR(5, st);
     GSCOLR(-2, st);
     EXPECT_EQ(DRWBLK.GCOLOR, 5);
@@ -109,9 +109,9 @@ TEST_F(Attributes, SymbolSizesAreFractionsOfTheDeviceWidth) {
     DRWBLK.TXTSIZ = 2;
     DRWBLK.BRBSIZ = 1.5f;
     float mx, my, tx, ty, bx, by;
-    int32_t st = -1;
+    nimbo::Status st = nimbo::Status::from_number(-1);
     GQSYSZ(mx, my, tx, ty, bx, by, st);
-    EXPECT_EQ(st, 0);
+    EXPECT_EQ(st, nimbo::kNoFailure);
     EXPECT_FLOAT_EQ(mx, 0.007f);
     EXPECT_FLOAT_EQ(my, 0.007f);
     EXPECT_FLOAT_EQ(tx, 0.007f * 2);

@@ -23,9 +23,9 @@ class Fills : public DrawingTest {
             x.push_back(a);
             y.push_back(b);
         }
-        int32_t st = -1;
+        nimbo::Status st = nimbo::Status::from_number(-1);
         IFILL(x, y, st);
-        EXPECT_EQ(st, 0);
+        EXPECT_EQ(st, nimbo::kNoFailure);
     }
 };
 

@@ -21,9 +21,9 @@ namespace fs = std::filesystem;
 class PageNames : public testing::NimboTest {
   protected:
     void touch(const std::string& name) const { folder_.write("PRTFIL\\" + name, "x"); }
-    static std::string next_name(int16_t expected_status = 0) {
+    static std::string next_name(Status expected_status = kNoFailure) {
         C4 name("KEEP");
-        int16_t status = -1;
+        Status status = Status::from_number(-1);
         AUTONAM(name, status);
         EXPECT_EQ(status, expected_status);
         return name.str();
@@ -39,14 +39,14 @@ class PageNames : public testing::NimboTest {
 
 TEST_F(PageNames, FileNamesAndBack) {
     PageFileName file;
-    int16_t status = -1;
+    Status status = Status::from_number(-1);
     NAM2FIL(" AB ", 'X', file, status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, kNoFailure);
     EXPECT_EQ(file.str(), "PRTFIL\\AB.SVG  ");
     NAM2FIL("ZZ", 'O', file, status);
-    EXPECT_EQ(status, 20); // not there
+    EXPECT_EQ(status, kPageFileNotOpened); // not there
     NAM2FIL("A.B", 'X', file, status);
-    EXPECT_EQ(status, 20); // not a page name
+    EXPECT_EQ(status, kPageFileNotOpened); // not a page name
 
     const struct {
         const char* file;
@@ -93,7 +93,7 @@ TEST_F(PageNames, WrapAndNoFreeName) {
             for (char c = 'A'; c <= 'Z'; ++c)
                 touch(std::string("!") + a + b + c + ".SVG");
     fs::remove(resolve("PRTFIL\\!ZZZ.SVG"));
-    EXPECT_EQ(next_name(1), "KEEP");
+    EXPECT_EQ(next_name(kNoAutomaticPageName), "KEEP");
     EXPECT_TRUE(runlog::captured_contains("NO FREE AUTOMATIC PAGE NAME"));
 }
 

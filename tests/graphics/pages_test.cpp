@@ -69,9 +69,9 @@ class SavedPages : public testing::GraphicsTest {
     static QImage replayed(const char* name) {
         CLRSCRN();
         REWLBL();
-        int16_t status = -1;
+        Status status = Status::from_number(-1);
         SEEPAG(name, status);
-        EXPECT_EQ(status, 0);
+        EXPECT_EQ(status, kNoFailure);
         return picture();
     }
     static Bytes file_bytes(const char* name) {
@@ -161,9 +161,9 @@ TEST_F(SavedPages, ShownPageRepeatsThePictureAndItsLabelsAfterAResize) {
     open_window(kMainWindow, 640, 480);
     SETGRAPHICSPARMS();
     CLRSCRN();
-    int16_t status = -1;
+    Status status = Status::from_number(-1);
     SEEPAG("ABCD", status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, kNoFailure);
     const auto pages = label_pages();
     ASSERT_FALSE(pages.empty());
     EXPECT_EQ(pages.front().first, 4);
@@ -207,9 +207,9 @@ TEST_F(SavedPages, RecordingAppendsRestartsAndGoesOnAfterAReplay) {
     PLOT(0.2f, 0.2f, 2);
     // Shown while recorded: the open page, whatever the name, and the
     // recording goes on after its last record.
-    int16_t status = -1;
+    Status status = Status::from_number(-1);
     SEEPAG("ZZZZ", status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, kNoFailure);
     EXPECT_EQ(PAGUNT, 1);
     PLOT(0.3f, 0.3f, 2);
     DRWPAG("WXYZ"); // closes ABCD, starts WXYZ empty
@@ -231,9 +231,9 @@ TEST_F(SavedPages, RecordingAppendsRestartsAndGoesOnAfterAReplay) {
 TEST_F(SavedPages, MissingEmptyAndDamagedPages) {
     // Missing: nothing drawn after a silent three-second pause.
     const auto before = clock_.now();
-    int16_t status = -1;
+    Status status = Status::from_number(-1);
     SEEPAG("NONE", status);
-    EXPECT_EQ(status, 1);
+    EXPECT_EQ(status, kPageNotShown);
     EXPECT_GE(clock_.now() - before, std::chrono::seconds(3));
     EXPECT_EQ(picture().pixel(500, 400), qRgb(255, 255, 255));
 
@@ -241,7 +241,7 @@ TEST_F(SavedPages, MissingEmptyAndDamagedPages) {
     DRWPAG("EMPT");
     DRWSTP();
     SEEPAG("EMPT", status);
-    EXPECT_EQ(status, 1);
+    EXPECT_EQ(status, kPageNotShown);
     EXPECT_EQ(picture().pixel(500, 400), qRgb(220, 220, 220));
 
     // A broken frame ends the replay; what came before it stays drawn.
@@ -255,7 +255,7 @@ TEST_F(SavedPages, MissingEmptyAndDamagedPages) {
     fs::resize_file(broken, fs::file_size(broken) - 3);
     CLRSCRN();
     SEEPAG("BRKN", status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, kNoFailure);
     EXPECT_TRUE(logged("PAGE FILE DAMAGED: BRKN"));
     EXPECT_EQ(picture().pixel(500, 599), qRgb(0, 128, 0));
     EXPECT_EQ(picture().pixel(750, 300), qRgb(220, 220, 220));
@@ -270,7 +270,7 @@ TEST_F(SavedPages, MissingEmptyAndDamagedPages) {
 
     // A name that would leave the page folder is no page.
     SEEPAG("../X", status);
-    EXPECT_EQ(status, 1);
+    EXPECT_EQ(status, kPageNotShown);
 }
 
 TEST_F(SavedPages, PageThatCannotBeCreatedLeavesRecordingOff) {

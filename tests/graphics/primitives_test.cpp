@@ -20,10 +20,10 @@ class Primitives : public DrawingTest {
         DRWBLK.SLNTYP = type;
         DRWBLK.SLNSTR = strength;
         Recorder r;
-        int32_t st = -1;
+        nimbo::Status st = nimbo::Status::from_number(-1);
         const int32_t x[] = {100, 150, 100 + length}, y[] = {100, 0, 100};
         IKINK(x, y, st);
-        EXPECT_EQ(st, 0);
+        EXPECT_EQ(st, nimbo::kNoFailure);
         auto s = strokes(r);
         for (const Pixels& p : polygons(r))
             s.push_back(p);
@@ -64,9 +64,9 @@ TEST_F(Primitives, KinkedArrowLines) {
 
 TEST_F(Primitives, CirclesAndArcs) {
     Recorder r;
-    int32_t st = -1;
+    nimbo::Status st = nimbo::Status::from_number(-1);
     ICIRC(500, 400, 50, 4, st);
-    EXPECT_EQ(st, 0);
+    EXPECT_EQ(st, nimbo::kNoFailure);
     EXPECT_EQ(r.count("IGrLineTo"), 9u); // 8 segments
     EXPECT_TRUE(lit(550, 400));
     EXPECT_TRUE(lit(500, 450));
@@ -97,9 +97,9 @@ TEST_F(Primitives, CirclesAndArcs) {
 }
 
 TEST_F(Primitives, QuarterSectorFillsItsQuarterAndNothingElse) {
-    int32_t st = -1;
+    nimbo::Status st = nimbo::Status::from_number(-1);
     IQUAD(500, 400, 40, 0, 90, 0, 0, st);
-    EXPECT_EQ(st, 0);
+    EXPECT_EQ(st, nimbo::kNoFailure);
     int lit_outside = 0, missing_inside = 0;
     for (int32_t x = 450; x <= 550; ++x)
         for (int32_t y = 350; y <= 450; ++y) {

@@ -20,7 +20,7 @@ class Smoothing : public DrawingTest {
   protected:
     struct Out {
         Line x, y;
-        int32_t status = 99;
+        nimbo::Status status = nimbo::Status::from_number(99);
     };
     static Out curve(const Line& x, const Line& y, float step, int32_t limit = 10000) {
         Out o;
@@ -34,7 +34,7 @@ class Smoothing : public DrawingTest {
 
 TEST_F(Smoothing, ParametricCurvePassesThroughEveryPoint) {
     const Out o = curve({0, 60, 60}, {0, 0, 60}, 30);
-    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.status, nimbo::kNoFailure);
     ASSERT_EQ(o.x.size(), 7u);
     EXPECT_EQ(o.x[0], 0);
     EXPECT_EQ(o.y[0], 0);
@@ -54,7 +54,7 @@ TEST_F(Smoothing, ParametricCurvePassesThroughEveryPoint) {
 TEST_F(Smoothing, ClosedLineRunsSmoothlyAcrossItsStart) {
     const Line x{0, 100, 100, 0, 0}, y{0, 0, 100, 100, 0};
     const Out o = curve(x, y, 1);
-    ASSERT_EQ(o.status, 0);
+    ASSERT_EQ(o.status, nimbo::kNoFailure);
     const std::size_t m = o.x.size();
     const double start = direction(o.x, o.y, 0, 1), end = direction(o.x, o.y, m - 2, m - 1);
     EXPECT_NEAR(start, end, 0.05); // steps of one pixel turn by about 0.02
@@ -70,22 +70,22 @@ TEST_F(Smoothing, ClosedLineRunsSmoothlyAcrossItsStart) {
 TEST_F(Smoothing, UnsmoothableLinesComeBackUnchanged) {
     // Two kept points.
     const Out two = curve({0, 0, 50}, {0, 0, 50}, 30);
-    EXPECT_EQ(two.status, 0);
+    EXPECT_EQ(two.status, nimbo::kNoFailure);
     EXPECT_EQ(two.x, (Line{0, 0, 50}));
     // 200 points 2000 pixels apart would need more than 10000.
     Line x(200), y(200, 5);
     for (int i = 0; i < 200; ++i)
         x[i] = 2000.0f * i;
     const Out many = curve(x, y, 30);
-    EXPECT_EQ(many.status, -1);
+    EXPECT_EQ(many.status, nimbo::kCurveTooLong);
     EXPECT_EQ(many.x, x);
     EXPECT_EQ(many.y, y);
     // The spline keeps the same limit.
     DRWBLK.SMOSTP = 30;
     Line sx, sy;
-    int32_t st = 0;
+    nimbo::Status st;
     DSPLIN(0, x, y, 1.0f, sx, sy, st);
-    EXPECT_EQ(st, -29);
+    EXPECT_EQ(st, nimbo::kSplineTooLong);
     EXPECT_EQ(sx, x);
 }
 
@@ -109,9 +109,9 @@ TEST_F(Smoothing, SplineMatchesTheNaturalSplineInTheChordLength) {
     ASSERT_EQ(x.size(), 6u);
     DRWBLK.SMOSTP = 30;
     Line sx, sy;
-    int32_t st = 0;
+    nimbo::Status st;
     DSPLIN(0, x, y, 1.0f, sx, sy, st);
-    EXPECT_EQ(st, 0);
+    EXPECT_EQ(st, nimbo::kNoFailure);
     ASSERT_EQ(sx.size(), rx.size());
     for (std::size_t i = 0; i < sx.size(); ++i) {
         EXPECT_NEAR(sx[i], rx[i], 1e-3) << i;
@@ -127,12 +127,13 @@ TEST_F(Smoothing, SplineEndKinds) {
     for (const int32_t kind : {1, 2}) {
         SCOPED_TRACE(kind);
         SplineSystem s;
-        int32_t m = 0, st = 9;
+        int32_t m = 0;
+        nimbo::Status st = nimbo::Status::from_number(9);
         DMATRX(kind, x, y, 1.0f, s, m, st);
-        ASSERT_EQ(st, 0);
+        ASSERT_EQ(st, nimbo::kNoFailure);
         std::vector<double> dx, dy;
         DGAUSS(s, dx, dy, st);
-        ASSERT_EQ(st, 0);
+        ASSERT_EQ(st, nimbo::kNoFailure);
         for (const auto& [p, d] : {std::pair{&x, &dx}, std::pair{&y, &dy}}) {
             // Segment i as P(i) + D(i) s + c2 s^2 + c3 s^3 over its chord t.
             const auto c2 = [&](std::size_t i) {
@@ -163,7 +164,7 @@ TEST_F(Smoothing, DlineDrawsTheSmoothedLine) {
     DRWBLK.SMODNS = 1;
     line(1, 1, 1, 2);
     nimbo::Recorder r;
-    int32_t st = 0;
+    nimbo::Status st;
     const float x[] = {100, 160, 160}, y[] = {100, 100, 160};
     DLINE(x, y, st);
     EXPECT_EQ(r.count("IGrLineTo"), 7u); // the seven points of the curve

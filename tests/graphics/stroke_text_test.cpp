@@ -27,12 +27,12 @@ class StrokeText : public DrawingTest {
     static std::vector<Pixels> font(int32_t f, const std::string& text, int32_t y_offset = 0,
                                     float size = 1.0f, int32_t x = 200) {
         Recorder r;
-        int32_t st = -1;
+        nimbo::Status st = nimbo::Status::from_number(-1);
         if (f == 1)
             ITEXT1(x, 300, text, 0, y_offset, 0, size, st);
         else
             ITEXT2(x, 300, text, 0, y_offset, 0, size, st);
-        EXPECT_EQ(st, 0);
+        EXPECT_EQ(st, nimbo::kNoFailure);
         return strokes(r);
     }
     // DTEXT of a text in a buffer of 12 characters; the buffer comes back.
@@ -41,9 +41,9 @@ class StrokeText : public DrawingTest {
         std::string buffer = text;
         buffer.resize(12, ' ');
         Recorder r;
-        int32_t st = -1;
+        nimbo::Status st = nimbo::Status::from_number(-1);
         DTEXT(colour_class, 200, 300, buffer, static_cast<int32_t>(text.size()), 0, 0, 0, st);
-        EXPECT_EQ(st, 0);
+        EXPECT_EQ(st, nimbo::kNoFailure);
         if (back) *back = buffer;
         return strokes(r);
     }
@@ -165,9 +165,9 @@ TEST_F(StrokeText, LowPennantIsBoxedBelowTheTextAndL) {
     DRWBLK.TXTJST = 3;
     nimbo::CLRSTA.background_rgb = 77;
     Recorder r;
-    int32_t st = -1;
+    nimbo::Status st = nimbo::Status::from_number(-1);
     ITXSY(1, 0, 0, 0, 0, 0, 200, 300, "1004", 4, st);
-    EXPECT_EQ(st, 0);
+    EXPECT_EQ(st, nimbo::kNoFailure);
     // Box of 4 columns and 2 lines from half a column left of the point,
     // with its point 1.75 lines below the middle.
     const Pixels box{{195, 293}, {195, 311}, {226, 311}, {226, 293}, {211, 284}, {195, 293}};
@@ -192,7 +192,7 @@ TEST_F(StrokeText, LowPennantIsBoxedBelowTheTextAndL) {
 }
 
 TEST_F(StrokeText, BoxTypesAndWhatDrawsNothing) {
-    int32_t st = -1;
+    nimbo::Status st = nimbo::Status::from_number(-1);
     // Type 6: the freezing-level prefix in an outlined box.
     {
         Recorder r;
@@ -236,7 +236,7 @@ TEST_F(StrokeText, ColourClasses) {
     for (const Case& c : cases) {
         Recorder r;
         std::string t = "X           ";
-        int32_t st;
+        nimbo::Status st;
         DTEXT(c.colour_class, 200, 300, t, 1, 0, 0, 0, st);
         EXPECT_EQ(colours(r), c.selected) << c.colour_class;
     }
@@ -244,7 +244,7 @@ TEST_F(StrokeText, ColourClasses) {
     nimbo::MSCBLK.contour_labels = true;
     Recorder r;
     std::string t = "12          ";
-    int32_t st;
+    nimbo::Status st;
     DTEXT(0, 200, 300, t, 2, 0, 0, 0, st);
     EXPECT_TRUE(colours(r).empty());
     EXPECT_EQ(strokes(r), font(1, "12", 0, 1.25f));

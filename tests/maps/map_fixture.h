@@ -73,7 +73,7 @@ class MapFixture : public NimboTest {
     }
     // Draws the map about a centre and starts a picture on it.
     static void show(float lat, float lon, float size) {
-        int32_t status = 0;
+        Status status;
         SETQCN(lat, lon, size, status);
         DUMPMP();
     }

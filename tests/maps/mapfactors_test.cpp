@@ -42,7 +42,7 @@ class MapFactors : public nimbo::testing::NimboTest {
         GRDHDR.nx = (i2 - i1) / s + 1;
         GRDHDR.ny = (j2 - j1) / s + 1;
     }
-    static std::vector<float> field(const char* name, int32_t& status, std::size_t extra = 0) {
+    static std::vector<float> field(const char* name, Status& status, std::size_t extra = 0) {
         std::vector<float> g(static_cast<std::size_t>(GRDHDR.nx * GRDHDR.ny) + extra, kSentinel);
         MPFLTN(g, C8(name), status);
         return g;
@@ -53,13 +53,13 @@ TEST_F(MapFactors, TheSampleScaleGrowsWithTheStride) {
     open(pgdwriter::sample_spec());
     SPCBLK.IFHR = 12;
     show(1, 90, 1, 60, 1);
-    int32_t st = -1;
+    nimbo::Status st = nimbo::Status::from_number(-1);
     const std::vector<float> full = field("DMAP", st);
-    ASSERT_EQ(st, 0);
+    ASSERT_EQ(st, nimbo::kNoFailure);
     show(1, 89, 1, 59, 2);
     NAVBLK.fixed_interval = 5;
     const std::vector<float> half = field("DMAP", st, 3);
-    ASSERT_EQ(st, 0);
+    ASSERT_EQ(st, nimbo::kNoFailure);
     EXPECT_EQ(NAVBLK.fixed_interval, 0); // a Lambert grid has no single interval
     for (int j = 0; j < 30; ++j)
         for (int i = 0; i < 45; ++i)
@@ -70,7 +70,7 @@ TEST_F(MapFactors, TheSampleScaleGrowsWithTheStride) {
     EXPECT_EQ(half[45 * 30], kSentinel);
     std::vector<float> big(20, kSentinel);
     MPFLTN(std::span<float>(big).first(10), C8("DMAP"), st);
-    EXPECT_EQ(st, 0);
+    EXPECT_EQ(st, nimbo::kNoFailure);
     EXPECT_EQ(big[10], kSentinel);
     EXPECT_NE(big[9], kSentinel);
 
@@ -130,9 +130,10 @@ TEST_F(StoredFields, LongitudeSignsAndGlobalShifts) {
         KGDBLK.KGDS[8] = 2500;
         KGDBLK.KGDS[kExactMapFieldsWord] = c.exact ? kExactMapFields : 0;
         NAVBLK.version = c.version;
-        int32_t st = -1;
+        nimbo::Status st = nimbo::Status::from_number(-1);
         const std::vector<float> lon = field("ALON", st);
-        ASSERT_EQ(st, 0) << c.west_negative << c.reader << " " << c.nx << " v" << c.version;
+        ASSERT_EQ(st, nimbo::kNoFailure)
+            << c.west_negative << c.reader << " " << c.nx << " v" << c.version;
         for (std::size_t k = 0; k < lon.size(); ++k)
             EXPECT_FLOAT_EQ(lon[k], c.sign * stored_["ALON"][k] + c.shift * 2.5f + c.extra)
                 << c.west_negative << c.reader << " " << c.nx << " v" << c.version;
@@ -143,24 +144,24 @@ TEST_F(StoredFields, LongitudeSignsAndGlobalShifts) {
     KGDBLK.KGDS = file;
     KGDBLK.WAFSFLG = 0;
     NAVBLK.west_negative = false;
-    int32_t folded = -1;
+    Status folded = Status::from_number(-1);
     EXPECT_EQ(field("ALON", folded), (std::vector<float>{23.75f, -160, -180, -180, -180, 9.9e31f}));
     // A latitude/longitude grid keeps one interval: the stride times the
     // spacing.
     SUBWIN.ISBSKP = 2;
-    int32_t st = 0;
+    nimbo::Status st;
     field("ALON", st);
     EXPECT_FLOAT_EQ(NAVBLK.fixed_interval, 2 * NAVBLK.GMESHL * 1000);
 }
 
 TEST_F(StoredFields, MasksCosinesAndCustomNumbering) {
-    int32_t st = -1;
+    nimbo::Status st = nimbo::Status::from_number(-1);
     std::vector<float> g = field("CSLT", st);
-    EXPECT_EQ(st, 0);
+    EXPECT_EQ(st, nimbo::kNoFailure);
     EXPECT_NEAR(g[0], 0.5f, 1e-6); // cos 60 degrees
     EXPECT_NEAR(g[1], 1.0f, 1e-6);
     EXPECT_EQ(field("MSG1", st), (std::vector<float>{1, 0, 0, 1, 1, 0}));
-    EXPECT_EQ(st, 0);
+    EXPECT_EQ(st, nimbo::kNoFailure);
     EXPECT_EQ(field("MSG0", st), std::vector<float>(6, 1.0f));
     g = field("GRDX", st); // not stored
     EXPECT_EQ(st, kMapFieldMissing);
@@ -169,7 +170,7 @@ TEST_F(StoredFields, MasksCosinesAndCustomNumbering) {
     // A custom grid numbers its own points without reading anything.
     KGDBLK.CGRFLG = true;
     const std::vector<float> x = field("GRDX", st, 1), y = field("GRDY", st, 1);
-    EXPECT_EQ(st, 0);
+    EXPECT_EQ(st, nimbo::kNoFailure);
     EXPECT_EQ(x, (std::vector<float>{1, 2, 3, 1, 2, 3, kSentinel}));
     EXPECT_EQ(y, (std::vector<float>{1, 1, 1, 2, 2, 2, kSentinel}));
 }
@@ -212,11 +213,11 @@ TEST_F(GempakFields, PositionsMatchTheFileNavigation) {
     const auto lon = read_csv(dir / "gem_conical.lon.csv");
     ASSERT_EQ(lat.size(), 428u);
     ASSERT_EQ(lat[0].size(), 614u);
-    int32_t st = -1;
+    nimbo::Status st = nimbo::Status::from_number(-1);
     const std::vector<float> alat = field("ALAT", st);
-    ASSERT_EQ(st, 0);
+    ASSERT_EQ(st, nimbo::kNoFailure);
     const std::vector<float> alon = field("ALON", st);
-    ASSERT_EQ(st, 0);
+    ASSERT_EQ(st, nimbo::kNoFailure);
     double worst_lat = 0, worst_lon = 0;
     for (std::size_t j = 0; j < 428; ++j)
         for (std::size_t i = 0; i < 614; ++i) {
@@ -240,10 +241,10 @@ TEST_F(GempakFields, LambertScaleAtTheStride) {
     };
     for (int32_t s : {1, 4}) {
         show(1, 613, 1, 425, s);
-        int32_t st = -1;
+        nimbo::Status st = nimbo::Status::from_number(-1);
         const std::vector<float> lat = field("ALAT", st);
         const std::vector<float> dmap = field("DMAP", st);
-        ASSERT_EQ(st, 0);
+        ASSERT_EQ(st, nimbo::kNoFailure);
         const int32_t nx = GRDHDR.nx;
         for (int32_t j : {0, GRDHDR.ny / 2, GRDHDR.ny - 1})
             for (int32_t i : {0, nx / 3, nx - 1}) {
@@ -254,7 +255,7 @@ TEST_F(GempakFields, LambertScaleAtTheStride) {
     }
     // The last column of the grid takes its difference one-sided.
     show(1, 614, 1, 428, 1);
-    int32_t st = -1;
+    nimbo::Status st = nimbo::Status::from_number(-1);
     const std::vector<float> dmap = field("DMAP", st);
     EXPECT_NEAR(dmap[613] / dmap[612], 1, 0.01);
     // Fields not computed for GEMPAK grids.
@@ -273,7 +274,7 @@ TEST_F(GempakFields, CoriolisNearTheEquatorAndTheRestOfTheList) {
     NAVBLK.IXE = NAVBLK.JYE = 5;
     KGDBLK.KGDS = {0, 5, 5, 20000, 0, 128, 0, 20000, 5000, 5000, 64};
     show(1, 5, 1, 5, 1);
-    int32_t st = -1;
+    nimbo::Status st = nimbo::Status::from_number(-1);
     const std::vector<float> lat = field("ALAT", st);
     ASSERT_EQ(lat[0], 0.0f);
     ASSERT_EQ(lat[10], 10.0f);

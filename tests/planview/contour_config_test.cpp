@@ -24,7 +24,7 @@ class ContourConfig : public testing::NimboTest {
     struct Gradient {
         float low = -9.8e29f, high = 9.8e29f;
         int32_t c[6] = {1, 2, 3, 4, 5, 6};
-        int32_t status = -1;
+        nimbo::Status status = nimbo::Status::from_number(-1);
     };
     static Gradient gradient() {
         Gradient g;
@@ -32,7 +32,8 @@ class ContourConfig : public testing::NimboTest {
         return g;
     }
     struct Fill {
-        int32_t kind = -1, counter = -1, scratch = 0, status = -1;
+        int32_t kind = -1, counter = -1, scratch = 0;
+        Status status = Status::from_number(-1);
         std::vector<float> levels = std::vector<float>(500, 9.9e31f);
     };
     static Fill fill() {
@@ -45,7 +46,7 @@ class ContourConfig : public testing::NimboTest {
 TEST_F(ContourConfig, GradientFileRangeInBothFormsAndColours) {
     file("CFGTEST", "! heights\n1.5E3\n\n4000\n255 255 255  beyond\n0 10 200\n*\n");
     const Gradient g = gradient();
-    EXPECT_EQ(g.status, 0);
+    EXPECT_EQ(g.status, nimbo::kNoFailure);
     EXPECT_FLOAT_EQ(g.low, 1500);
     EXPECT_FLOAT_EQ(g.high, 4000);
     EXPECT_EQ(std::vector<int32_t>(g.c, g.c + 6),
@@ -58,7 +59,7 @@ TEST_F(ContourConfig, ShortOrBadFilesKeepTheCallersValues) {
     // colour word keeps its first 3 characters.
     file("SHORT", "250\n");
     Gradient g = gradient();
-    EXPECT_EQ(g.status, 0);
+    EXPECT_EQ(g.status, nimbo::kNoFailure);
     EXPECT_FLOAT_EQ(g.low, 250);
     EXPECT_FLOAT_EQ(g.high, 9.8e29f);
     EXPECT_EQ(g.c[0], 1);
@@ -78,9 +79,9 @@ TEST_F(ContourConfig, ShortOrBadFilesKeepTheCallersValues) {
 TEST_F(ContourConfig, PatternFileSetsTheStyleForThePlot) {
     file("CFPTEST", "-20\n40\n3\n*\n");
     float low = 0, high = 0;
-    int32_t status = -1;
+    nimbo::Status status = nimbo::Status::from_number(-1);
     GETPATDATCFG(low, high, status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, nimbo::kNoFailure);
     EXPECT_FLOAT_EQ(low, -20);
     EXPECT_FLOAT_EQ(high, 40);
     EXPECT_EQ(PNLBLK.pattern_style, 3);
@@ -91,7 +92,7 @@ TEST_F(ContourConfig, FillFileOfKindThree) {
     file("CFCTEST", "3\n5\n5\n! levels\n-10\n-5\n0\n5\n1.0E1\n!\n"
                     "! colours\n0 0 255\n0 255 255\n0 255 0\n255 255 0\n255 0 0\n!\n");
     const Fill f = fill();
-    EXPECT_EQ(f.status, 0);
+    EXPECT_EQ(f.status, nimbo::kNoFailure);
     EXPECT_EQ(f.kind, 3);
     EXPECT_EQ(f.counter, 5);
     EXPECT_EQ(FILTAB.count, 5);

@@ -305,15 +305,15 @@ TEST_F(ContourTracer, IntervalPromptKeepsTheIntervalOnABlankReply) {
     WINBLK.window_set = 1;
     script_followup_answer("abc");
     script_followup_answer("  2.5, 7");
-    int32_t status = -1;
+    Status status = Status::from_number(-1);
     SETQCV(status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, kNoFailure);
     EXPECT_FLOAT_EQ(WINBLK.interval, 2.5f);
     EXPECT_TRUE(runlog::captured_contains(" CONTOUR INTERVAL =       4.000 - INPUT NEW VALUE -"))
         << ::testing::PrintToString(runlog::captured());
 
     SETQCV(status); // nobody answers
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, kNoFailure);
     EXPECT_FLOAT_EQ(WINBLK.interval, 2.5f);
 
     // An interval no field can be contoured at is said and asked again.

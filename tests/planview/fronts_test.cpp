@@ -63,9 +63,9 @@ class FrontOverlay : public testing::MapFixture {
     }
     int opened_ = 0;
     static std::vector<KitCall> plot(Recorder& rec) {
-        int32_t status = -1;
+        Status status = Status::from_number(-1);
         PLOTFRONT(status);
-        EXPECT_EQ(status, 0);
+        EXPECT_EQ(status, kNoFailure);
         return rec.calls();
     }
     static std::vector<std::vector<double>> calls(const Recorder& rec, const char* name,
@@ -131,7 +131,7 @@ TEST_F(FrontOverlay, FrontOverTheDateLineIsFolded) {
     folded[20] = -179;
     DRWBLK.front_code = 400;
     Recorder a;
-    int32_t st;
+    Status st;
     GFRNT(lat, lon, 1, 2, st);
     Recorder b;
     GFRNT(lat, folded, 1, 2, st);

@@ -150,9 +150,9 @@ TEST_F(StationPlots, StationModelUnitsRoundingAndSymbols) {
         SETBLK.wind_unit = C3(c.wind_unit);
         ReportValues v = c.values;
         Recorder rec;
-        int32_t status = 1;
+        Status status = kStationNotPlotted;
         STATIONPLOT(v, list, 0, C4("KOAX"), status);
-        EXPECT_EQ(status, 0);
+        EXPECT_EQ(status, kNoFailure);
         const auto e = elements(rec);
         EXPECT_EQ(numbers(e), c.numbers);
         const auto at = [&](int32_t slot) {
@@ -169,7 +169,7 @@ TEST_F(StationPlots, StationModelUnitsRoundingAndSymbols) {
     // A scatterometer report shows its wind alone.
     ReportValues v = cases[1].values;
     Recorder rec;
-    int32_t status = 1;
+    Status status = kStationNotPlotted;
     STATIONPLOT(v, list, 0, C4("QKSA"), status);
     const auto e = elements(rec);
     ASSERT_EQ(e.size(), 1u);
@@ -178,7 +178,7 @@ TEST_F(StationPlots, StationModelUnitsRoundingAndSymbols) {
 
 TEST_F(StationPlots, OverlapSkipsCloseReportsAndKeepsOffPlotOnesOut) {
     StationBox box{};
-    int32_t status = 0;
+    Status status;
     SFMCOF(12, true, 2000, box, status);
     EXPECT_GT(box[0], 2);
     OverlapList list;
@@ -188,14 +188,14 @@ TEST_F(StationPlots, OverlapSkipsCloseReportsAndKeepsOffPlotOnesOut) {
     ReportValues a{40, -97, M, 20, 10, M, M, M, M, M, M, M, M, M, M};
     ReportValues b = a;
     b[1] = -lon2;
-    status = 7;
+    status = kStationNotPlotted;
     STATIONPLOT(far, list, 2000, C4("FAR"), status);
-    EXPECT_EQ(status, 7);
+    EXPECT_EQ(status, kStationNotPlotted);
     EXPECT_EQ(list.count(), 0u);
     STATIONPLOT(a, list, 2000, C4("A"), status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, kNoFailure);
     STATIONPLOT(b, list, 2000, C4("B"), status);
-    EXPECT_EQ(status, -1);
+    EXPECT_EQ(status, kStationOverlaps);
     EXPECT_EQ(list.count(), 1u);
     // Without the size (the full-grid switch) both are drawn.
     Recorder rec;
@@ -218,9 +218,9 @@ TEST_F(StationPlotsOverTheDateLine, StationAt179EastIsPlacedWestOfTheCentre) {
     ReportValues v{50, 179, M, 20, 10, M, M, M, M, M, M, M, M, M, M};
     OverlapList list;
     Recorder rec;
-    int32_t status = 1;
+    Status status = kStationNotPlotted;
     STATIONPLOT(v, list, 0, C4("PADK"), status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, kNoFailure);
     const auto e = elements(rec);
     ASSERT_FALSE(e.empty());
     int32_t cx = 0, cy = 0, x = 0, y = 0;
@@ -258,10 +258,10 @@ TEST(StationOverlap, IndexDecidesAsTheScan) {
         list.clear(box);
         for (int i = 0; i < 3000; ++i) {
             const float px = x(random), py = y(random);
-            int32_t status = 0;
+            Status status;
             SFMOVR(px, py, list.xs(), list.ys(), static_cast<int32_t>(list.count()), box, status);
-            ASSERT_EQ(list.overlaps(px, py), status == -1) << px << "," << py;
-            if (status == 0) list.add(px, py);
+            ASSERT_EQ(list.overlaps(px, py), status == kStationOverlaps) << px << "," << py;
+            if (status == kNoFailure) list.add(px, py);
         }
     }
 }

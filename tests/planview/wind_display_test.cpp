@@ -177,7 +177,7 @@ class WindDisplay : public testing::MapFixture {
     static std::size_t arrowx(Pair& p, float* strongest = nullptr) {
         Recorder rec;
         float interval = 0;
-        int32_t status = 0;
+        nimbo::Status status;
         ARROW(p.u.data(), p.v.data(), nullptr, p.nx, p.ny, interval, status);
         if (strongest) *strongest = interval;
         return rec.count("IGrMoveTo");
@@ -280,7 +280,7 @@ TEST_F(WindDisplay, WeakOrExtremeFieldsDrawArrowsInBarbMode) {
         p.set(1, 1, speed, 0);
         Recorder rec;
         float interval = 0;
-        int32_t status = 0;
+        nimbo::Status status;
         ARROW(p.u.data(), p.v.data(), nullptr, 3, 3, interval, status);
         const std::size_t per_glyph = rec.count("IGrLineTo") / rec.count("IGrMoveTo");
         EXPECT_EQ(per_glyph, speed == 20.0f ? 7u : 2u); // a barb of 20 has 8 points
@@ -297,7 +297,7 @@ TEST_F(WindDisplay, BarbsOfAFineGridAreThinnedByTheirSize) {
             p.set(i, j, 0, -(55.0f + static_cast<float>(i % 3))); // from the north: a flag
     Recorder rec;
     float interval = 0;
-    int32_t status = 0;
+    nimbo::Status status;
     ARROW(p.u.data(), p.v.data(), nullptr, p.nx, p.ny, interval, status);
     const auto W = static_cast<double>(PNLBLK.width), H = static_cast<double>(PNLBLK.height);
     struct Glyph {
@@ -339,7 +339,7 @@ TEST_F(WindDisplay, VectorLogsItsLinesAndClearsTheMaskSwitches) {
     std::vector<int32_t> mask(p.u.size(), 1);
     mask[static_cast<std::size_t>(10 * 90 + 10)] = 0;
     MSKBLK.positive = true;
-    int32_t status = 0;
+    nimbo::Status status;
     VECTOR(p.u.data(), p.v.data(), nullptr, mask, 90, 60, 0, 'M', status);
     EXPECT_TRUE(runlog::captured_contains("VECTOR: LP/LNMASK =  T F"));
     EXPECT_TRUE(runlog::captured_contains("ARROWX: IWND ="));
@@ -625,7 +625,7 @@ TEST_F(SpeedFillTest, ColourFillSpreadsTheDefaultColoursOverTwentyEqualBands) {
     {
         std::vector<float> s = speeds();
         SpeedFill f;
-        int32_t status = 0;
+        nimbo::Status status;
         f.set_up(s, 20, 2, 0, 19, status);
         ASSERT_EQ(f.n, 20);
         EXPECT_EQ(f.colours.blue[0], 255);
@@ -640,7 +640,7 @@ TEST_F(SpeedFillTest, ColourFillSpreadsTheDefaultColoursOverTwentyEqualBands) {
     }
     std::vector<float> s = speeds();
     SpeedFill f;
-    int32_t status = 0;
+    nimbo::Status status;
     Recorder rec;
     f.set_up(s, 20, 2, 0, 19, status);
     ASSERT_EQ(f.n, 20);
@@ -671,7 +671,7 @@ TEST_F(SpeedFillTest, GradientFillKeysMinAndMaxAndClampsToItsFile) {
     PNLBLK.contour_mode = 5;
     std::vector<float> s = speeds();
     SpeedFill f;
-    int32_t status = 0;
+    nimbo::Status status;
     {
         Recorder rec;
         f.set_up(s, 20, 2, 0, 19, status);
@@ -698,7 +698,7 @@ TEST_F(SpeedFillTest, OtherModesDrawNoFillAndLeaveStrokesTheirColour) {
     PNLBLK.contour_mode = 1;
     std::vector<float> s = speeds();
     SpeedFill f;
-    int32_t status = 0;
+    nimbo::Status status;
     Recorder rec;
     f.set_up(s, 20, 2, 0, 19, status);
     f.band_colour(5);

@@ -80,12 +80,13 @@ class CrossSetupTest : public nimbo::testing::SampleLineTest {
     }
 
     // The set-up called as the executor calls it.
-    int32_t setup(const char* text) {
+    Status setup(const char* text) {
         std::vector<C10> words(50);
         std::vector<char> delims(50, ' ');
         int32_t count = 0;
         CONVSTRG2CMD(C555(text), words, delims, count);
-        int32_t nx = GRDSTK.nx, ny = GRDSTK.ny, status = -1;
+        int32_t nx = GRDSTK.nx, ny = GRDSTK.ny;
+        Status status = Status::from_number(-1);
         CRSSCTNSETUP(words, delims, 50, words, delims, GRDSTK, nx, ny, sizes, status);
         return status;
     }
@@ -169,7 +170,7 @@ TEST_F(CrossSetupTest, TheSectionTakesEveryLevelOfTheFileInThePresetRange) {
 // points from it; "9999" leaves the cross display.
 TEST_F(CrossSetupTest, TheLastSectionIsRebuiltFromItsRecordAndLeftWith9999) {
     open_linear_file();
-    ASSERT_EQ(setup("XSCT 25 125 35 105"), 0);
+    ASSERT_EQ(setup("XSCT 25 125 35 105"), kNoFailure);
     SectionRecord r;
     ASSERT_EQ(read_section_record("XSCT.INF", r), 3);
     EXPECT_EQ(r.lat1, 25.0f);
@@ -183,7 +184,7 @@ TEST_F(CrossSetupTest, TheLastSectionIsRebuiltFromItsRecordAndLeftWith9999) {
 
     ASSERT_EQ(run("PLAN"), 0);
     SCTPTS = {};
-    EXPECT_EQ(setup("CROS"), 1);
+    EXPECT_EQ(setup("CROS"), kSectionReestablished);
     EXPECT_EQ(sizes.points, first_sizes.points);
     EXPECT_EQ(sizes.row_length, first_sizes.row_length);
     for (int k = 0; k < sizes.points; ++k) {
@@ -193,7 +194,7 @@ TEST_F(CrossSetupTest, TheLastSectionIsRebuiltFromItsRecordAndLeftWith9999) {
     EXPECT_EQ(PNLBLK.picture_kind, 'X');
     EXPECT_NEAR(MODBLK.xsect_left_lat, 24.99f, 1e-4);
 
-    EXPECT_EQ(setup("XSCT 9999"), 2);
+    EXPECT_EQ(setup("XSCT 9999"), kSectionNotDefined);
     EXPECT_EQ(MODBLK.xsect_size, 1);
     EXPECT_FALSE(MODBLK.xsect_defined);
     EXPECT_EQ(MODBLK.xsect_length, -9999.0f);
@@ -203,7 +204,7 @@ TEST_F(CrossSetupTest, TheLastSectionIsRebuiltFromItsRecordAndLeftWith9999) {
 TEST_F(CrossSetupTest, CrosBeforeAnySectionIsAnError) {
     open_linear_file();
     WMenuSetState(kChooseCross, kItemEnabled, 1);
-    EXPECT_EQ(setup("CROS"), 2);
+    EXPECT_EQ(setup("CROS"), kSectionNotDefined);
     EXPECT_TRUE(runlog::captured_contains("Error: CAN NOT SWITCH TO CROSS MODE - "));
     EXPECT_TRUE(runlog::captured_contains("CROSS SECTION NOT DEFINED"));
     EXPECT_EQ(WMenuGetState(kChooseCross, kItemEnabled), 0);
@@ -211,23 +212,23 @@ TEST_F(CrossSetupTest, CrosBeforeAnySectionIsAnError) {
 }
 
 // The grid test: point 1 off and point 2 on is accepted; both off (a far
-// western end included) asks again, and a blank answer ends with status 2.
+// western end included) asks again, and a blank answer ends with kSectionNotDefined.
 TEST_F(CrossSetupTest, EndsOffTheGrid) {
     open_linear_file();
-    EXPECT_EQ(setup("XSCT 10 120 30 110"), 0);
+    EXPECT_EQ(setup("XSCT 10 120 30 110"), kNoFailure);
     EXPECT_TRUE(runlog::captured_contains("CSS: 1 POINT IS OFF THE GRID"));
     EXPECT_FALSE(runlog::captured_contains("CSS: 2 POINTS ARE OFF THE GRID"));
 
     // 150 W lies west of the grid: a negative column, never on the grid.
     script_followup_answer("");
-    EXPECT_EQ(setup("XSCT 30 150 35 145"), 2);
+    EXPECT_EQ(setup("XSCT 30 150 35 145"), kSectionNotDefined);
     EXPECT_TRUE(runlog::captured_contains("CSS: 2 POINTS ARE OFF THE GRID"));
     EXPECT_TRUE(runlog::captured_contains("Input XSCT left, right lat/lon"));
     EXPECT_FALSE(MODBLK.xsect_defined);
 
     // A typed answer after the refusal is taken.
     script_followup_answer("30 120 35 110");
-    EXPECT_EQ(setup("XSCT 30 150 35 145"), 0);
+    EXPECT_EQ(setup("XSCT 30 150 35 145"), kNoFailure);
     EXPECT_NEAR(MODBLK.xsect_left_lon, 120.01f, 1e-4);
 }
 
@@ -239,7 +240,7 @@ TEST_F(CrossSetupTest, LatitudeLongitudeRowsCountFrom39North) {
     EXPECT_FLOAT_EQ(maps::to_grid(25, 125).x, 6.0f);
     EXPECT_FLOAT_EQ(maps::to_grid(58, 101).y, 20.0f);
     script_followup_answer("");
-    EXPECT_EQ(setup("XSCT 25 125 30 120"), 2);
+    EXPECT_EQ(setup("XSCT 25 125 30 120"), kSectionNotDefined);
 }
 
 TEST_F(CrossSetupTest, UnusableInput) {
@@ -258,14 +259,14 @@ TEST_F(CrossSetupTest, UnusableInput) {
         MODBLK.xsect_defined = false;
         clear_followup_script();
         if (c.answer) script_followup_answer(c.answer);
-        EXPECT_EQ(setup(c.line), 2) << c.line;
+        EXPECT_EQ(setup(c.line), kSectionNotDefined) << c.line;
         EXPECT_FALSE(MODBLK.xsect_defined) << c.line;
     }
 }
 
 TEST_F(CrossSetupTest, StationsGiveTheEndsAndTheStationWords) {
     open_linear_file();
-    ASSERT_EQ(setup("XSTN OMA DEN"), 0);
+    ASSERT_EQ(setup("XSTN OMA DEN"), kNoFailure);
     EXPECT_NEAR(MODBLK.xsect_left_lat, 41.31f, 1e-4);
     EXPECT_NEAR(MODBLK.xsect_left_lon, 95.89f, 1e-4); // 95.90 + 0.01 - 0.02
     EXPECT_EQ(CNTBLK.left_station, "OMA");
@@ -277,7 +278,7 @@ TEST_F(CrossSetupTest, StationsGiveTheEndsAndTheStationWords) {
 
     // A typed answer naming one unknown station fails on the first attempt.
     script_followup_answer("OMA XXXX");
-    EXPECT_EQ(setup("XSTN"), 2);
+    EXPECT_EQ(setup("XSTN"), kSectionNotDefined);
     EXPECT_TRUE(runlog::captured_contains("Input LEFT/RIGHT 4 letter station id's"));
 }
 
@@ -298,7 +299,7 @@ TEST_F(CrossSetupTest, LevelWordsChooseTheAxis) {
     for (const Case& c : cases) {
         run(c.before);
         const std::string line = std::string(c.word) + " 25 125 35 105";
-        ASSERT_EQ(setup(line.c_str()), 0) << c.before << " " << c.word;
+        ASSERT_EQ(setup(line.c_str()), kNoFailure) << c.before << " " << c.word;
         EXPECT_EQ(LVLBLK.LVLSRC, c.source) << c.before << " " << c.word;
         EXPECT_EQ(MODBLK.xsect_size, c.levels) << c.before << " " << c.word;
         EXPECT_EQ(sizes.rows, c.levels + 1) << c.before << " " << c.word;

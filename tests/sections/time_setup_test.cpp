@@ -87,12 +87,13 @@ class TimeSectionTest : public nimbo::testing::SampleLineTest {
     }
 
     // The set-up called as the executor calls it.
-    int32_t setup(const char* text) {
+    Status setup(const char* text) {
         std::vector<C10> words(50);
         std::vector<char> delims(50, ' ');
         int32_t count = 0;
         CONVSTRG2CMD(C555(text), words, delims, count);
-        int32_t nx = GRDSTK.nx, ny = GRDSTK.ny, status = -1;
+        int32_t nx = GRDSTK.nx, ny = GRDSTK.ny;
+        Status status = Status::from_number(-1);
         TIMSCTNSETUP(words, delims, 50, words, delims, GRDSTK, nx, ny, sizes, status);
         return status;
     }
@@ -237,7 +238,7 @@ TEST_F(TimeSectionTest, ThePointAndItsWindow) {
     open_hourly_file();
     draw_routes().doqcon = [](float*, int32_t&, int32_t&, std::span<const int32_t>, const C8&,
                               const C8&, char) {};
-    ASSERT_EQ(setup("TSCT 35 97"), 0);
+    ASSERT_EQ(setup("TSCT 35 97"), kNoFailure);
     EXPECT_EQ(GRDHDR.nx, 8);
     EXPECT_EQ(GRDHDR.ny, 8);
     const maps::GridPos g = maps::to_grid(35.0f, 97.0f);
@@ -260,7 +261,7 @@ TEST_F(TimeSectionTest, ThePointAndItsWindow) {
     float lat = 0, lon = 0;
     maps::to_earth({2.5f, 30.5f}, lat, lon);
     const std::string near_edge = "TSCT " + std::to_string(lat) + " " + std::to_string(lon);
-    ASSERT_EQ(setup(near_edge.c_str()), 0);
+    ASSERT_EQ(setup(near_edge.c_str()), kNoFailure);
     EXPECT_EQ(GRDHDR.nx, 6); // columns 1 to 6
     EXPECT_EQ(GRDHDR.ny, 8);
     EXPECT_NEAR(SCTPTS.x[0], 2.5f, 1e-3f);
@@ -323,13 +324,13 @@ TEST_F(TimeSectionTest, TheLastSectionIsRebuiltFromItsRecord) {
     draw_routes().doqcon = [](float*, int32_t&, int32_t&, std::span<const int32_t>, const C8&,
                               const C8&, char) {};
     WMenuSetState(kChooseTime, kItemEnabled, 1);
-    EXPECT_EQ(setup("TIME"), 2);
+    EXPECT_EQ(setup("TIME"), kSectionNotDefined);
     EXPECT_TRUE(runlog::captured_contains("Error: CAN NOT SWITCH TO TIME MODE - "));
     EXPECT_TRUE(runlog::captured_contains("TIME SECTION NOT DEFINED"));
     EXPECT_EQ(WMenuGetState(kChooseTime, kItemEnabled), 0);
     EXPECT_FALSE(MODBLK.tsect);
 
-    ASSERT_EQ(setup("TSCT 35 97"), 0);
+    ASSERT_EQ(setup("TSCT 35 97"), kNoFailure);
     TimeSectionRecord r;
     ASSERT_EQ(read_section_record("TSCT.INF", r), 3);
     EXPECT_EQ(r.lat, 35.0f);
@@ -344,7 +345,7 @@ TEST_F(TimeSectionTest, TheLastSectionIsRebuiltFromItsRecord) {
     ASSERT_EQ(run("PLAN"), 0);
     SCTPTS = {};
     sizes = {};
-    EXPECT_EQ(setup("TIME"), 1);
+    EXPECT_EQ(setup("TIME"), kSectionReestablished);
     EXPECT_EQ(sizes.row_length, first_sizes.row_length);
     EXPECT_EQ(sizes.rows, first_sizes.rows);
     EXPECT_EQ(sizes.points, first_sizes.points);
@@ -355,12 +356,12 @@ TEST_F(TimeSectionTest, TheLastSectionIsRebuiltFromItsRecord) {
     EXPECT_EQ(MODBLK.display_kind, 3);
     EXPECT_EQ(PNLBLK.picture_kind, 'T');
 
-    EXPECT_EQ(setup("TSCT 9999"), 2);
+    EXPECT_EQ(setup("TSCT 9999"), kSectionNotDefined);
     EXPECT_EQ(MODBLK.tsect_size, 1);
     EXPECT_EQ(MODBLK.xsect_size, 1);
     EXPECT_FALSE(MODBLK.tsect_defined);
     EXPECT_EQ(WMenuGetState(kChooseTime, kItemEnabled), 0);
-    EXPECT_EQ(setup("TIME"), 2);
+    EXPECT_EQ(setup("TIME"), kSectionNotDefined);
 }
 
 TEST_F(TimeSectionTest, UnusablePoints) {
@@ -383,7 +384,7 @@ TEST_F(TimeSectionTest, UnusablePoints) {
         MODBLK.tsect_defined = false;
         clear_followup_script();
         if (c.answer) script_followup_answer(c.answer);
-        EXPECT_EQ(setup(c.line), 2) << c.line;
+        EXPECT_EQ(setup(c.line), kSectionNotDefined) << c.line;
         EXPECT_FALSE(MODBLK.tsect_defined) << c.line;
         EXPECT_FALSE(MODBLK.tsect) << c.line;
         if (c.logged) {

@@ -127,7 +127,7 @@ TEST_F(DrawRunTest, EnsembleStatisticsOverTheOpenFiles) {
 // the picture's own); the four-panel layout keeps one picture per panel.
 TEST_F(DrawRunTest, EveryLineLeavesItsPictureInTheKeptFiles) {
     ASSERT_EQ(open("SAMPLE.PGD"), 0);
-    int32_t st = 0;
+    nimbo::Status st;
     SETQCN(999.0f, 999.0f, 999.0f, st);
     ASSERT_EQ(line("MAP"), 0);
     const QImage plan = read_image_file("PLAN.BMP");
@@ -186,7 +186,7 @@ TEST_F(DrawRunTest, HeightsLineLeavesItsContoursInTheKeptPicture) {
 // of the kept picture is the kept background, where "TEMP" alone draws.
 TEST_F(DrawRunTest, AnEmptyPositiveMaskBlanksTheWholeField) {
     ASSERT_EQ(open("SAMPLE.PGD"), 0);
-    int32_t st = 0;
+    nimbo::Status st;
     SETQCN(999.0f, 999.0f, 999.0f, st);
     const auto differing = [](const char* text) {
         const QImage plan = read_image_file("PLAN.BMP");

@@ -399,7 +399,7 @@ TEST_F(DiagramPieces, WindColumnIsThinnedToWhatFits) {
             const float x = static_cast<float>(SKWBLK.right) - nimbo::kWindColumnInset -
                             nimbo::wind_symbol_reach(s[0], d[0]).right;
             const float y = static_cast<float>(row);
-            int32_t st = 0;
+            nimbo::Status st;
             DBARB(1, {&x, 1}, {&y, 1}, {&s[0], 1}, {&d[0], 1}, st);
         });
     };

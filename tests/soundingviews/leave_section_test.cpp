@@ -51,7 +51,7 @@ TEST_F(LeaveSection, RequestPlanViewMapAndMenus) {
         WMenuSetState(nimbo::kChooseTimeSectionDisplay, nimbo::kItemChecked, 1);
         WMenuSetState(nimbo::kChooseTimeSectionDisplay, nimbo::kItemEnabled, 0);
         nimbo::runlog::clear_captured();
-        int32_t status = 0;
+        nimbo::Status status;
         nimbo::leave_section_display(status);
 
         const bool shown = c.xs * c.ts != 1;
@@ -76,7 +76,7 @@ TEST_F(LeaveSection, RequestPlanViewMapAndMenus) {
     // In the plan view nothing changes.
     WMenuSetState(nimbo::kChoosePlanDisplay, nimbo::kItemChecked, 0);
     nimbo::OVLCNT = 3;
-    int32_t status = 0;
+    nimbo::Status status;
     nimbo::leave_section_display(status);
     EXPECT_EQ(WMenuGetState(nimbo::kChoosePlanDisplay, nimbo::kItemChecked), 0);
     EXPECT_EQ(nimbo::OVLCNT, 3);

@@ -62,7 +62,7 @@ class TrajectoryView : public nimbo::testing::SoundingViews {
         SPCBLK.LVL = C4(level);
         char st = '0';
         SAVLVTM(st);
-        int32_t status = 0;
+        Status status;
         SETQCN(0, 20, 0, status);
         PNLBLK.view = 'M';
     }

@@ -122,9 +122,11 @@ inline constexpr int32_t kTooManyLayers = 99;      // a profile refined past its
 inline constexpr int32_t kCollapsedWindow = 99;    // the fetch window about a point collapsed
 
 // The section set-ups (sections/section_setup.h): the section was
-// re-established, or none is defined (back to the plan view).
-inline constexpr int32_t kSectionReestablished = 1;
-inline constexpr int32_t kSectionNotDefined = 2;
+// re-established, or none is defined (back to the plan view); a time
+// section's point off the time view's window.
+inline constexpr Status kSectionReestablished = Status::from_number(1);
+inline constexpr Status kSectionNotDefined = Status::from_number(2);
+inline constexpr Status kSectionPointOffWindow = Status::from_number(-1);
 
 // The grid operators of the work-grid stack (core/grid/stackops.h).
 inline constexpr Status kStackDone = Status::from_number(0);
@@ -164,7 +166,7 @@ inline constexpr int32_t kFieldNotFound = 301;
 inline constexpr int32_t kInventoryError = 302;
 
 // A map field that was not delivered (maps/mapfactors.h).
-inline constexpr int32_t kMapFieldMissing = 301;
+inline constexpr Status kMapFieldMissing = Status::from_number(301);
 
 // The executor's groups (command/executor.h).
 inline constexpr int32_t kGroupDrewNothing = 11;
@@ -261,6 +263,25 @@ inline constexpr Status kAllocationError = Status::from_number(1);
 // A negative keep count or no entry.
 inline constexpr Status kBadArraySize = Status::from_number(10);
 
+// The drawing kernel (graphics/): its line, text, symbol and attribute
+// routines hand back kNoFailure. A smoothed line that would pass the room
+// for its points is drawn as given (graphics/line_smoothing.h): the
+// parametric curve's and the spline's.
+inline constexpr Status kCurveTooLong = Status::from_number(-1);
+inline constexpr Status kSplineTooLong = Status::from_number(-29);
+// The page files (graphics/page_names.h, pages.h): a page file that did not
+// open (or a name not allowed), no free automatic name, and a page not
+// shown (unreadable, or no record in it).
+inline constexpr Status kPageFileNotOpened = Status::from_number(20);
+inline constexpr Status kNoAutomaticPageName = Status::from_number(1);
+inline constexpr Status kPageNotShown = Status::from_number(1);
+
+// The station plot (planview/station_model.h, station_overlap.h): a report
+// left out as overlapping one already drawn; the status a caller starts
+// from, which a report outside the plot leaves as it is.
+inline constexpr Status kStationOverlaps = Status::from_number(-1);
+inline constexpr Status kStationNotPlotted = Status::from_number(1);
+
 // Exit statuses of a run.
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitCommandFailed = 1; // the command line failed
@@ -282,5 +303,8 @@ inline constexpr ExitMeaning kExitMeanings[] = {
     {kExitBadArguments, "an argument is too long or an unknown option"},
     {kExitNoDisplay, "no display for the window"},
 };
+
+// Tables of a family's own beside this one: the contour configuration
+// readers' (planview/contour_config.h).
 
 } // namespace nimbo

@@ -289,9 +289,9 @@ std::array<float, 2> profile_value(const ShearWord& word, const WindProfile& pro
 void directions(float* u, float* v, int32_t nx, int32_t ny) {
     const std::size_t points = static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny);
     std::vector<float> edir(points, 0.0f);
-    int32_t status = 0;
+    Status status;
     field_routes().mpfltn(edir, C8("EDIR"), status);
-    if (status != 0) std::fill(edir.begin(), edir.end(), 0.0f);
+    if (status != kNoFailure) std::fill(edir.begin(), edir.end(), 0.0f);
     std::vector<bool> missing(points);
     for (std::size_t q = 0; q < points; ++q)
         missing[q] = is_missing(u[q]) || is_missing(v[q]) || is_missing(edir[q]);

@@ -390,11 +390,11 @@ void CALCERPV(float* grid, int32_t nx, int32_t ny, int16_t ngrid, int32_t& ierr)
     column.nx = nx;
     column.ny = ny;
     std::vector<float> dmap(np), coriolis(np);
-    int32_t st = 0;
+    Status st;
     field_routes().mpfltn(dmap, C8("DMAP"), st);
-    if (st != 0) return finish(st);
+    if (st != kNoFailure) return finish(st.number());
     field_routes().mpfltn(coriolis, C8("FFFF"), st);
-    if (st != 0) return finish(st);
+    if (st != kNoFailure) return finish(st.number());
 
     ColumnLevels levels;
     if (const int32_t s = read_column_levels("CALCERPV", levels); s != 0) return finish(s);

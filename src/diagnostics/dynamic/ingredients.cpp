@@ -105,9 +105,9 @@ int32_t fetch_moisture(std::string_view name, const C4& level, int16_t hour, flo
 }
 
 int32_t fetch_map_field(std::string_view name, std::span<float> out) {
-    int32_t status = 0;
+    Status status;
     field_routes().mpfltn(out, C8(name), status);
-    return status;
+    return status.number();
 }
 
 } // namespace nimbo

@@ -78,9 +78,9 @@ void CALCIPV(float* grid, int32_t nx, int32_t ny, int16_t ngrid, const C4& botto
     }
     std::vector<float> coriolis(np), spacing(np);
     for (auto [name, into] : {std::pair{"FFFF", &coriolis}, {"DMAP", &spacing}}) {
-        int32_t st = 0;
+        Status st;
         field_routes().mpfltn(*into, C8(name), st);
-        if (st != 0) return refuse(std::string("NO MAP FIELD ") + name);
+        if (st != kNoFailure) return refuse(std::string("NO MAP FIELD ") + name);
     }
 
     // The layer-mean wind, its absolute vorticity, and the points a

@@ -56,18 +56,19 @@ bool centre_spacing(const float* lat, const float* lon, int32_t nx, int32_t ny,
 bool map_centre_spacing(int32_t nx, int32_t ny, CentreSpacing& out, std::vector<float>* dmap) {
     const std::size_t n = static_cast<std::size_t>(grid_points(nx, ny));
     std::vector<float> d(n), lat(n), lon(n);
-    int32_t sd = 0, sa = 0, so = 0;
+    Status sd, sa, so;
     field_routes().mpfltn(d, C8("DMAP"), sd);
     field_routes().mpfltn(lat, C8("ALAT"), sa);
     field_routes().mpfltn(lon, C8("ALON"), so);
-    bool ok = sa == 0 && so == 0 && centre_spacing(lat.data(), lon.data(), nx, ny, out);
-    if (!ok && sd == 0 && nx >= 2 && ny >= 2) {
+    bool ok =
+        sa == kNoFailure && so == kNoFailure && centre_spacing(lat.data(), lon.data(), nx, ny, out);
+    if (!ok && sd == kNoFailure && nx >= 2 && ny >= 2) {
         const float centre = d[static_cast<std::size_t>(grid_at(nx, nx / 2, ny / 2))];
         ok = usable(centre) && !is_missing(centre);
         if (ok) out = {centre, centre};
     }
     if (dmap) {
-        if (sd == 0)
+        if (sd == kNoFailure)
             *dmap = std::move(d);
         else
             dmap->clear();

@@ -227,10 +227,10 @@ TEST_F(SampleGrid, PartitionAtTheTruePositions) {
         lat.push_back(q.lat);
         lon.push_back(q.lon);
     }
-    int32_t status = -1;
+    nimbo::Status status = nimbo::Status::from_number(-1);
     Grid dmap(lat.size());
     MPFLTN(dmap, C8("DMAP"), status);
-    ASSERT_EQ(status, 0);
+    ASSERT_EQ(status, nimbo::kNoFailure);
     const float centre = dmap[idx(nx, nx / 2, ny / 2)];
     CentreSpacing s;
     ASSERT_TRUE(centre_spacing(lat.data(), lon.data(), nx, ny, s));

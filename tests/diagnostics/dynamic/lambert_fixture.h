@@ -52,11 +52,11 @@ class LambertTest : public ColumnTest {
         read_others_from_file();
         dmap_.assign(points(), 0.0f);
         f_.assign(points(), 0.0f);
-        int32_t st = -1;
+        nimbo::Status st = nimbo::Status::from_number(-1);
         MPFLTN(dmap_, C8("DMAP"), st);
-        ASSERT_EQ(st, 0);
+        ASSERT_EQ(st, nimbo::kNoFailure);
         MPFLTN(f_, C8("FFFF"), st);
-        ASSERT_EQ(st, 0);
+        ASSERT_EQ(st, nimbo::kNoFailure);
         d0_ = dmap_[at(ic, jc)];
     }
 
