@@ -15,7 +15,8 @@ void BM_NewCrossSection(benchmark::State& state) {
         return;
     }
     nimbo::bench::run_new_sections(
-        state, "XSCT 40 100 35 80", [] {}, [](int32_t status) { return status == 0; });
+        state, "XSCT 40 100 35 80", [] {},
+        [](nimbo::Status status) { return status == nimbo::kNoFailure; });
 }
 BENCHMARK(BM_NewCrossSection)->Unit(benchmark::kMillisecond)->Iterations(5);
 

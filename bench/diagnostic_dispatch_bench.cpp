@@ -44,7 +44,7 @@ void BM_DumpGeos(benchmark::State& state) {
     }
     int64_t n = 0;
     for (auto _ : state) {
-        if (bench::run_line("DUMP GEOS") != 0) {
+        if (bench::run_line("DUMP GEOS") != kNoFailure) {
             state.SkipWithError("DUMP GEOS failed");
             return;
         }

@@ -40,7 +40,7 @@ void BM_LoopPassWithoutCommand(benchmark::State& state) {
         state.SkipWithError("the run did not start");
         return;
     }
-    EventLoop loop([](C555&) { return 0; });
+    EventLoop loop([](C555&) { return kNoFailure; });
     for (auto _ : state) {
         loop.begin_pass();
         loop.handle(kEventNone, {});

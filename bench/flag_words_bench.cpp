@@ -78,8 +78,8 @@ void BM_SettingWordsThroughTheChain(benchmark::State& state) {
     for (auto _ : state) {
         for (int32_t k = 0; k < 1000000 / kWords; ++k) {
             WordList l = settings;
-            GroupCall call{l.words,   l.delims,  kLineWords, &l, &GRDSTK,
-                           GRDSTK.nx, GRDSTK.ny, &work,      0};
+            GroupCall call{l.words,   l.delims,  kLineWords, &l,        &GRDSTK,
+                           GRDSTK.nx, GRDSTK.ny, &work,      kNoFailure};
             DOIT(call);
             benchmark::DoNotOptimize(call.status);
         }

@@ -20,7 +20,7 @@ void lines_per_second(benchmark::State& state, const char* text) {
     int64_t n = 0;
     for (auto _ : state) {
         for (int k = 0; k < 100; ++k)
-            if (nimbo::bench::run_line(text) != 0) {
+            if (nimbo::bench::run_line(text) != nimbo::kNoFailure) {
                 state.SkipWithError("the line failed");
                 return;
             }

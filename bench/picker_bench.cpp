@@ -55,7 +55,7 @@ void BM_DesignerTrackBarMove(benchmark::State& state) {
             script_user_step([k] { put_field_number(141, 1597, 200 + 2 * k); });
         float lat = 40, lon = 100, distance = 20;
         char ns = 'N', ew = 'W';
-        int32_t status = 0;
+        Status status;
         MAPSELECTCUSTOM(lat, ns, lon, ew, distance, status);
     }
     state.counters["ms_per_move"] =

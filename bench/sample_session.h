@@ -30,9 +30,10 @@
 namespace nimbo::bench {
 
 // Runs one command line through the processor; its status.
-inline int32_t run_line(const char* text) {
+inline Status run_line(const char* text) {
     C555 line(text);
-    int32_t nx = 0, ny = 0, status = 0;
+    int32_t nx = 0, ny = 0;
+    Status status;
     VELMORAN32(GRDSTK, nx, ny, line, status);
     return status;
 }
@@ -47,14 +48,14 @@ inline bool open_session(const std::string& tag, const std::string& file, int16_
     if (!runlog::is_open()) runlog::open(home / "BENCH.LOG");
     if (!setup::write_sample_folder(home)) return false;
     if (prepare && !prepare()) return false;
-    int32_t status = 0;
+    Status status;
     PROPERTIESLOAD(status);
-    if (status != 0) return false;
+    if (status != kNoFailure) return false;
     create_history();
     open_command_log();
     SPCBLK.LVL = " 500";
     SPCBLK.IFHR = hour;
-    return run_line(("OPEN " + file).c_str()) == 0;
+    return run_line(("OPEN " + file).c_str()) == kNoFailure;
 }
 
 // The sample opened at 500 hPa and hour 12.

@@ -44,7 +44,7 @@ bool write_hourly_file() {
 void BM_NewTimeSection(benchmark::State& state) {
     using namespace nimbo;
     static const bool ready = nimbo::bench::open_sample_session("time") && write_hourly_file() &&
-                              nimbo::bench::run_line("OPEN HOURLY.PGD") == 0;
+                              nimbo::bench::run_line("OPEN HOURLY.PGD") == kNoFailure;
     if (!ready) {
         state.SkipWithError("the hourly file did not open");
         return;
@@ -52,7 +52,7 @@ void BM_NewTimeSection(benchmark::State& state) {
     // Every hour of the file: 21 at a step of 6.
     nimbo::bench::run_new_sections(
         state, "TSCT 35 97", [] { MODBLK.all_hours = true; },
-        [](int32_t status) { return status == 0 && MODBLK.tsect_size == 21; });
+        [](Status status) { return status == kNoFailure && MODBLK.tsect_size == 21; });
 }
 BENCHMARK(BM_NewTimeSection)->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -42,9 +42,10 @@ void BM_CommandLinesWithAFetch(benchmark::State& state) {
     for (auto _ : state) {
         for (int k = 0; k < 1000; ++k) {
             C555 line(lines[k % 5]);
-            int32_t nx = 0, ny = 0, status = 0;
+            int32_t nx = 0, ny = 0;
+            Status status;
             VELMORAN32(GRDSTK, nx, ny, line, status);
-            if (status != 0) {
+            if (status != kNoFailure) {
                 state.SkipWithError("a command line failed");
                 return;
             }
@@ -61,9 +62,10 @@ bool run_lines(const char* text, int count) {
     using namespace nimbo;
     for (int k = 0; k < count; ++k) {
         C555 line(text);
-        int32_t nx = 0, ny = 0, status = 0;
+        int32_t nx = 0, ny = 0;
+        Status status;
         VELMORAN32(GRDSTK, nx, ny, line, status);
-        if (status != 0) return false;
+        if (status != kNoFailure) return false;
     }
     return true;
 }

@@ -64,7 +64,7 @@ void picture(const fs::path& dir, const char* name, float lat, float lon, float 
 // Settings as the event loop reads them before a line, then the map list
 // or the classic world map.
 void settings(bool list) {
-    int32_t status = 0;
+    nimbo::Status status;
     PROPERTIESLOAD(status);
     LOADCOLOR();
     SETBLK.standard_map = !list;

@@ -81,16 +81,16 @@ std::string take_parameters(C555& text) {
     return {};
 }
 
-void map_set_up(int32_t& status) {
+void map_set_up(Status& status) {
     const KgdBlk& g = KGDBLK;
     MODBLK.capture_plan = true;
     nimbo::Status st;
     SETQCN(g.FLATCNT, g.FLONCNT, g.FLATDST, st);
-    if (st != nimbo::kNoFailure) status = st.number();
+    if (st != nimbo::kNoFailure) status = st;
 }
 
 // The custom description becomes the current one and the map covers it.
-void make_current(int32_t& status) {
+void make_current(Status& status) {
     KgdBlk& g = KGDBLK;
     g.CGRFLG = true;
     g.KGDS = g.custom_KGDS;
@@ -108,7 +108,7 @@ void make_current(int32_t& status) {
 }
 
 // Back to the data file's own grid.
-void leave_custom_grid(int32_t& status) {
+void leave_custom_grid(Status& status) {
     KGDBLK.CGRFLG = false;
     PNLBLK.custom_column = PNLBLK.custom_row = 0;
     KGDBLK.KGDS = KGDBLK.saved_KGDS;
@@ -130,7 +130,7 @@ void nimbo::set_map_buttons(bool enabled) {
     }
 }
 
-bool custom_grid_word(const C555& line, bool macro_line, int32_t& status) {
+bool custom_grid_word(const C555& line, bool macro_line, Status& status) {
     if (!macro_line) runlog::line("VELMORAN32: CSTMGRID = " + line.trimmed());
     C555 text = line.upper();
     const bool file_form = holds(text, ".GRD");
@@ -179,7 +179,7 @@ void nimbo::start_up_custom_grid() {
         return;
     }
     NAVBLK.IPJTYP = KGDBLK.custom_projection;
-    int32_t status = 0;
+    Status status;
     make_current(status);
     enable_map_buttons();
 }

@@ -11,7 +11,7 @@
 // macro. status: left as it is on success (or the map set-up's non-zero
 // status), else kCustomGridMissing or kCustomGridRefused. Returns false when
 // the line ends without the prompt (a missing custom grid file).
-bool custom_grid_word(const nimbo::C555& line, bool macro_line, int32_t& status);
+bool custom_grid_word(const nimbo::C555& line, bool macro_line, nimbo::Status& status);
 
 namespace nimbo {
 

@@ -215,7 +215,7 @@ DiagOutcome run_diagnostic(DiagWord& x) {
     case DiagRoutine::kFlux: {
         nimbo::Status st;
         SVMLDV(s, st);
-        return diag_outcome(st.number());
+        return diag_outcome(st);
     }
     case DiagRoutine::kAdvect:
     case DiagRoutine::kKinematics:

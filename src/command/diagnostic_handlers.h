@@ -15,6 +15,7 @@
 #include "command/diagnostic_call.h"
 #include "command/diagnostic_routines.h"
 #include "command/diagnostic_table.h"
+#include "core/console/statuses.h"
 #include "core/format/fixed_text.h"
 #include "core/grid/gridstack.h"
 
@@ -40,8 +41,9 @@ struct DiagWord {
 
 // The shared steps.
 
-// kDone for status 0, else kFailed.
+// kDone for status 0 (kNoFailure), else kFailed.
 DiagOutcome diag_outcome(int32_t st);
+DiagOutcome diag_outcome(Status st);
 
 // An error box with its log line.
 void diag_error_box(std::string_view box, std::string_view log);

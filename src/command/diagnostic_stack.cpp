@@ -16,6 +16,10 @@ DiagOutcome nimbo::diag_outcome(int32_t st) {
     return st == 0 ? DiagOutcome::kDone : DiagOutcome::kFailed;
 }
 
+DiagOutcome nimbo::diag_outcome(Status st) {
+    return st == kNoFailure ? DiagOutcome::kDone : DiagOutcome::kFailed;
+}
+
 void nimbo::diag_error_box(std::string_view box, std::string_view log) {
     runlog::line(std::string(log));
     WMessageBox(kButtonsOk, kIconExclamation, 1, box, "Error");

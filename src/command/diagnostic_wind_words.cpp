@@ -97,7 +97,7 @@ DiagOutcome nimbo::kinematics(DiagWord& x) {
         GRAD(s, dmap.data(), 1, x.nx16(), 1, x.ny16(), st);
     else
         KNMTCS(s, dmap.data(), x.name.substr(0, 4), st);
-    return diag_outcome(st.number());
+    return diag_outcome(st);
 }
 
 DiagOutcome nimbo::deformation(DiagWord& x) {

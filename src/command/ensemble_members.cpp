@@ -30,7 +30,7 @@ int32_t ensemble_kind(const WordList& l) {
 
 // Makes open file `m` current. False when it cannot be reopened on the
 // grid on display; the previous file is then current again.
-bool make_current(int16_t m, int32_t& status) {
+bool make_current(int16_t m, Status& status) {
     const int16_t previous = FILBLK.current_file;
     FILBLK.current_file = m;
     int32_t nx = 0, ny = 0;
@@ -47,7 +47,7 @@ bool make_current(int16_t m, int32_t& status) {
     if (!AUTFLG) {
         nimbo::Status listed;
         MGRDLST(listed);
-        if (listed >= nimbo::kListsNotRewritten) status = listed.number();
+        if (listed >= nimbo::kListsNotRewritten) status = listed;
     }
     return true;
 }
@@ -67,7 +67,7 @@ void member_missing(int16_t m) {
 } // namespace
 
 LineEnd nimbo::run_members(const WordList& line, GrdStk& stack, int32_t& nx, int32_t& ny,
-                           LineWork& work, bool macro_open, int32_t& status,
+                           LineWork& work, bool macro_open, Status& status,
                            const std::function<bool()>& between) {
     GRPBLK.ensemble = false;
     GRPBLK.kind = ensemble_kind(line);
@@ -82,7 +82,7 @@ LineEnd nimbo::run_members(const WordList& line, GrdStk& stack, int32_t& nx, int
     LineEnd end = LineEnd::Next;
     bool missing = false;
     for (int16_t m = 1; m <= GRPBLK.members; ++m) {
-        int32_t st = 0;
+        Status st;
         if (FILBLK.current_file != m && !make_current(m, st)) {
             member_missing(m);
             missing = true;
@@ -91,7 +91,7 @@ LineEnd nimbo::run_members(const WordList& line, GrdStk& stack, int32_t& nx, int
         GRPBLK.last_member = m == GRPBLK.members;
         GRPBLK.kind = ensemble_kind(line);
         end = run_groups(line, stack, nx, ny, work, macro_open, status);
-        if (st != 0 && status == 0) status = st;
+        if (st != kNoFailure && status == kNoFailure) status = st;
         if (end != LineEnd::Next) break;
         if (m < GRPBLK.members && (job_stopped() || !between())) {
             end = LineEnd::WithPrompt;
@@ -99,7 +99,7 @@ LineEnd nimbo::run_members(const WordList& line, GrdStk& stack, int32_t& nx, int
         }
     }
     if (FILBLK.current_file != remembered) {
-        int32_t st = 0;
+        Status st;
         make_current(remembered, st);
     }
     if (missing) status = kOtherGridShown;

@@ -237,7 +237,7 @@ Flow generic_operator(Group& g, const C10& w) {
         return Flow::Next;
     }
     if (st == kListingDone) {
-        g.call.status = kListingDone.number(); // the line's status
+        g.call.status = kListingDone;
         return Flow::EndGroup;
     }
     if (st == kOperatorFailed) {
@@ -458,7 +458,7 @@ Flow nimbo::group_passes(Group& g) {
             const Flow f = word_loop(g);
             if (f == Flow::Failure && levels != 1) continue; // only this level pass ends
             if (f != Flow::Next) return f;
-            g.call.status = 0;
+            g.call.status = kNoFailure;
             WRKNAM.climo = 0;
             if (levels != 1) {
                 sample_section(g);
@@ -522,7 +522,7 @@ void DOIT(GroupCall& call) {
         EXCBLK.first_call = false;
     }
     g.macro = call.status == kGroupOfMacro;
-    call.status = 0;
+    call.status = kNoFailure;
     g.level_at_entry = SPCBLK.LVL;
     g.hour_at_entry = SPCBLK.IFHR;
     GrdStk& s = g.stack();

@@ -58,6 +58,6 @@ bool holds_status_bar(const WordList& line);
 
 } // namespace nimbo
 
-// Executes one group and draws it. Status in: 1 while a macro runs; out: 0,
-// or 11 when the group drew nothing.
+// Executes one group and draws it. Status in: kGroupOfMacro while a macro
+// runs; out: kNoFailure, or kGroupDrewNothing when the group drew nothing.
 void DOIT(nimbo::GroupCall& call);

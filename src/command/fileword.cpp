@@ -64,7 +64,7 @@ void keep_earlier_file(int16_t earlier) {
 
 } // namespace
 
-void CMDOPEN(int32_t& status) {
+void CMDOPEN(Status& status) {
     trace("cmdopen start");
     int32_t nx = 0, ny = 0;
     SlotRecord slot;
@@ -74,9 +74,10 @@ void CMDOPEN(int32_t& status) {
             : int16_t{0};
     Status opened;
     GRDOPN(true, nx, ny, opened);
-    status = opened.number(); // the line's status
+    status = opened;
     if (opened == kFileNoLatLon || (opened >= kBuilderFailed && opened < kFileNameExit)) {
-        runlog::line((ListLine("OPEN: ERROR OPENING DATA FILE - STATUS = ") << status).str());
+        runlog::line(
+            (ListLine("OPEN: ERROR OPENING DATA FILE - STATUS = ") << status.number()).str());
         const std::string name = OPNSTA.name.trimmed();
         outcome::reason("OPEN " + name + (name.empty() ? "" : ": ") +
                         (!OPNSTA.refusal.empty()  ? OPNSTA.refusal
@@ -86,7 +87,7 @@ void CMDOPEN(int32_t& status) {
     } else {
         log_file_header();
         if (opened != kFileNameExit) {
-            status = 0;
+            status = kNoFailure;
             shell_routes().wtspecln();
         }
         if (!AUTFLG) {
@@ -97,7 +98,7 @@ void CMDOPEN(int32_t& status) {
         MODBLK.xsect = MODBLK.tsect = false;
     }
     STSBLK.file_added = false;
-    trace((ListLine("cmdopen end ") << status).str());
+    trace((ListLine("cmdopen end ") << status.number()).str());
 }
 
 void nimbo::return_to_file(int16_t file) {
@@ -201,7 +202,7 @@ std::string no_such_file(const C8& w, int32_t n, int32_t current) {
 
 } // namespace
 
-void REOPEN(const C8& word, int32_t& nx, int32_t& ny, int32_t& status) {
+void REOPEN(const C8& word, int32_t& nx, int32_t& ny, Status& status) {
     trace("reopen start ");
     C8 w = word;
     if (w == "SFIL") {
@@ -217,13 +218,13 @@ void REOPEN(const C8& word, int32_t& nx, int32_t& ny, int32_t& status) {
     const int16_t current = FILBLK.current_file;
     const std::optional<int32_t> index = nimbo::file_word_index(w, current);
     if (!index) {
-        status = kFileFailed.number();
+        status = kFileFailed;
         WTVLMLN(1, " ILLEGAL COMMAND TO CHANGE FORECAST FILE:  " + w.str());
         outcome::reason("ILLEGAL COMMAND TO CHANGE FORECAST FILE: " + w.trimmed() +
                         " NAMES NO FILE" + open_files());
     } else if (const std::string why = no_such_file(w, *index, current); !why.empty()) {
         // The file in use stays in use.
-        status = kFileFailed.number();
+        status = kFileFailed;
         WTVLMLN(1, " " + why);
         outcome::reason(why);
     } else {
@@ -235,14 +236,14 @@ void REOPEN(const C8& word, int32_t& nx, int32_t& ny, int32_t& status) {
             GRDOPN(false, nx, ny, s);
             if (s > kNoFailure || s == kFileNoLatLon) {
                 FILBLK.current_file = current;
-                status = s.number();
+                status = s;
             } else {
-                status = s == kFileOpenedOtherGrid ? kOtherGridShown : s.number();
+                status = s == kFileOpenedOtherGrid ? kOtherGridShown : s;
                 fit_request_to_file();
                 shell_routes().wtspecln();
                 nimbo::Status listed;
                 MGRDLST(listed);
-                if (listed >= kListsNotRewritten) status = listed.number();
+                if (listed >= kListsNotRewritten) status = listed;
             }
             STSBLK.file_change = false;
         }
@@ -289,8 +290,8 @@ std::string base_map_refusal(const std::string& label) {
 // else asked for. A label that does not open is said and asked for again;
 // a blank answer leaves the map as it is, and the line failed when its own
 // label did not open.
-void base_map(const C10& word2, int32_t& status) {
-    status = 0;
+void base_map(const C10& word2, Status& status) {
+    status = kNoFailure;
     TXTBUF = C90(word2.view());
     const std::string written = named_after("BSMP");
     std::string refused; // why the line's own label did not open
@@ -298,7 +299,7 @@ void base_map(const C10& word2, int32_t& status) {
     for (bool asked = false;; asked = true) {
         if (TXTBUF.blank() && asked) {
             if (!refused.empty()) {
-                status = kFileFailed.number();
+                status = kFileFailed;
                 outcome::reason(refused);
             }
             return;
@@ -338,7 +339,7 @@ namespace {
 // (unattended, in place of the file the run was started with). A name the
 // automatic-mode record cannot hold whole is refused: cut, it would name
 // another file.
-void with_named_file(std::string_view command, int32_t& status,
+void with_named_file(std::string_view command, Status& status,
                      const std::function<void()>& open_or_delete) {
     std::string name = named_after(command);
     if (name.empty()) return open_or_delete();
@@ -349,7 +350,7 @@ void with_named_file(std::string_view command, int32_t& status,
         if (const std::optional<std::string> below = data_file_name(name, why)) {
             name = *below;
         } else {
-            status = kFileFailed.number();
+            status = kFileFailed;
             const std::string said = std::string(command) + " " + name + ": " + why;
             WTVLMLN(1, " " + said);
             outcome::reason(said);
@@ -358,7 +359,7 @@ void with_named_file(std::string_view command, int32_t& status,
     }
     if (AUTFLG) {
         if (name.size() > C44().size()) {
-            status = kFileFailed.number();
+            status = kFileFailed;
             const std::string why = std::string(command) + " " + name +
                                     ": A DATA FILE NAME HAS AT MOST " +
                                     std::to_string(C44().size()) + " CHARACTERS";
@@ -380,22 +381,18 @@ void with_named_file(std::string_view command, int32_t& status,
 
 } // namespace
 
-void FINDIT(std::span<C10> words, std::span<char> delims, int32_t slots, int32_t& status) {
-    status = 0;
+void FINDIT(std::span<C10> words, std::span<char> delims, int32_t slots, Status& status) {
+    status = kNoFailure;
     if (words[0] == "OPEN") {
         with_named_file("OPEN", status, [&] { CMDOPEN(status); });
         // A section on display is shown again with the new file.
-        if (status == 0 && (MODBLK.tsect_size > 1 || MODBLK.xsect_size > 1)) {
+        if (status == kNoFailure && (MODBLK.tsect_size > 1 || MODBLK.xsect_size > 1)) {
             CLRCMD(words, delims, slots);
             words[0] = MODBLK.tsect_size > 1 ? "TIME" : "CROS";
             status = kGroupForExecutor;
         }
     } else if (words[0] == "DELETE") {
-        with_named_file("DELETE", status, [&] {
-            Status deleted;
-            GRDDELETE(0, 0, 0, deleted);
-            status = deleted.number();
-        });
+        with_named_file("DELETE", status, [&] { GRDDELETE(0, 0, 0, status); });
     } else if (words[0] == "BSMP") {
         base_map(words[1], status);
     } else {

@@ -6,24 +6,25 @@
 #include <optional>
 #include <span>
 
+#include "core/console/statuses.h"
 #include "core/format/fixed_text.h"
 
 // OPEN: opens the file named on the command line (CMDLINE) into a new slot.
-// Status 0 on success (also when the grid differs); kFileNoLatLon,
+// Status kNoFailure on success (also when the grid differs); kFileNoLatLon,
 // kBuilderFailed and up to kFileNameExit failures (reported); kFileNameExit
 // the user gave up.
-void CMDOPEN(int32_t& status);
+void CMDOPEN(nimbo::Status& status);
 
 // Changes the current data file by the word: "SFIL" asks for the word; a
 // word beginning "FI" then "L" and a character, "+" or "-" and a step, or
 // a two-digit number gives the file (clamped to 1..99; a third and fourth
 // character that are no number count 0). Another word:
-// kFileFailed and a message. A different file is reopened: status 0, or
+// kFileFailed and a message. A different file is reopened: kNoFailure, or
 // kOtherGridShown when it lies on another grid (redraw everything), or the listing's
 // status; an opener failure keeps the previous file and returns its
 // status. The same file changes nothing. nx and ny come back as the
 // displayed window's size.
-void REOPEN(const nimbo::C8& word, int32_t& nx, int32_t& ny, int32_t& status);
+void REOPEN(const nimbo::C8& word, int32_t& nx, int32_t& ny, nimbo::Status& status);
 
 namespace nimbo {
 // The plan view's map of the file now in use, started afresh and titled
@@ -44,8 +45,9 @@ std::optional<int32_t> file_word_index(const C8& word, int32_t current);
 // kGroupForExecutor when the group holds none of them (or an "OPEN" while a
 // section is shown was rewritten to show the section again with the new
 // file: "TIME" or "CROS"), so the executor is to run it; otherwise the
-// status of the file operation, 0 when it succeeded.
-void FINDIT(std::span<nimbo::C10> words, std::span<char> delims, int32_t slots, int32_t& status);
+// status of the file operation, kNoFailure when it succeeded.
+void FINDIT(std::span<nimbo::C10> words, std::span<char> delims, int32_t slots,
+            nimbo::Status& status);
 
 // "LFIL", "FILS": lists the open data files, the current one marked.
 void LSTFIL();

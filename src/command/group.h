@@ -8,6 +8,7 @@
 
 #include "command/mask_grid.h"
 #include "command/words.h"
+#include "core/console/statuses.h"
 #include "core/format/fixed_text.h"
 #include "core/grid/gridstack.h"
 
@@ -53,7 +54,7 @@ struct GroupCall {
     GrdStk* stack;
     int32_t nx = 0, ny = 0;
     LineWork* work;
-    int32_t status = 0; // in: 1 while a macro runs; out: the executor's status
+    Status status; // in: kGroupOfMacro while a macro runs; out: the executor's status
 };
 
 } // namespace nimbo

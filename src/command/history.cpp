@@ -83,13 +83,13 @@ void nimbo::create_history() {
     write_records("CMDS.CPY", blank);
 }
 
-void LSTCMD(std::span<C10> words, std::span<char> delims, int32_t recall, int32_t& status) {
+void LSTCMD(std::span<C10> words, std::span<char> delims, int32_t recall, Status& status) {
     trace("LSTCMD start");
-    status = 0;
+    status = kNoFailure;
     std::vector<Record> records = read_records("CMDS.LST");
     if (words[0] == "CMDS" || words[0] == "LCMD") {
         list_history(records);
-        status = 1;
+        status = kHistoryListed;
         return;
     }
     const std::string_view w1 = words[0].view();
@@ -102,7 +102,7 @@ void LSTCMD(std::span<C10> words, std::span<char> delims, int32_t recall, int32_
             WTVLMLN(0, std::string(78, ' '));
             const Record& r = records[n - 1];
             WTVLMLN(0, std::string("  RPT") + label_of(n) + "-" + r.str().substr(0, 11 * 48 + 10));
-            status = 1;
+            status = kHistoryListed;
             return;
         }
         record_to_list(records[n - 1], words, delims);

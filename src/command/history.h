@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 
+#include "core/console/statuses.h"
 #include "core/format/fixed_text.h"
 
 namespace nimbo {
@@ -25,6 +26,7 @@ bool history_line(int32_t n, C555& line);
 
 // Keeps, lists ("CMDS", "LCMD"), shows ("CMD" + label) or recalls ("RPT" +
 // label, with recall 1) history entries; labels 1-9 and A-L name entries 1
-// to 21. Status 0: run the (possibly recalled) words; 1: only listed or
-// shown.
-void LSTCMD(std::span<nimbo::C10> words, std::span<char> delims, int32_t recall, int32_t& status);
+// to 21. Status kNoFailure: run the (possibly recalled) words;
+// kHistoryListed: only listed or shown.
+void LSTCMD(std::span<nimbo::C10> words, std::span<char> delims, int32_t recall,
+            nimbo::Status& status);

@@ -89,7 +89,7 @@ int32_t last_word(const WordList& l) {
 } // namespace
 
 LineEnd nimbo::run_groups(const WordList& line, GrdStk& stack, int32_t& nx, int32_t& ny,
-                          LineWork& work, bool macro_open, int32_t& status) {
+                          LineWork& work, bool macro_open, Status& status) {
     GroupList& g = group_list();
     g.clear();
     const std::span<C10> words = g.words();
@@ -123,7 +123,7 @@ LineEnd nimbo::run_groups(const WordList& line, GrdStk& stack, int32_t& nx, int3
         ALIAS(words, delims, kGroupSlots, count, slots);
         g.reached(slots);
         if (slots <= 0) continue;
-        status = 0;
+        status = kNoFailure;
         if (is_quit_word(line.words[0])) return LineEnd::WithPrompt;
         if (slots > kLineWords) {
             C78 message("COMMAND GROUP TOO LONG - AT MOST 50 WORDS AFTER ALIASES");
@@ -138,10 +138,10 @@ LineEnd nimbo::run_groups(const WordList& line, GrdStk& stack, int32_t& nx, int3
             }
         }
         FINDIT(words, delims, slots, status);
-        if (status == kFileWordRefused.number() || status == kFileNoLatLon.number() ||
-            status == kFileFailed.number() || status == kFileNameExit.number())
+        if (status == kFileWordRefused || status == kFileNoLatLon || status == kFileFailed ||
+            status == kFileNameExit)
             return LineEnd::WithPrompt;
-        if (status >= 0) return LineEnd::Next;
+        if (status >= kNoFailure) return LineEnd::Next;
         GroupCall call{words.first(kLineWords),
                        delims.first(kLineWords),
                        kLineWords,
@@ -150,11 +150,11 @@ LineEnd nimbo::run_groups(const WordList& line, GrdStk& stack, int32_t& nx, int3
                        nx,
                        ny,
                        &work,
-                       macro_open ? 1 : 0};
+                       macro_open ? kGroupOfMacro : kNoFailure};
         if (words[0] == "PLOTGC") {
+            // The great circle leaves the status as it is.
             status = call.status;
-            nimbo::Status drawn;
-            PLOTGREATCIRCLE(std::span<const C10>(words.first(kLineWords)), drawn);
+            PLOTGREATCIRCLE(std::span<const C10>(words.first(kLineWords)), status);
         } else {
             execute_group(call);
             nx = call.nx;
@@ -162,7 +162,7 @@ LineEnd nimbo::run_groups(const WordList& line, GrdStk& stack, int32_t& nx, int3
             status = call.status;
             shell_routes().wtspecln();
         }
-        if (status != 0) break;
+        if (status != kNoFailure) break;
         CLRCMD(words, delims, slots);
     }
     return LineEnd::Next;

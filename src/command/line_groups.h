@@ -27,6 +27,6 @@ enum class LineEnd { Next, WithPrompt, WithoutPrompt, Restart };
 
 // The overlay groups of the line, from the last group to the first.
 LineEnd run_groups(const WordList& line, GrdStk& stack, int32_t& nx, int32_t& ny, LineWork& work,
-                   bool macro_open, int32_t& status);
+                   bool macro_open, Status& status);
 
 } // namespace nimbo

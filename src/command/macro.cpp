@@ -125,7 +125,7 @@ void CMDFNAM(const C10& word, FixedText<25>& name) {
 }
 
 MacroStart nimbo::start_macro(const WordList& call, int32_t step_code, MacroRun& run,
-                              int32_t& status) {
+                              Status& status) {
     run.delim = call.delims[0] == ':' ? ':' : '.';
     run.open = true;
     FixedText<25> name;
@@ -146,7 +146,7 @@ MacroStart nimbo::start_macro(const WordList& call, int32_t step_code, MacroRun&
                         resolve("MACROS").string() + " HOLDS NO " + word + ".CMD");
         return MacroStart::Missing;
     }
-    status = 0;
+    status = kNoFailure;
 
     // The first line that runs: custom-grid lines above it set the grid.
     C555 line;
@@ -166,7 +166,7 @@ MacroStart nimbo::start_macro(const WordList& call, int32_t step_code, MacroRun&
     const C10 w1 = first.words[0].upper();
     if (begins(w1, "CLR")) CLRWRD = CNTBLK.colour_restore = true;
     run.animation = w1 == "ANIM" ? 1 : w1 == "ANMA" ? 2 : w1 == "ANFA" ? 3 : 0;
-    if (status != 0) return MacroStart::Ended;
+    if (status != kNoFailure) return MacroStart::Ended;
 
     LAST_MACRO = call.words[0];
     if (step_code == 1 || step_code == 3) {
@@ -224,14 +224,14 @@ LoopStep nimbo::loop_words(const WordList& l, MacroRun& run) {
     return LoopStep::Execute;
 }
 
-bool nimbo::macro_pause(const MacroRun& run, int32_t pass, int32_t& status) {
+bool nimbo::macro_pause(const MacroRun& run, int32_t pass, Status& status) {
     if (!run.open || pass >= kMacroLines || run.in_loop) return true;
     // The last line gets no pause; a stop asked during the line just run
     // ends the sequence before it.
     if (!open_macro_file().more() || job_stopped()) return false;
-    if (status != 0) {
+    if (status != kNoFailure) {
         TWAIT(-3); // time to read the failing line's message
-        status = 0;
+        status = kNoFailure;
     }
     BLVLMLN(0);
     WTVLMLN(0, kPausePrompt);

@@ -85,7 +85,7 @@ void end_call(CallEnd end, const MaskContext& ctx) {
 }
 
 // A failed group ends the call: the mask keeps what it holds.
-CallEnd failed(int32_t& status) {
+CallEnd failed(Status& status) {
     status = kGroupDrewNothing;
     draw_routes().clblflg();
     draw_routes().ctmplbl();
@@ -94,7 +94,7 @@ CallEnd failed(int32_t& status) {
 
 // Group k of the call, from its text to its result.
 CallEnd run_mask_group(int32_t k, MaskContext& ctx, GrdStk& stack, int32_t& nx, int32_t& ny,
-                       int32_t& status) {
+                       Status& status) {
     MexBlk& m = MEXBLK;
     reset_thresholds();
     ctx.combination = m.combination[static_cast<std::size_t>(k - 1)];
@@ -131,7 +131,7 @@ CallEnd run_mask_group(int32_t k, MaskContext& ctx, GrdStk& stack, int32_t& nx, 
         return CallEnd::kReleaseOnly;
     }
 
-    GroupCall call{l.words, l.delims, kLineWords, nullptr, &stack, nx, ny, nullptr, 0};
+    GroupCall call{l.words, l.delims, kLineWords, nullptr, &stack, nx, ny, nullptr, kNoFailure};
     Group g{call, call.words, call.delims, m.nwords, 0, false, false, 1, C8(kNeutralDash),
             C4(), false,      false,       1,        1, C4(),  C4(),  0, &ctx};
     g.level_at_entry = SPCBLK.LVL;
@@ -151,14 +151,14 @@ CallEnd run_mask_group(int32_t k, MaskContext& ctx, GrdStk& stack, int32_t& nx, 
     case Flow::Return:
         return CallEnd::kReleaseOnly;
     default:
-        if (call.status == kListingDone.number()) status = kListingDone.number();
+        if (call.status == kListingDone) status = kListingDone;
         return CallEnd::kFull;
     }
 }
 
 // The group's grid folded into the mask with its combination word.
 void fold(Group& g, float* grid, int32_t nx, int32_t ny) {
-    int32_t st = 0;
+    Status st;
     MAKEMASK(grid, *g.mask->grid, g.mask->combination, MSKBLK.positive, MSKBLK.negative, nx, ny,
              st);
 }
@@ -214,12 +214,12 @@ Flow nimbo::mask_result(Group& g) {
     return Flow::EndGroup;
 }
 
-void MASKDOIT(C555& text, MaskGrid& mask, int32_t& nx, int32_t& ny, int32_t& status) {
+void MASKDOIT(C555& text, MaskGrid& mask, int32_t& nx, int32_t& ny, Status& status) {
     trace((ListLine("*******MASKDOIT start ") << nx << ny).str());
     // The mask's fields are not the picture's: its title names the field drawn.
     const FieldLabelsKept labels;
     const int32_t entry_nx = nx, entry_ny = ny;
-    status = 0;
+    status = kNoFailure;
     text = text.upper();
     MSKBLK.positive = MSKBLK.negative = false;
     const std::string_view v = text.view();
@@ -246,7 +246,7 @@ void MASKDOIT(C555& text, MaskGrid& mask, int32_t& nx, int32_t& ny, int32_t& sta
     } else if (stack.points() == 0) {
         end = failed(status);
     }
-    for (int32_t k = 1; k <= groups && end == CallEnd::kFull && status == 0; ++k) {
+    for (int32_t k = 1; k <= groups && end == CallEnd::kFull && status == kNoFailure; ++k) {
         end = run_mask_group(k, ctx, stack, nx, ny, status);
         if (!ctx.combined) break;
     }

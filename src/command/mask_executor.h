@@ -32,6 +32,7 @@ extern MexBlk MEXBLK;
 // Evaluates the mask part `text` (consumed) into `mask`, which it first
 // sets all false for "POSMASK" and all true for "NEGMASK", and turns the
 // matching mask switch on. nx, ny: the display grid, given back as they
-// came. Status out: 0; kGroupDrewNothing after a failed group (the mask keeps what the
-// groups before it put in, the switch stays on); 998 after a listing.
-void MASKDOIT(nimbo::C555& text, nimbo::MaskGrid& mask, int32_t& nx, int32_t& ny, int32_t& status);
+// came. Status out: kNoFailure; kGroupDrewNothing after a failed group (the mask keeps
+// what the groups before it put in, the switch stays on); kListingDone after a listing.
+void MASKDOIT(nimbo::C555& text, nimbo::MaskGrid& mask, int32_t& nx, int32_t& ny,
+              nimbo::Status& status);

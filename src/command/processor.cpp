@@ -73,11 +73,11 @@ void reset_line_words() {
 // One call of the processor: the line's words (a macro's current line
 // while one runs), the macro state and the work arrays.
 struct LineRun {
-    LineRun(GrdStk& s, int32_t& x, int32_t& y, int32_t& st) : stack(s), nx(x), ny(y), status(st) {}
+    LineRun(GrdStk& s, int32_t& x, int32_t& y, Status& st) : stack(s), nx(x), ny(y), status(st) {}
     GrdStk& stack;
     int32_t& nx;
     int32_t& ny;
-    int32_t& status;
+    Status& status;
     LineWork work;
     WordList l;
     MacroRun macro;
@@ -250,8 +250,8 @@ LineEnd LineRun::execute(int32_t pass) {
         l.words[0] = "HELP";
     if (begins(l.words[0], "TXT") || l.words[0] == "TEXT" || l.words[0] == "HELP" ||
         l.words[0] == "HLPX") {
-        GroupCall call{l.words, l.delims, kLineWords,        &l, &stack, nx,
-                       ny,      &work,    macro.open ? 1 : 0};
+        const Status in = macro.open ? kGroupOfMacro : kNoFailure;
+        GroupCall call{l.words, l.delims, kLineWords, &l, &stack, nx, ny, &work, in};
         run_group(call);
         status = call.status;
         return LineEnd::Next;
@@ -292,7 +292,7 @@ LineEnd run_line(LineRun& run, int32_t step_code) {
     if (!keep) CHSTRP(l.words, l.delims, l.words, l.delims, kLineWords);
 
     ::LSTCMD(l.words, l.delims, 1, run.status);
-    if (run.status != 0) return LineEnd::WithPrompt;
+    if (run.status != kNoFailure) return LineEnd::WithPrompt;
 
     if (l.delims[0] == '.' || l.delims[0] == ':' || l.words[1] == "CMD") {
         const MacroStart start = start_macro(l, step_code, run.macro, run.status);
@@ -318,8 +318,8 @@ LineEnd start_line(LineRun& run) {
     WordList& l = run.l;
     C555& line = run.typed;
     WRKNAM.climo = 0;
-    if (run.status != 0) TWAIT(-1);
-    run.status = 0;
+    if (run.status != kNoFailure) TWAIT(-1);
+    run.status = kNoFailure;
     GRPBLK.ensemble = false;
     GRPBLK.last_member = true;
     run.macro = MacroRun{};
@@ -362,12 +362,12 @@ LineEnd start_line(LineRun& run) {
 
 } // namespace
 
-bool nimbo::line_failed(int32_t status) {
-    return status != 0 && status != kHistoryListed && status != kListingDone.number() &&
+bool nimbo::line_failed(Status status) {
+    return status != kNoFailure && status != kHistoryListed && status != kListingDone &&
            status != kGroupContinued && status != kOtherGridShown;
 }
 
-void VELMORAN32(GrdStk& stack, int32_t& nx, int32_t& ny, C555& line, int32_t& status) {
+void VELMORAN32(GrdStk& stack, int32_t& nx, int32_t& ny, C555& line, Status& status) {
     DIRBLK.option = "CMND";
     MSKBLK.positive = MSKBLK.negative = false;
     GRPBLK.ensemble = false;

@@ -27,15 +27,17 @@
 
 namespace nimbo {
 
-// The processor's status says the line failed: it is neither done (0), a
-// listing (1 the history, 998 the data file), a group "CONT" ended nor a
-// file word that showed another grid.
-bool line_failed(int32_t status);
+// The processor's status says the line failed: it is neither done, a
+// listing (kHistoryListed, kListingDone), a group "CONT" ended nor a file
+// word that showed another grid.
+bool line_failed(Status status);
 
 } // namespace nimbo
 
-// Runs one command line. The line is blank on return. Status in: non-zero
-// makes the processor wait one second first; out: 0, 1 (history shown), 10
-// (macro file missing), -98, -99, 999, 9999 (file words), or the failing
-// group's status (kGroupDrewNothing when it drew nothing).
-void VELMORAN32(nimbo::GrdStk& stack, int32_t& nx, int32_t& ny, nimbo::C555& line, int32_t& status);
+// Runs one command line. The line is blank on return. Status in: any but
+// kNoFailure makes the processor wait one second first; out: kNoFailure,
+// kHistoryListed, kMacroMissing, a file word's (kFileWordRefused,
+// kFileNoLatLon, kFileFailed, kFileNameExit ...), or the failing group's
+// status (kGroupDrewNothing when it drew nothing).
+void VELMORAN32(nimbo::GrdStk& stack, int32_t& nx, int32_t& ny, nimbo::C555& line,
+                nimbo::Status& status);

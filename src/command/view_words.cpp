@@ -199,11 +199,12 @@ std::string file_word_as_written(const C10& w) {
 }
 
 // A file word through REOPEN; the call's status is the word's.
-int32_t file_word(Group& g, const C10& w) {
+Status file_word(Group& g, const C10& w) {
     const std::string word = file_word_as_written(w);
-    int32_t nx = g.call.nx, ny = g.call.ny, st = 0;
+    int32_t nx = g.call.nx, ny = g.call.ny;
+    Status st;
     REOPEN(C8(std::string_view(word).substr(0, 8)), nx, ny, st);
-    if (st == 0 || st == kOtherGridShown) {
+    if (st == kNoFailure || st == kOtherGridShown) {
         g.call.nx = nx;
         g.call.ny = ny;
     }
@@ -265,7 +266,8 @@ Flow point_view(Group& g, const C10& w) {
     } else if (w == "BUFK") {
         C90 message;
         r.bufkit(grid, nx, ny, message, st);
-        if (st != 0) g.call.status = st; // an export that failed fails the line
+        // An export that failed fails the line with its status.
+        if (st != 0) g.call.status = Status::from_number(st);
     } else {
         if (OVLFLG) ++OVLCNT;
         WINBLK.window_set = OVLCNT == 0 ? 1 : WINBLK.window_set + 1;
@@ -343,7 +345,7 @@ Flow nimbo::view_word(Group& g) {
         auto& setup = cross ? r.crssctnsetup : r.timsctnsetup;
         setup(g.words, g.delims, g.word_slots(), g.words, g.delims, g.stack(), g.call.nx, g.call.ny,
               EXCBLK.section_sizes, st);
-        g.call.status = st.number();
+        g.call.status = st;
         if (st < kSectionNotDefined) {
             section_on(cross);
             return Flow::ReturnSteps;
@@ -353,7 +355,7 @@ Flow nimbo::view_word(Group& g) {
             plan_switches();
             return Flow::ReturnSteps;
         }
-        g.call.status = 0;
+        g.call.status = kNoFailure;
         return w == "CROS" || w == "TIME" ? Flow::ReturnSteps : Flow::Next;
     }
     if (w == "AREA" || w == "PLAN") {
@@ -370,7 +372,7 @@ Flow nimbo::word_one_alone(Group& g) {
         const int16_t before = FILBLK.current_file;
         if (const auto refused = other_grid_overlay(g, w)) return *refused;
         const SpcBlk request = SPCBLK;
-        const int32_t st = file_word(g, w);
+        const Status st = file_word(g, w);
         if (st == kOtherGridShown && laid_over(g)) {
             // A file the word asked for ("SFIL") turned out to lie on
             // another grid: the file drawn comes back.
@@ -380,7 +382,7 @@ Flow nimbo::word_one_alone(Group& g) {
             shell_routes().wtspecln();
             return refuse_other_grid(g, before, over);
         }
-        const bool changed = st == 0 || (st == kOtherGridShown && !section_display());
+        const bool changed = st == kNoFailure || (st == kOtherGridShown && !section_display());
         if (changed && g.nwords > 1) {
             // "FI02 TEMP 850", "FI01 TSCT 40 100": the rest of the group
             // runs from its start on the file now in use, on its grid,
@@ -394,7 +396,7 @@ Flow nimbo::word_one_alone(Group& g) {
         // A file word alone shows the file now in use, not the picture of
         // the one before.
         if (FILBLK.current_file != before && !section_display()) show_file_in_use();
-        if (st == 0) return Flow::ReturnSteps;
+        if (st == kNoFailure) return Flow::ReturnSteps;
         g.call.status = st;
         return st == kOtherGridShown && section_display() ? Flow::Restart : Flow::EndGroup;
     }
@@ -493,7 +495,7 @@ Flow nimbo::step_or_station_word(Group& g, int32_t i) {
     GrdStk& s = g.stack();
     if (is_file_word(w)) {
         if (const auto refused = other_grid_overlay(g, w)) return *refused;
-        const int32_t st = file_word(g, w);
+        const Status st = file_word(g, w);
         if (st == kOtherGridShown) {
             // Grids stacked on another grid cannot be combined with the new
             // file's: the group ends there.
@@ -503,7 +505,7 @@ Flow nimbo::step_or_station_word(Group& g, int32_t i) {
             }
             return g.word_slots() > 1 ? Flow::Next : Flow::ReturnSteps;
         }
-        if (st != 0) {
+        if (st != kNoFailure) {
             g.call.status = st;
             return Flow::EndGroup;
         }

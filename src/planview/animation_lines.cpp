@@ -75,7 +75,7 @@ bool AnimationBuild::macro_line(FrameEnd& end) {
     }
     for (;;) {
         if (text.view().find("CSTMGRID") != std::string_view::npos) {
-            int32_t status = 0;
+            nimbo::Status status;
             custom_grid_word(text, true, status);
             return false;
         }
@@ -83,7 +83,7 @@ bool AnimationBuild::macro_line(FrameEnd& end) {
         if (m == MacroLine::End) end = FrameEnd::Built;
         if (m != MacroLine::Run) return false;
         if (view_line(l.words[0])) return false;
-        int32_t status = 0;
+        nimbo::Status status;
         if (!cut_mask_part(text, work, status)) return true;
     }
 }
@@ -184,7 +184,8 @@ AnimationBuild::Step AnimationBuild::member_step(FrameEnd& end) {
     if (l.words[0] == "TUTR") l.words[0] = "TEXT";
     if (begins(w1, "TXT") || w1 == "TEXT" || w1 == "HELP" || w1 == "HLPX") {
         WordList whole = l;
-        GroupCall call{whole.words, whole.delims, kLineWords, &l, &grid, nx, ny, &work, macro};
+        const Status in = macro == 1 ? kGroupOfMacro : kNoFailure;
+        GroupCall call{whole.words, whole.delims, kLineWords, &l, &grid, nx, ny, &work, in};
         run_group(call);
         nx = call.nx;
         ny = call.ny;
@@ -216,13 +217,13 @@ AnimationBuild::Step AnimationBuild::run_groups(FrameEnd& end) {
             end = FrameEnd::Abort;
             return Step::End;
         }
-        int32_t status = 0;
+        nimbo::Status status;
         FINDIT(group_words, group_delims, slots, status);
-        if (status == kFileNoLatLon.number() || status == kFileNameExit.number()) {
+        if (status == kFileNoLatLon || status == kFileNameExit) {
             end = FrameEnd::Abort;
             return Step::End;
         }
-        if (status >= 0) return Step::Next;
+        if (status >= kNoFailure) return Step::Next;
         // The executor reads one line's words at most.
         if (slots > kLineWords) {
             ++failures;
@@ -236,12 +237,12 @@ AnimationBuild::Step AnimationBuild::run_groups(FrameEnd& end) {
                        nx,
                        ny,
                        &work,
-                       macro};
+                       macro == 1 ? kGroupOfMacro : kNoFailure};
         run_group(call);
         nx = call.nx;
         ny = call.ny;
         shell_routes().wtspecln();
-        if (call.status != 0) {
+        if (call.status != kNoFailure) {
             ++failures;
             return Step::Next;
         }

@@ -40,7 +40,7 @@ void STNIDINFO(int32_t MODE, FixedText<5>& STNID, FixedText<5>& STNIDOUT, const 
     const bool wmo = typed.substr(5) == " " &&
                      typed.substr(0, 5).find_first_not_of("0123456789") == std::string_view::npos;
     const FixedText<6> wmo_number(std::string(typed.substr(0, 5)) + "0");
-    IRET = nimbo::kNoSuchStation;
+    IRET = nimbo::kNoSuchStation.number();
     // An identifier is tried as given, then a leading K as a blank (KDEN as
     // DEN), then a leading blank as K (the three letters BWI as KBWI).
     for (int pass = 1; pass <= 3 && IRET != 0; ++pass) {
@@ -90,9 +90,9 @@ void STLTLN(const nimbo::C8& STN, float& RLAT, float& RLON, int32_t& IRET) {
     FixedText<5> key(right.view().substr(4, 4));
     StationTableReader table(nimbo::kStationTable);
     if (table.is_open()) {
-        IRET = nimbo::kNoSuchStation;
+        IRET = nimbo::kNoSuchStation.number();
         constexpr long kMostRecords = 1000000;
-        for (int pass = 1; pass <= 3 && IRET == nimbo::kNoSuchStation; ++pass) {
+        for (int pass = 1; pass <= 3 && IRET == nimbo::kNoSuchStation.number(); ++pass) {
             if (pass == 2 && (key[0] == 'K' || key[0] == 'k')) key[0] = ' ';
             if (pass == 3 && key[0] == ' ') key[0] = 'K';
             table.rewind();
@@ -209,7 +209,7 @@ void STNIDLKUP(int32_t MODE, StationTexts& TEXT, int32_t& IRET) {
                              keys[static_cast<std::size_t>(i)].view());
         WDialogShow();
         if (WDialogAwait(d.id) != d.ok) { // Cancel, or no answer
-            IRET = nimbo::kNoSuchStation;
+            IRET = nimbo::kNoSuchStation.number();
             WDialogUnload();
             break;
         }

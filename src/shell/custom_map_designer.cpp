@@ -77,7 +77,7 @@ std::string user_file(const std::string& chosen) {
 
 class Designer {
   public:
-    Designer(float& lat, char& ns, float& lon, char& ew, float& distance, int32_t& status)
+    Designer(float& lat, char& ns, float& lon, char& ew, float& distance, Status& status)
         : lat_(lat), ns_(ns), lon_(lon), ew_(ew), distance_(distance), status_(status) {}
 
     void run() {
@@ -93,7 +93,7 @@ class Designer {
   private:
     void enter() {
         KgdBlk& g = KGDBLK;
-        status_ = 0;
+        status_ = kNoFailure;
         g.custom_KGDS = {};
         entry_kgds_ = g.KGDS;
         entry_nav_ = NAVBLK;
@@ -229,10 +229,10 @@ class Designer {
         lon_ = std::fabs(g.FLONCNT);
         distance_ = std::fabs(g.FLATDST);
         g.CGRFLG = true;
-        status_ = 0;
-        int32_t saved = 0;
+        status_ = kNoFailure;
+        Status saved;
         PROPERTIESSAVE(saved);
-        if (saved != 0)
+        if (saved != kNoFailure)
             runlog::line("MAPSELECTCUSTOM: SETTINGS NOT SAVED, THE GRID STAYS FOR THIS RUN");
         g.KGDS = g.custom_KGDS;
         // The size the description gives (50 by 50 for every grid made here).
@@ -311,7 +311,7 @@ class Designer {
     // when the designer opened, a custom grid in use among them.
     void cancel() {
         KGDBLK.CGRFLG = false;
-        status_ = 1;
+        status_ = kMapDesignCancelled;
         KGDBLK.KGDS = entry_kgds_;
         leave(&entry_nav_);
         KGDBLK = entry_grid_;
@@ -367,7 +367,7 @@ class Designer {
     float& lon_;
     char& ew_;
     float& distance_;
-    int32_t& status_;
+    Status& status_;
     Kgds entry_kgds_{};
     NavBlk entry_nav_;
     bool entry_custom_ = false;
@@ -381,6 +381,7 @@ class Designer {
 
 } // namespace
 
-void MAPSELECTCUSTOM(float& lat, char& ns, float& lon, char& ew, float& distance, int32_t& status) {
+void MAPSELECTCUSTOM(float& lat, char& ns, float& lon, char& ew, float& distance,
+                     nimbo::Status& status) {
     Designer(lat, ns, lon, ew, distance, status).run();
 }

@@ -8,9 +8,12 @@
 
 #include <cstdint>
 
+#include "core/console/statuses.h"
+
 // The designer for the plan-view dialog: the centre (magnitudes with
 // hemisphere letters) and the north-south distance are the dialog's values
-// on entry and the accepted grid's on OK or Open. Status 0 when a grid was
-// accepted or the data file's grid restored (Clear; the values are then
-// left alone), 1 on Cancel.
-void MAPSELECTCUSTOM(float& lat, char& ns, float& lon, char& ew, float& distance, int32_t& status);
+// on entry and the accepted grid's on OK or Open. Status kNoFailure when a
+// grid was accepted or the data file's grid restored (Clear; the values are
+// then left alone), kMapDesignCancelled on Cancel.
+void MAPSELECTCUSTOM(float& lat, char& ns, float& lon, char& ew, float& distance,
+                     nimbo::Status& status);

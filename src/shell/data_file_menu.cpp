@@ -91,7 +91,7 @@ bool choose(const FileEntry& e, std::string& name) {
 
 // Runs the entry's word on the chosen file; its status, or nothing when no
 // file was taken.
-bool run_on_chosen(LoopControl& loop, const FileEntry& e, int32_t& status) {
+bool run_on_chosen(LoopControl& loop, const FileEntry& e, Status& status) {
     loop.reload_settings();
     std::string name;
     if (!choose(e, name)) {
@@ -115,14 +115,14 @@ bool run_on_chosen(LoopControl& loop, const FileEntry& e, int32_t& status) {
 } // namespace
 
 void open_data_file(LoopControl& loop, bool button) {
-    int32_t status = 0;
+    Status status;
     if (!run_on_chosen(loop, button ? kOpenButton : kOpenMenu, status)) return;
     open_failure_box(status);
-    if (status == 0) loop.succeeded(false);
+    if (status == kNoFailure) loop.succeeded(false);
 }
 
 void delete_data_file(LoopControl& loop) {
-    int32_t status = 0;
+    Status status;
     if (!run_on_chosen(loop, kDelete, status)) return;
     WMenuSetState(kPlanEntry, kItemChecked, 1);
     CLRSCRN();

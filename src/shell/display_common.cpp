@@ -160,10 +160,10 @@ bool write_display_macro(std::span<const std::string> lines, bool logged) {
     return ok;
 }
 
-int32_t hand_back_macro(std::span<const std::string> lines, C555& line, bool logged) {
+Status hand_back_macro(std::span<const std::string> lines, C555& line, bool logged) {
     if (!write_display_macro(lines, logged)) return kDialogCancelled;
     line = "0000.";
-    return 0;
+    return kNoFailure;
 }
 
 DialogEvent next_dialog_event(int32_t dialog, int32_t cancel, bool changes) {
@@ -178,10 +178,10 @@ DialogEvent next_dialog_event(int32_t dialog, int32_t cancel, bool changes) {
     }
 }
 
-int32_t run_setup_dialog(int32_t dialog, int32_t ok_button, int32_t cancel,
-                         const std::function<bool(int32_t& iret)>& ok, const ButtonActions& buttons,
-                         const std::function<void(int32_t field)>& changed) {
-    int32_t iret = kDialogCancelled;
+Status run_setup_dialog(int32_t dialog, int32_t ok_button, int32_t cancel,
+                        const std::function<bool(Status& iret)>& ok, const ButtonActions& buttons,
+                        const std::function<void(int32_t field)>& changed) {
+    Status iret = kDialogCancelled;
     for (bool open = true; open;) {
         const DialogEvent e = next_dialog_event(dialog, cancel, static_cast<bool>(changed));
         if (e.kind == kEventFieldChanged) {
@@ -262,9 +262,12 @@ MapPick pick_on_map(MapPicker picker, const MapPick& start) {
     case MapPicker::kPoint:
         MAPSELECTTSHBT(v[0], l[0], v[1], l[1], pick.flag);
         break;
-    case MapPicker::kCustomGrid:
-        MAPSELECTCUSTOM(v[0], l[0], v[1], l[1], v[2], pick.flag);
+    case MapPicker::kCustomGrid: {
+        Status designed;
+        MAPSELECTCUSTOM(v[0], l[0], v[1], l[1], v[2], designed);
+        pick.flag = designed.number(); // the pickers' flag
         break;
+    }
     }
     return pick;
 }

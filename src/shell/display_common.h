@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/console/statuses.h"
 #include "core/format/fixed_text.h"
 
 namespace nimbo {
@@ -86,8 +87,9 @@ bool may_write(std::string_view name);
 bool write_display_macro(std::span<const std::string> lines, bool logged = false);
 
 // Writes the macro as write_display_macro does and, when it is written,
-// puts the macro call into `line`: "0000." and blanks. 0 written, 999 not.
-int32_t hand_back_macro(std::span<const std::string> lines, C555& line, bool logged = false);
+// puts the macro call into `line`: "0000." and blanks. kNoFailure written,
+// kDialogCancelled not.
+Status hand_back_macro(std::span<const std::string> lines, C555& line, bool logged = false);
 
 // The next event a modeless set-up dialog acts on: its push buttons
 // (kind 3) and, with `changes`, its field changes (kind 10). Everything
@@ -103,11 +105,12 @@ DialogEvent next_dialog_event(int32_t dialog, int32_t cancel, bool changes = fal
 // A set-up dialog's wait until OK or Cancel closes it: OK closes it when
 // `ok` accepts the fields (a refusal keeps it open) and sets IRET; the
 // other buttons run their actions; field changes go to `changed` when it is
-// given. The dialog is unloaded; IRET is 999 unless `ok` set it.
+// given. The dialog is unloaded; IRET is kDialogCancelled unless `ok` set
+// it.
 using ButtonActions = std::vector<std::pair<int32_t, std::function<void()>>>;
-int32_t run_setup_dialog(int32_t dialog, int32_t ok_button, int32_t cancel,
-                         const std::function<bool(int32_t& iret)>& ok, const ButtonActions& buttons,
-                         const std::function<void(int32_t field)>& changed = {});
+Status run_setup_dialog(int32_t dialog, int32_t ok_button, int32_t cancel,
+                        const std::function<bool(Status& iret)>& ok, const ButtonActions& buttons,
+                        const std::function<void(int32_t field)>& changed = {});
 
 // The buttons of a section dialog: OK and Cancel, and the station search,
 // the table entry and the pick on the map that fill its positions in.
@@ -116,9 +119,9 @@ struct SectionButtons {
 };
 // The wait of a section dialog `d` (its ok, station, lookup and map_select
 // as the buttons' actions), with the line it hands back.
-template <class Dialog> int32_t run_section_dialog(Dialog& d, const SectionButtons& b, C555& line) {
+template <class Dialog> Status run_section_dialog(Dialog& d, const SectionButtons& b, C555& line) {
     return run_setup_dialog(b.dialog, b.ok, b.cancel,
-                            [&](int32_t& iret) { return d.ok(line, iret); },
+                            [&](Status& iret) { return d.ok(line, iret); },
                             {{b.station, [&d] { d.station(); }},
                              {b.lookup, [&d] { d.lookup(); }},
                              {b.map_select, [&d] { d.map_select(); }}});

@@ -37,21 +37,21 @@ using Ends = std::array<ShownCoord, 4>;
 class CrossDialog {
   public:
     CrossDialog();
-    int32_t run(C555& line) {
+    Status run(C555& line) {
         show(start_ends());
         return run_section_dialog(*this, {kDialog, kOk, kCancel, kStation, kLookup, kMapSelect},
                                   line);
     }
 
   private:
-    template <class D> friend int32_t nimbo::run_section_dialog(D&, const SectionButtons&, C555&);
+    template <class D> friend Status nimbo::run_section_dialog(D&, const SectionButtons&, C555&);
     Ends start_ends() const;
     void show(const Ends& ends);
     void from_texts(const std::array<FixedText<72>, 8>& t);
     void station();
     void lookup();
     void map_select();
-    bool ok(C555& line, int32_t& iret);
+    bool ok(C555& line, Status& iret);
 
     int16_t choice_ = 1;
 };
@@ -134,7 +134,7 @@ void CrossDialog::map_select() {
     SETGRAPHICSPARMS();
 }
 
-bool CrossDialog::ok(C555& line, int32_t& iret) {
+bool CrossDialog::ok(C555& line, Status& iret) {
     WDialogSelect(kDialog);
     const auto ends = read_coords(kEnds, 5);
     if (!ends) return false;
@@ -162,11 +162,11 @@ bool CrossDialog::ok(C555& line, int32_t& iret) {
 } // namespace
 } // namespace nimbo
 
-void MENUDISPLAYCROSSENTRY(nimbo::C555& LINE, int32_t& IRET) {
+void MENUDISPLAYCROSSENTRY(nimbo::C555& LINE, nimbo::Status& IRET) {
     using namespace nimbo;
     trace("MenuDisplayCrossEntry (MDCE) START");
-    IRET = 0;
+    IRET = kNoFailure;
     CrossDialog dialog;
     IRET = dialog.run(LINE);
-    trace("MenuDisplayCrossEntry (MDCE) END " + std::to_string(IRET));
+    trace("MenuDisplayCrossEntry (MDCE) END " + std::to_string(IRET.number()));
 }

@@ -4,14 +4,16 @@
 // hands back the line that runs it.
 //
 // Each handler shows its dialog modeless and returns when it closes: IRET
-// 0 after OK, with LINE holding "0000." and blanks; 999 after Cancel or a
-// macro that could not be written, with LINE and the macro file as they
-// were. While the dialog is open the main window's events are dropped.
+// kNoFailure after OK, with LINE holding "0000." and blanks;
+// kDialogCancelled after Cancel or a macro that could not be written, with
+// LINE and the macro file as they were. While the dialog is open the main
+// window's events are dropped.
 #pragma once
 
 #include <cstdint>
 #include <map>
 
+#include "core/console/statuses.h"
 #include "core/format/fixed_text.h"
 #include "kit/dialogs.h"
 
@@ -21,10 +23,10 @@ void add_display_layouts(std::map<int32_t, DialogLayout>& m);
 } // namespace nimbo
 
 // Dialog 109, "Plan Area Setup": the map centre and north-south distance.
-void MENUDISPLAYPLANENTRY(nimbo::C555& LINE, int32_t& IRET);
+void MENUDISPLAYPLANENTRY(nimbo::C555& LINE, nimbo::Status& IRET);
 // Dialog 112, "Cross Section Setup": the two ends and the levels.
-void MENUDISPLAYCROSSENTRY(nimbo::C555& LINE, int32_t& IRET);
+void MENUDISPLAYCROSSENTRY(nimbo::C555& LINE, nimbo::Status& IRET);
 // Dialog 113, "Time Section Setup": the point, the levels and the hours.
-void MENUDISPLAYTIMEENTRY(nimbo::C555& LINE, int32_t& IRET);
+void MENUDISPLAYTIMEENTRY(nimbo::C555& LINE, nimbo::Status& IRET);
 // Dialog 133: the display kind and its point, remembered in GDPNT.INF.
-void MENUDISPLAYSNDHDOBUFTRJENTRY(nimbo::C555& LINE, int32_t& IRET);
+void MENUDISPLAYSNDHDOBUFTRJENTRY(nimbo::C555& LINE, nimbo::Status& IRET);

@@ -55,7 +55,7 @@ struct LatLon {
 class PointDialog {
   public:
     PointDialog();
-    int32_t run(C555& line);
+    Status run(C555& line);
 
   private:
     bool read_remembered();
@@ -72,7 +72,7 @@ class PointDialog {
     void station();
     void map_select();
     void changed(int32_t field);
-    bool ok(C555& line, int32_t& iret);
+    bool ok(C555& line, Status& iret);
     void remember() const;
 
     int32_t kind_ = 1;
@@ -252,7 +252,7 @@ void PointDialog::remember() const {
     if (!out.flush()) runlog::line("UNABLE TO WRITE GDPNT.INF");
 }
 
-bool PointDialog::ok(C555& line, int32_t& iret) {
+bool PointDialog::ok(C555& line, Status& iret) {
     WDialogSelect(kDialog);
     const auto p = read_coords(kPoint, 2);
     if (!p) return false;
@@ -265,11 +265,11 @@ bool PointDialog::ok(C555& line, int32_t& iret) {
     std::vector<std::string> lines = {"LOOP", text, "ENDL"};
     if (animate_ && kind_ <= 4) lines.insert(lines.begin(), "ANMA");
     iret = hand_back_macro(lines, line, true);
-    if (iret == 0) remember();
+    if (iret == kNoFailure) remember();
     return true;
 }
 
-int32_t PointDialog::run(C555& line) {
+Status PointDialog::run(C555& line) {
     WDialogLoad(kDialog);
     put_point();
     put_grid();
@@ -283,7 +283,7 @@ int32_t PointDialog::run(C555& line) {
     WDialogSpinnerStep(kLat, 0.01, 1.0);
     WDialogSpinnerStep(kLon, 0.01, 1.0);
     return run_setup_dialog(
-        kDialog, kOk, kCancel, [&](int32_t& iret) { return ok(line, iret); },
+        kDialog, kOk, kCancel, [&](Status& iret) { return ok(line, iret); },
         {{kLookup, [this] { lookup(); }},
          {kStation, [this] { station(); }},
          {kMapSelect, [this] { map_select(); }}},
@@ -293,13 +293,13 @@ int32_t PointDialog::run(C555& line) {
 } // namespace
 } // namespace nimbo
 
-void MENUDISPLAYSNDHDOBUFTRJENTRY(nimbo::C555& LINE, int32_t& IRET) {
+void MENUDISPLAYSNDHDOBUFTRJENTRY(nimbo::C555& LINE, nimbo::Status& IRET) {
     using namespace nimbo;
     trace("MenuDisplaySndHdoBufTrjEntry (MDSHBT) START");
     ISetOption(10, 1);
-    IRET = 0;
+    IRET = kNoFailure;
     PointDialog dialog;
     IRET = dialog.run(LINE);
     ISetOption(10, 0);
-    trace("MenuDisplaySndHdoBufTrjEntry (MDSHBT) END " + std::to_string(IRET));
+    trace("MenuDisplaySndHdoBufTrjEntry (MDSHBT) END " + std::to_string(IRET.number()));
 }

@@ -38,21 +38,21 @@ std::string upper_text(std::string s) {
 class TimeDialog {
   public:
     TimeDialog();
-    int32_t run(C555& line) {
+    Status run(C555& line) {
         show(start_);
         return run_section_dialog(*this, {kDialog, kOk, kCancel, kStation, kLookup, kMapSelect},
                                   line);
     }
 
   private:
-    template <class D> friend int32_t nimbo::run_section_dialog(D&, const SectionButtons&, C555&);
+    template <class D> friend Status nimbo::run_section_dialog(D&, const SectionButtons&, C555&);
     void show(const Point& p);
     void from_texts(const FixedText<72>& lat, char lat_letter, const FixedText<72>& lon,
                     char lon_letter);
     void station();
     void lookup();
     void map_select();
-    bool ok(C555& line, int32_t& iret);
+    bool ok(C555& line, Status& iret);
 
     Point start_{};
     int16_t choice_ = 1;
@@ -156,7 +156,7 @@ std::vector<std::string> choice_lines(int16_t hours, int16_t levels, const std::
     return lines;
 }
 
-bool TimeDialog::ok(C555& line, int32_t& iret) {
+bool TimeDialog::ok(C555& line, Status& iret) {
     WDialogSelect(kDialog);
     const auto point = read_coords(kPoint, 2, true);
     if (!point) return false;
@@ -186,14 +186,14 @@ bool TimeDialog::ok(C555& line, int32_t& iret) {
                     coord_text((*point)[0], 6) + " " + coord_text((*point)[1], 7));
     lines.insert(lines.end(), {"EMAP", "ENDL"});
     iret = hand_back_macro(lines, line);
-    if (iret == 0) MODBLK.tsect_defined = true;
+    if (iret == kNoFailure) MODBLK.tsect_defined = true;
     return true;
 }
 
 } // namespace
 } // namespace nimbo
 
-void MENUDISPLAYTIMEENTRY(nimbo::C555& LINE, int32_t& IRET) {
+void MENUDISPLAYTIMEENTRY(nimbo::C555& LINE, nimbo::Status& IRET) {
     using namespace nimbo;
     trace("MenuDisplayTimeEntry (MDTE) START");
     TimeDialog dialog;

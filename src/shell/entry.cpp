@@ -168,9 +168,9 @@ bool start_up(std::string& reason, int32_t argument_count, std::string_view comm
     log_system();
     reset_shell_state();
 
-    int32_t status = 0;
+    Status status;
     PROPERTIESLOAD(status);
-    if (status != 0) {
+    if (status != kNoFailure) {
         reason = "cannot read the settings USER\\NIMBCFG.DAT and USER\\NIMBCONTFILLDEF.DAT of " +
                  program_folder().string() +
                  " - run userfiles to write the default ones there (once per program folder)";
@@ -220,21 +220,16 @@ bool start_up(std::string& reason, int32_t argument_count, std::string_view comm
     return true;
 }
 
-std::string command_failure(int32_t status) {
+std::string command_failure(Status status) {
     if (!line_failed(status)) return {};
-    switch (status) {
-    case kFileNoLatLon.number():
+    if (status == kFileNoLatLon)
         return "the data file has no latitude/longitude fields (status -99)";
-    case kFileNameExit.number():
-        return "the data file cannot be opened (status 9999)";
-    case kMacroMissing:
-        return "the macro file cannot be found (status 10)";
-    case 11:
+    if (status == kFileNameExit) return "the data file cannot be opened (status 9999)";
+    if (status == kMacroMissing) return "the macro file cannot be found (status 10)";
+    if (status == kGroupDrewNothing || status == kGroupTooLong)
         return "the command drew nothing: a word was not understood, a field was not found or "
                "the line was too long; the run log says which (status 11)";
-    default:
-        return "the command line failed (status " + std::to_string(status) + ")";
-    }
+    return "the command line failed (status " + std::to_string(status.number()) + ")";
 }
 
 namespace {
@@ -264,7 +259,7 @@ void tell_notices() {
 }
 
 // The reasons the user was shown, else the status's own.
-std::string failure_reason(int32_t status) {
+std::string failure_reason(Status status) {
     std::string why;
     for (const std::string& r : outcome::reasons())
         why += (why.empty() ? "" : "; ") + r;
@@ -292,13 +287,13 @@ int automatic_mode(const std::vector<std::string>& args, std::string& reason) {
         }
         MSCBLK.auto_file = C44(*name);
         C555 line("OPEN");
-        int32_t status = 0;
+        Status status;
         VELMORAN32(GRDSTK, nx, ny, line, status);
         if (const std::string lost = lost_picture_reason(); !lost.empty()) {
             reason = "cannot open the data file " + args[k] + ": " + lost;
             return kExitOpenFailed;
         }
-        if (status != 0) {
+        if (status != kNoFailure) {
             std::string why =
                 OPNSTA.message.blank() ? command_failure(status) : OPNSTA.message.trimmed();
             // What its boxes said; one that says the message whole (the
@@ -325,7 +320,7 @@ int automatic_mode(const std::vector<std::string>& args, std::string& reason) {
     runlog::line("NIMBOSCAN AUTOMACRO = " + args.back());
     OVLCNT = -1;
     C555 line(args.back());
-    int32_t status = 0;
+    Status status;
     LINE_NAMED_HOUR = LINE_NAMED_LEVEL = false;
     if (!refuse_long_line(args.back(), status)) VELMORAN32(GRDSTK, nx, ny, line, status);
     if (LINE_NAMED_HOUR) outcome::forget_notices(outcome::About::kHour);

@@ -101,7 +101,7 @@ bool EventLoop::pass() {
 
 void EventLoop::begin_pass() {
     if (!keep_line_state_) {
-        status_ = 0;
+        status_ = kNoFailure;
         WINBLK.contour_switch = 0;
         PCLBLK.reset_line_words();
     }
@@ -174,9 +174,9 @@ void EventLoop::reload_settings() {
     } else {
         const SetBlk settings = SETBLK;
         const FilTab fills = FILTAB;
-        int32_t status = 0;
+        Status status;
         PROPERTIESLOAD(status);
-        if (status == 0) {
+        if (status == kNoFailure) {
             settings_warned_ = false;
         } else {
             SETBLK = settings;
@@ -188,7 +188,7 @@ void EventLoop::reload_settings() {
     DIRBLK.data_dir.assign(SETBLK.data_dir.view().substr(0, C55::size()));
 }
 
-int32_t EventLoop::run_line(C555& line) {
+Status EventLoop::run_line(C555& line) {
     // What this line tells the user is its own; a listing shown before it
     // is past.
     outcome::clear();
@@ -286,7 +286,7 @@ void EventLoop::go() {
     PREVIOUS_LINE = C555(" " + line.str());
     run_line(line);
     open_failure_box(status_);
-    if (status_ == 0) after_success(true);
+    if (status_ == kNoFailure) after_success(true);
     IGrArea(0, 0, 1, 1);
     enable(kOverlayButton);
     enable(kEraseButton);

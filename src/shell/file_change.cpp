@@ -79,12 +79,12 @@ void CHANGEFORECASTFILE(int32_t& nx, int32_t& ny) {
         }
     char word[16];
     std::snprintf(word, sizeof word, "FI%02d", std::clamp(k, 1, 99));
-    int32_t status = 0;
+    Status status;
     REOPEN(C8(std::string_view(word)), nx, ny, status);
-    if (status == kOtherGridShown) status = 0;
+    if (status == kOtherGridShown) status = kNoFailure;
     CLRMSG(2);
     CLRMSG(3);
-    if (status == 0) WTSPECLN();
+    if (status == kNoFailure) WTSPECLN();
     WDialogSelect(kChangeDialog);
     WDialogUnload();
     trace("CHANGEFORECASTFILE end");

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/console/statuses.h"
 #include "core/format/fixed_text.h"
 
 namespace nimbo {
@@ -15,7 +16,7 @@ class LoopControl {
   public:
     virtual ~LoopControl() = default;
     // Runs a line through the processor; its status.
-    virtual int32_t run_line(C555& line) = 0;
+    virtual Status run_line(C555& line) = 0;
     // The switch between one and four panels; `typed` for the words 4PNL
     // and 1PNL, else the toolbar's switch.
     virtual void switch_to_four(bool typed) = 0;
@@ -35,10 +36,10 @@ class LoopControl {
 
 // The boxes of a command line that failed to open a data file: kFileNoLatLon
 // (no latitude/longitude values, or map fields that cannot be the grid's:
-// the opener's whole reason) and 9999.
-void open_failure_box(int32_t status);
+// the opener's whole reason) and kFileNameExit.
+void open_failure_box(Status status);
 // Runs a command word as a line of its own (one blank, the word); its
 // status.
-int32_t run_word(LoopControl& loop, std::string_view word);
+Status run_word(LoopControl& loop, std::string_view word);
 
 } // namespace nimbo

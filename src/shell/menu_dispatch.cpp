@@ -68,12 +68,12 @@ void properties(LoopControl&) {
 }
 
 // A Display dialog: its macro call runs when it closes with OK.
-template <void (*Handler)(C555&, int32_t&)> void display_dialog(LoopControl& loop) {
+template <void (*Handler)(C555&, Status&)> void display_dialog(LoopControl& loop) {
     WINSAVELOAD(1);
     C555 line;
-    int32_t iret = 0;
+    Status iret;
     Handler(line, iret);
-    if (iret != 0) return;
+    if (iret != kNoFailure) return;
     WINSAVELOAD(2);
     loop.run_line(line);
     WINSAVELOAD(2);

@@ -45,8 +45,9 @@ std::string three_digits(int32_t k) {
 
 } // namespace
 
-int32_t run_command_line(C555& line) {
-    int32_t nx = GRDHDR.nx, ny = GRDHDR.ny, status = 0;
+Status run_command_line(C555& line) {
+    int32_t nx = GRDHDR.nx, ny = GRDHDR.ny;
+    Status status;
     VELMORAN32(GRDSTK, nx, ny, line, status);
     return status;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "core/console/statuses.h"
 #include "core/format/fixed_text.h"
 
 namespace nimbo {
@@ -22,9 +23,9 @@ inline constexpr int32_t kCommandOk = 1082;
 inline constexpr int32_t kCommandCancel = 1083;
 
 // Runs one command line and returns the processor's status.
-using CommandRunner = std::function<int32_t(C555& line)>;
+using CommandRunner = std::function<Status(C555& line)>;
 // The command processor on the work-grid stack.
-int32_t run_command_line(C555& line);
+Status run_command_line(C555& line);
 
 // The Products dispatch for a menu identifier from 50001 to 59998: the kept
 // pictures back, the entry's list shown, the chosen macro run as " NAME."

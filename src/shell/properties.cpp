@@ -345,7 +345,7 @@ bool PropertiesDialog::ok() {
     runlog::line((ListLine("PROPERTIESCONFIG: IDF_CONTOURLABEL_INTEGER ISET START = ")
                   << next.contour_labels)
                      .str());
-    if (replace_settings_file(next, custom_, true) != 0) {
+    if (replace_settings_file(next, custom_, true) != kNoFailure) {
         refuse("Unable to write to NIMBCFG.DAT file");
         runlog::line("Unable to write to NIMBCFG.DAT file");
         return true;

@@ -172,15 +172,16 @@ void unable_to_open(const char* text) {
     if (InfoScreen(4) == 1) runlog::line(text);
 }
 
-// The contour-fill defaults: 0 when read, 2 when the file cannot be opened.
-int32_t load_fill_defaults() {
+// The contour-fill defaults: kNoFailure when read, kFillDefaultsUnopened
+// when the file cannot be opened.
+Status load_fill_defaults() {
     std::ifstream in(resolve("USER\\NIMBCONTFILLDEF.DAT"));
     if (!in) {
         unable_to_open("Unable to open NIMBCONTFILLDEF.DAT file");
-        return 2;
+        return kFillDefaultsUnopened;
     }
     std::string line;
-    if (!read_line(in, line)) return 0;
+    if (!read_line(in, line)) return kNoFailure;
     const int32_t count = to_integer(settings_word(line));
     FILTAB.count = count;
     // The table holds 500 colours; a longer list is cut there.
@@ -194,7 +195,7 @@ int32_t load_fill_defaults() {
         FILTAB.green[i] = v[1];
         FILTAB.blue[i] = v[2];
     }
-    return 0;
+    return kNoFailure;
 }
 
 } // namespace
@@ -347,10 +348,10 @@ void CONTFILLDEFCOLOR() {
     nimbo::load_fill_defaults();
 }
 
-void PROPERTIESLOAD(int32_t& status) {
+void PROPERTIESLOAD(nimbo::Status& status) {
     using namespace nimbo;
     trace("PROPERTIESLOAD Start ");
-    status = 0;
+    status = kNoFailure;
     SetBlk& s = SETBLK;
     s.standard_map = false;
     s.hires_map = false;
@@ -359,7 +360,7 @@ void PROPERTIESLOAD(int32_t& status) {
     std::ifstream in(resolve("USER\\NIMBCFG.DAT"));
     if (!in) {
         unable_to_open("Unable to open NIMBCFG.DAT file");
-        status = 1;
+        status = kSettingsUnopened;
         trace((ListLine("PROPERTIESLOAD End ") << s.window_size).str());
         return;
     }
@@ -368,7 +369,7 @@ void PROPERTIESLOAD(int32_t& status) {
     in.close();
 
     status = load_fill_defaults();
-    if (status == 0) {
+    if (status == kNoFailure) {
         PNLBLK.grad_line_min = s.gradient[0];
         PNLBLK.grad_line_max = s.gradient[1];
         PNLBLK.grad_fill_min = s.gradient[2];

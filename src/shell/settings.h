@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/console/statuses.h"
+
 namespace nimbo {
 
 struct SetBlk;
@@ -61,10 +63,11 @@ inline const Rgb* settings_colour(const SetBlk& s, int32_t line) {
 } // namespace nimbo
 
 // Reads the settings into SETBLK, the contour-fill defaults into FILTAB,
-// and sets the values other records take from them. Status: 0; 2 when the
-// contour-fill defaults cannot be opened; 1 when the settings file cannot be
-// opened (both after a message box and a log line).
-void PROPERTIESLOAD(int32_t& status);
+// and sets the values other records take from them. Status: kNoFailure;
+// kFillDefaultsUnopened when the contour-fill defaults cannot be opened;
+// kSettingsUnopened when the settings file cannot be opened (both after a
+// message box and a log line).
+void PROPERTIESLOAD(nimbo::Status& status);
 // Reads the contour-fill defaults USER\NIMBCONTFILLDEF.DAT into FILTAB
 // alone, as the settings load does.
 // The program does not call it: its tests do.

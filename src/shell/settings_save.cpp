@@ -160,7 +160,7 @@ void fail_settings_write_at(int32_t k) {
     failing_line() = k;
 }
 
-int32_t replace_settings_file(const SetBlk& s, int32_t custom_at_start, bool left_99) {
+Status replace_settings_file(const SetBlk& s, int32_t custom_at_start, bool left_99) {
     const fs::path file = resolve("USER\\NIMBCFG.DAT");
     std::error_code ec;
     // A file or folder marked read-only is left alone, whoever runs the
@@ -170,9 +170,9 @@ int32_t replace_settings_file(const SetBlk& s, int32_t custom_at_start, bool lef
     };
     std::FILE* existing =
         fs::is_regular_file(file, ec) && writable(file) ? std::fopen(file.c_str(), "r+b") : nullptr;
-    if (!existing) return 1;
+    if (!existing) return kSettingsUnopened;
     std::fclose(existing);
-    if (!writable(file.parent_path())) return 3;
+    if (!writable(file.parent_path())) return kSettingsNotWritten;
 
     // The new records go beside the file and replace it in one step, so a
     // failed save leaves the old settings whole.
@@ -183,30 +183,26 @@ int32_t replace_settings_file(const SetBlk& s, int32_t custom_at_start, bool lef
         fs::rename(temp, file, ec);
         ok = !ec;
     }
-    if (ok) return 0;
+    if (ok) return kNoFailure;
     if (fs::is_regular_file(temp, ec)) fs::remove(temp, ec);
-    return 3;
+    return kSettingsNotWritten;
 }
 
 } // namespace nimbo
 
-void PROPERTIESSAVE(int32_t& status) {
+void PROPERTIESSAVE(nimbo::Status& status) {
     using namespace nimbo;
     trace("PROPERTIESSAVE Start");
-    status = 0;
+    status = kNoFailure;
     if (!SETBLK.start_dir.blank()) IOsDirChange(SETBLK.start_dir.trimmed());
 
-    switch (replace_settings_file(SETBLK, 0, false)) {
-    case 0:
-        break;
-    case 1:
+    const Status replaced = replace_settings_file(SETBLK, 0, false);
+    if (replaced == kSettingsUnopened) {
         report("Unable to open NIMBCFG.DAT file");
-        status = 1;
-        break;
-    default:
+        status = kSettingsUnopened;
+    } else if (replaced != kNoFailure) {
         report("Unable to write to NIMBCFG.DAT file");
-        status = 3;
-        break;
+        status = kSettingsNotWritten;
     }
     trace("PROPERTIESSAVE End");
 }

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/console/statuses.h"
+
 namespace nimbo {
 
 struct SetBlk;
@@ -25,11 +27,11 @@ std::string settings_name(std::string_view value);
 
 // Writes `s` to USER\NIMBCFG.DAT as settings_record gives its lines; the
 // file is replaced whole or not at all (a file beside it, flushed, then
-// renamed over it). 0 written; 1 the file does not exist, cannot be
-// opened for writing or is marked read-only (it is never created); 3 a
-// record cannot be written or the folder is marked read-only.
-// Nothing is shown.
-int32_t replace_settings_file(const SetBlk& s, int32_t custom_at_start, bool left_99);
+// renamed over it). kNoFailure written; kSettingsUnopened the file does
+// not exist, cannot be opened for writing or is marked read-only (it is
+// never created); kSettingsNotWritten a record cannot be written or the
+// folder is marked read-only. Nothing is shown.
+Status replace_settings_file(const SetBlk& s, int32_t custom_at_start, bool left_99);
 
 // Tests: the write of line k fails on the next saves (0: none fails).
 void fail_settings_write_at(int32_t k);
@@ -39,8 +41,8 @@ void fail_settings_write_at(int32_t k);
 // Writes the settings in memory to USER\NIMBCFG.DAT, 104 records, with the
 // custom grid at start turned off (line 98 is 0). The file is replaced whole
 // or not at all: the records go to a file beside it that is renamed over it.
-// Status: 0 written; 1 the file does not exist or cannot be opened for
-// writing (it is never created); 3 a record cannot be written (the old file
-// stays as it was). Failures show a box and a log line. The settings in
-// memory are not changed.
-void PROPERTIESSAVE(int32_t& status);
+// Status: kNoFailure written; kSettingsUnopened the file does not exist or
+// cannot be opened for writing (it is never created); kSettingsNotWritten a
+// record cannot be written (the old file stays as it was). Failures show a
+// box and a log line. The settings in memory are not changed.
+void PROPERTIESSAVE(nimbo::Status& status);

@@ -33,7 +33,7 @@ class CustomGridWord : public nimbo::testing::SampleLineTest {
     }
     std::vector<nimbo::testing::DumpedGrid> dump_temp() {
         std::filesystem::remove(resolve("GRIDS.OUT"));
-        EXPECT_EQ(run("DUMP TEMP"), 0);
+        EXPECT_EQ(run("DUMP TEMP"), kNoFailure);
         close_grid_dump();
         return nimbo::testing::dumped_grids(resolve("GRIDS.OUT"));
     }
@@ -43,7 +43,7 @@ TEST_F(CustomGridWord, ProjectionWordAndNumbersInEitherOrder) {
     const auto own = dump_temp();
     ASSERT_EQ(own.size(), 1u);
 
-    ASSERT_EQ(run("CSTMGRID NPST 60 -100 30"), 0);
+    ASSERT_EQ(run("CSTMGRID NPST 60 -100 30"), kNoFailure);
     const Kgds first = KGDBLK.custom_KGDS;
     EXPECT_TRUE(KGDBLK.CGRFLG);
     EXPECT_EQ(KGDBLK.KGDS, first);
@@ -51,7 +51,7 @@ TEST_F(CustomGridWord, ProjectionWordAndNumbersInEitherOrder) {
     EXPECT_EQ(NAVBLK.IPJTYP, "NPST");
     EXPECT_EQ(GRDHDR.nx, 50);
     EXPECT_EQ(GRDHDR.ny, 50);
-    ASSERT_EQ(run("CSTMGRID 60 -100 30 NPST"), 0);
+    ASSERT_EQ(run("CSTMGRID 60 -100 30 NPST"), kNoFailure);
     EXPECT_EQ(KGDBLK.custom_KGDS, first);
 
     const auto custom = dump_temp();
@@ -62,10 +62,10 @@ TEST_F(CustomGridWord, ProjectionWordAndNumbersInEitherOrder) {
     EXPECT_EQ(WMenuGetState(40142, kItemEnabled), 0);
 
     // A line without a projection word builds the last grid again.
-    ASSERT_EQ(run("CSTMGRID 10 20 30 40"), 0);
+    ASSERT_EQ(run("CSTMGRID 10 20 30 40"), kNoFailure);
     EXPECT_EQ(KGDBLK.custom_KGDS, first);
 
-    ASSERT_EQ(run("CSTMGRID 9999"), 0);
+    ASSERT_EQ(run("CSTMGRID 9999"), kNoFailure);
     EXPECT_FALSE(KGDBLK.CGRFLG);
     EXPECT_EQ(KGDBLK.KGDS, KGDBLK.saved_KGDS);
     const auto back = dump_temp();
@@ -81,7 +81,7 @@ TEST_F(CustomGridWord, GridFilesFromTheUserFolder) {
     CustomGridFile file{
         {5, 50, 50, -48045, 353787, 8, 265000, 100313, 100313, 128, 64}, -60000, 100000, 20000};
     ASSERT_TRUE(write_custom_grid_file(resolve("USER") / "south.grd", file));
-    ASSERT_EQ(run("CSTMGRID south.GRD"), 0);
+    ASSERT_EQ(run("CSTMGRID south.GRD"), kNoFailure);
     EXPECT_TRUE(KGDBLK.CGRFLG);
     EXPECT_EQ(KGDBLK.KGDS, file.kgds);
     EXPECT_EQ(NAVBLK.TRULAT, -60);

@@ -28,7 +28,7 @@ class DiagnosticSampleTest : public nimbo::testing::SampleLineTest {
         return {GRDSTK.slot(GRDSTK.count), GRDSTK.slot(GRDSTK.count) + GRDSTK.points()};
     }
     std::vector<float> grid(const char* line, int k = 1) {
-        EXPECT_EQ(run(line), 0) << line;
+        EXPECT_EQ(run(line), kNoFailure) << line;
         return {GRDSTK.slot(k), GRDSTK.slot(k) + GRDSTK.points()};
     }
     // The sample's points at the displayed (thinned) grid points.
@@ -51,7 +51,7 @@ class DiagnosticSampleTest : public nimbo::testing::SampleLineTest {
 TEST_F(DiagnosticSampleTest, RefusalsAndFailuresOfTheGroup) {
     SPCBLK.LVL = " 850";
     runlog::clear_captured();
-    EXPECT_EQ(run("TEMP IPVO"), 0);
+    EXPECT_EQ(run("TEMP IPVO"), kNoFailure);
     EXPECT_EQ(EXCBLK.previous_count, 1);
     EXPECT_TRUE(runlog::captured_contains(
         "UNABLE TO CALCULATE ISENTROPIC POTENTIAL VORTICITY ON  NON-ISENTROPIC LAYERS"));
@@ -63,13 +63,13 @@ TEST_F(DiagnosticSampleTest, RefusalsAndFailuresOfTheGroup) {
 // "FNSP" leaves a pair, drawn as vectors; "PSYM" on an isentropic level is
 // the stored field, not the pressure-level routine.
 TEST_F(DiagnosticSampleTest, FrontSpeedLeavesAPairAndPsymIsStoredOnIsentropes) {
-    EXPECT_EQ(run("FNSP"), 0);
+    EXPECT_EQ(run("FNSP"), kNoFailure);
     EXPECT_EQ(EXCBLK.previous_count, 2);
     DiagnosticRoutines saved = diagnostic_routines();
     bool called = false;
     diagnostic_routines().calcpsym = [&](float*, int32_t, int32_t, int32_t&) { called = true; };
     SPCBLK.LVL = "I300";
-    EXPECT_EQ(run("PSYM"), 0);
+    EXPECT_EQ(run("PSYM"), kNoFailure);
     EXPECT_FALSE(called);
     diagnostic_routines() = saved;
 }
@@ -211,7 +211,7 @@ TEST_F(DiagnosticSampleTest, EveryWordOfTheTableHasItsStackEffect) {
                                          : 20.0f * p.lat + static_cast<float>(p.i);
                 }));
     ASSERT_TRUE(pgdwriter::write_pgd2(folder_.path() / "DATA" / "FULL.PGD", spec).ok);
-    ASSERT_EQ(run("OPEN FULL.PGD"), 0);
+    ASSERT_EQ(run("OPEN FULL.PGD"), kNoFailure);
     MODBLK.xsect_length = 600.0f; // a section line, so the section words are tried
     MODBLK.xsect_grid = {5.0f, 5.0f, 30.0f, 20.0f};
     std::vector<std::string> failed;
@@ -233,7 +233,7 @@ TEST_F(DiagnosticSampleTest, EveryWordOfTheTableHasItsStackEffect) {
             const C4 level = isentropic ? "I300" : " 500";
             SPCBLK.LVL = level;
             EXCBLK.previous_count = 0;
-            if (run(line.c_str()) != 0) {
+            if (run(line.c_str()) != kNoFailure) {
                 failed.push_back(w);
                 continue;
             }
@@ -250,7 +250,7 @@ TEST_F(DiagnosticSampleTest, EveryWordOfTheTableHasItsStackEffect) {
     EXPECT_EQ(failed, refused);
     for (const char* w : {"THTE", "RELH", "LIFT", "CAPE"}) {
         SCOPED_TRACE(w);
-        ASSERT_EQ(run(w), 0);
+        ASSERT_EQ(run(w), kNoFailure);
         EXPECT_EQ(EXCBLK.previous_count, 1);
         const std::vector<float> g = top();
         EXPECT_GT(std::count_if(g.begin(), g.end(), [](float v) { return v < 1.0e25f; }),

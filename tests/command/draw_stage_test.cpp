@@ -100,7 +100,7 @@ class DrawStageTest : public nimbo::testing::SampleLineTest {
 };
 
 TEST_F(DrawStageTest, OneGridReachesTheScalarDriverWithTheGroupsWords) {
-    ASSERT_EQ(run("TEMP"), 0);
+    ASSERT_EQ(run("TEMP"), kNoFailure);
     EXPECT_EQ(seen.calls, (std::vector<std::string>{"DOQCON", "WRTLBL"}));
     EXPECT_EQ(seen.grid, GRDSTK.slot(1));
     EXPECT_EQ(seen.mask_size, 0u); // no mask word: the placeholder is never handed on
@@ -109,39 +109,39 @@ TEST_F(DrawStageTest, OneGridReachesTheScalarDriverWithTheGroupsWords) {
     EXPECT_EQ(seen.view, 'M');
     EXPECT_EQ(EXCBLK.previous_count, 1);
 
-    ASSERT_EQ(run("HILO TEMP"), 0);
+    ASSERT_EQ(run("HILO TEMP"), kNoFailure);
     EXPECT_EQ(seen.extremes_word, "HILO    ");
-    ASSERT_EQ(run("DNEG TEMP"), 0);
+    ASSERT_EQ(run("DNEG TEMP"), kNoFailure);
     EXPECT_EQ(seen.value_word, "DNEG    ");
-    ASSERT_EQ(run("TEMP"), 0);
+    ASSERT_EQ(run("TEMP"), kNoFailure);
     EXPECT_EQ(seen.value_word, "MXN     "); // the options last one group
     // The value words reach the driver (values or boxes, not contours).
     for (const char* w : {"DATA", "DATO", "BOX2"}) {
-        ASSERT_EQ(run((std::string("TEMP ") + w).c_str()), 0);
+        ASSERT_EQ(run((std::string("TEMP ") + w).c_str()), kNoFailure);
         EXPECT_EQ(seen.value_word, std::string(w) + "    ");
     }
 
     seen.calls.clear();
-    ASSERT_EQ(run("TEMP HGHT UGRD"), 0); // three grids: only the title lines
+    ASSERT_EQ(run("TEMP HGHT UGRD"), kNoFailure); // three grids: only the title lines
     EXPECT_EQ(seen.calls, (std::vector<std::string>{"WRTLBL"}));
     EXPECT_EQ(EXCBLK.previous_count, 3);
 }
 
 TEST_F(DrawStageTest, NlblSwitchesTheTitleLinesOffForItsGroup) {
-    ASSERT_EQ(run("NLBL TEMP"), 0);
+    ASSERT_EQ(run("NLBL TEMP"), kNoFailure);
     EXPECT_EQ(seen.labels, 0);
-    ASSERT_EQ(run("TEMP"), 0);
+    ASSERT_EQ(run("TEMP"), kNoFailure);
     EXPECT_EQ(seen.labels, 1);
 }
 
 TEST_F(DrawStageTest, LastRedrawsWithoutFetchingAndTheDumpIsWrittenOnce) {
-    ASSERT_EQ(run("DUMP TEMP"), 0);
+    ASSERT_EQ(run("DUMP TEMP"), kNoFailure);
     const fs::path dump = folder_.path() / "GRIDS.OUT";
     ASSERT_TRUE(fs::exists(dump));
     const auto size = fs::file_size(dump);
     fetches = 0;
     seen.calls.clear();
-    ASSERT_EQ(run("LAST"), 0);
+    ASSERT_EQ(run("LAST"), kNoFailure);
     EXPECT_EQ(fetches, 0);
     EXPECT_EQ(seen.calls, (std::vector<std::string>{"DOQCON", "WRTLBL"}));
     EXPECT_EQ(fs::file_size(dump), size);
@@ -151,7 +151,7 @@ TEST_F(DrawStageTest, LastRedrawsWithoutFetchingAndTheDumpIsWrittenOnce) {
 // A vector result is dumped as its two components, east then north, each
 // under its own heading.
 TEST_F(DrawStageTest, DumpOfAPairWritesBothComponents) {
-    ASSERT_EQ(run("DUMP WIND"), 0);
+    ASSERT_EQ(run("DUMP WIND"), kNoFailure);
     ASSERT_EQ(seen.calls, (std::vector<std::string>{"VECTOR", "WRTLBL"}));
     std::ifstream in(folder_.path() / "GRIDS.OUT");
     std::vector<std::vector<float>> grids;
@@ -179,27 +179,27 @@ TEST_F(DrawStageTest, DumpOfAPairWritesBothComponents) {
 
 TEST_F(DrawStageTest, StepWordsMoveTheRequestAndDrawNothing) {
     fetches = 0;
-    EXPECT_EQ(run("FH+1"), 0);
+    EXPECT_EQ(run("FH+1"), kNoFailure);
     EXPECT_EQ(SPCBLK.IFHR, 18);
     EXPECT_EQ(PCLBLK.display_hour, 18);
-    EXPECT_EQ(run("LV-1"), 0);
+    EXPECT_EQ(run("LV-1"), kNoFailure);
     EXPECT_EQ(SPCBLK.LVL, " 700");
-    EXPECT_EQ(run("LY+2"), 0);
+    EXPECT_EQ(run("LY+2"), kNoFailure);
     EXPECT_EQ(SPCBLK.LVL1, "1000");
     EXPECT_EQ(SPCBLK.LVL2, " 300");
     EXPECT_EQ(SPCBLK.LVL, " 700");
     EXPECT_EQ(fetches, 0);
     EXPECT_TRUE(seen.calls.empty());
     // Off the end of the list the step stays at the last hour.
-    EXPECT_EQ(run("FH+9"), 0);
+    EXPECT_EQ(run("FH+9"), kNoFailure);
     const int16_t last = SPCBLK.IFHR;
-    EXPECT_EQ(run("FH+1"), 0);
+    EXPECT_EQ(run("FH+1"), kNoFailure);
     EXPECT_EQ(SPCBLK.IFHR, last);
 }
 
 TEST_F(DrawStageTest, ViewWordsSetTheMenus) {
     const auto state = [](int32_t item, int32_t kind) { return WMenuGetState(item, kind); };
-    ASSERT_EQ(run("PLAN"), 0);
+    ASSERT_EQ(run("PLAN"), kNoFailure);
     EXPECT_EQ(state(40108, kItemChecked), 1);
     EXPECT_EQ(state(40011, kItemChecked), 1);
     EXPECT_EQ(state(40137, kItemEnabled), 1);
@@ -253,14 +253,14 @@ TEST_F(DrawStageTest, StationWordsReachTheIdentifierOverlayWithTheListWord) {
         calls.emplace_back(mode, STIDU_LIST.trimmed());
         seen.calls.push_back("STATIONID");
     };
-    ASSERT_EQ(run("STID"), 0);
-    ASSERT_EQ(run("STIDU MYLIST"), 0);
-    ASSERT_EQ(run("STIDU"), 0);
+    ASSERT_EQ(run("STID"), kNoFailure);
+    ASSERT_EQ(run("STIDU MYLIST"), kNoFailure);
+    ASSERT_EQ(run("STIDU"), kNoFailure);
     EXPECT_EQ(calls,
               (std::vector<std::pair<int32_t, std::string>>{{1, ""}, {2, "MYLIST"}, {2, ""}}));
     seen.calls.clear();
     calls.clear();
-    ASSERT_EQ(run("TEMP STIDU MYLIST"), 0);
+    ASSERT_EQ(run("TEMP STIDU MYLIST"), kNoFailure);
     EXPECT_EQ(seen.calls, (std::vector<std::string>{"DOQCON", "STATIONID", "WRTLBL"}));
     EXPECT_EQ(calls, (std::vector<std::pair<int32_t, std::string>>{{2, "MYLIST"}}));
     draw_routes() = DrawRoutes::standard();
@@ -276,9 +276,9 @@ TEST_F(DrawStageTest, APairIsMarkedByHemisphereAndKeptOnTheStack) {
             spec.fields.push_back(pgdwriter::formula_field(
                 p, " 500", hour, [](const pgdwriter::Point& q) { return 10.0f + 0.25f * q.lat; }));
     ASSERT_TRUE(pgdwriter::write_pgd2(folder_.path() / "DATA" / "EQ.PGD", spec).ok);
-    ASSERT_EQ(run("OPEN EQ.PGD"), 0);
+    ASSERT_EQ(run("OPEN EQ.PGD"), kNoFailure);
     seen.calls.clear();
-    ASSERT_EQ(run("UGRD VGRD"), 0);
+    ASSERT_EQ(run("UGRD VGRD"), kNoFailure);
     ASSERT_EQ(seen.calls, (std::vector<std::string>{"VECTOR", "WRTLBL"}));
     EXPECT_EQ(seen.view, 'M');
     const std::vector<float> u = slot(1), v = slot(2);
@@ -297,7 +297,7 @@ TEST_F(DrawStageTest, APairIsMarkedByHemisphereAndKeptOnTheStack) {
     EXPECT_GT(north, 0);
     // "LAST" draws the same pair again.
     seen.v.clear();
-    ASSERT_EQ(run("LAST"), 0);
+    ASSERT_EQ(run("LAST"), kNoFailure);
     EXPECT_EQ(slot(1), u);
 }
 
@@ -305,9 +305,9 @@ TEST_F(DrawStageTest, APairIsMarkedByHemisphereAndKeptOnTheStack) {
 // left word as u, whatever order the walk stacked them in; a pair that one
 // word makes keeps its own order, and "LAST" redraws either as it was.
 TEST_F(DrawStageTest, APairIsHandedOnInTheOrderOfTheLine) {
-    ASSERT_EQ(run("UGRD"), 0);
+    ASSERT_EQ(run("UGRD"), kNoFailure);
     const std::vector<float> ugrd = slot(1);
-    ASSERT_EQ(run("VGRD"), 0);
+    ASSERT_EQ(run("VGRD"), kNoFailure);
     const std::vector<float> vgrd = slot(1);
     ASSERT_NE(ugrd, vgrd);
     struct Case {
@@ -327,7 +327,7 @@ TEST_F(DrawStageTest, APairIsHandedOnInTheOrderOfTheLine) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         seen = {};
-        ASSERT_EQ(run(c.line), 0);
+        ASSERT_EQ(run(c.line), kNoFailure);
         ASSERT_EQ(seen.calls.front(), "VECTOR");
         ASSERT_EQ(seen.u.size(), c.u.size());
         // Smoothing changes the values, not which component is which.

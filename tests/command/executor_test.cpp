@@ -58,19 +58,19 @@ TEST_F(ExecutorTest, AFileWordAmongOthersHoldsTheStatusBar) {
     }
     // The hold is gone when the executor returns; file 2 is not open, so the
     // group ends with the opener's status and file 1 stays current.
-    EXPECT_NE(run("TEMP FI+1"), 0);
+    EXPECT_NE(run("TEMP FI+1"), kNoFailure);
     EXPECT_EQ(SBHOLD, 0);
     EXPECT_EQ(FILBLK.current_file, 1);
 }
 
 TEST_F(ExecutorTest, OperatorsConsumeTheOperandsStackedAfterThem) {
-    EXPECT_EQ(run("ADVT TEMP WIND"), 0);
+    EXPECT_EQ(run("ADVT TEMP WIND"), kNoFailure);
     EXPECT_EQ(EXCBLK.previous_count, 1); // u, v and T became one grid
     EXPECT_EQ(WRKNAM.name(1), "ADVT");
 
-    EXPECT_EQ(run("UGRD VGRD"), 0);
+    EXPECT_EQ(run("UGRD VGRD"), kNoFailure);
     EXPECT_EQ(EXCBLK.previous_count, 2);
-    EXPECT_EQ(run("TEMP HGHT OMEG"), 0); // three grids: nothing is drawn, no failure
+    EXPECT_EQ(run("TEMP HGHT OMEG"), kNoFailure); // three grids: nothing is drawn, no failure
     EXPECT_EQ(EXCBLK.previous_count, 3);
 }
 
@@ -85,21 +85,21 @@ TEST_F(ExecutorTest, AnUnknownWordEndsTheGroupBeforeTheWordsToItsLeft) {
 }
 
 TEST_F(ExecutorTest, LastTakesUpTheGridsOfTheGroupBefore) {
-    ASSERT_EQ(run("TEMP"), 0);
+    ASSERT_EQ(run("TEMP"), kNoFailure);
     const float first = slot(1)[100];
     GRDSTK.slot(1)[100] = -1.0f; // "LAST" must not fetch again
-    EXPECT_EQ(run("LAST"), 0);
+    EXPECT_EQ(run("LAST"), kNoFailure);
     EXPECT_EQ(EXCBLK.previous_count, 1);
     EXPECT_EQ(slot(1)[100], -1.0f);
     EXPECT_NE(first, -1.0f);
 }
 
 TEST_F(ExecutorTest, PressureWordsJoinIntoPmsl) {
-    ASSERT_EQ(run("PMSL"), 0);
+    ASSERT_EQ(run("PMSL"), kNoFailure);
     const std::vector<float> pmsl(slot(1), slot(1) + GRDSTK.points());
-    ASSERT_EQ(run("PRES MMSL"), 0);
+    ASSERT_EQ(run("PRES MMSL"), kNoFailure);
     EXPECT_EQ(std::vector<float>(slot(1), slot(1) + GRDSTK.points()), pmsl);
-    ASSERT_EQ(run("NMSL"), 0);
+    ASSERT_EQ(run("NMSL"), kNoFailure);
     EXPECT_EQ(std::vector<float>(slot(1), slot(1) + GRDSTK.points()), pmsl);
 }
 
@@ -108,7 +108,7 @@ TEST_F(ExecutorTest, AnOverlayInsideAGroupRaisesTheOverlayNumber) {
     // last word of its group: the next picture is an overlay.
     OVLCNT = 0;
     ASSERT_EQ(run("TEMP & XDPT"), kGroupDrewNothing); // a field the sample lacks
-    ASSERT_EQ(run("TEMP & HGHT"), 0);
+    ASSERT_EQ(run("TEMP & HGHT"), kNoFailure);
     EXPECT_EQ(OVLCNT, 1);
 }
 
@@ -119,7 +119,7 @@ TEST_F(ExecutorTest, AnimationWordsHandedToTheExecutorOnlyLowerTheOverlayNumber)
         CONVSTRG2CMD(C555(std::string(w) + " TEMP"), l.words, l.delims, count);
         LineWork work;
         work.placeholders();
-        GroupCall call{l.words, l.delims, count, &l, &GRDSTK, 0, 0, &work, 0};
+        GroupCall call{l.words, l.delims, count, &l, &GRDSTK, 0, 0, &work, kNoFailure};
         OVLCNT = 3;
         EXCBLK.previous_count = 0;
         DOIT(call);
@@ -137,9 +137,9 @@ TEST_F(ExecutorTest, APointViewEndsItsGroupAndTheLineGoesOn) {
         seen.push_back(text.trimmed());
     };
     // Status 0: "LAT35.50N" fetched as a field would fail the group.
-    EXPECT_EQ(run("TEPH LAT35.50N LON97.50W"), 0);
+    EXPECT_EQ(run("TEPH LAT35.50N LON97.50W"), kNoFailure);
     // Groups run from the last: the tephigram, then the height field.
-    EXPECT_EQ(run("HGHT & TEPH LAT35.50N LON97.50W"), 0);
+    EXPECT_EQ(run("HGHT & TEPH LAT35.50N LON97.50W"), kNoFailure);
     EXPECT_EQ(WRKNAM.name(1), "HGHT");
     EXPECT_EQ(EXCBLK.previous_count, 1);
     draw_routes() = DrawRoutes::standard();
@@ -154,14 +154,14 @@ namespace {
 // The shear words take the layer a flag word sets for the group; a pair
 // word leaves a pair.
 TEST_F(ExecutorTest, ShearWordsTakeTheGroupsLayer) {
-    ASSERT_EQ(run("BLKS 06KM"), 0);
+    ASSERT_EQ(run("BLKS 06KM"), kNoFailure);
     EXPECT_EQ(EXCBLK.previous_count, 1);
     const std::vector<float> deep(slot(1), slot(1) + GRDSTK.points());
-    ASSERT_EQ(run("BLKS 03KM"), 0);
+    ASSERT_EQ(run("BLKS 03KM"), kNoFailure);
     const std::vector<float> shallow(slot(1), slot(1) + GRDSTK.points());
     EXPECT_NE(deep, shallow);
     EXPECT_EQ(SHRBLK.top, 3000);
-    ASSERT_EQ(run("SRWR"), 0);
+    ASSERT_EQ(run("SRWR"), kNoFailure);
     EXPECT_EQ(EXCBLK.previous_count, 2);
 }
 
@@ -173,12 +173,12 @@ namespace {
 // routines: a layer's lapse rate is one grid, its mean wind a pair, the
 // system motion of a field a pair.
 TEST_F(ExecutorTest, LayerAndMotionOperandsPushTheirGrids) {
-    ASSERT_EQ(run("LAPSP 850-500"), 0);
+    ASSERT_EQ(run("LAPSP 850-500"), kNoFailure);
     EXPECT_EQ(EXCBLK.previous_count, 1);
-    ASSERT_EQ(run("MWNDP 850-500"), 0);
+    ASSERT_EQ(run("MWNDP 850-500"), kNoFailure);
     EXPECT_EQ(EXCBLK.previous_count, 2);
     EXPECT_EQ(run("MWNDP 850"), kGroupDrewNothing); // no layer
-    ASSERT_EQ(run("CALCSYSMO HGHT"), 0);
+    ASSERT_EQ(run("CALCSYSMO HGHT"), kNoFailure);
     EXPECT_EQ(EXCBLK.previous_count, 2);
     EXPECT_EQ(run("SYSRWIND HGHT"), kGroupDrewNothing); // no wind pair to make relative
 }

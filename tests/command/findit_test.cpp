@@ -48,16 +48,16 @@ TEST_F(BaseMapTest, BsmpChoosesTheMapFileByItsLabel) {
         const char* file;
         const char* label;
         int errors;         // "ERROR OPEN" lines
-        int32_t status = 0; // the line's own label that did not open fails it
+        Status status;      // the line's own label that did not open fails it
     };
     const Case cases[] = {
         {"BSMP ABCDEFGHIJ", {}, "MAPFIL\\ABCDEFGH.MAP", "ABCDEFGH", 0},
         {"BSMP", {"abcdefgh"}, "MAPFIL\\abcdefgh.MAP", "abcdefgh", 0},
         {"BSMP", {""}, "MAPFIL\\WORLD.MAP", "WORLD", 0},
-        {"BSMP NOSUCH", {""}, "MAPFIL\\WORLD.MAP", "WORLD", 1, kFileFailed.number()},
+        {"BSMP NOSUCH", {""}, "MAPFIL\\WORLD.MAP", "WORLD", 1, kFileFailed},
         {"BSMP NOSUCH", {"abcdefgh"}, "MAPFIL\\abcdefgh.MAP", "abcdefgh", 1},
         // never outside MAPFIL
-        {"BSMP A\\B", {"A/B", ""}, "MAPFIL\\WORLD.MAP", "WORLD", 2, kFileFailed.number()},
+        {"BSMP A\\B", {"A/B", ""}, "MAPFIL\\WORLD.MAP", "WORLD", 2, kFileFailed},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -82,15 +82,15 @@ TEST_F(BaseMapTest, BsmpChoosesTheMapFileByItsLabel) {
 
 TEST_F(BaseMapTest, BsmpInAMacroTakesItsOwnWord) {
     folder_.write("MACROS\\MAPS.CMD", "BSMP ABCDEFGH\n");
-    EXPECT_EQ(run("MAPS."), 0);
+    EXPECT_EQ(run("MAPS."), kNoFailure);
     EXPECT_EQ(MAPNAM.label.trimmed(), "ABCDEFGH");
 }
 
 TEST_F(BaseMapTest, LfilListsTheOpenFilesWithTheCurrentOneMarked) {
     for (const char* copy : {"SECOND.PGD", "THIRD.PGD"})
         std::filesystem::copy_file(resolve("DATA\\SAMPLE.PGD"), resolve("DATA") / copy);
-    ASSERT_EQ(run("OPEN SECOND.PGD"), 0);
-    ASSERT_EQ(run("OPEN THIRD.PGD"), 0);
+    ASSERT_EQ(run("OPEN SECOND.PGD"), kNoFailure);
+    ASSERT_EQ(run("OPEN THIRD.PGD"), kNoFailure);
     ASSERT_EQ(FILBLK.open_count, 3);
     runlog::clear_captured();
     run("LFIL");
@@ -109,26 +109,26 @@ class FileWordTest : public nimbo::testing::RecordingProcessorTest {
   protected:
     FileWordTest() {
         EXPECT_TRUE(setup::write_sample_folder(folder_.path()));
-        int32_t status = -1;
+        Status status = kSettingsUnopened; // PROPERTIESLOAD sets it
         PROPERTIESLOAD(status);
-        EXPECT_EQ(status, 0);
+        EXPECT_EQ(status, kNoFailure);
     }
 };
 
 TEST_F(FileWordTest, OpenDuringATimeSectionShowsTheSectionAgain) {
     MODBLK.tsect_size = 2;
-    EXPECT_EQ(run("OPEN SAMPLE.PGD"), 0);
+    EXPECT_EQ(run("OPEN SAMPLE.PGD"), kNoFailure);
     EXPECT_EQ(groups, (std::vector<std::string>{"TIME| "}));
     groups.clear();
     MODBLK.tsect_size = 1;
     std::filesystem::copy_file(resolve("DATA\\SAMPLE.PGD"), resolve("DATA") / "SECOND.PGD");
-    EXPECT_EQ(run("OPEN SECOND.PGD"), 0);
+    EXPECT_EQ(run("OPEN SECOND.PGD"), kNoFailure);
     EXPECT_TRUE(groups.empty());
 }
 
 TEST_F(FileWordTest, DeleteOfAFileThatIsNotThereTouchesNothing) {
     WRKNAM.data_open = false;
-    EXPECT_EQ(run("DELETE NOSUCH.PGD"), 999);
+    EXPECT_EQ(run("DELETE NOSUCH.PGD"), kFileFailed);
     EXPECT_TRUE(groups.empty());
     EXPECT_TRUE(std::filesystem::exists(resolve("DATA\\SAMPLE.PGD")));
 }

@@ -28,7 +28,7 @@ class HistoryTest : public nimbo::testing::NimboTest {
     HistoryTest() { create_history(); }
 
     // Cuts and normalises a line the way the processor does, then records it.
-    WordList enter(const char* text, int32_t& status) {
+    WordList enter(const char* text, Status& status) {
         WordList l;
         int32_t count = 0;
         CONVSTRG2CMD(C555(text), l.words, l.delims, count);
@@ -37,9 +37,9 @@ class HistoryTest : public nimbo::testing::NimboTest {
         return l;
     }
     WordList enter(const char* text) {
-        int32_t status = -1;
+        Status status = kHistoryListed; // LSTCMD sets it
         WordList l = enter(text, status);
-        EXPECT_EQ(status, 0) << text;
+        EXPECT_EQ(status, kNoFailure) << text;
         return l;
     }
 };
@@ -98,14 +98,14 @@ TEST_F(HistoryTest, ShowsAndListsWithoutRunning) {
     enter("ONE");
     enter("TWO");
     enter("THREE");
-    int32_t status = -1;
+    Status status;
     enter("CMD3", status);
-    EXPECT_EQ(status, 1);
+    EXPECT_EQ(status, kHistoryListed);
     EXPECT_TRUE(runlog::captured_contains("  RPT3-ONE"));
 
     runlog::clear_captured();
     enter("CMDS", status);
-    EXPECT_EQ(status, 1);
+    EXPECT_EQ(status, kHistoryListed);
     EXPECT_TRUE(runlog::captured_contains("-->> LISTING OF LAST COMMANDS <<--"));
     const std::string labels = "123456789ABCDEFGHIJKL";
     for (char c : labels)

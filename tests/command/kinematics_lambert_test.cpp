@@ -105,7 +105,7 @@ class KinematicsLambertTest : public nimbo::testing::SampleLineTest {
         const auto w = pw::write_pgd3(folder_.path() / "DATA", "LAMB.RUN", s);
         ASSERT_TRUE(w.ok) << w.error;
         SPCBLK.IFHR = 0; // the file's one hour
-        ASSERT_EQ(run("OPEN LAMB.RUN"), 0);
+        ASSERT_EQ(run("OPEN LAMB.RUN"), kNoFailure);
         points_ = pw::window_points(s);
     }
 
@@ -115,7 +115,7 @@ class KinematicsLambertTest : public nimbo::testing::SampleLineTest {
                 std::function<double(double m)> size, int k = 1) {
         SCOPED_TRACE(std::string(line) + " at" + level);
         SPCBLK.LVL = C4(level);
-        ASSERT_EQ(run(line), 0);
+        ASSERT_EQ(run(line), kNoFailure);
         ASSERT_EQ(GRDSTK.nx, kNx);
         ASSERT_EQ(GRDSTK.ny, kNy);
         const float* g = GRDSTK.slot(k);

@@ -74,7 +74,7 @@ class KinematicsLatLonTest : public nimbo::testing::SampleLineTest {
         const auto w = pw::write_pgd3(folder_.path() / "DATA", "LTLN.RUN", s);
         ASSERT_TRUE(w.ok) << w.error;
         SPCBLK.IFHR = 0;
-        ASSERT_EQ(run("OPEN LTLN.RUN"), 0);
+        ASSERT_EQ(run("OPEN LTLN.RUN"), kNoFailure);
         points_ = pw::window_points(s);
         ASSERT_NEAR(points_[static_cast<std::size_t>(7 * kNx + 10)].lat, kLat0, 1e-4);
     }
@@ -84,7 +84,7 @@ class KinematicsLatLonTest : public nimbo::testing::SampleLineTest {
     void expect(const char* line, double scale, bool border) {
         SCOPED_TRACE(line);
         SPCBLK.LVL = C4(" 700");
-        ASSERT_EQ(run(line), 0);
+        ASSERT_EQ(run(line), kNoFailure);
         ASSERT_EQ(GRDSTK.nx, kNx);
         ASSERT_EQ(GRDSTK.ny, kNy);
         const float* g = GRDSTK.slot(1);
@@ -115,7 +115,7 @@ TEST_F(KinematicsLatLonTest, DeformationTakesTheRowsOwnSpacing) {
 
 TEST_F(KinematicsLatLonTest, DerivativeOfTheDeformationReadsNoBorderAsData) {
     SPCBLK.LVL = C4(" 700");
-    ASSERT_EQ(run("DSDX DFRM WIND"), 0);
+    ASSERT_EQ(run("DSDX DFRM WIND"), kNoFailure);
     const float* g = GRDSTK.slot(1);
     for (int j = 1; j <= kNy; ++j)
         for (int i = 1; i <= kNx; ++i) {

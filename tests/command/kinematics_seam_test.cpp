@@ -74,13 +74,13 @@ class KinematicsSeamTest : public nimbo::testing::SampleLineTest {
         ASSERT_TRUE(w.ok) << w.error;
         points_ = pw::window_points(s);
         SPCBLK.IFHR = 0;
-        ASSERT_EQ(run(("OPEN " + name).c_str()), 0);
+        ASSERT_EQ(run(("OPEN " + name).c_str()), kNoFailure);
         run("AREA 0 0 0");
     }
 
     // The line's grid, the whole of it on display.
     const float* grid(const char* line) {
-        EXPECT_EQ(run(line), 0) << line;
+        EXPECT_EQ(run(line), kNoFailure) << line;
         EXPECT_EQ(GRDSTK.nx, shown_) << line;
         EXPECT_EQ(GRDSTK.ny, kSeamRows) << line;
         return GRDSTK.slot(1);
@@ -158,8 +158,8 @@ TEST_F(KinematicsSeamTest, EdgeColumnsOfAGlobalGridAreNeighbours) {
 // take one-sided differences, as those of any window.
 TEST_F(KinematicsSeamTest, AZoomedAreaIsNoClosedCircle) {
     open_grid(144, 145);
-    ASSERT_EQ(run("AREA 45 -90 20"), 0);
-    ASSERT_EQ(run("DSDX TEMP 500"), 0);
+    ASSERT_EQ(run("AREA 45 -90 20"), kNoFailure);
+    ASSERT_EQ(run("DSDX TEMP 500"), kNoFailure);
     const float* v = GRDSTK.slot(1);
     const int nx = GRDSTK.nx;
     ASSERT_LT(nx, 144);

@@ -102,7 +102,7 @@ TEST_F(MacroTest, PausesBetweenLinesAndTheEventsThatEndThem) {
         AUTFLG = c.automatic;
         macro("SEQ", c.lines);
         post(c.events);
-        EXPECT_EQ(run("SEQ."), 0);
+        EXPECT_EQ(run("SEQ."), kNoFailure);
         EXPECT_EQ(groups, c.groups);
         EXPECT_EQ(pauses(), c.pauses);
         EXPECT_TRUE(runlog::captured_contains(prompt)); // the line ends with the prompt
@@ -142,7 +142,7 @@ TEST_F(MacroTest, LinesThatEndTheMacro) {
         runlog::clear_captured();
         macro("ENDS", {"TEMP", c.line, "HGHT"});
         macro("OTHER", {"PMSL"});
-        EXPECT_EQ(run("ENDS."), 0);
+        EXPECT_EQ(run("ENDS."), kNoFailure);
         EXPECT_EQ(groups, c.groups);
         EXPECT_EQ(runlog::captured_contains(prompt), c.prompt);
     }
@@ -151,7 +151,7 @@ TEST_F(MacroTest, LinesThatEndTheMacro) {
 TEST_F(MacroTest, AFailingLineWaitsAndTheMacroGoesOn) {
     failing = "XYZQ";
     macro("F", {"XYZQ", "TEMP", "XYZQ"});
-    EXPECT_EQ(run("F."), 11); // the last line's status
+    EXPECT_EQ(run("F."), kGroupDrewNothing); // the last line's status
     EXPECT_EQ(groups, (std::vector<std::string>{"XYZQ| ", "TEMP| ", "XYZQ| "}));
     EXPECT_EQ(clock_.slept(), std::chrono::seconds(3)); // before the first pause only
 }
@@ -163,7 +163,7 @@ TEST_F(MacroTest, ALineOfMoreThanFiftyWordsIsRefusedAndTheMacroGoesOn) {
     for (int k = 0; k < 51; ++k)
         long_line += "DWPT ";
     macro("LONG", {"TEMP", long_line, "HGHT", long_line});
-    EXPECT_EQ(run("LONG."), 11);
+    EXPECT_EQ(run("LONG."), kGroupTooLong);
     EXPECT_EQ(groups, (std::vector<std::string>{"TEMP| ", "HGHT| "}));
     EXPECT_TRUE(runlog::captured_contains("COMMAND LINE TOO LONG - AT MOST 50 WORDS; IT HAS 51"));
     EXPECT_EQ(clock_.slept(), std::chrono::seconds(3));
@@ -191,7 +191,7 @@ TEST_F(MacroTest, MissingEmptyAndRefusedMacros) {
     for (const char* line : {"NOSUCH.", "A\\B.", "A/B.", "X*Y.", ">"}) {
         SCOPED_TRACE(line);
         runlog::clear_captured();
-        EXPECT_EQ(run(line), 10);
+        EXPECT_EQ(run(line), kMacroMissing);
         EXPECT_TRUE(runlog::captured_contains("***** NO COMMAND MACRO FILE TO OPEN!!!"));
         EXPECT_TRUE(runlog::captured_contains("ERROR - UNABLE TO FIND MACROS\\"));
         EXPECT_FALSE(runlog::captured_contains(prompt));
@@ -200,7 +200,7 @@ TEST_F(MacroTest, MissingEmptyAndRefusedMacros) {
     macro("NOTES", {"# one", "", "   # two"});
     for (const char* line : {"EMPTY.", "NOTES."}) {
         runlog::clear_captured();
-        EXPECT_EQ(run(line), 0);
+        EXPECT_EQ(run(line), kNoFailure);
         EXPECT_TRUE(runlog::captured_contains(prompt));
     }
     EXPECT_TRUE(groups.empty());
@@ -231,7 +231,7 @@ TEST_F(MacroTest, CustomGridAndAnimationMacrosGoToTheirOwnWords) {
     // Custom-grid lines at the top set the grid; further down they are passed over.
     macro("GRID",
           {"# top", "CSTMGRID NPST 60 -100 30", "TEMP", "CSTMGRID LTLN 40 -100 20", "HGHT"});
-    EXPECT_EQ(run("GRID."), 0);
+    EXPECT_EQ(run("GRID."), kNoFailure);
     EXPECT_EQ(groups, (std::vector<std::string>{"TEMP| ", "HGHT| "}));
     EXPECT_TRUE(KGDBLK.CGRFLG);
     EXPECT_EQ(KGDBLK.custom_KGDS[0], 5);
@@ -255,7 +255,7 @@ TEST_F(MacroTest, CustomGridAndAnimationMacrosGoToTheirOwnWords) {
                          std::to_string(kind) + " " + std::to_string(lines));
     };
     macro("ANI", {"# frames", "ANMA TEMP", "HGHT"});
-    EXPECT_EQ(run("ANI."), 0);
+    EXPECT_EQ(run("ANI."), kNoFailure);
     draw_routes() = DrawRoutes::standard();
     EXPECT_TRUE(groups.empty());
     EXPECT_EQ(handed, (std::vector<std::string>{"ANI 1 2 9999"}));
@@ -266,12 +266,12 @@ using MacroSampleTest = nimbo::testing::SampleLineTest;
 
 TEST_F(MacroSampleTest, RerunWordsRunTheLastMacroAnHourOnBackOrTheSame) {
     folder_.write("MACROS\\PLAN.CMD", "HGHT\n");
-    ASSERT_EQ(run("PLAN."), 0);
+    ASSERT_EQ(run("PLAN."), kNoFailure);
     EXPECT_EQ(SPCBLK.IFHR, 12);
     for (const auto& [word, hour] :
          std::vector<std::pair<const char*, int>>{{">", 18}, {"^", 18}, {"<", 12}, {"<", 6}}) {
         runlog::clear_captured();
-        ASSERT_EQ(run(word), 0) << word;
+        ASSERT_EQ(run(word), kNoFailure) << word;
         EXPECT_EQ(SPCBLK.IFHR, hour) << word;
         EXPECT_TRUE(runlog::captured_contains("OPENING COMMAND FILE MACROS\\PLAN.CMD"));
         EXPECT_TRUE(runlog::captured_contains("FHR=" + fmt_i(hour, 4))) << word;
@@ -303,7 +303,7 @@ TEST_F(MacroSampleTest, ParcelWordsHoldWhereverTheyStand) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         seen.clear();
-        EXPECT_EQ(run(c.line), 0);
+        EXPECT_EQ(run(c.line), kNoFailure);
         EXPECT_EQ(seen, c.parcels);
     }
     EXPECT_TRUE(PCLBLK.virtual_temp);

@@ -57,9 +57,9 @@ TEST_F(MaskGridTest, FoldsTheRangeByTheSwitchAndTheCombinationWord) {
         mask.values = start;
         MSKBLK.lower = 3;
         MSKBLK.upper = 6;
-        int32_t st = 5;
+        Status st = kGroupDrewNothing; // left as it is
         MAKEMASK(grid.data(), mask, C4(c.word), c.positive, c.negative, 3, 3, st);
-        EXPECT_EQ(st, 5);
+        EXPECT_EQ(st, kGroupDrewNothing);
         std::vector<int32_t> expected = start;
         if (c.in_range != 1)
             for (int k = 2; k <= 5; ++k)
@@ -76,7 +76,7 @@ TEST_F(MaskGridTest, NeverWritesPastTheMasksOwnSize) {
     mask.allocate(2, 3);
     mask.values.push_back(7); // a guard value just past the six points
     mask.values.resize(6);
-    int32_t st = 0;
+    Status st;
     MAKEMASK(grid.data(), mask, C4("OR"), true, false, 4, 3, st);
     EXPECT_EQ(mask.values, std::vector<int32_t>(6, T));
 }
@@ -143,7 +143,7 @@ TEST_F(MaskGridTest, RangeWordsSetTheThresholds) {
     mask.allocate(3, 1);
     std::vector<float> grid{-1, 0, 5};
     MSKBLK = {true, false, 0.0f, 9.0e31f};
-    int32_t st = 0;
+    Status st;
     MAKEMASK(grid.data(), mask, C4("AND"), true, false, 3, 1, st);
     EXPECT_EQ(mask.values, (std::vector<int32_t>{F, T, T}));
     mask.allocate(3, 1);
@@ -162,10 +162,10 @@ TEST_F(MaskLineTest, TheLineRunsAgainWithThePartBeforeTheMaskWord) {
         groups.push_back(call.words[0].trimmed());
         held = PNLBLK.overlay_hold;
         switched = MSKBLK.negative;
-        call.status = 0;
+        call.status = kNoFailure;
     });
     GRDHDR.nx = GRDHDR.ny = 2;
-    EXPECT_EQ(run("temp negmask () & ()"), 0);
+    EXPECT_EQ(run("temp negmask () & ()"), kNoFailure);
     EXPECT_EQ(groups, std::vector<std::string>{"TEMP"});
     EXPECT_TRUE(held);
     EXPECT_TRUE(switched);
@@ -174,7 +174,7 @@ TEST_F(MaskLineTest, TheLineRunsAgainWithThePartBeforeTheMaskWord) {
 
     // Two mask words: three starts, the third with the longer prompt.
     groups.clear();
-    EXPECT_EQ(run("HGHT NEGMASK () POSMASK ()"), 0);
+    EXPECT_EQ(run("HGHT NEGMASK () POSMASK ()"), kNoFailure);
     EXPECT_EQ(groups, std::vector<std::string>{"HGHT"});
     EXPECT_TRUE(
         runlog::captured_contains("INPUT 4 CHARACTER COMMANDS AND DELIMITERS,  MENU,  OR  EXIT"));
@@ -194,10 +194,10 @@ TEST_F(MaskLineTest, AMacroLineIsCutAgainAndItsMaskEndsWithIt) {
     set_group_executor([&](GroupCall& call) {
         groups.push_back(call.words[0].trimmed());
         masked.push_back(MSKBLK.positive);
-        call.status = 0;
+        call.status = kNoFailure;
     });
     folder_.write("MACROS\\MSK.CMD", "MAP POSMASK ()\nTEMP POSMASK ()\nHGHT\n");
-    EXPECT_EQ(run("MSK."), 0);
+    EXPECT_EQ(run("MSK."), kNoFailure);
     EXPECT_EQ(groups, (std::vector<std::string>{"MAP", "TEMP", "HGHT"}));
     EXPECT_EQ(masked, (std::vector<bool>{true, true, false}));
 }
@@ -207,7 +207,7 @@ TEST_F(MaskLineTest, AMaskGroupOfMoreThanFiftyWordsSaysWhyAndBuildsNothing) {
     set_clock(&clock);
     set_group_executor([&](GroupCall& call) {
         groups.push_back(call.words[0].trimmed());
-        call.status = 0;
+        call.status = kNoFailure;
     });
     GRDHDR.nx = GRDHDR.ny = 2;
     std::string line = "TEMP POSMASK (";
@@ -240,7 +240,7 @@ class MaskSampleTest : public nimbo::testing::SampleLineTest {
     void TearDown() override { draw_routes() = DrawRoutes::standard(); }
 
     std::vector<float> field(const char* name) {
-        EXPECT_EQ(run(name), 0) << name;
+        EXPECT_EQ(run(name), kNoFailure) << name;
         return {GRDSTK.slot(1), GRDSTK.slot(1) + GRDSTK.points()};
     }
     static std::vector<bool> in(const std::vector<float>& g, float lo, float hi) {
@@ -270,14 +270,14 @@ class MaskSampleTest : public nimbo::testing::SampleLineTest {
 
 TEST_F(MaskSampleTest, PositiveAndNegativeMasksAreComplements) {
     const std::vector<bool> moist = in(relh, 70, 100);
-    ASSERT_EQ(run("TEMP POSMASK (RELH GTLT 70 100)"), 0);
+    ASSERT_EQ(run("TEMP POSMASK (RELH GTLT 70 100)"), kNoFailure);
     expect_drawn(moist);
     ASSERT_EQ(drawn.back(), std::vector<float>(GRDSTK.slot(1), GRDSTK.slot(1) + GRDSTK.points()));
     EXPECT_FALSE(MSKBLK.positive);
 
     std::vector<bool> dry = moist;
     dry.flip();
-    ASSERT_EQ(run("TEMP NEGMASK (RELH GTLT 70 100)"), 0);
+    ASSERT_EQ(run("TEMP NEGMASK (RELH GTLT 70 100)"), kNoFailure);
     expect_drawn(dry);
 }
 
@@ -291,22 +291,22 @@ TEST_F(MaskSampleTest, GroupsCombineByTheirWords) {
     ASSERT_NE(either, moist);
     ASSERT_NE(moist_not_cold, moist);
 
-    ASSERT_EQ(run("TEMP POSMASK (RELH GTLT 70 100) OR (TEMP GTLT -30 -20)"), 0);
+    ASSERT_EQ(run("TEMP POSMASK (RELH GTLT 70 100) OR (TEMP GTLT -30 -20)"), kNoFailure);
     expect_drawn(either);
-    ASSERT_EQ(run("TEMP POSMASK (RELH GTLT 70 100) AND (TEMP GTLT -30 -20)"), 0);
+    ASSERT_EQ(run("TEMP POSMASK (RELH GTLT 70 100) AND (TEMP GTLT -30 -20)"), kNoFailure);
     expect_drawn(either);
     EXPECT_TRUE(runlog::captured_contains("MASK: AND ACTS AS OR"));
-    ASSERT_EQ(run("TEMP POSMASK (RELH GTLT 70 100) NOT (TEMP GTLT -30 -20) OR"), 0);
+    ASSERT_EQ(run("TEMP POSMASK (RELH GTLT 70 100) NOT (TEMP GTLT -30 -20) OR"), kNoFailure);
     expect_drawn(moist_not_cold);
     // An "&" inside a group folds both overlays in.
-    ASSERT_EQ(run("TEMP POSMASK (RELH GTLT 70 100 & TEMP GTLT -30 -20)"), 0);
+    ASSERT_EQ(run("TEMP POSMASK (RELH GTLT 70 100 & TEMP GTLT -30 -20)"), kNoFailure);
     expect_drawn(either);
     // Without a word between them the second group is lost.
-    ASSERT_EQ(run("TEMP POSMASK (RELH GTLT 70 100) (TEMP GTLT -30 -20)"), 0);
+    ASSERT_EQ(run("TEMP POSMASK (RELH GTLT 70 100) (TEMP GTLT -30 -20)"), kNoFailure);
     expect_drawn(moist);
     EXPECT_TRUE(runlog::captured_contains("MASK GROUP LOST - NO COMBINATION WORD"));
     // A pair leaves the mask as it was.
-    ASSERT_EQ(run("TEMP POSMASK (RELH GTLT 70 100) OR (UGRD VGRD)"), 0);
+    ASSERT_EQ(run("TEMP POSMASK (RELH GTLT 70 100) OR (UGRD VGRD)"), kNoFailure);
     expect_drawn(moist);
     // So does the thickness wind's vector: "PVCT" reaches its routine and
     // is no potential-vorticity level.
@@ -317,7 +317,7 @@ TEST_F(MaskSampleTest, GroupsCombineByTheirWords) {
         modes.push_back(mode);
         real(g, mode, st);
     };
-    ASSERT_EQ(run("TEMP POSMASK (RELH GTLT 70 100) OR (PVCT)"), 0);
+    ASSERT_EQ(run("TEMP POSMASK (RELH GTLT 70 100) OR (PVCT)"), kNoFailure);
     d = saved;
     expect_drawn(moist);
     EXPECT_EQ(modes, std::vector<int16_t>{19});
@@ -328,9 +328,10 @@ TEST_F(MaskSampleTest, AFailingGroupKeepsTheMaskBuiltSoFar) {
     MaskGrid mask;
     mask.allocate(GRDHDR.nx, GRDHDR.ny);
     C555 text("POSMASK (RELH GTLT 70 100) OR (XYZQ) OR (TEMP)");
-    int32_t nx = GRDHDR.nx, ny = GRDHDR.ny, status = 0;
+    int32_t nx = GRDHDR.nx, ny = GRDHDR.ny;
+    Status status;
     MASKDOIT(text, mask, nx, ny, status);
-    EXPECT_EQ(status, 11);
+    EXPECT_EQ(status, kGroupDrewNothing);
     EXPECT_TRUE(MSKBLK.positive);
     EXPECT_EQ(MSKBLK.lower, -9.0e31f);
     const std::vector<bool> moist = in(relh, 70, 100);
@@ -344,11 +345,11 @@ TEST_F(MaskSampleTest, AFailingGroupKeepsTheMaskBuiltSoFar) {
     text = C555(many);
     mask.allocate(GRDHDR.nx, GRDHDR.ny);
     MASKDOIT(text, mask, nx, ny, status);
-    EXPECT_EQ(status, 11);
+    EXPECT_EQ(status, kGroupDrewNothing);
     EXPECT_TRUE(runlog::captured_contains("MASK TOO LONG"));
     text = C555("POSMASK (RELH RELH RELH RELH RELH RELH RELH RELH RELH RELH RELH)");
     MASKDOIT(text, mask, nx, ny, status);
-    EXPECT_EQ(status, 11);
+    EXPECT_EQ(status, kGroupDrewNothing);
     EXPECT_TRUE(runlog::captured_contains("TOO MANY GRIDS"));
     EXPECT_EQ(mask.values, std::vector<int32_t>(mask.values.size(), F));
     EXPECT_EQ(nx, GRDHDR.nx);
@@ -360,7 +361,7 @@ TEST_F(MaskSampleTest, OnlyTheFirstDrawingIsMasked) {
     const std::vector<bool> moist = in(relh, 70, 100);
     const std::vector<float> hght = field("HGHT");
     drawn.clear();
-    ASSERT_EQ(run("TEMP & HGHT POSMASK (RELH GTLT 70 100)"), 0);
+    ASSERT_EQ(run("TEMP & HGHT POSMASK (RELH GTLT 70 100)"), kNoFailure);
     ASSERT_EQ(drawn.size(), 2u);
     for (std::size_t k = 0; k < moist.size(); ++k)
         ASSERT_EQ(drawn[0][k], moist[k] ? hght[k] : kMissing) << k;
@@ -368,7 +369,7 @@ TEST_F(MaskSampleTest, OnlyTheFirstDrawingIsMasked) {
 
     folder_.write("MACROS\\MSK.CMD", "MAP POSMASK (RELH GTLT 70 100)\nTEMP\n");
     drawn.clear();
-    ASSERT_EQ(run("MSK."), 0);
+    ASSERT_EQ(run("MSK."), kNoFailure);
     ASSERT_EQ(drawn.size(), 1u);
     EXPECT_EQ(drawn[0], temp);
 }

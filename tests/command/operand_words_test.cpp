@@ -105,8 +105,8 @@ class OperandRunTest : public nimbo::testing::SampleLineTest {
     // The grid a line draws; empty when the line failed.
     std::vector<float> grid_of(const char* line) {
         drawn.clear();
-        const int32_t st = run(line);
-        EXPECT_EQ(st, 0) << line;
+        const Status st = run(line);
+        EXPECT_EQ(st, kNoFailure) << line;
         return drawn;
     }
     std::vector<float> drawn;
@@ -119,7 +119,8 @@ class OperandRunTest : public nimbo::testing::SampleLineTest {
 TEST_F(OperandRunTest, TimeOperatorsFetchBothHoursAndCombineThem) {
     const std::vector<float> t12 = grid_of("TEMP F012");
     const std::vector<float> t24 = grid_of("TEMP F024");
-    ASSERT_EQ(run("F012"), 0); // an hour word alone sets the hour: nothing to draw, no failure
+    ASSERT_EQ(run("F012"),
+              kNoFailure); // an hour word alone sets the hour: nothing to draw, no failure
     runlog::clear_captured();
     const std::vector<float> diff = grid_of("TMDF TEMP FHRS 12 24");
     EXPECT_TRUE(runlog::captured_contains(" WRITE COMMAND SET"));
@@ -133,7 +134,7 @@ TEST_F(OperandRunTest, TimeOperatorsFetchBothHoursAndCombineThem) {
     EXPECT_EQ(SPCBLK.IFHR, 12); // the request's own hour is untouched
 
     // A wind pair on both sides: the vector difference, drawn as a pair.
-    ASSERT_EQ(run("TMDF WIND FHRS 12 24"), 0);
+    ASSERT_EQ(run("TMDF WIND FHRS 12 24"), kNoFailure);
     EXPECT_EQ(EXCBLK.previous_count, 2);
     // Three grids: no form, the operator ends at the field fetch.
     EXPECT_EQ(run("TMDF TEMP HGHT OMEG FHRS 12 24"), kGroupDrewNothing);
@@ -197,11 +198,11 @@ TEST_F(OperandRunTest, StoredGridsComeBack) {
     const std::vector<float> t = grid_of("TEMP");
     // Storing was the group's work: nothing is left to draw, and that is
     // no failure.
-    ASSERT_EQ(run("WSTOS07 TEMP"), 0);
+    ASSERT_EQ(run("WSTOS07 TEMP"), kNoFailure);
     EXPECT_EQ(grid_of("RSTOS07"), t);
     EXPECT_EQ(run("RSTOS08"), kGroupDrewNothing); // no such file
-    ASSERT_EQ(run("WSTOV03 WIND"), 0);
-    ASSERT_EQ(run("RSTOV03"), 0);
+    ASSERT_EQ(run("WSTOV03 WIND"), kNoFailure);
+    ASSERT_EQ(run("RSTOV03"), kNoFailure);
     EXPECT_EQ(EXCBLK.previous_count, 2);
 }
 
@@ -212,8 +213,8 @@ TEST_F(OperandRunTest, ATropopauseLevelCountsOnceAFileHasOne) {
         spec.fields.push_back(pgdwriter::formula_field(
             "PRES", "TROP", hour, [](const pgdwriter::Point&) { return 25000.0; }));
     ASSERT_TRUE(pgdwriter::write_pgd2(folder_.path() / "DATA" / "TROP.PGD", spec).ok);
-    ASSERT_EQ(run("OPEN TROP.PGD"), 0);
-    EXPECT_EQ(run("DUMP PRES TROP"), 0);
+    ASSERT_EQ(run("OPEN TROP.PGD"), kNoFailure);
+    EXPECT_EQ(run("DUMP PRES TROP"), kNoFailure);
     EXPECT_EQ(SPCBLK.LVL, "TROP");
 }
 

@@ -26,7 +26,8 @@ class OverlayWindow : public testing::SampleWindowTest {
     void run(const std::string& text) {
         outcome::clear();
         C555 line(text);
-        int32_t nx = 0, ny = 0, status = 0;
+        int32_t nx = 0, ny = 0;
+        Status status;
         VELMORAN32(GRDSTK, nx, ny, line, status);
     }
     // The picture below its text rows, where the map and the fields are.

@@ -269,11 +269,11 @@ TEST_F(AreaOnTheSample, AGroupOverAnAreaOfItsLineReadsTheNewArea) {
         const auto grids = testing::dumped_grids(resolve("GRIDS.OUT"));
         return grids.empty() ? testing::DumpedGrid{} : grids.back();
     };
-    ASSERT_EQ(run("AREA 40 100 20"), 0);
-    ASSERT_EQ(run("DUMP TEMP 850"), 0);
+    ASSERT_EQ(run("AREA 40 100 20"), kNoFailure);
+    ASSERT_EQ(run("DUMP TEMP 850"), kNoFailure);
     const testing::DumpedGrid apart = last_dump();
-    ASSERT_EQ(run("AREA 0 0 0"), 0);
-    ASSERT_EQ(run("DUMP TEMP 850 / AREA 40 100 20"), 0);
+    ASSERT_EQ(run("AREA 0 0 0"), kNoFailure);
+    ASSERT_EQ(run("DUMP TEMP 850 / AREA 40 100 20"), kNoFailure);
     const testing::DumpedGrid together = last_dump();
     ASSERT_GT(apart.nx, 0);
     EXPECT_EQ(together.nx, apart.nx);
@@ -286,7 +286,7 @@ TEST_F(AreaOnTheSample, AGroupOverAnAreaOfItsLineReadsTheNewArea) {
 // another form) is refused with its reason; the map keeps its area, and
 // the area kept for the next run.
 TEST_F(AreaOnTheSample, AnAreaThatCannotBeDrawnIsRefused) {
-    ASSERT_EQ(run("AREA 40 100 20"), 0);
+    ASSERT_EQ(run("AREA 40 100 20"), kNoFailure);
     const std::string kept = testing::read_text(resolve("INITMAP.CRD"));
     const struct {
         const char* line;
@@ -316,7 +316,7 @@ TEST_F(AreaOnTheSample, AnAreaThatCannotBeDrawnIsRefused) {
         outcome::clear();
         // Refused (failing status), or moved with 99 as words that did not
         // read are (the line failing all the same).
-        EXPECT_TRUE(run(c.line) != 0 || outcome::failed());
+        EXPECT_TRUE(run(c.line) != kNoFailure || outcome::failed());
         const std::vector<std::string> reasons = outcome::reasons();
         ASSERT_EQ(reasons.size(), 1u);
         EXPECT_NE(reasons[0].find("REFUSED - "), std::string::npos) << reasons[0];
@@ -328,7 +328,7 @@ TEST_F(AreaOnTheSample, AnAreaThatCannotBeDrawnIsRefused) {
     }
     // The edges themselves are areas: a pole, a circle, the whole grid.
     for (const char* line : {"AREA 90 100 20", "AREA -90 -360 20", "AREA 40 360 0", "AREA"})
-        EXPECT_EQ(run(line), 0) << line;
+        EXPECT_EQ(run(line), kNoFailure) << line;
 }
 
 } // namespace

@@ -27,7 +27,7 @@ namespace {
 using ProcessorTest = nimbo::testing::RecordingProcessorTest;
 
 TEST_F(ProcessorTest, RunsOverlayGroupsFromLastToFirst) {
-    EXPECT_EQ(run("TEMP & HGHT"), 0);
+    EXPECT_EQ(run("TEMP & HGHT"), kNoFailure);
     EXPECT_EQ(groups, (std::vector<std::string>{"HGHT| ", "TEMP|&"}));
     EXPECT_TRUE(runlog::captured_contains(prompt));
 
@@ -52,13 +52,13 @@ TEST_F(ProcessorTest, SettingWordsHoldForTheirGroupOrLine) {
                        std::to_string(PCLBLK.parcel) + (PCLBLK.virtual_temp ? " VTMP" : ""));
         PNLBLK.contour_mode = 5; // as "CTFG" in the group
     });
-    EXPECT_EQ(run("TEMP & HGHT"), 0);
+    EXPECT_EQ(run("TEMP & HGHT"), kNoFailure);
     EXPECT_EQ(seen, (std::vector<std::string>{"0 NULL 99999 1", "0 NULL 99999 1"}));
 }
 
 TEST_F(ProcessorTest, AFailingGroupSkipsTheGroupsBeforeIt) {
-    next_status = 11;
-    EXPECT_EQ(run("TEMP & XYZQ"), 11);
+    next_status = kGroupDrewNothing;
+    EXPECT_EQ(run("TEMP & XYZQ"), kGroupDrewNothing);
     EXPECT_EQ(groups, (std::vector<std::string>{"XYZQ| "}));
 }
 
@@ -85,21 +85,21 @@ TEST_F(ProcessorTest, WritesEveryLineToTheCommandLogAndHistory) {
 TEST_F(ProcessorTest, HistoryWordsRecallOrOnlyShow) {
     run("PLAN / TEMP");
     groups.clear();
-    EXPECT_EQ(run("RPT1"), 0);
+    EXPECT_EQ(run("RPT1"), kNoFailure);
     EXPECT_EQ(groups, (std::vector<std::string>{"TEMP| ", "PLAN|&"}));
     groups.clear();
-    EXPECT_EQ(run("CMD1"), 1);
-    EXPECT_EQ(run("CMDS"), 1);
+    EXPECT_EQ(run("CMD1"), kHistoryListed);
+    EXPECT_EQ(run("CMDS"), kHistoryListed);
     EXPECT_TRUE(groups.empty());
 }
 
 TEST_F(ProcessorTest, QuitWordsAndTheMissingDataFileRunNothing) {
-    EXPECT_EQ(run("QUIT"), 0);
+    EXPECT_EQ(run("QUIT"), kNoFailure);
     EXPECT_TRUE(runlog::captured_contains(prompt));
 
     WRKNAM.data_open = false;
     runlog::clear_captured();
-    EXPECT_EQ(run("TEMP"), 0);
+    EXPECT_EQ(run("TEMP"), kNoFailure);
     EXPECT_TRUE(runlog::captured_contains(kNoDataFile));
     EXPECT_FALSE(runlog::captured_contains(prompt));
     EXPECT_TRUE(groups.empty());
@@ -127,7 +127,7 @@ TEST_F(ProcessorTest, RepeatTimesComeFromTheNextWordOrTheFollowUpInput) {
 }
 
 TEST_F(ProcessorTest, AMissingMacroEndsWithStatusTen) {
-    EXPECT_EQ(run("NOSUCH."), 10);
+    EXPECT_EQ(run("NOSUCH."), kMacroMissing);
     EXPECT_TRUE(runlog::captured_contains("ERROR - UNABLE TO FIND MACROS\\NOSUCH.CMD"));
     EXPECT_TRUE(groups.empty());
 }
@@ -167,15 +167,16 @@ TEST_F(ProcessorTest, ALineOfMoreThanFiftyWordsIsRefusedAndSaysWhy) {
     };
     struct Case {
         std::string line;
-        int32_t status;
+        Status status;
         const char* message; // nullptr when the line runs
     };
     const Case cases[] = {
-        {words(50), 0, nullptr},
-        {words(51), 11, "COMMAND LINE TOO LONG - AT MOST 50 WORDS; IT HAS 51"},
-        {words(49) + "NEGMASK ()", 0, nullptr},
-        {words(51) + "NEGMASK ()", 11, "COMMAND LINE TOO LONG - AT MOST 50 WORDS; IT HAS 51"},
-        {"SEQ. " + words(60), 11, "COMMAND LINE TOO LONG - AT MOST 50 WORDS; IT HAS 61"},
+        {words(50), kNoFailure, nullptr},
+        {words(51), kGroupTooLong, "COMMAND LINE TOO LONG - AT MOST 50 WORDS; IT HAS 51"},
+        {words(49) + "NEGMASK ()", kNoFailure, nullptr},
+        {words(51) + "NEGMASK ()", kGroupTooLong,
+         "COMMAND LINE TOO LONG - AT MOST 50 WORDS; IT HAS 51"},
+        {"SEQ. " + words(60), kGroupTooLong, "COMMAND LINE TOO LONG - AT MOST 50 WORDS; IT HAS 61"},
     };
     GRDHDR.nx = GRDHDR.ny = 2;
     folder_.write("MACROS\\SEQ.CMD", "HGHT\n");
@@ -198,18 +199,18 @@ TEST_F(ProcessorTest, ALineOfMoreThanFiftyWordsIsRefusedAndSaysWhy) {
 TEST_F(ProcessorTest, ALineOfMoreThan555CharactersIsRefusedAndSaysWhy) {
     const std::string long_line = "TEMP" + std::string(560, ' ') + "HGHT"; // 568
     const std::string padded = std::string(555, 'T') + std::string(40, ' ');
-    int32_t status = 0;
+    Status status;
     EXPECT_TRUE(refuse_long_line(long_line, status));
     EXPECT_EQ(status, kGroupTooLong);
     EXPECT_TRUE(
         runlog::captured_contains("COMMAND LINE TOO LONG - AT MOST 555 CHARACTERS; IT HAS 568"));
     EXPECT_TRUE(runlog::captured_contains(prompt));
-    status = 0;
+    status = kNoFailure;
     EXPECT_FALSE(refuse_long_line(padded, status));
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, kNoFailure);
 
     folder_.write("MACROS\\SEQ.CMD", "LOOP\nTEMP\n" + long_line + "\nDWPT\nENDL\n");
-    EXPECT_EQ(run("SEQ."), 0);
+    EXPECT_EQ(run("SEQ."), kNoFailure);
     EXPECT_EQ(groups, (std::vector<std::string>{"TEMP| ", "DWPT| "}));
     EXPECT_TRUE(
         runlog::captured_contains("MACRO LINE TOO LONG - AT MOST 555 CHARACTERS; IT HAS 568"));

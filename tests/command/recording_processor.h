@@ -26,12 +26,13 @@ class RecordingProcessorTest : public NimboTest {
             for (int32_t k = 0; k < call.slots && !call.words[k].blank(); ++k)
                 g += (g.empty() ? "" : ",") + call.words[k].trimmed() + "|" + call.delims[k];
             groups.push_back(g);
-            call.status = g.starts_with(failing) && !failing.empty() ? 11 : next_status;
+            call.status =
+                g.starts_with(failing) && !failing.empty() ? kGroupDrewNothing : next_status;
         });
     }
     ~RecordingProcessorTest() override { set_group_executor({}); }
 
-    int32_t run(const char* text, int32_t status = 0) {
+    Status run(const char* text, Status status = kNoFailure) {
         C555 line(text);
         int32_t nx = 0, ny = 0;
         VELMORAN32(GRDSTK, nx, ny, line, status);
@@ -40,8 +41,8 @@ class RecordingProcessorTest : public NimboTest {
     }
 
     std::vector<std::string> groups;
-    int32_t next_status = 0;
-    std::string failing; // groups beginning so end with status 11
+    Status next_status;
+    std::string failing; // groups beginning so end with kGroupDrewNothing
     const std::string prompt = std::string(kCommandPrompt).substr(0, 48);
 };
 

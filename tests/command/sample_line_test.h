@@ -18,20 +18,21 @@ class SampleLineTest : public NimboTest {
   protected:
     void SetUp() override {
         ASSERT_TRUE(setup::write_sample_folder(folder_.path()));
-        int32_t status = -1;
+        Status status = kSettingsUnopened; // PROPERTIESLOAD sets it
         PROPERTIESLOAD(status);
-        ASSERT_EQ(status, 0);
+        ASSERT_EQ(status, kNoFailure);
         create_history();
         open_command_log();
         SPCBLK.LVL = " 500";
         SPCBLK.IFHR = 12;
-        ASSERT_EQ(run("OPEN SAMPLE.PGD"), 0);
+        ASSERT_EQ(run("OPEN SAMPLE.PGD"), kNoFailure);
         ASSERT_TRUE(WRKNAM.data_open);
     }
 
-    int32_t run(const char* text) {
+    Status run(const char* text) {
         C555 line(text);
-        int32_t nx = 0, ny = 0, status = 0;
+        int32_t nx = 0, ny = 0;
+        Status status;
         VELMORAN32(GRDSTK, nx, ny, line, status);
         return status;
     }

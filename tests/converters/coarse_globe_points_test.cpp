@@ -106,11 +106,12 @@ class CoarseGlobe : public StartedRun, public ::testing::WithParamInterface<Glob
     // The line is drawn: status 0 and no reason given.
     void drawn(const std::string& line) {
         outcome::clear();
-        const int32_t status = nimbo::testing::command_line(line.c_str());
+        const Status status = nimbo::testing::command_line(line.c_str());
         std::string why;
         for (const std::string& r : outcome::reasons())
             why += r + "; ";
-        EXPECT_TRUE(status == 0 && !outcome::failed()) << line << ": " << status << " " << why;
+        EXPECT_TRUE(status == kNoFailure && !outcome::failed())
+            << line << ": " << status << " " << why;
     }
 };
 

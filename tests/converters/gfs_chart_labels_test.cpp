@@ -25,13 +25,13 @@ namespace {
 using GfsChartLabels = StartedGfsRun;
 
 TEST_F(GfsChartLabels, HeightsAndAnOverlayOfPressureAndThickness) {
-    ASSERT_EQ(nimbo::testing::command_line("HGHT 500"), 0);
+    ASSERT_EQ(nimbo::testing::command_line("HGHT 500"), kNoFailure);
     window_image(kMainWindow).save(QString::fromStdString((folder_.path() / "H.PNG").string()));
     auto per_field = nimbo::testing::expect_labels_clear(LABEL_BOARD);
     ASSERT_EQ(per_field.size(), 1u);
     EXPECT_GE(per_field.begin()->second, 10);
 
-    ASSERT_EQ(nimbo::testing::command_line("PMSL MSL & HGHT LDIF LAYR 1000 500"), 0);
+    ASSERT_EQ(nimbo::testing::command_line("PMSL MSL & HGHT LDIF LAYR 1000 500"), kNoFailure);
     per_field = nimbo::testing::expect_labels_clear(LABEL_BOARD);
     ASSERT_EQ(per_field.size(), 2u);
     for (const auto& [field, labels] : per_field)
@@ -42,7 +42,7 @@ TEST_F(GfsChartLabels, HeightsAndAnOverlayOfPressureAndThickness) {
 // (another colour) nor the map's outlines under it. Inside every label's
 // box (its margin left out) lies the ink of one colour only, its own.
 TEST_F(GfsChartLabels, NoLineCrossesALabel) {
-    ASSERT_EQ(nimbo::testing::command_line("HGHT 500 & TEMP 500"), 0);
+    ASSERT_EQ(nimbo::testing::command_line("HGHT 500 & TEMP 500"), kNoFailure);
     const QImage picture = window_image(kMainWindow);
     picture.save(QString::fromStdString((folder_.path() / "HT.PNG").string()));
     const int32_t background = CLRSTA.background_rgb;
@@ -75,8 +75,8 @@ class GfsChartLabelsSized : public StartedGfsRun,
 TEST_P(GfsChartLabelsSized, LabelsWholeAndClearAtTheMapsEdges) {
     for (const char* area : {"AREA 40 95 30", "AREA 40 100 25", "AREA 45 90 20", "AREA 0 0 0"}) {
         SCOPED_TRACE(area);
-        ASSERT_EQ(nimbo::testing::command_line(area), 0);
-        ASSERT_EQ(nimbo::testing::command_line("HGHT 500"), 0);
+        ASSERT_EQ(nimbo::testing::command_line(area), kNoFailure);
+        ASSERT_EQ(nimbo::testing::command_line("HGHT 500"), kNoFailure);
         const QImage picture = window_image(kMainWindow);
         for (const std::string& s :
              nimbo::testing::crowded_labels(picture, LABEL_BOARD, CLRSTA.background_rgb))

@@ -52,8 +52,8 @@ TEST_F(GfsDatelineSections, LongitudesRunOnAcross180) {
     for (const char* ends : {"XSCT 70 -170 70 170", "XSCT 30 -165 30 175", "XSCT -40 -175 -40 160",
                              "XSCT 80 0 80 180", "XSCT -80 -90 -80 90"}) {
         SCOPED_TRACE(ends);
-        ASSERT_EQ(nimbo::testing::command_line("PLAN"), 0);
-        ASSERT_EQ(nimbo::testing::command_line(ends), 0);
+        ASSERT_EQ(nimbo::testing::command_line("PLAN"), kNoFailure);
+        ASSERT_EQ(nimbo::testing::command_line(ends), kNoFailure);
         ASSERT_TRUE(MODBLK.xsect_defined);
         const QImage picture = window_image(kMainWindow);
         const int W = picture.width();
@@ -97,8 +97,8 @@ TEST_F(GfsDatelineSections, SectionsByTheSeamsFramedOnAllSides) {
     for (const char* ends : {"XSCT 45 30 45 15", "XSCT 45 15 45 0", "XSCT 45 5 45 -10",
                              "XSCT 70 10 70 -10", "XSCT 70 170 70 -170", "XSCT 80 0 80 180"}) {
         SCOPED_TRACE(ends);
-        ASSERT_EQ(nimbo::testing::command_line("PLAN"), 0);
-        ASSERT_EQ(nimbo::testing::command_line(ends), 0);
+        ASSERT_EQ(nimbo::testing::command_line("PLAN"), kNoFailure);
+        ASSERT_EQ(nimbo::testing::command_line(ends), kNoFailure);
         const QImage picture = window_image(kMainWindow);
         const auto background = static_cast<QRgb>(CLRSTA.background_rgb);
         int row = 0;

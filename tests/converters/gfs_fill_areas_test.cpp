@@ -102,10 +102,10 @@ int sliver_pixels(const QImage& picture, const ColourKeyColumn& key, int top, in
 
 // Each line's fill of the whole grid: no sliver pixels on its map.
 void expect_whole_grid_fills_clear(std::span<const char* const> lines) {
-    ASSERT_EQ(nimbo::testing::command_line("AREA 0 0 0"), 0);
+    ASSERT_EQ(nimbo::testing::command_line("AREA 0 0 0"), kNoFailure);
     for (const char* line : lines) {
         SCOPED_TRACE(line);
-        ASSERT_EQ(nimbo::testing::command_line(line), 0);
+        ASSERT_EQ(nimbo::testing::command_line(line), kNoFailure);
         const QImage picture = window_image(kMainWindow);
         const ColourKeyColumn key = colour_key_column();
         ASSERT_TRUE(key.drawn);
@@ -174,8 +174,8 @@ TEST_F(GfsFillAreas, BandsFollowTheirLinesOnEveryArea) {
         for (const char* centre : centres) {
             const std::string area = "AREA " + std::string(centre) + " " + std::to_string(size);
             SCOPED_TRACE(area);
-            ASSERT_EQ(nimbo::testing::command_line(area.c_str()), 0);
-            ASSERT_EQ(nimbo::testing::command_line("TEMP 850 CTFC NULL"), 0);
+            ASSERT_EQ(nimbo::testing::command_line(area.c_str()), kNoFailure);
+            ASSERT_EQ(nimbo::testing::command_line("TEMP 850 CTFC NULL"), kNoFailure);
             const QImage picture = window_image(kMainWindow);
             const ColourKeyColumn key = colour_key_column();
             ASSERT_TRUE(key.drawn);

@@ -34,14 +34,14 @@ class GfsGlobe : public StartedGfsRun {
     void SetUp() override {
         StartedGfsRun::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        ASSERT_EQ(nimbo::testing::command_line("AREA 0 180 360"), 0);
+        ASSERT_EQ(nimbo::testing::command_line("AREA 0 180 360"), kNoFailure);
     }
 
     // The grids of a dump of the whole globe, and its text.
     std::vector<nimbo::testing::DumpedGrid> dumped(const std::string& words,
                                                    std::string* text = nullptr) {
         const std::string line = "DUMP " + words + " FULG";
-        EXPECT_EQ(nimbo::testing::command_line(line.c_str()), 0) << line;
+        EXPECT_EQ(nimbo::testing::command_line(line.c_str()), kNoFailure) << line;
         close_grid_dump();
         const fs::path out = folder_.path() / "GRIDS.OUT";
         auto grids = nimbo::testing::dumped_grids(out);
@@ -53,7 +53,7 @@ class GfsGlobe : public StartedGfsRun {
     // The rows (from the south) of a dumped grid of the whole globe.
     std::vector<std::vector<double>> rows(const std::string& words) {
         const std::string line = "DUMP " + words + " FULG";
-        EXPECT_EQ(nimbo::testing::command_line(line.c_str()), 0) << line;
+        EXPECT_EQ(nimbo::testing::command_line(line.c_str()), kNoFailure) << line;
         close_grid_dump();
         const fs::path out = folder_.path() / "GRIDS.OUT";
         const auto grids = nimbo::testing::dumped_grids(out);
@@ -238,12 +238,12 @@ TEST_F(GfsGlobe, SectionsAcrossTheSeamTakeTheShortWay) {
     for (const char* area : {"AREA 0 180 360", "AREA 45 0 40", "AREA 40 100 30"})
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(area) + " " + c.ends);
-            ASSERT_EQ(nimbo::testing::command_line("PLAN"), 0);
-            ASSERT_EQ(nimbo::testing::command_line(area), 0);
+            ASSERT_EQ(nimbo::testing::command_line("PLAN"), kNoFailure);
+            ASSERT_EQ(nimbo::testing::command_line(area), kNoFailure);
             labels.clear();
-            ASSERT_EQ(nimbo::testing::command_line(c.ends), 0);
+            ASSERT_EQ(nimbo::testing::command_line(c.ends), kNoFailure);
             ASSERT_TRUE(MODBLK.xsect_defined);
-            ASSERT_EQ(nimbo::testing::command_line("TEMP"), 0);
+            ASSERT_EQ(nimbo::testing::command_line("TEMP"), kNoFailure);
             const int npts = EXCBLK.section_sizes.points, cols = EXCBLK.section_sizes.row_length;
             ASSERT_GE(npts, 3);
             const int off = std::max(0, (cols - npts) / 2);
@@ -297,7 +297,7 @@ TEST_F(GfsGlobe, PointViewsAndSectionsCrossTheSeam) {
     // A sounding between the last column (2.5 W) and the first (0 E):
     // its 500 hPa temperature lies between those west and east of it.
     const auto t500 = [&](const char* line) {
-        EXPECT_EQ(nimbo::testing::command_line(line), 0) << line;
+        EXPECT_EQ(nimbo::testing::command_line(line), kNoFailure) << line;
         for (int k = 0; k < SNDBLK.count; ++k)
             if (std::fabs(SNDBLK.levels[static_cast<std::size_t>(k)][0] - 500) < 0.5f)
                 return static_cast<double>(SNDBLK.levels[static_cast<std::size_t>(k)][2]);
@@ -315,9 +315,9 @@ TEST_F(GfsGlobe, PointViewsAndSectionsCrossTheSeam) {
     // hundred and forty.
     for (const char* ends : {"XSCT 51.5 1 40 1", "XSCT 50 -5 50 5"}) {
         SCOPED_TRACE(ends);
-        ASSERT_EQ(nimbo::testing::command_line(ends), 0);
+        ASSERT_EQ(nimbo::testing::command_line(ends), kNoFailure);
         ASSERT_TRUE(MODBLK.xsect_defined);
-        ASSERT_EQ(nimbo::testing::command_line("TEMP"), 0);
+        ASSERT_EQ(nimbo::testing::command_line("TEMP"), kNoFailure);
         EXPECT_GT(MODBLK.xsect_length, 0);
         EXPECT_LT(MODBLK.xsect_length, 3000) << "km";
         const auto& e = MODBLK.xsect_grid;

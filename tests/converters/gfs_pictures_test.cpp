@@ -48,7 +48,7 @@ class GfsPictures : public StartedGfsRun {
   protected:
     // A line run as the shell runs it: its status must be 0.
     static void run(const std::string& line) {
-        ASSERT_EQ(nimbo::testing::command_line(line.c_str()), 0) << line;
+        ASSERT_EQ(nimbo::testing::command_line(line.c_str()), kNoFailure) << line;
     }
     // The rows (from the south) of the displayed window of a dumped grid.
     std::vector<double> dumped(const std::string& words, int& nx, int& ny) {

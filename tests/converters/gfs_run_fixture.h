@@ -30,7 +30,7 @@ class StartedRun : public GribConverter {
         ASSERT_TRUE(start_up(reason)) << reason;
         AUTFLG = true;
         MSCBLK.auto_file = C44(r.written[0].filename().string());
-        ASSERT_EQ(nimbo::testing::command_line("OPEN"), 0) << OPNSTA.message.trimmed();
+        ASSERT_EQ(nimbo::testing::command_line("OPEN"), kNoFailure) << OPNSTA.message.trimmed();
     }
 };
 

@@ -37,7 +37,7 @@ constexpr int kSeamCircle = 144; // 2.5 degrees from 0 E
 class GfsSeamPlan : public StartedGfsRun {
   protected:
     void run(const std::string& line) {
-        ASSERT_EQ(nimbo::testing::command_line(line.c_str()), 0) << line;
+        ASSERT_EQ(nimbo::testing::command_line(line.c_str()), kNoFailure) << line;
     }
 
     // What the picture on display holds between two latitudes and two
@@ -77,7 +77,7 @@ class GfsSeamPlan : public StartedGfsRun {
     };
     Dumped dump(const std::string& words) {
         const std::string line = "DUMP " + words;
-        EXPECT_EQ(nimbo::testing::command_line(line.c_str()), 0) << line;
+        EXPECT_EQ(nimbo::testing::command_line(line.c_str()), kNoFailure) << line;
         close_grid_dump();
         const fs::path out = folder_.path() / "GRIDS.OUT";
         auto grids = nimbo::testing::dumped_grids(out);

@@ -32,7 +32,7 @@ using GfsSoundings = StartedGfsRun;
 // The texts a view's line draws.
 std::vector<std::string> view_texts(const std::string& line) {
     Recorder rec;
-    EXPECT_EQ(nimbo::testing::command_line(line.c_str()), 0) << line;
+    EXPECT_EQ(nimbo::testing::command_line(line.c_str()), kNoFailure) << line;
     return nimbo::testing::drawn_texts(rec);
 }
 
@@ -69,7 +69,7 @@ TEST_F(GfsSoundings, SkewTAndTephigramOfAPointShowOneAnalysis) {
 // The values of one dumped grid of the whole globe.
 std::vector<double> dumped(const std::filesystem::path& folder, const std::string& words) {
     const std::string line = "DUMP " + words + " FULG";
-    EXPECT_EQ(nimbo::testing::command_line(line.c_str()), 0) << line;
+    EXPECT_EQ(nimbo::testing::command_line(line.c_str()), kNoFailure) << line;
     close_grid_dump();
     const auto grids = nimbo::testing::dumped_grids(folder / "GRIDS.OUT");
     std::filesystem::remove(folder / "GRIDS.OUT");
@@ -81,14 +81,14 @@ std::vector<double> dumped(const std::filesystem::path& folder, const std::strin
 }
 
 TEST_F(GfsSoundings, BestLiftedIndexAsStoredAndAsComputed) {
-    ASSERT_EQ(nimbo::testing::command_line("AREA 0 180 360"), 0);
+    ASSERT_EQ(nimbo::testing::command_line("AREA 0 180 360"), kNoFailure);
     const std::vector<double> stored = dumped(folder_.path(), "LFT4 SFC");
     ASSERT_EQ(stored.size(), 144u * 73u);
     // Asked at another level: the stored field, titled at the ground, and
     // the line says where the file keeps it.
     EXPECT_EQ(dumped(folder_.path(), "LFT4 B090"), stored);
     Recorder rec;
-    ASSERT_EQ(nimbo::testing::command_line("LFT4 B090 CTFC NULL"), 0);
+    ASSERT_EQ(nimbo::testing::command_line("LFT4 B090 CTFC NULL"), kNoFailure);
     const auto notices = outcome::notices();
     EXPECT_TRUE(std::any_of(notices.begin(), notices.end(), [](const std::string& n) {
         return n.find("LFT4 IS STORED AT SFC, NOT AT B090") != std::string::npos;

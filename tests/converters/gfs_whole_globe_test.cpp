@@ -36,11 +36,11 @@ int pixel_column(float column) {
 TEST_F(GfsWholeGlobe, AllOfTheGlobeBesideTheKey) {
     for (const char* area : {"", "AREA 0 0 0"}) {
         if (*area) {
-            ASSERT_EQ(nimbo::testing::command_line(area), 0);
+            ASSERT_EQ(nimbo::testing::command_line(area), kNoFailure);
         }
         for (const char* line : {"TEMP 850 CTFC NULL", "HGHT 500", "UGRD VGRD BARB 850"}) {
             SCOPED_TRACE(std::string(*area ? area : "as opened") + ", " + line);
-            ASSERT_EQ(nimbo::testing::command_line(line), 0);
+            ASSERT_EQ(nimbo::testing::command_line(line), kNoFailure);
             // The window's columns run a whole circle: 0 E at its west
             // edge, 360 E (the first column again) at its east edge.
             EXPECT_EQ(SUBWIN.i2 - SUBWIN.i1, 144) << SUBWIN.i1 << " to " << SUBWIN.i2;

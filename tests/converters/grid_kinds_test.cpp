@@ -499,12 +499,12 @@ TEST_P(GridKind, ContoursAndGradientsFollowTheMap) {
     const fs::path file = data_file(k);
     ASSERT_FALSE(file.empty());
     MSCBLK.auto_file = C44(file.filename().string());
-    ASSERT_EQ(nimbo::testing::command_line("OPEN"), 0) << OPNSTA.message.trimmed();
+    ASSERT_EQ(nimbo::testing::command_line("OPEN"), kNoFailure) << OPNSTA.message.trimmed();
     // The surface at hour 0, where every file has its map fields.
 
     // The positions of the drawn points and their box.
     const auto dumped = [&](const char* line) {
-        EXPECT_EQ(nimbo::testing::command_line(line), 0) << line;
+        EXPECT_EQ(nimbo::testing::command_line(line), kNoFailure) << line;
         close_grid_dump();
         const fs::path out = folder_.path() / "GRIDS.OUT";
         auto grids = nimbo::testing::dumped_grids(out);
@@ -538,7 +538,7 @@ TEST_P(GridKind, ContoursAndGradientsFollowTheMap) {
         const float interval = chosen.first;
         runlog::clear_captured();
         const std::string line = std::string(chosen.second) + (latitudes ? " ALAT" : " ALON");
-        ASSERT_EQ(nimbo::testing::command_line(line.c_str()), 0);
+        ASSERT_EQ(nimbo::testing::command_line(line.c_str()), kNoFailure);
         EXPECT_TRUE(runlog::captured_contains("MN/MX/CINT=")) << line;
         const OnTheMap m = contours_on_the_map(latitudes, box, kRed, interval);
         ASSERT_GT(m.on_total, 50);

@@ -27,9 +27,9 @@ class GfsLevelWords : public StartedGfsRun {
         const fs::path out = folder_.path() / "GRIDS.OUT";
         fs::remove(out);
         outcome::clear();
-        const int32_t status = nimbo::testing::command_line(("DUMP " + line).c_str());
+        const Status status = nimbo::testing::command_line(("DUMP " + line).c_str());
         close_grid_dump();
-        if (status != 0) return {};
+        if (status != kNoFailure) return {};
         return nimbo::testing::dumped_grid(out);
     }
     static std::string reasons() {

@@ -83,8 +83,8 @@ TEST_P(SectionValueRows, ValuesAreCentredOnTheirLevels) {
     for (const char* ends : {"XSCT 40 110 30 85", "XSCT 45 100 35 100"}) {
         SCOPED_TRACE(ends);
         // Every level of the file (the 19 a section takes of 30).
-        ASSERT_EQ(nimbo::testing::command_line("ALVL"), 0);
-        ASSERT_EQ(nimbo::testing::command_line(ends), 0);
+        ASSERT_EQ(nimbo::testing::command_line("ALVL"), kNoFailure);
+        ASSERT_EQ(nimbo::testing::command_line(ends), kNoFailure);
         ASSERT_TRUE(MODBLK.xsect_defined);
         EXPECT_EQ(LVLBLK.NPLVL, std::min(GetParam(), 19));
         const int W = PNLBLK.width;
@@ -94,7 +94,7 @@ TEST_P(SectionValueRows, ValuesAreCentredOnTheirLevels) {
             EXPECT_GE(b.box.x0, 0) << b.box.y0;
             EXPECT_LE(b.box.x1, W) << b.box.y0;
         }
-        ASSERT_EQ(nimbo::testing::command_line("TEMP DATA"), 0);
+        ASSERT_EQ(nimbo::testing::command_line("TEMP DATA"), kNoFailure);
         // The section grid's rows in the picture, as the values are laid out.
         const int32_t nx = EXCBLK.section_sizes.row_length, ny = EXCBLK.section_sizes.rows;
         ASSERT_GT(ny, 5);
@@ -116,7 +116,7 @@ TEST_P(SectionValueRows, ValuesAreCentredOnTheirLevels) {
             EXPECT_LE(nearest, 2.0f) << "a value at " << b.box.x0 << "," << b.box.y0;
         }
         EXPECT_GE(values, 2 * (ny - 1));
-        ASSERT_EQ(nimbo::testing::command_line("PLAN"), 0);
+        ASSERT_EQ(nimbo::testing::command_line("PLAN"), kNoFailure);
     }
 }
 

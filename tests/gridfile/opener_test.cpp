@@ -70,9 +70,9 @@ TEST_F(OpenerTest, OpensFilesIntoSlotsAndChangesBetweenThem) {
     write("FIXT.PGD", spec());
     write("OTHER.PGD", spec());
     CMDLINE = "OPEN fixt.pgd"; // names are upper-cased, files found in any case
-    int32_t status = -5;
+    Status status = kFileFailed; // CMDOPEN sets it
     CMDOPEN(status);
-    EXPECT_EQ(status, 0) << OPNSTA.message.trimmed();
+    EXPECT_EQ(status, kNoFailure) << OPNSTA.message.trimmed();
     EXPECT_EQ(FILBLK.current_file, 1);
     EXPECT_EQ(FILBLK.open_count, 1);
     EXPECT_EQ(FILBLK.grid_pointer, 2);
@@ -122,9 +122,9 @@ TEST_F(OpenerTest, OpensFilesIntoSlotsAndChangesBetweenThem) {
         }
         if (*c.answer) script_followup_answer(c.answer);
         int32_t nx = 0, ny = 0;
-        status = 0;
+        status = kNoFailure;
         REOPEN(C8(c.word), nx, ny, status);
-        EXPECT_EQ(status == 0, c.ok) << status;
+        EXPECT_EQ(status == kNoFailure, c.ok) << status;
         EXPECT_EQ(FILBLK.current_file, c.to);
         EXPECT_EQ(nx, GRDHDR.nx);
         EXPECT_EQ(FILBLK.open_count, 2);

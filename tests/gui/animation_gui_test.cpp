@@ -107,7 +107,7 @@ TEST_F(AnimationWindow, StopEndsAPlaybackAndGreysTheButtons) {
     int32_t ran = 0;
     set_group_executor([&ran](GroupCall& call) {
         ++ran;
-        call.status = 0;
+        call.status = kNoFailure;
     });
     QObject timers;
     std::vector<bool> while_playing;
@@ -149,7 +149,7 @@ TEST_F(AnimationWindow, PauseAndStepClickedWhileFramesAreDrawn) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
             keep_window_alive();
         }
-        call.status = 0;
+        call.status = kNoFailure;
     });
     QObject timers;
     const auto taken = [] { return pending_events() == 0; };
@@ -200,7 +200,7 @@ TEST_F(AnimationWindow, PauseAndStepClickedWhileFramesAreDrawn) {
             return replayed.size() > 1 && replayed.back() != replayed.front();
         },
         [&] { click(kAnimStop); });
-    EventLoop loop([](C555&) { return 0; });
+    EventLoop loop([](C555&) { return kNoFailure; });
     ASSERT_TRUE(loop.handle(kEventMenu, {0, kAnimStart}));
     EXPECT_TRUE(runlog::captured_contains("BUTTON - START ANIMATION"));
     ASSERT_GT(replayed.size(), 1u) << "Start played nothing";
@@ -213,7 +213,7 @@ TEST_F(AnimationWindow, PauseAndStepClickedWhileFramesAreDrawn) {
 // hour, every hour once; afterwards the request's hour range is as it was.
 TEST_F(AnimationWindow, StepsAfterPauseShowEachHourOnce) {
     folder_.write("CURRTIM.DSP", fmt_i(0, 4) + fmt_i(6, 4) + fmt_i(12, 4));
-    set_group_executor([](GroupCall& call) { call.status = 0; });
+    set_group_executor([](GroupCall& call) { call.status = kNoFailure; });
     SPCBLK.HR1 = 0;
     SPCBLK.HR2 = 12;
     QObject timers;

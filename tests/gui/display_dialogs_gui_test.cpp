@@ -75,15 +75,15 @@ class DisplayDialogsWindow : public testing::NimboTest {
     }
 
     // Runs a handler; the steps run one after another while it waits.
-    void run(void (*handler)(C555&, int32_t&), std::vector<std::function<void()>> steps) {
+    void run(void (*handler)(C555&, Status&), std::vector<std::function<void()>> steps) {
         steps_ = std::move(steps);
         next_ = 0;
         schedule();
         C555 line;
-        int32_t iret = 0;
+        Status iret;
         handler(line, iret);
         EXPECT_EQ(next_, steps_.size()) << "the dialog closed before every step ran";
-        EXPECT_EQ(iret, 999);
+        EXPECT_EQ(iret, kDialogCancelled);
     }
     void schedule() {
         QTimer::singleShot(250, &timers_, [this] {
@@ -276,9 +276,9 @@ TEST_F(DisplayDialogsWindow, PlanAreaIdlesWhileOpen) {
             });
         });
         C555 line;
-        int32_t iret = 0;
+        Status iret;
         MENUDISPLAYPLANENTRY(line, iret);
-        EXPECT_EQ(iret, 999);
+        EXPECT_EQ(iret, kDialogCancelled);
         EXPECT_GE(used, 0) << "the dialog closed before it was measured";
         EXPECT_LT(used, 0.5) << "seconds of processor time in ten seconds";
     }
@@ -311,9 +311,9 @@ TEST_F(DisplayDialogsWindow, TypedDecimalsReachTheMacro) {
     next_ = 0;
     schedule();
     C555 line;
-    int32_t iret = 0;
+    Status iret = kDialogCancelled; // the handler sets it
     MENUDISPLAYPLANENTRY(line, iret);
-    EXPECT_EQ(iret, 0);
+    EXPECT_EQ(iret, kNoFailure);
     const std::string macro = testing::read_text(resolve("MACROS\\0000.CMD"));
     EXPECT_NE(macro.find("40.25"), std::string::npos) << macro;
 }

@@ -87,7 +87,7 @@ TEST_F(JobWindow, ALongMacroStopsAtTheNextLine) {
     set_group_executor([&ran](GroupCall& call) {
         ++ran;
         std::this_thread::sleep_for(std::chrono::milliseconds(3));
-        call.status = 0;
+        call.status = kNoFailure;
     });
     auto* edit = find<QLineEdit>("field1001");
     auto* stop = find<QPushButton>("button2");
@@ -203,7 +203,7 @@ TEST_F(JobWindow, ADamagedFileLeavesTheEarlierFileInUse) {
     // The sample still draws: its contours over the map.
     runlog::clear_captured();
     type("alat");
-    EXPECT_EQ(loop_.status(), 0);
+    EXPECT_EQ(loop_.status(), kNoFailure);
     EXPECT_FALSE(runlog::captured_contains("ERROR"));
 }
 
@@ -383,7 +383,7 @@ TEST_F(JobWindow, ARefusedTimeSectionSaysWhyInARow) {
     EXPECT_EQ(rows_changed_below_the_first(before), 0);
     runlog::clear_captured();
     type("temp");
-    EXPECT_EQ(loop_.status(), 0);
+    EXPECT_EQ(loop_.status(), kNoFailure);
     EXPECT_TRUE(runlog::captured_contains("12 UTC SAT 12 DEC 2026--TEMP"));
     EXPECT_FALSE(runlog::captured_contains("PROCESSING LEVEL"));
     EXPECT_GT(rows_changed_below_the_first(before), 100);

@@ -80,7 +80,7 @@ class RealWindow : public testing::WindowTest {
                 IGrPolygon(x, y);
                 WINSAVELOAD(1);
             }
-            return 0;
+            return kNoFailure;
         });
     }
 

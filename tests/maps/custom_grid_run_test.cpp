@@ -29,7 +29,7 @@ namespace {
 
 class CustomGridRun : public MapFixture {
   protected:
-    void line(const char* text) { EXPECT_EQ(command_line(text, true), 0) << text; }
+    void line(const char* text) { EXPECT_EQ(command_line(text, true), kNoFailure) << text; }
     std::vector<DumpedGrid> dump_temp() {
         std::filesystem::remove(resolve("GRIDS.OUT"));
         line("DUMP TEMP");

@@ -47,7 +47,7 @@ class MapRun : public MapFixture {
     QImage picture_of(std::initializer_list<const char*> lines) {
         runlog::clear_captured();
         for (const char* text : lines)
-            EXPECT_EQ(command_line(text, true), 0) << text;
+            EXPECT_EQ(command_line(text, true), kNoFailure) << text;
         EXPECT_FALSE(runlog::captured_contains("NOT FOUND"));
         return QImage(QString::fromStdString(resolve("Screen.bmp").string()));
     }

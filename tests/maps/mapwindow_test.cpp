@@ -508,9 +508,10 @@ class GreatCircle : public MapWindow {
     void TearDown() override { close_all_windows(); }
     static void run(const char* text) {
         C555 line(text);
-        int32_t nx = 0, ny = 0, status = 0;
+        int32_t nx = 0, ny = 0;
+        Status status;
         VELMORAN32(GRDSTK, nx, ny, line, status);
-        EXPECT_EQ(status, 0) << text;
+        EXPECT_EQ(status, kNoFailure) << text;
     }
 };
 

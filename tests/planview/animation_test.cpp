@@ -53,7 +53,7 @@ class AnimationTest : public nimbo::testing::KitTest {
             const std::string word = call.words[0].trimmed();
             SPCBLK.HR1 = SPCBLK.HR2 = SPCBLK.IFHR; // as a frame's words may set them
             groups.push_back(std::to_string(SPCBLK.IFHR) + ":" + word);
-            call.status = fails && fails(SPCBLK.IFHR, word) ? 11 : 0;
+            call.status = fails && fails(SPCBLK.IFHR, word) ? kGroupDrewNothing : kNoFailure;
         });
     }
     void TearDown() override {

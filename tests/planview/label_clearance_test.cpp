@@ -29,7 +29,7 @@ class LabelClearance : public nimbo::testing::NimboTest {
         NIMBO_REQUIRE_CONVERTED_MAPS();
         ASSERT_NO_FATAL_FAILURE(nimbo::testing::start_on_sample(folder_.path()));
         AUTFLG = true;
-        ASSERT_EQ(nimbo::testing::command_line("OPEN SAMPLE.PGD", true), 0);
+        ASSERT_EQ(nimbo::testing::command_line("OPEN SAMPLE.PGD", true), kNoFailure);
     }
     void TearDown() override { shut_down(); }
 };
@@ -46,8 +46,8 @@ TEST_F(LabelClearance, NoOtherInkNextToALabel) {
              Case{"AREA 0 0 0", "HGHT 500 F012"},
          }) {
         SCOPED_TRACE(c.line);
-        ASSERT_EQ(nimbo::testing::command_line(c.area, true), 0);
-        ASSERT_EQ(nimbo::testing::command_line(c.line, true), 0);
+        ASSERT_EQ(nimbo::testing::command_line(c.area, true), kNoFailure);
+        ASSERT_EQ(nimbo::testing::command_line(c.line, true), kNoFailure);
         const QImage picture = window_image(kMainWindow);
         picture.save(QString::fromStdString((folder_.path() / "LABELS.PNG").string()));
         const std::vector<std::string> crowded =

@@ -93,7 +93,7 @@ bool exists(const char* name) {
 // along the bottom; the picture is kept and the cross display is on.
 TEST_F(CrossLinesTest, TheBuiltInLinesDrawTheFrameTwice) {
     record();
-    ASSERT_EQ(run("XSCT 40 100 35 80"), 0);
+    ASSERT_EQ(run("XSCT 40 100 35 80"), kNoFailure);
     ASSERT_EQ(drawn.size(), 10u);
     const SctSiz& z = EXCBLK.section_sizes;
     const std::vector<std::string> plots = {"MXN", "MXN", "DATA", "DATO", "DATT"};
@@ -137,7 +137,7 @@ TEST_F(CrossLinesTest, SetupFiles) {
         discard_image_file("CROS.BMP");
         folder_.write("USER/CROSSSECTION.DAT", c.file);
         LBLCOM.LBLNRQ = 3; // label requests left from before
-        EXPECT_EQ(run("XSCT 40 100 35 80"), 0) << c.file;
+        EXPECT_EQ(run("XSCT 40 100 35 80"), kNoFailure) << c.file;
         EXPECT_EQ(drawn.size(), c.drawn) << c.file;
         EXPECT_EQ(exists("CROS.BMP"), c.kept) << c.file;
         EXPECT_EQ(LBLCOM.LBLNRQ, c.labels_restarted ? 0 : 3) << c.file;
@@ -153,7 +153,7 @@ TEST_F(CrossLinesTest, SetupFiles) {
 TEST_F(CrossLinesTest, LinesReuseSampleOnceOrLoseALevel) {
     record();
     folder_.write("USER/CROSSSECTION.DAT", "NLBL TEMP&\nXLBL SCL0 NLBL LAST&\n");
-    ASSERT_EQ(run("XSCT 40 100 35 80"), 0);
+    ASSERT_EQ(run("XSCT 40 100 35 80"), kNoFailure);
     ASSERT_EQ(drawn.size(), 4u);
     EXPECT_EQ(fetches, 12); // six levels, twice; LAST fetches nothing
     EXPECT_EQ(drawn[1].plot, "DATA");
@@ -161,7 +161,7 @@ TEST_F(CrossLinesTest, LinesReuseSampleOnceOrLoseALevel) {
     drawn.clear();
     fetches = 0;
     folder_.write("USER/CROSSSECTION.DAT", "XLBB TEMP&\n");
-    ASSERT_EQ(run("XSCT 40 100 35 80"), 0);
+    ASSERT_EQ(run("XSCT 40 100 35 80"), kNoFailure);
     EXPECT_EQ(fetches, 2);
     ASSERT_EQ(drawn.size(), 2u);
     EXPECT_EQ(drawn[0].plot, "DATO");
@@ -171,7 +171,7 @@ TEST_F(CrossLinesTest, LinesReuseSampleOnceOrLoseALevel) {
     folder_.write("USER/INITGRID.SPC", " 500 500 300  12   0  12   0   0\r\n"
                                        " 31000 925 500\r\n");
     folder_.write("USER/CROSSSECTION.DAT", "NLBL TEMP&\n");
-    ASSERT_EQ(run("XSCT 40 100 35 80"), 0);
+    ASSERT_EQ(run("XSCT 40 100 35 80"), kNoFailure);
     ASSERT_EQ(drawn.size(), 2u);
     const int32_t off = (EXCBLK.section_sizes.row_length - EXCBLK.section_sizes.points) / 2;
     EXPECT_LT(at(drawn[0], 1, off + 1), 1e25f);
@@ -183,10 +183,10 @@ TEST_F(CrossLinesTest, LinesReuseSampleOnceOrLoseALevel) {
 // u below v, "UGRD VGRD" u on top; both must hand on the same pair.
 TEST_F(CrossLinesTest, ASectionsWindIsHandedOnAsUAndV) {
     record();
-    ASSERT_EQ(run("XSCT 40 100 35 80"), 0);
+    ASSERT_EQ(run("XSCT 40 100 35 80"), kNoFailure);
     drawn.clear();
-    ASSERT_EQ(run("UGRD"), 0);
-    ASSERT_EQ(run("VGRD"), 0);
+    ASSERT_EQ(run("UGRD"), kNoFailure);
+    ASSERT_EQ(run("VGRD"), kNoFailure);
     ASSERT_EQ(drawn.size(), 2u);
     const std::vector<float>&ugrd = drawn[0].grid, &vgrd = drawn[1].grid;
     ASSERT_NE(ugrd, vgrd);
@@ -200,7 +200,7 @@ TEST_F(CrossLinesTest, ASectionsWindIsHandedOnAsUAndV) {
     for (const char* line : {"WIND", "UGRD VGRD", "VGRD UGRD"}) {
         SCOPED_TRACE(line);
         u.clear();
-        ASSERT_EQ(run(line), 0);
+        ASSERT_EQ(run(line), kNoFailure);
         ASSERT_GE(u.size(), ugrd.size());
         const bool swapped = std::string(line) == "VGRD UGRD";
         const std::vector<float>&want_u = swapped ? vgrd : ugrd, &want_v = swapped ? ugrd : vgrd;
@@ -245,7 +245,7 @@ TEST_F(CrossLinesTest, SectionCoordinateFollowsTheLongerSide) {
 
 // Words of a line at one level, on the sample's stack.
 TEST_F(CrossLinesTest, WordsOfALine) {
-    ASSERT_EQ(run("XSCT 40 100 35 80"), 0);
+    ASSERT_EQ(run("XSCT 40 100 35 80"), kNoFailure);
     SPCBLK.LVL = " 500";
     GrdStk& s = GRDSTK;
     s.allocate(GRDHDR.nx, GRDHDR.ny);
@@ -297,7 +297,7 @@ TEST_F(CrossLinesTest, WordsOfALine) {
 // After the set-up a field in cross mode is drawn over the kept picture:
 // the section window gains contours, the rest keeps the background.
 TEST_F(CrossLinesTest, ALaterFieldIsDrawnOverTheBackground) {
-    ASSERT_EQ(run("XSCT 40 100 35 80"), 0);
+    ASSERT_EQ(run("XSCT 40 100 35 80"), kNoFailure);
     ASSERT_TRUE(exists("CROS.BMP"));
     ASSERT_TRUE(exists("XSCTN.OUT"));
     const QImage background = window_image(current_window());
@@ -319,7 +319,7 @@ TEST_F(CrossLinesTest, ALaterFieldIsDrawnOverTheBackground) {
     EXPECT_GT(on_picture, stroked * 9 / 10);
 
     DUMPMP(); // the kept picture again
-    ASSERT_EQ(run("TEMP"), 0);
+    ASSERT_EQ(run("TEMP"), kNoFailure);
     EXPECT_EQ(EXCBLK.sampled, 1);
     const QImage drawn_over = window_image(current_window());
     ASSERT_EQ(background.size(), drawn_over.size());
@@ -335,7 +335,7 @@ TEST_F(CrossLinesTest, ALaterFieldIsDrawnOverTheBackground) {
 TEST_F(CrossLinesTest, TheStrokeFileHoldsTheWholeSection) {
     // Coordinate lines (vertical) and isobars (horizontal).
     folder_.write("USER/CROSSSECTION.DAT", "NLBL XLTN&\nNCLB NLBL PRES&\n");
-    ASSERT_EQ(run("XSCT 40 100 35 80"), 0);
+    ASSERT_EQ(run("XSCT 40 100 35 80"), kNoFailure);
     const QImage kept = window_image(current_window());
     WindowClear(CLRSTA.background_rgb);
     REDRAWBG();

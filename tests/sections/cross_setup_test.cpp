@@ -75,7 +75,7 @@ class CrossSetupTest : public nimbo::testing::SampleLineTest {
         const std::string name = kgds[0] == 0 ? "LINLL.PGD" : "LIN.PGD";
         const auto written = pgdwriter::write_pgd2(folder_.path() / "DATA" / name, s);
         ASSERT_TRUE(written.ok) << written.error;
-        ASSERT_EQ(run(("OPEN " + name).c_str()), 0);
+        ASSERT_EQ(run(("OPEN " + name).c_str()), kNoFailure);
         ASSERT_TRUE(WRKNAM.data_open);
     }
 
@@ -111,7 +111,7 @@ TEST_F(CrossSetupTest, ALaterLineIsSampledExactlyAlongTheSection) {
                                125.01f, 55.01f, 104.99f}}) {
         SCOPED_TRACE(c.line);
         open_linear_file(c.grid);
-        ASSERT_EQ(run(c.line), 0);
+        ASSERT_EQ(run(c.line), kNoFailure);
         ASSERT_EQ(MODBLK.xsect_size, 6);
         ASSERT_TRUE(MODBLK.xsect);
         EXPECT_NEAR(MODBLK.xsect_left_lat, c.lat1, 1e-4);
@@ -122,7 +122,7 @@ TEST_F(CrossSetupTest, ALaterLineIsSampledExactlyAlongTheSection) {
         ASSERT_GT(z.points, 2);
         EXPECT_EQ(z.rows, 7);
 
-        ASSERT_EQ(run("TEMP"), 0);
+        ASSERT_EQ(run("TEMP"), kNoFailure);
         EXPECT_EQ(EXCBLK.sampled, 1);
         const auto u = SCTARR.component(0);
         const int off = std::max(0, (z.row_length - z.points) / 2);
@@ -150,11 +150,11 @@ TEST_F(CrossSetupTest, TheSectionTakesEveryLevelOfTheFileInThePresetRange) {
     open_linear_file({3, 90, 60, 12190, 226541, 8, 265000, 81271, 81271, 0, 64, 25000, 25000},
                      {"1000", " 950", " 900", " 850", " 800", " 750", " 700", " 600", " 500",
                       " 400", " 300", " 250", " 200", " 100"});
-    ASSERT_EQ(run("XSCT 25 125 35 105"), 0);
+    ASSERT_EQ(run("XSCT 25 125 35 105"), kNoFailure);
     EXPECT_EQ(MODBLK.xsect_size, 12);
     const SctSiz& z = EXCBLK.section_sizes;
     EXPECT_EQ(z.rows, 13);
-    ASSERT_EQ(run("TEMP"), 0);
+    ASSERT_EQ(run("TEMP"), kNoFailure);
     // Row k holds the file's k-th level (TEMP rises by 1 K a level).
     const auto u = SCTARR.component(0);
     const int off = std::max(0, (z.row_length - z.points) / 2);
@@ -182,7 +182,7 @@ TEST_F(CrossSetupTest, TheLastSectionIsRebuiltFromItsRecordAndLeftWith9999) {
     const SctPts first = SCTPTS;
     const SctSiz first_sizes = sizes;
 
-    ASSERT_EQ(run("PLAN"), 0);
+    ASSERT_EQ(run("PLAN"), kNoFailure);
     SCTPTS = {};
     EXPECT_EQ(setup("CROS"), kSectionReestablished);
     EXPECT_EQ(sizes.points, first_sizes.points);

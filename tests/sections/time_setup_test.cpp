@@ -76,7 +76,7 @@ class TimeSectionTest : public nimbo::testing::SampleLineTest {
         const auto written =
             nimbo::testing::write_hourly_file(folder_.path() / "DATA" / "HOURLY.PGD");
         ASSERT_TRUE(written.ok) << written.error;
-        ASSERT_EQ(run("OPEN HOURLY.PGD"), 0);
+        ASSERT_EQ(run("OPEN HOURLY.PGD"), kNoFailure);
         ASSERT_TRUE(WRKNAM.data_open);
     }
 
@@ -280,7 +280,7 @@ TEST_F(TimeSectionTest, APointBesideTheSeamOfAGlobalGrid) {
         folder_.path() / "DATA" / "GLOBE.PGD", every(0, 24, 12), nimbo::testing::kHourlyLevels,
         nimbo::testing::hourly_globe());
     ASSERT_TRUE(written.ok) << written.error;
-    ASSERT_EQ(run("OPEN GLOBE.PGD"), 0);
+    ASSERT_EQ(run("OPEN GLOBE.PGD"), kNoFailure);
     // The file's temperature (Celsius) at a full-grid position, read as
     // the point views read it (the bicubic stencil) from the globe with two
     // columns of the other side of 0 degrees on each side.
@@ -300,11 +300,11 @@ TEST_F(TimeSectionTest, APointBesideTheSeamOfAGlobalGrid) {
         for (const char* point :
              {"TSCT 51.5 1", "TSCT 51.5 1.25", "TSCT 51.5 2.4", "TSCT 51.5 3", "TSCT 51.5 -1"}) {
             SCOPED_TRACE(std::string(area) + " " + point);
-            ASSERT_EQ(run("PLAN"), 0);
-            ASSERT_EQ(run(area), 0);
-            ASSERT_EQ(run(point), 0);
+            ASSERT_EQ(run("PLAN"), kNoFailure);
+            ASSERT_EQ(run(area), kNoFailure);
+            ASSERT_EQ(run(point), kNoFailure);
             ASSERT_TRUE(MODBLK.tsect);
-            ASSERT_EQ(run("TEMP"), 0);
+            ASSERT_EQ(run("TEMP"), kNoFailure);
             EXPECT_EQ(EXCBLK.sampled, 1);
             const float west = std::stof(std::string(point).substr(10));
             const maps::GridPos g = maps::to_grid(51.5f, west);
@@ -342,7 +342,7 @@ TEST_F(TimeSectionTest, TheLastSectionIsRebuiltFromItsRecord) {
     const SctPts first = SCTPTS;
     const SctSiz first_sizes = sizes;
 
-    ASSERT_EQ(run("PLAN"), 0);
+    ASSERT_EQ(run("PLAN"), kNoFailure);
     SCTPTS = {};
     sizes = {};
     EXPECT_EQ(setup("TIME"), kSectionReestablished);
@@ -409,7 +409,7 @@ TEST_F(TimeSectionTest, TheBuiltInLinesDrawTheBackground) {
         drawn.push_back({nx, ny, plot.trimmed(),
                          std::vector<float>(grid, grid + static_cast<std::size_t>(nx * ny))});
     };
-    ASSERT_EQ(run("TSCT 35 97"), 0);
+    ASSERT_EQ(run("TSCT 35 97"), kNoFailure);
     ASSERT_EQ(drawn.size(), 8u);
     const std::vector<std::string> plots = {"MXN", "DATA", "DATO", "MXN"};
     for (std::size_t k = 0; k < drawn.size(); ++k) {
@@ -456,13 +456,13 @@ TEST_F(TimeSectionTest, TheBuiltInLinesDrawTheBackground) {
 // point is the analytic value, and the field is drawn over TIME.BMP.
 TEST_F(TimeSectionTest, ALaterFieldIsSampledAtEveryHourAndDrawnOverTheBackground) {
     open_hourly_file();
-    ASSERT_EQ(run("TSCT 35 97"), 0);
-    ASSERT_EQ(run("PLAN"), 0);
-    ASSERT_EQ(run("TIME"), 1); // the section re-established
+    ASSERT_EQ(run("TSCT 35 97"), kNoFailure);
+    ASSERT_EQ(run("PLAN"), kNoFailure);
+    ASSERT_EQ(run("TIME").number(), kSectionReestablished);
     ASSERT_TRUE(MODBLK.tsect);
     DUMPMP();
     const QImage background = window_image(current_window());
-    ASSERT_EQ(run("TEMP"), 0);
+    ASSERT_EQ(run("TEMP"), kNoFailure);
     EXPECT_EQ(EXCBLK.sampled, 1);
 
     const maps::GridPos g = maps::to_grid(35.0f, 97.0f);
@@ -486,7 +486,7 @@ TEST_F(TimeSectionTest, ALaterFieldIsSampledAtEveryHourAndDrawnOverTheBackground
 
     // Its labels, and the values of another field over it, apart from
     // every other.
-    ASSERT_EQ(run("TEMP DATO & TEMP"), 0);
+    ASSERT_EQ(run("TEMP DATO & TEMP"), kNoFailure);
     nimbo::testing::expect_labels_clear(LABEL_BOARD);
     EXPECT_GT(LABEL_BOARD.boxes().size(), 30u);
 }
@@ -496,7 +496,7 @@ TEST_F(TimeSectionTest, ALaterFieldIsSampledAtEveryHourAndDrawnOverTheBackground
 // spaced as the hour labels are.
 TEST_F(TimeSectionTest, HourLinesFallOnEveryHourAndCloseTheFrame) {
     open_hourly_file();
-    ASSERT_EQ(run("TSCT 35 97"), 0);
+    ASSERT_EQ(run("TSCT 35 97"), kNoFailure);
     const QImage picture = window_image(current_window());
     ASSERT_FALSE(picture.isNull());
     const QRgb ground = picture.pixel(picture.width() - 1, picture.height() / 2);

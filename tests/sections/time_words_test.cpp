@@ -53,7 +53,7 @@ class TimeWordsTest : public nimbo::testing::SampleLineTest {
         const auto written =
             nimbo::testing::write_hourly_file(folder_.path() / "DATA" / "HOURLY.PGD");
         ASSERT_TRUE(written.ok) << written.error;
-        ASSERT_EQ(run("OPEN HOURLY.PGD"), 0);
+        ASSERT_EQ(run("OPEN HOURLY.PGD"), kNoFailure);
         FieldRoutes& f = field_routes();
         const auto stored = f.getit;
         f.getit = [this, stored](const C8& n, float* g, int32_t nx, int32_t ny, C4& l, int16_t h,
@@ -73,7 +73,7 @@ class TimeWordsTest : public nimbo::testing::SampleLineTest {
     }
 
     // The section of the set-up file's lines at 35 N 97 W.
-    int32_t section(const std::string& lines) {
+    Status section(const std::string& lines) {
         folder_.write("USER/TIMESECTION.DAT", lines);
         drawn.clear();
         fetches = 0;
@@ -111,7 +111,7 @@ TEST_F(TimeWordsTest, ConstantsGivenAndAskedFor) {
         runlog::clear_captured();
         for (int pass = 1; pass <= 2 && c.answer; ++pass)
             script_followup_answer(c.answer);
-        ASSERT_EQ(section(std::string(c.line) + "\n"), 0) << c.line;
+        ASSERT_EQ(section(std::string(c.line) + "\n"), kNoFailure) << c.line;
         EXPECT_EQ(runlog::captured_contains("INPUT CONSTANT TO"), c.answer != nullptr) << c.line;
         if (c.added > 1e30f) {
             EXPECT_TRUE(drawn.empty()) << c.line;
@@ -129,21 +129,21 @@ TEST_F(TimeWordsTest, ConstantsGivenAndAskedFor) {
 // A label word alone ends the set-up: no picture, the time display stays
 // off, and TIME can still re-enter the section.
 TEST_F(TimeWordsTest, ALabelWordAloneEndsTheSetup) {
-    EXPECT_EQ(section("NCLB NLBL TEMP\nLLL1\nNLBL HOUR\n"), 2);
+    EXPECT_EQ(section("NCLB NLBL TEMP\nLLL1\nNLBL HOUR\n").number(), kSectionNotDefined);
     EXPECT_EQ(drawn.size(), 1u);
     EXPECT_FALSE(image_file_exists("TIME.BMP"));
     EXPECT_FALSE(MODBLK.tsect);
     EXPECT_TRUE(MODBLK.plan);
     EXPECT_EQ(MODBLK.tsect_size, 1);
     EXPECT_TRUE(MODBLK.tsect_defined);
-    EXPECT_EQ(run("TIME"), 1);
+    EXPECT_EQ(run("TIME").number(), kSectionReestablished);
     EXPECT_TRUE(MODBLK.tsect);
 }
 
 // LAST draws the section of the line before with the line's own words,
 // without a fetch; TANG without a cross section is a field name and fails.
 TEST_F(TimeWordsTest, LastRedrawsAndTangNeedsACrossSection) {
-    ASSERT_EQ(section("NCLB NLBL TEMP\nXLBL SCL0 NLBL LAST\nTANG\n"), 0);
+    ASSERT_EQ(section("NCLB NLBL TEMP\nXLBL SCL0 NLBL LAST\nTANG\n"), kNoFailure);
     ASSERT_EQ(drawn.size(), 4u);
     EXPECT_EQ(fetches, 2 * 9 * 12 + 2 * 9 * 12); // TEMP, and TANG tried, per pass
     EXPECT_EQ(drawn[1].plot, "DATA");

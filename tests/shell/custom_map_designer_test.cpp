@@ -44,7 +44,7 @@ int32_t bar(int32_t page, int32_t field) {
 struct Call {
     float lat = 40, lon = 100, distance = 20;
     char ns = 'N', ew = 'W';
-    int32_t status = -1;
+    Status status = kDialogCancelled; // the designer sets it
     void run() { MAPSELECTCUSTOM(lat, ns, lon, ew, distance, status); }
 };
 
@@ -112,7 +112,7 @@ TEST_F(Designer, OpensOnTheCallersCentreAndCancelPutsTheGridBack) {
     c.run();
     EXPECT_EQ(preview.size(), QSize(314, 187));
     EXPECT_EQ(corners_white, 3);
-    EXPECT_EQ(c.status, 1);
+    EXPECT_EQ(c.status, kMapDesignCancelled);
     EXPECT_FALSE(KGDBLK.CGRFLG);
     EXPECT_EQ(KGDBLK.KGDS, entry);
     EXPECT_EQ(NAVBLK.IXE, 181);
@@ -130,7 +130,7 @@ TEST_F(Designer, CancelKeepsTheCustomGridInUse) {
     press(kOk);
     Call accepted;
     accepted.run();
-    ASSERT_EQ(accepted.status, 0);
+    ASSERT_EQ(accepted.status, kNoFailure);
     ASSERT_TRUE(KGDBLK.CGRFLG);
     const Kgds custom = KGDBLK.KGDS;
     const NavBlk nav = NAVBLK;
@@ -138,7 +138,7 @@ TEST_F(Designer, CancelKeepsTheCustomGridInUse) {
     press(kCancel);
     Call c;
     c.run();
-    EXPECT_EQ(c.status, 1);
+    EXPECT_EQ(c.status, kMapDesignCancelled);
     EXPECT_TRUE(KGDBLK.CGRFLG);
     EXPECT_EQ(KGDBLK.KGDS, custom);
     EXPECT_EQ(NAVBLK.IXE, nav.IXE);
@@ -157,7 +157,7 @@ TEST_F(Designer, AcceptedLongitudesComeBackWithTheirHemisphere) {
         press(kOk);
         Call c;
         c.run();
-        EXPECT_EQ(c.status, 0);
+        EXPECT_EQ(c.status, kNoFailure);
         EXPECT_FLOAT_EQ(c.lon, k.lon);
         EXPECT_EQ(c.ew, k.ew);
         EXPECT_FLOAT_EQ(c.lat, 40);
@@ -191,7 +191,7 @@ TEST_F(Designer, LatitudeBarsStopShortOfThePole) {
     });
     Call c;
     c.run();
-    EXPECT_EQ(c.status, 1);
+    EXPECT_EQ(c.status, kMapDesignCancelled);
 }
 
 TEST_F(Designer, ClearGoesBackToTheDataFilesGrid) {
@@ -200,7 +200,7 @@ TEST_F(Designer, ClearGoesBackToTheDataFilesGrid) {
     press(kClear);
     Call c;
     c.run();
-    EXPECT_EQ(c.status, 0);
+    EXPECT_EQ(c.status, kNoFailure);
     EXPECT_FALSE(KGDBLK.CGRFLG);
     EXPECT_EQ(KGDBLK.KGDS, KGDBLK.saved_KGDS);
     EXPECT_EQ(NAVBLK.IXE, own.IXE);
@@ -228,7 +228,7 @@ TEST_F(Designer, SavedFileOpensToTheSameGrid) {
     press(kOpen);
     Call c;
     c.run();
-    EXPECT_EQ(c.status, 0);
+    EXPECT_EQ(c.status, kNoFailure);
     EXPECT_EQ(KGDBLK.KGDS, saved);
     EXPECT_EQ(KGDBLK.KGDS[0], 3);
     EXPECT_FLOAT_EQ(c.lat, 41);
@@ -254,7 +254,7 @@ TEST_F(Designer, CancelledOrRefusedOpenKeepsTheDesigner) {
     press(kCancel);
     Call c;
     c.run();
-    EXPECT_EQ(c.status, 1);
+    EXPECT_EQ(c.status, kMapDesignCancelled);
     EXPECT_EQ(text_of("USER\\NIMBCFG.DAT"), "kept as it is\n");
     EXPECT_TRUE(runlog::captured_contains("BAD.GRD"));
     EXPECT_TRUE(runlog::captured_contains("The custom grid file must be in the USER folder"));

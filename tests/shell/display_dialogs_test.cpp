@@ -32,7 +32,7 @@ namespace nimbo {
 namespace {
 
 using Step = std::function<void()>;
-using Handler = void (*)(C555&, int32_t&);
+using Handler = void (*)(C555&, Status&);
 
 Step press(int32_t dialog, int32_t button) {
     return [=] { post_event(kEventButton, {dialog, button}); };
@@ -72,7 +72,7 @@ class DisplayDialogs : public testing::KitTest {
     }
 
     struct Result {
-        int32_t iret = -1;
+        Status iret = kFileFailed; // the handler sets it
         std::string line;
     };
     // Runs a handler with the steps scripted; the line starts full of text.
@@ -135,7 +135,7 @@ TEST_F(DisplayDialogs, PlanAreaMacroLines) {
         std::vector<Step> steps = c.steps;
         steps.push_back(press(kPlan, kPlanOk));
         const Result r = run(MENUDISPLAYPLANENTRY, steps);
-        EXPECT_EQ(r.iret, 0) << c.area;
+        EXPECT_EQ(r.iret, kNoFailure) << c.area;
         EXPECT_EQ(r.line, kOk);
         EXPECT_EQ(macro(), "LOOP\n" + std::string(c.area) + "\nEMAP\nENDL\n");
     }
@@ -152,13 +152,13 @@ TEST_F(DisplayDialogs, PlanAreaOpensOnTheMapCentreAndCancelKeepsEverything) {
     EXPECT_EQ(seen[1034].text, "E");
     EXPECT_DOUBLE_EQ(seen[1031].small_step, 0.01);
     EXPECT_DOUBLE_EQ(seen[1033].large_step, 1.0);
-    EXPECT_EQ(r.iret, 999);
+    EXPECT_EQ(r.iret, kDialogCancelled);
     EXPECT_EQ(r.line.substr(0, 24), "TEMP 500 HGHT & OLD LINE");
     EXPECT_EQ(macro(), "LOOP\nTEMP\nENDL\n");
     EXPECT_FLOAT_EQ(MAPCTR.FLAT, -33.5f);
     EXPECT_FLOAT_EQ(MAPCTR.FLON, 200);
     // With nothing scripted the dialog answers Cancel.
-    EXPECT_EQ(run(MENUDISPLAYPLANENTRY, {}).iret, 999);
+    EXPECT_EQ(run(MENUDISPLAYPLANENTRY, {}).iret, kDialogCancelled);
 }
 
 TEST_F(DisplayDialogs, PlanAreaFromAStationOrTheTable) {
@@ -168,7 +168,7 @@ TEST_F(DisplayDialogs, PlanAreaFromAStationOrTheTable) {
     script_dialog(110, {{{1041, std::string("KDEN")}}, 1042});
     Result r = run(MENUDISPLAYPLANENTRY,
                    {type(kPlan, 1035, "35"), press(kPlan, 1038), press(kPlan, kPlanOk)});
-    EXPECT_EQ(r.iret, 0);
+    EXPECT_EQ(r.iret, kNoFailure);
     EXPECT_EQ(macro(), "LOOP\nAREA  39.85  104.65  10.00\nEMAP\nENDL\n");
     // A table line's latitude " 40.25" is read from its first five columns.
     script_dialog(108, {{{1014, 1}}, 1029});
@@ -219,7 +219,7 @@ TEST_F(DisplayDialogs, BadHemisphereLettersAndFileNamesKeepTheDialogOpen) {
             post_event(kEventButton, {c.dialog, c.cancel});
         });
         const Result r = run(c.handler, steps);
-        EXPECT_EQ(r.iret, 999) << c.refusal;
+        EXPECT_EQ(r.iret, kDialogCancelled) << c.refusal;
         EXPECT_TRUE(open_after_ok) << c.refusal;
         EXPECT_TRUE(logged(c.refusal + ":")) << c.refusal;
         EXPECT_EQ(macro(), "LOOP\nTEMP\nENDL\n") << c.refusal;
@@ -232,7 +232,7 @@ TEST_F(DisplayDialogs, AMacroFileThatCannotBeWrittenRunsNothing) {
     const Result r = run(MENUDISPLAYPLANENTRY,
                          {plan_values("40", "N", "105", "W", "20"), press(kPlan, kPlanOk)});
     fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
-    EXPECT_EQ(r.iret, 999);
+    EXPECT_EQ(r.iret, kDialogCancelled);
     EXPECT_NE(r.line, kOk);
     EXPECT_TRUE(logged("Unable to write MACROS\\0000.CMD"));
     EXPECT_EQ(macro(), "LOOP\nTEMP\nENDL\n");
@@ -268,7 +268,7 @@ TEST_F(DisplayDialogs, CrossSectionMacroByLevelLetter) {
     for (const auto& c : cases) {
         const Result r =
             run(MENUDISPLAYCROSSENTRY, {cross_ends(c.level, c.file), press(kCross, kCrossOk)});
-        EXPECT_EQ(r.iret, 0) << c.level;
+        EXPECT_EQ(r.iret, kNoFailure) << c.level;
         EXPECT_EQ(r.line, kOk);
         EXPECT_EQ(macro(), "LOOP\n" + c.body + "\nEMAP\nENDL\n") << c.level;
         EXPECT_EQ(LVLBLK.LVLSRC, c.choice) << c.level;
@@ -280,7 +280,7 @@ TEST_F(DisplayDialogs, CrossSectionOpensOnItsRecordAndKeepsItsChoice) {
     folder_.write("XSCT.INF", " -33.5 -151.25 -20 -140\n 3 19 'LVL1'\n 'SYD ' '    '\n");
     Seen seen;
     Result r = run(MENUDISPLAYCROSSENTRY, {look(kCross, seen), press(kCross, kCrossCancel)});
-    EXPECT_EQ(r.iret, 999);
+    EXPECT_EQ(r.iret, kDialogCancelled);
     EXPECT_FLOAT_EQ(seen[1048].real, 33.5f);
     EXPECT_EQ(seen[1050].text, "S");
     EXPECT_FLOAT_EQ(seen[1053].real, 140);
@@ -354,7 +354,7 @@ TEST_F(DisplayDialogs, TimeSectionLinesByLevelAndTimeChoice) {
         const Result r =
             run(MENUDISPLAYTIMEENTRY,
                 {time_values("N", "W", c.level, c.hours, "lv12", "hr6"), press(kTime, kTimeOk)});
-        EXPECT_EQ(r.iret, 0);
+        EXPECT_EQ(r.iret, kNoFailure);
         EXPECT_EQ(macro(), "LOOP\n" + c.body + "\nEMAP\nENDL\n") << c.level << c.hours;
         EXPECT_TRUE(MODBLK.tsect_defined);
     }
@@ -415,7 +415,7 @@ TEST_F(DisplayDialogs, PointMacroByDisplayKind) {
         steps.push_back(point_values("40", "N", "105", "W"));
         steps.push_back(press(kPoint, kPointOk));
         const Result r = run(MENUDISPLAYSNDHDOBUFTRJENTRY, steps);
-        EXPECT_EQ(r.iret, 0);
+        EXPECT_EQ(r.iret, kNoFailure);
         EXPECT_EQ(r.line, kOk);
         EXPECT_EQ(macro(), c.body);
     }
@@ -463,7 +463,7 @@ TEST_F(DisplayDialogs, PointMemoryWithGarbageOrReadOnly) {
     const Result r = run(MENUDISPLAYSNDHDOBUFTRJENTRY,
                          {point_values("33", "S", "151", "E"), press(kPoint, kPointOk)});
     fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
-    EXPECT_EQ(r.iret, 0);
+    EXPECT_EQ(r.iret, kNoFailure);
     EXPECT_TRUE(logged("UNABLE TO WRITE GDPNT.INF"));
     run(MENUDISPLAYSNDHDOBUFTRJENTRY, {look(kPoint, seen), press(kPoint, kPointCancel)});
     EXPECT_FLOAT_EQ(seen[1440].real, 10);

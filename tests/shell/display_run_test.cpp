@@ -37,7 +37,7 @@ class DisplayRunTest : public testing::NimboTest {
         std::string reason;
         ASSERT_TRUE(start_up(reason)) << reason;
         AUTFLG = true;
-        ASSERT_EQ(line("OPEN"), 0);
+        ASSERT_EQ(line("OPEN"), kNoFailure);
         AUTFLG = false;
     }
     void TearDown() override {
@@ -45,10 +45,11 @@ class DisplayRunTest : public testing::NimboTest {
         clear_dialog_script();
         shut_down();
     }
-    int32_t line(const char* text) {
+    Status line(const char* text) {
         if (std::string_view(text) == "OPEN") MSCBLK.auto_file = C44("SAMPLE.PGD");
         C555 l(text);
-        int32_t nx = GRDHDR.nx, ny = GRDHDR.ny, status = 0;
+        int32_t nx = GRDHDR.nx, ny = GRDHDR.ny;
+        Status status;
         VELMORAN32(GRDSTK, nx, ny, l, status);
         return status;
     }
@@ -57,7 +58,7 @@ class DisplayRunTest : public testing::NimboTest {
 };
 
 TEST_F(DisplayRunTest, PlanViewMenuMovesTheMap) {
-    ASSERT_EQ(line("HGHT"), 0);
+    ASSERT_EQ(line("HGHT"), kNoFailure);
     const QImage before = picture();
     ASSERT_FALSE(before.isNull());
     post_event(kEventMenu, {0, 40011});
@@ -77,7 +78,7 @@ TEST_F(DisplayRunTest, PlanViewMenuMovesTheMap) {
 }
 
 TEST_F(DisplayRunTest, CrossSectionMenuOpensOnTheLastSection) {
-    ASSERT_LT(line("XSCT 40 110 35 90"), 2);
+    ASSERT_LT(line("XSCT 40 110 35 90").number(), kSectionNotDefined);
     ASSERT_TRUE(fs::exists(folder_.path() / "XSCT.INF"));
     MODBLK.xsect_left_lat = MODBLK.xsect_left_lon = 0;
     FieldState lat, lon, rlat, rlon;

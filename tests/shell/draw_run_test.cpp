@@ -60,13 +60,13 @@ class DrawRunTest : public nimbo::testing::NimboTest {
             }
         ASSERT_TRUE(pgdwriter::write_pgd2(folder_.path() / "DATA" / name, spec).ok);
     }
-    int32_t line(const char* text) { return nimbo::testing::command_line(text); }
-    int32_t open(const std::string& name) {
+    Status line(const char* text) { return nimbo::testing::command_line(text); }
+    Status open(const std::string& name) {
         MSCBLK.auto_file = C44(name);
         return line("OPEN");
     }
     // The grid that the line dumps, read after the dump file is closed.
-    std::vector<double> dumped(const char* text, int32_t& status) {
+    std::vector<double> dumped(const char* text, Status& status) {
         status = line(text);
         close_grid_dump();
         const fs::path out = folder_.path() / "GRIDS.OUT";
@@ -81,29 +81,29 @@ TEST_F(DrawRunTest, EnsembleStatisticsOverTheOpenFiles) {
     write_member("E1.PGD", -1.0f);
     write_member("E2.PGD", 0.0f);
     write_member("E3.PGD", 1.0f);
-    ASSERT_EQ(open("E2.PGD"), 0);
-    int32_t status = -1;
+    ASSERT_EQ(open("E2.PGD"), kNoFailure);
+    Status status = kFileFailed; // dumped sets it
     const std::vector<double> middle = dumped("DUMP TEMP", status);
-    ASSERT_EQ(status, 0);
+    ASSERT_EQ(status, kNoFailure);
     ASSERT_FALSE(middle.empty());
 
     // One file: no spread, nothing drawn, no NaN written.
     EXPECT_TRUE(dumped("DUMP TEMP EVAR", status).empty());
-    EXPECT_EQ(status, 11);
+    EXPECT_EQ(status, kGroupDrewNothing);
     EXPECT_TRUE(runlog::captured_contains("ENSEMBLE STATISTIC NEEDS TWO OR MORE FILES"));
 
-    ASSERT_EQ(open("E1.PGD"), 0);
-    ASSERT_EQ(open("E3.PGD"), 0);
+    ASSERT_EQ(open("E1.PGD"), kNoFailure);
+    ASSERT_EQ(open("E3.PGD"), kNoFailure);
     ASSERT_EQ(FILBLK.current_file, 3);
     const std::vector<double> mean = dumped("DUMP TEMP EAVG", status);
-    ASSERT_EQ(status, 0);
+    ASSERT_EQ(status, kNoFailure);
     EXPECT_EQ(FILBLK.current_file, 3);
     ASSERT_EQ(mean.size(), middle.size());
     for (std::size_t k = 0; k < mean.size(); ++k)
         ASSERT_NEAR(mean[k], middle[k], 0.05) << k;
     for (const char* text : {"DUMP TEMP EVAR", "DUMP TEMP ESTD", "DUMP TEMP EAVG ESTD"}) {
         const std::vector<double> spread = dumped(text, status);
-        ASSERT_EQ(status, 0) << text;
+        ASSERT_EQ(status, kNoFailure) << text;
         ASSERT_EQ(spread.size(), middle.size()) << text;
         for (std::size_t k = 0; k < spread.size(); ++k)
             ASSERT_NEAR(spread[k], 1.0, 0.02) << text << " " << k;
@@ -115,7 +115,7 @@ TEST_F(DrawRunTest, EnsembleStatisticsOverTheOpenFiles) {
     runlog::clear_captured();
     outcome::clear();
     EXPECT_TRUE(dumped("DUMP TEMP EAVG", status).empty());
-    EXPECT_EQ(status, 99);
+    EXPECT_EQ(status, kOtherGridShown);
     EXPECT_TRUE(runlog::captured_contains("ENSEMBLE MEMBER "));
     EXPECT_TRUE(runlog::captured_contains(" CANNOT BE REOPENED: E1.PGD"));
     EXPECT_TRUE(outcome::failed()); // the status alone is also a file word's
@@ -126,10 +126,10 @@ TEST_F(DrawRunTest, EnsembleStatisticsOverTheOpenFiles) {
 // shows PLAN.BMP on the map area (the title rows and the colour bar's are
 // the picture's own); the four-panel layout keeps one picture per panel.
 TEST_F(DrawRunTest, EveryLineLeavesItsPictureInTheKeptFiles) {
-    ASSERT_EQ(open("SAMPLE.PGD"), 0);
+    ASSERT_EQ(open("SAMPLE.PGD"), kNoFailure);
     nimbo::Status st;
     SETQCN(999.0f, 999.0f, 999.0f, st);
-    ASSERT_EQ(line("MAP"), 0);
+    ASSERT_EQ(line("MAP"), kNoFailure);
     const QImage plan = read_image_file("PLAN.BMP");
     const QImage da = read_image_file("DA.BMP");
     ASSERT_FALSE(plan.isNull());
@@ -147,7 +147,7 @@ TEST_F(DrawRunTest, EveryLineLeavesItsPictureInTheKeptFiles) {
     EXPECT_GT(drawn, 20); // the latitude/longitude grid at least
 
     PNLBLK.panels = 4;
-    ASSERT_EQ(line("MAP"), 0);
+    ASSERT_EQ(line("MAP"), kNoFailure);
     for (const char* name : {"DA1.BMP", "DA2.BMP", "DA3.BMP", "DA4.BMP"})
         EXPECT_TRUE(image_file_exists(name)) << name;
     PNLBLK.panels = 1;
@@ -164,10 +164,10 @@ TEST_F(DrawRunTest, HeightsLineLeavesItsContoursInTheKeptPicture) {
     EXPECT_EQ(PNLBLK.width, 1300);
     EXPECT_EQ(PNLBLK.height, 800);
     EXPECT_TRUE(image_file_exists("DA.BMP"));
-    ASSERT_EQ(open("SAMPLE.PGD"), 0);
+    ASSERT_EQ(open("SAMPLE.PGD"), kNoFailure);
     constexpr int32_t kRed = 0x0000FF;
     CLRSTA.palette[0] = kRed;
-    ASSERT_EQ(line("HGHT"), 0);
+    ASSERT_EQ(line("HGHT"), kNoFailure);
     const QImage da = read_image_file("DA.BMP");
     ASSERT_EQ(da.size(), QSize(1300, 800));
     // The plot's interval, as the tracer logs it.
@@ -185,7 +185,7 @@ TEST_F(DrawRunTest, HeightsLineLeavesItsContoursInTheKeptPicture) {
 // "TEMP POSMASK ()" has no group, so the mask keeps no point: the map area
 // of the kept picture is the kept background, where "TEMP" alone draws.
 TEST_F(DrawRunTest, AnEmptyPositiveMaskBlanksTheWholeField) {
-    ASSERT_EQ(open("SAMPLE.PGD"), 0);
+    ASSERT_EQ(open("SAMPLE.PGD"), kNoFailure);
     nimbo::Status st;
     SETQCN(999.0f, 999.0f, 999.0f, st);
     const auto differing = [](const char* text) {
@@ -199,9 +199,9 @@ TEST_F(DrawRunTest, AnEmptyPositiveMaskBlanksTheWholeField) {
                 n += da.pixel(x, y) != plan.pixel(x, y);
         return n;
     };
-    ASSERT_EQ(line("TEMP"), 0);
+    ASSERT_EQ(line("TEMP"), kNoFailure);
     EXPECT_GT(differing("TEMP"), 100);
-    ASSERT_EQ(line("TEMP POSMASK ()"), 0);
+    ASSERT_EQ(line("TEMP POSMASK ()"), kNoFailure);
     EXPECT_EQ(differing("TEMP POSMASK ()"), 0);
 }
 
@@ -227,11 +227,11 @@ TEST_F(DrawRunTest, KeepingThePictureLeavesTheCurrentWindowCurrent) {
 // second title would be cut by it), though the line typed, the macro's
 // name, has no "&".
 TEST_F(DrawRunTest, MacroPanelLabelsKeepBelowEveryGroupsTitle) {
-    ASSERT_EQ(open("SAMPLE.PGD"), 0);
+    ASSERT_EQ(open("SAMPLE.PGD"), kNoFailure);
     fs::create_directories(folder_.path() / "MACROS");
     std::ofstream(folder_.path() / "MACROS" / "OVL4.CMD", std::ios::binary)
         << "EMAC\r\n4PNL\r\nWIN1\r\nTEMP 500\r\nWIN4\r\nHGHT 500 C020 & TEMP 500 CTFC NULL\r\n";
-    ASSERT_EQ(line("OVL4."), 0);
+    ASSERT_EQ(line("OVL4."), kNoFailure);
     const PnlBlk& p = PNLBLK;
     ASSERT_EQ(p.width, 650);
     // The text rows count down from the top of the rows that fit; two
@@ -275,8 +275,8 @@ TEST_P(ContourLabelSizes, KeepTheirHeightApart) {
     const LabelCase& c = GetParam();
     SETBLK.contour_labels = c.style;
     MSCBLK.auto_file = C44("SAMPLE.PGD");
-    ASSERT_EQ(nimbo::testing::command_line("OPEN"), 0);
-    ASSERT_EQ(nimbo::testing::command_line(c.line), 0);
+    ASSERT_EQ(nimbo::testing::command_line("OPEN"), kNoFailure);
+    ASSERT_EQ(nimbo::testing::command_line(c.line), kNoFailure);
     const QImage picture = read_image_file("DA.BMP");
     ASSERT_EQ(picture.width(), c.w);
     const QRgb white = qRgb(255, 255, 255);

@@ -79,7 +79,7 @@ class EventLoopTest : public testing::SampleWindowTest {
     }
 
     std::vector<std::string> ran_;
-    int32_t answer_ = 0; // the status the recording processor gives
+    Status answer_; // the status the recording processor gives
     EventLoop loop_ = recording_loop();
 };
 
@@ -98,7 +98,7 @@ TEST_F(EventLoopTest, QuitWordsEndTheRunAndOtherLinesRun) {
     EXPECT_EQ(ran_, std::vector<std::string>{"TEMP"});
     EXPECT_EQ(logged("NIMBOSCAN ENDING - GOODBYE"), 0u);
     // An empty queue is a close request: the loop ends.
-    EventLoop quiet{[](C555&) { return 0; }};
+    EventLoop quiet{[](C555&) { return kNoFailure; }};
     quiet.run();
     shut_down();
     EXPECT_EQ(logged("NIMBOSCAN ENDING - GOODBYE"), 1u);
@@ -128,7 +128,7 @@ TEST_F(EventLoopTest, OverlayButtonAppendsAmpersandOnce) {
 }
 
 TEST_F(EventLoopTest, FailedLinesShowTheirBoxAndTouchOnlyOverlayAndErase) {
-    for (int32_t status : {9999, -99, 11}) {
+    for (Status status : {kFileNameExit, kFileNoLatLon, kGroupDrewNothing}) {
         const auto before = states();
         answer_ = status;
         ASSERT_TRUE(type("OPEN"));
@@ -205,10 +205,10 @@ TEST_F(EventLoopTest, ALineSaysInARowWhatItWouldSayUnattended) {
         if (line.trimmed() == "TEMP 80M") {
             SPCBLK.LVL = " 80M";
             outcome::reason(" ---- " + reason + " ----");
-            return 11;
+            return kGroupDrewNothing;
         }
         outcome::notice(notice);
-        return 0;
+        return kNoFailure;
     });
     SPCBLK.LVL = " 850";
     ASSERT_TRUE(type("TEMP 80M"));
@@ -243,7 +243,7 @@ TEST_F(EventLoopTest, EveryPassStartsWithTheSurfaceParcel) {
         seen.emplace_back(PCLBLK.parcel, PCLBLK.virtual_temp);
         PCLBLK.parcel = 0;
         PCLBLK.virtual_temp = true;
-        return 0;
+        return kNoFailure;
     });
     ASSERT_TRUE(type("CAPE MUSI VTMP"));
     ASSERT_TRUE(type("CAPE"));

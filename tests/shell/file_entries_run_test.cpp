@@ -71,7 +71,7 @@ TEST_F(FileEntriesTest, OpenTakesOnlyAFileOfTheDataDirectory) {
     EXPECT_EQ(logged("OPEN A DATA FILE"), 1u);
     EXPECT_EQ(FILBLK.open_count, 1);
     EXPECT_TRUE(WRKNAM.data_open);
-    EXPECT_EQ(loop_.status(), 0);
+    EXPECT_EQ(loop_.status(), kNoFailure);
     EXPECT_EQ(WMenuGetState(40102, kItemEnabled), 1);
     EXPECT_EQ(WMenuGetState(40121, kItemEnabled), 1);
     EXPECT_EQ(mode(), before);
@@ -180,7 +180,7 @@ TEST_F(FileEntriesTest, ARefusedFileLeavesTheEarlierFileInUse) {
     EXPECT_EQ(status_bar_text(1), line);
     runlog::clear_captured();
     typed("temp");
-    EXPECT_EQ(loop_.status(), 0);
+    EXPECT_EQ(loop_.status(), kNoFailure);
 }
 
 TEST_F(FileEntriesTest, DeleteRemovesTheChosenFile) {

@@ -24,7 +24,7 @@ namespace {
 
 class RecordingLoop : public LoopControl {
   public:
-    int32_t run_line(C555& line) override {
+    Status run_line(C555& line) override {
         lines.push_back(line.trimmed());
         if (during_run) during_run();
         return answer;
@@ -38,7 +38,7 @@ class RecordingLoop : public LoopControl {
 
     std::vector<std::string> lines;
     std::function<void()> during_run;
-    int32_t answer = 0;
+    Status answer;
     int32_t reloads = 0, successes = 0, kept = 0;
     bool ended = false;
 };

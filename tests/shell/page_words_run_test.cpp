@@ -39,7 +39,7 @@ class PageWordsRun : public testing::NimboTest {
     }
     void TearDown() override { shut_down(); }
 
-    static int32_t run(const char* text) {
+    static Status run(const char* text) {
         C555 line(text);
         return run_command_line(line);
     }
@@ -75,19 +75,19 @@ TEST_F(PageWordsRun, SavedPageComesBackOnAFreshPicture) {
 TEST_F(PageWordsRun, FourPanelsChooseOneAndBack) {
     // Each panel word alone on its line succeeds: it draws nothing and
     // needs nothing drawn.
-    EXPECT_EQ(run("WIN3"), 0); // one panel: nothing
+    EXPECT_EQ(run("WIN3"), kNoFailure); // one panel: nothing
     EXPECT_EQ(PNLBLK.panel, 1);
     EXPECT_EQ(checked(40147), 0);
 
     discard_image_file("DA.BMP");
-    EXPECT_EQ(run("4PNL"), 0);
+    EXPECT_EQ(run("4PNL"), kNoFailure);
     EXPECT_EQ(PNLBLK.panels, 4);
     EXPECT_EQ(main_window_state().panels, 4);
     for (const char* name : {"DA1.BMP", "DA2.BMP", "DA3.BMP", "DA4.BMP"})
         EXPECT_TRUE(exists(name)) << name;
     EXPECT_EQ(WMenuGetState(40148, kItemEnabled), 1);
 
-    EXPECT_EQ(run("WIN3"), 0);
+    EXPECT_EQ(run("WIN3"), kNoFailure);
     EXPECT_EQ(PNLBLK.panel, 3);
     EXPECT_EQ(current_window(), 3);
     for (int32_t item = 40145; item <= 40148; ++item)
@@ -95,7 +95,7 @@ TEST_F(PageWordsRun, FourPanelsChooseOneAndBack) {
     EXPECT_EQ(WMenuGetState(40144, kItemEnabled), 1);
 
     discard_image_file("DA.BMP");
-    EXPECT_EQ(run("1PNL"), 0);
+    EXPECT_EQ(run("1PNL"), kNoFailure);
     EXPECT_EQ(PNLBLK.panels, 1);
     EXPECT_FALSE(window_exists(4));
     EXPECT_TRUE(exists("DA.BMP"));

@@ -31,7 +31,7 @@ class Products : public testing::NimboTest {
         std::vector<std::string> ran;
         products_dispatch(id, [&](C555& line) {
             ran.push_back(line.trimmed());
-            return 0;
+            return kNoFailure;
         });
         return ran;
     }

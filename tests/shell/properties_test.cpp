@@ -123,15 +123,15 @@ class Properties : public testing::KitTest {
         s.start_height = 768;
         s.old_format = 0;
         s.contour_labels = 1;
-        int32_t status = -1;
+        Status status = kSettingsUnopened; // PROPERTIESSAVE sets it
         PROPERTIESSAVE(status);
-        ASSERT_EQ(status, 0);
+        ASSERT_EQ(status, kNoFailure);
         load();
     }
     void load() {
-        int32_t status = -1;
+        Status status = kSettingsUnopened; // PROPERTIESLOAD sets it
         PROPERTIESLOAD(status);
-        ASSERT_EQ(status, 0);
+        ASSERT_EQ(status, kNoFailure);
     }
     std::vector<std::string> lines() const {
         std::vector<std::string> l;

@@ -92,12 +92,12 @@ class SettingsSave : public testing::NimboTest {
     fs::path file() const { return folder_.path() / "USER" / "NIMBCFG.DAT"; }
     void load(const std::vector<std::string>& lines) {
         folder_.write("USER/NIMBCFG.DAT", joined(lines));
-        int32_t status = -1;
+        Status status = kSettingsNotWritten; // PROPERTIESLOAD sets it
         PROPERTIESLOAD(status);
-        ASSERT_EQ(status, 0);
+        ASSERT_EQ(status, kNoFailure);
     }
-    int32_t save() {
-        int32_t status = -1;
+    Status save() {
+        Status status = kFillDefaultsUnopened; // PROPERTIESSAVE sets it
         PROPERTIESSAVE(status);
         return status;
     }
@@ -114,7 +114,7 @@ TEST_F(SettingsSave, ASystemWrittenFileComesBackWithTheCustomGridOff) {
     const std::vector<std::string> lines = system_written();
     load(lines);
     fs::permissions(file(), fs::perms::owner_read | fs::perms::owner_write);
-    ASSERT_EQ(save(), 0);
+    ASSERT_EQ(save(), kNoFailure);
 
     std::vector<std::string> expected = lines;
     expected[97] = std::string("    0") + std::string(85, ' ');
@@ -162,7 +162,7 @@ TEST_F(SettingsSave, ExtraLinesGoAndValuesReadBackAsWritten) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         c.set();
-        ASSERT_EQ(save(), 0);
+        ASSERT_EQ(save(), kNoFailure);
         const std::vector<std::string> saved = saved_lines();
         ASSERT_EQ(saved.size(), 104u);
         EXPECT_EQ(saved[static_cast<std::size_t>(c.line - 1)],
@@ -176,7 +176,7 @@ TEST_F(SettingsSave, AMissingFileIsNotCreated) {
     load(system_written());
     fs::remove(file());
     runlog::clear_captured();
-    EXPECT_EQ(save(), 1);
+    EXPECT_EQ(save(), kSettingsUnopened);
     EXPECT_FALSE(fs::exists(file()));
     EXPECT_FALSE(fs::exists(fs::path(file()).concat(".tmp")));
     EXPECT_EQ(runlog::captured(),
@@ -200,7 +200,7 @@ TEST_F(SettingsSave, AFailedWriteLeavesTheOldFileWhole) {
         SCOPED_TRACE(c.what);
         c.fail();
         runlog::clear_captured();
-        EXPECT_EQ(save(), 3);
+        EXPECT_EQ(save(), kSettingsNotWritten);
         EXPECT_EQ(read(file()), old);
         EXPECT_FALSE(fs::is_regular_file(temp));
         EXPECT_TRUE(runlog::captured_contains("Unable to write to NIMBCFG.DAT file"));

@@ -13,7 +13,12 @@
 
 namespace {
 
+using nimbo::kFillDefaultsUnopened;
+using nimbo::kNoFailure;
+using nimbo::kSettingsNotWritten;
+using nimbo::kSettingsUnopened;
 using nimbo::SETBLK;
+using nimbo::Status;
 
 // A settings file as the Properties dialog writes it, line k at index k-1.
 std::vector<std::string> written_settings() {
@@ -63,19 +68,19 @@ std::vector<std::string> written_settings() {
 class SettingsTest : public nimbo::testing::NimboTest {
   protected:
     SettingsTest() { folder_.write("USER/NIMBCONTFILLDEF.DAT", "3\n1 2 3\n4 5 6\n7 8 9\n"); }
-    int32_t load(const std::vector<std::string>& lines) {
+    Status load(const std::vector<std::string>& lines) {
         std::string text;
         for (const auto& l : lines)
             text += l + "\r\n";
         folder_.write("USER/NIMBCFG.DAT", text);
-        int32_t status = -1;
+        Status status = kSettingsNotWritten; // PROPERTIESLOAD sets it
         PROPERTIESLOAD(status);
         return status;
     }
 };
 
 TEST_F(SettingsTest, WrittenFileReadsBackWithDerivedValues) {
-    ASSERT_EQ(load(written_settings()), 0);
+    ASSERT_EQ(load(written_settings()), kNoFailure);
     EXPECT_EQ(SETBLK.grib_dir.trimmed(), "GRIB\\");
     EXPECT_EQ(SETBLK.print_dir.trimmed(), "PICTURES\\");
     EXPECT_EQ(SETBLK.bufkit_dir.trimmed(), "BUFKIT DIR WITH BLANKS"); // fixed text keeps blanks
@@ -135,7 +140,7 @@ TEST_F(SettingsTest, LineEdgeCases) {
     l[97] = "2";
     l[98] = "'MY GRID, V2.grd' trailing";
     l[1] = "  GRIB/DIR, X"; // a word ends at a slash
-    ASSERT_EQ(load(l), 0);
+    ASSERT_EQ(load(l), kNoFailure);
     EXPECT_EQ(SETBLK.data_dir.trimmed(), "C:\\");
     EXPECT_FALSE(nimbo::PCLBLK.height_feet);
     EXPECT_EQ(nimbo::MAPNAM.file.trimmed(), "MAPFIL\\OTHER.MAP");
@@ -156,14 +161,14 @@ TEST_F(SettingsTest, LineEdgeCases) {
 
     // Polarity 3 leaves the flag as it was.
     l[94] = "3";
-    ASSERT_EQ(load(l), 0);
+    ASSERT_EQ(load(l), kNoFailure);
     EXPECT_TRUE(nimbo::NAVBLK.west_negative);
 }
 
 TEST_F(SettingsTest, ShortFileKeepsLaterLinesAtTheirValues) {
     auto l = written_settings();
     l.resize(97);
-    ASSERT_EQ(load(l), 0);
+    ASSERT_EQ(load(l), kNoFailure);
     EXPECT_EQ(SETBLK.window_size, 1);    // starts maximised
     EXPECT_EQ(SETBLK.contour_labels, 0); // whole-number labels
     EXPECT_FALSE(SETBLK.custom_at_start);
@@ -173,7 +178,7 @@ TEST_F(SettingsTest, ShortFileKeepsLaterLinesAtTheirValues) {
 TEST_F(SettingsTest, BlankTextLineGivesBlankValue) {
     auto l = written_settings();
     l[98] = "";
-    ASSERT_EQ(load(l), 0);
+    ASSERT_EQ(load(l), kNoFailure);
     EXPECT_TRUE(SETBLK.custom_grid_file.blank());
     EXPECT_EQ(SETBLK.window_size, 2);
 }
@@ -188,7 +193,7 @@ TEST_F(SettingsTest, FillDefaultsCountRules) {
           Case{"3\n10 0 0\n11 0 0\n12 0 0\n13 0 0\n", 3, 10}, Case{"2\n10 0 0\n", 2, 10}}) {
         nimbo::FILTAB = {};
         folder_.write("USER/NIMBCONTFILLDEF.DAT", c.file);
-        ASSERT_EQ(load(written_settings()), 0) << c.file;
+        ASSERT_EQ(load(written_settings()), kNoFailure) << c.file;
         EXPECT_EQ(nimbo::FILTAB.count, c.count) << c.file;
         EXPECT_EQ(nimbo::FILTAB.red[0], c.red1) << c.file;
         EXPECT_EQ(nimbo::FILTAB.red[3], 0) << c.file;
@@ -198,7 +203,7 @@ TEST_F(SettingsTest, FillDefaultsCountRules) {
     for (int k = 0; k < 600; ++k)
         big += "1 1 1\n";
     folder_.write("USER/NIMBCONTFILLDEF.DAT", big);
-    ASSERT_EQ(load(written_settings()), 0);
+    ASSERT_EQ(load(written_settings()), kNoFailure);
     EXPECT_EQ(nimbo::FILTAB.count, 500);
 }
 
@@ -206,20 +211,20 @@ TEST_F(SettingsTest, MissingFilesGiveStatusBoxAndLog) {
     std::filesystem::remove(folder_.path() / "USER" / "NIMBCONTFILLDEF.DAT");
     auto l = written_settings();
     l[8] = "USA";
-    EXPECT_EQ(load(l), 2);
+    EXPECT_EQ(load(l), kFillDefaultsUnopened);
     EXPECT_TRUE(nimbo::runlog::captured_contains("Error: Unable to open NIMBCONTFILLDEF.DAT file"));
     EXPECT_EQ(nimbo::MAPNAM.file.trimmed(), "MAPFIL\\WORLD.MAP"); // derived values skipped
 
     std::filesystem::remove(folder_.path() / "USER" / "NIMBCFG.DAT");
-    int32_t status = 0;
+    Status status;
     PROPERTIESLOAD(status);
-    EXPECT_EQ(status, 1);
+    EXPECT_EQ(status, kSettingsUnopened);
     EXPECT_TRUE(nimbo::runlog::captured_contains("Unable to open NIMBCFG.DAT file"));
 }
 
 TEST_F(SettingsTest, TraceLines) {
     nimbo::TRCFLG = true;
-    ASSERT_EQ(load(written_settings()), 0);
+    ASSERT_EQ(load(written_settings()), kNoFailure);
     EXPECT_TRUE(nimbo::runlog::captured_contains("PROPERTIESLOAD Start"));
     EXPECT_TRUE(nimbo::runlog::captured_contains("PROPERTIESLOAD End  2") ||
                 nimbo::runlog::captured_contains("PROPERTIESLOAD End 2"));

@@ -58,13 +58,14 @@ TEST_F(TephigramRun, TheKeptPictureShowsTheDiagram) {
     AUTFLG = true;
     const auto line = [](const char* text) {
         C555 l(text);
-        int32_t nx = GRDHDR.nx, ny = GRDHDR.ny, status = 0;
+        int32_t nx = GRDHDR.nx, ny = GRDHDR.ny;
+        Status status;
         VELMORAN32(GRDSTK, nx, ny, l, status);
         return status;
     };
     MSCBLK.auto_file = C44("TEPH.PGD");
-    ASSERT_EQ(line("OPEN"), 0);
-    ASSERT_EQ(line(kLine), 0);
+    ASSERT_EQ(line("OPEN"), kNoFailure);
+    ASSERT_EQ(line(kLine), kNoFailure);
     EXPECT_EQ(SKWBLK.kind, 0);
 
     const QImage da = read_image_file("DA.BMP");

@@ -39,10 +39,10 @@ class WindRunTest : public nimbo::testing::NimboTest {
         ASSERT_NO_FATAL_FAILURE(nimbo::testing::start_on_sample(folder_.path()));
         AUTFLG = true;
         MSCBLK.auto_file = C44("SAMPLE.PGD");
-        ASSERT_EQ(line("OPEN"), 0);
+        ASSERT_EQ(line("OPEN"), kNoFailure);
     }
     void TearDown() override { shut_down(); }
-    int32_t line(const char* text) { return nimbo::testing::command_line(text); }
+    Status line(const char* text) { return nimbo::testing::command_line(text); }
     void save(const char* name) {
         window_image(kMainWindow).save(QString::fromStdString((folder_.path() / name).string()));
     }
@@ -98,7 +98,7 @@ std::vector<Placed> placed(const std::vector<Glyph>& drawn) {
 
 TEST_F(WindRunTest, BarbStavesPointUpWind) {
     Recorder rec;
-    ASSERT_EQ(line("UGRD VGRD BARB"), 0);
+    ASSERT_EQ(line("UGRD VGRD BARB"), kNoFailure);
     save("BARB.PNG");
     const int32_t nx = GRDSTK.nx, ny = GRDSTK.ny;
     ASSERT_GT(nx, 10);
@@ -125,7 +125,7 @@ TEST_F(WindRunTest, BarbStavesPointUpWind) {
 // without data; those pointing into the grid stay.
 TEST_F(WindRunTest, BarbsStayOnTheGridsArea) {
     Recorder rec;
-    ASSERT_EQ(line("UGRD VGRD BARB 850 F012 & TEMP 850 F012 CTFC NULL"), 0);
+    ASSERT_EQ(line("UGRD VGRD BARB 850 F012 & TEMP 850 F012 CTFC NULL"), kNoFailure);
     save("FILL_BARBS.PNG");
     const int32_t nx = GRDSTK.nx, ny = GRDSTK.ny;
     ASSERT_GT(nx, 10);
@@ -147,7 +147,7 @@ TEST_F(WindRunTest, BarbsStayOnTheGridsArea) {
 
 TEST_F(WindRunTest, SpeedFillCarriesTheBandColourOfTheSpeed) {
     Recorder rec;
-    ASSERT_EQ(line("UGRD VGRD BARB CTFC NULL"), 0);
+    ASSERT_EQ(line("UGRD VGRD BARB CTFC NULL"), kNoFailure);
     save("CTFC.PNG");
     const SpeedFill& fill = arrow_speed_fill();
     ASSERT_TRUE(fill.on);
@@ -199,7 +199,7 @@ TEST_F(WindRunTest, SpeedFillCarriesTheBandColourOfTheSpeed) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
         Recorder keys;
-        ASSERT_EQ(line(c.line), 0);
+        ASSERT_EQ(line(c.line), kNoFailure);
         EXPECT_EQ(keys.count("IPgColourKey"), c.keys);
     }
 }
@@ -220,7 +220,7 @@ TEST_F(WindRunTest, WindFiltersHoldForTheirLine) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         Recorder rec;
-        ASSERT_EQ(line(c.line), 0);
+        ASSERT_EQ(line(c.line), kNoFailure);
         int kept = 0;
         for (const Placed& p : placed(glyphs(rec, GRDSTK.nx, GRDSTK.ny))) {
             const auto [u, v] = p.wind;
@@ -243,7 +243,7 @@ TEST_F(WindRunTest, ArrowsAndStreamlinesOfThePair) {
         SCOPED_TRACE(kind);
         runlog::clear_captured();
         Recorder rec;
-        ASSERT_EQ(line(kind == 0 ? "UGRD VGRD AROW" : "UGRD VGRD STRM"), 0);
+        ASSERT_EQ(line(kind == 0 ? "UGRD VGRD AROW" : "UGRD VGRD STRM"), kNoFailure);
         save(kind == 0 ? "AROW.PNG" : "STRM.PNG");
         EXPECT_TRUE(runlog::captured_contains("ARROWX: IWND =  " + std::to_string(kind)));
         const auto drawn = glyphs(rec, GRDSTK.nx, GRDSTK.ny);

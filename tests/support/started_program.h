@@ -33,8 +33,9 @@ inline void start_on_sample(const std::filesystem::path& folder, int32_t width =
 
 // One command line through the processor, its status. `as_shell` reads the
 // settings and colours again first, as the shell does before every line.
-inline int32_t command_line(const char* text, bool as_shell = false) {
-    int32_t nx = GRDHDR.nx, ny = GRDHDR.ny, status = 0;
+inline Status command_line(const char* text, bool as_shell = false) {
+    int32_t nx = GRDHDR.nx, ny = GRDHDR.ny;
+    Status status;
     if (as_shell) {
         PROPERTIESLOAD(status);
         LOADCOLOR();

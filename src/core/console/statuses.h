@@ -85,16 +85,17 @@ inline constexpr Status kListsNotRewritten = Status::from_number(1);
 inline constexpr Status kFilePartlyDeleted = Status::from_number(1);
 // FINDIT: the group holds no file word (or was rewritten to show the
 // section again): the executor runs it.
-inline constexpr int32_t kGroupForExecutor = -1;
+inline constexpr Status kGroupForExecutor = Status::from_number(-1);
 
 // The status of a command line (beside the file words' above, 1 after a
 // history listing and the failing group's own).
-inline constexpr int32_t kOtherGridShown = 99; // a file of another grid is current; all drawn anew
-                                               // (a missing ensemble member gives it too)
-inline constexpr int32_t kMacroMissing = 10;   // the macro file cannot be opened
-inline constexpr int32_t kHistoryListed = 1;   // a history listing: no failure
+// A file of another grid is current; all drawn anew (a missing ensemble
+// member gives it too).
+inline constexpr Status kOtherGridShown = Status::from_number(99);
+inline constexpr Status kMacroMissing = Status::from_number(10); // the macro file cannot be opened
+inline constexpr Status kHistoryListed = Status::from_number(1); // a history listing: no failure
 // Status in of the executor (DOIT): the group is a macro's.
-inline constexpr int32_t kGroupOfMacro = 1;
+inline constexpr Status kGroupOfMacro = Status::from_number(1);
 
 // The open file's hour, level and parameter lists and the look-ups in them.
 inline constexpr int32_t kListEmpty = 9999; // the file has no hours (levels, parameters)
@@ -110,9 +111,23 @@ inline constexpr Status kTooFewValues = Status::from_number(999); // fewer than 
 // The range is nil next to the values.
 inline constexpr Status kConstantField = Status::from_number(998);
 
+// The settings files (shell/settings.h, shell/settings_save.h).
+// USER\NIMBCFG.DAT cannot be opened (to be written: it is missing or
+// marked read-only).
+inline constexpr Status kSettingsUnopened = Status::from_number(1);
+// USER\NIMBCONTFILLDEF.DAT cannot be opened.
+inline constexpr Status kFillDefaultsUnopened = Status::from_number(2);
+// A record cannot be written, or the folder is marked read-only.
+inline constexpr Status kSettingsNotWritten = Status::from_number(3);
+
+// The custom-grid designer (shell/custom_map_designer.h): closed with
+// Cancel.
+inline constexpr Status kMapDesignCancelled = Status::from_number(1);
+
 // The station table's look-up, and the display dialogs.
-inline constexpr int32_t kNoSuchStation = 999;
-inline constexpr int32_t kDialogCancelled = 999; // also a macro that could not be written
+inline constexpr Status kNoSuchStation = Status::from_number(999);
+// Also a macro that could not be written.
+inline constexpr Status kDialogCancelled = Status::from_number(999);
 
 // Fields and profiles derived from the file's.
 inline constexpr int32_t kLevelNotUnderstood = 99; // a level code the routine cannot read
@@ -169,17 +184,17 @@ inline constexpr int32_t kInventoryError = 302;
 inline constexpr Status kMapFieldMissing = Status::from_number(301);
 
 // The executor's groups (command/executor.h).
-inline constexpr int32_t kGroupDrewNothing = 11;
+inline constexpr Status kGroupDrewNothing = Status::from_number(11);
 // A group ended undrawn on purpose ("CONT", or an ensemble member folded
 // into the statistic the last member draws): it stops the line as one that
 // drew nothing does, but the line did its work.
-inline constexpr int32_t kGroupContinued = 12;
+inline constexpr Status kGroupContinued = Status::from_number(12);
 // The group is longer than the executor reads (after alias replacement).
-inline constexpr int32_t kGroupTooLong = 11;
+inline constexpr Status kGroupTooLong = Status::from_number(11);
 
 // The custom grid's line (command/custom_grid.h).
-inline constexpr int32_t kCustomGridMissing = 10;
-inline constexpr int32_t kCustomGridRefused = 12;
+inline constexpr Status kCustomGridMissing = Status::from_number(10);
+inline constexpr Status kCustomGridRefused = Status::from_number(12);
 
 // Results of FLGSET (command/flag_words.h).
 inline constexpr Status kFlagHandled = Status::from_number(1000);
