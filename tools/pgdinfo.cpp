@@ -101,11 +101,11 @@ int print_field(const std::string& param, const std::string& level, int16_t hour
     SUBWIN = {NAVBLK.IXS, NAVBLK.IXE, NAVBLK.JYS, NAVBLK.JYE, 1};
     std::vector<float> grid(static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny));
     C4 lv(level);
-    int32_t status = 0;
+    nimbo::Status status;
     GETIT1(C8(param), grid, nx, ny, lv, hour, status);
-    if (status != 0) {
+    if (status != nimbo::kNoFailure) {
         std::fprintf(stderr, "pgdinfo: %s at \"%s\" hour %d: status %d\n", param.c_str(),
-                     level.c_str(), hour, status);
+                     level.c_str(), hour, status.number());
         return 1;
     }
     std::vector<std::pair<int32_t, int32_t>> at;

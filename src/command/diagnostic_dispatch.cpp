@@ -126,10 +126,10 @@ DiagOutcome wind_pair(DiagWord& x) {
     GrdStk& s = x.s;
     if (!x.fits(2)) return DiagOutcome::kFailed;
     int16_t count = s.count;
-    int32_t st = 0;
+    Status st;
     WIND(s, s.nx, s.ny, count, 1, s.nx, 1, s.ny, st);
-    if (st == 0) s.count = count;
-    return diag_outcome(st);
+    if (st == kNoFailure) s.count = count;
+    return diag_outcome(st.number());
 }
 
 // The trough words: the pair's vorticity in place of the pair.

@@ -41,9 +41,9 @@ DiagOutcome nimbo::vtmk(DiagWord& x) {
         fetch_into_slot(s, "PRES", k + 2) != 0)
         return DiagOutcome::kFailed;
     std::vector<float> out(s.points());
-    int32_t st = 0;
+    Status st;
     CALCVTEMP(out.data(), s.slot(k), s.slot(k + 2), s.slot(k + 1), s.nx, s.ny, st);
-    if (st != 0) return DiagOutcome::kFailed;
+    if (st != kNoFailure) return DiagOutcome::kFailed;
     std::copy(out.begin(), out.end(), s.slot(k));
     s.count = static_cast<int16_t>(k);
     WRKNAM.set(k, "VTMK");

@@ -44,9 +44,10 @@ bool nimbo::level_begins(const C4& level, std::string_view letters) {
 
 int32_t nimbo::fetch_into_slot(GrdStk& s, std::string_view name, int k) {
     C10 n(name);
-    int32_t nx = s.nx, ny = s.ny, st = 0;
+    int32_t nx = s.nx, ny = s.ny;
+    Status st;
     GRDGET(n, s.slot(k), nx, ny, st);
-    return st;
+    return st.number();
 }
 
 int32_t nimbo::map_field_into(std::span<float> grid, std::string_view name) {

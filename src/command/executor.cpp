@@ -138,9 +138,10 @@ bool fetch(Group& g, const C10& w) {
     // The fetch uses two slots above the new one as scratch.
     if (s.count >= GrdStk::kMaxCount || !s.has_room(s.count + 3)) return false;
     C10 name = w;
-    int32_t nx = s.nx, ny = s.ny, st = 0;
+    int32_t nx = s.nx, ny = s.ny;
+    Status st;
     GRDGET(name, s.slot(s.count + 1), nx, ny, st);
-    if (st != 0) return false;
+    if (st != kNoFailure) return false;
     ++s.count;
     if (!g.mask) WRKNAM.set(s.count, w.view().substr(0, 4));
     return true;

@@ -47,8 +47,10 @@ void report_open_failure(const std::string& path) {
     nimbo::outcome::reason("THE CLIMATOLOGY FILE " + path + " CANNOT BE OPENED");
 }
 
-bool failed(int32_t status) {
-    return static_cast<int16_t>(status & 0xffff) != 0;
+// A reader's status is told by its low sixteen bits, as the readers' own
+// callers keep it.
+bool failed(Status status) {
+    return static_cast<int16_t>(status.number() & 0xffff) != 0;
 }
 
 // Stores the part of a stored grid (snx x sny) that the display wants into
@@ -226,7 +228,7 @@ void GETITGCLIMO(int16_t hour, const C4& level, const C8& param, int32_t& pointe
 }
 
 void GETIT1CLIMODAT(DirectFile& data, const C8& param, std::span<float> grid, int32_t nx,
-                    int32_t ny, int32_t row, const C4& level, int32_t pointer, int32_t& status) {
+                    int32_t ny, int32_t row, const C4& level, int32_t pointer, Status& status) {
     if (TRCFLG) runlog::line((ListLine("getit1climodat start ") << nx << ny << row).str());
     const int32_t R = std::fabs(static_cast<double>(nx) * ny - kGridSize) <= 0.1 ? 1 : kGridSize;
     const GridPlace place = locate_grid(pointer, kSlots, R, kDataRecord, kDataRecord / 2);
@@ -240,28 +242,28 @@ void GETIT1CLIMODAT(DirectFile& data, const C8& param, std::span<float> grid, in
     runlog::line(param.str() + level.str() + fmt_i(1, 8) + fmt_i(pointer, 8) +
                  " V,GN/X=" + fmt_f(head.V0, 11, 4) + fmt_f(head.A, 11, 4) + fmt_f(head.B, 11, 4) +
                  fmt_i(0, 6) + fmt_i(0, 6) + fmt_i(0, 6) + fmt_i(0, 6) + fmt_i(1, 4));
-    status = ok ? 0 : 1;
+    status = ok ? kNoFailure : kFieldUnreadable;
     if (!ok) runlog::line("getit1climodat: ERROR READING CLIMATOLOGY GRID");
-    if (TRCFLG) runlog::line((ListLine("getit1climodat end ") << status).str());
+    if (TRCFLG) runlog::line((ListLine("getit1climodat end ") << status.number()).str());
 }
 
 void GETIT1CLIMO(const C8& param, std::span<float> grid, int32_t nx, int32_t ny, const C4& level,
-                 int16_t hour, int32_t& status) {
+                 int16_t hour, Status& status) {
     if (TRCFLG)
         runlog::line((ListLine("getit1climo start ") << nx << ny << hour << SPCBLK.IFHR).str());
     SPCBLK.param = param;
     const Kgds climo = climo_kgds();
     const Kgds& own = KGDBLK.saved_KGDS;
     runlog::line((ListLine("getit1climo: MODEL INITIAL HOUR IS: ") << FILBLK.run_hour).str());
-    const auto finish = [&](int32_t s) {
+    const auto finish = [&](Status s) {
         status = s;
-        if (TRCFLG) runlog::line((ListLine("getit1climo end ") << status).str());
+        if (TRCFLG) runlog::line((ListLine("getit1climo end ") << status.number()).str());
     };
 
     const std::filesystem::path hours_path = resolve("CURRTIM.DSP");
     if (!std::filesystem::is_regular_file(hours_path)) {
         report_open_failure(hours_path.string());
-        return finish(1);
+        return finish(kFieldUnreadable);
     }
     const std::string bin = climo_hour_bin(valid_hour(read_list_file("CURRTIM.DSP")));
     const std::string name = climo_file_name(FILBLK.run_month, WRKNAM.climo, bin);
@@ -270,21 +272,21 @@ void GETIT1CLIMO(const C8& param, std::span<float> grid, int32_t nx, int32_t ny,
     DirectFile data;
     if (!data.open(path, kDataRecord, DirectFile::Mode::Read)) {
         report_open_failure(path.string());
-        return finish(1);
+        return finish(kFieldUnreadable);
     }
 
     // One component (or the scalar) onto a climatology grid.
-    const auto fetch = [&](const C8& p, std::vector<float>& into) -> int32_t {
+    const auto fetch = [&](const C8& p, std::vector<float>& into) -> Status {
         int32_t pointer = 0;
         int16_t s = 0;
         GETITGCLIMO(0, level, p, pointer, s);
         if (s == kNoDirectory) {
             report_open_failure(resolve(kDirectory).string());
-            return 1;
+            return kFieldUnreadable;
         }
-        if (s != 0) return 301;
+        if (s != 0) return kFieldNotFound;
         into.assign(kPoints, 0.0f);
-        int32_t r = 0;
+        Status r;
         GETIT1CLIMODAT(data, p, into, kNx, kNy, 1, level, pointer, r);
         return r;
     };
@@ -292,12 +294,13 @@ void GETIT1CLIMO(const C8& param, std::span<float> grid, int32_t nx, int32_t ny,
     const bool vector = param == "UGRD" || param == "VGRD";
     std::vector<float> u, v;
     if (!vector) {
-        if (const int32_t s = fetch(param, u); failed(s)) return finish(s);
+        if (const Status s = fetch(param, u); failed(s)) return finish(s);
     } else {
         runlog::line("GET VECTOR DATA: " + param.str());
         for (const char* comp : {"UGRD", "VGRD"}) {
-            const int32_t s = fetch(C8(comp), comp[0] == 'U' ? u : v);
-            if (s == 301) runlog::line(std::string("VECTOR CLIMO DATA - ") + comp + " NOT FOUND");
+            const Status s = fetch(C8(comp), comp[0] == 'U' ? u : v);
+            if (s == kFieldNotFound)
+                runlog::line(std::string("VECTOR CLIMO DATA - ") + comp + " NOT FOUND");
             if (failed(s)) return finish(s);
         }
     }
@@ -309,7 +312,7 @@ void GETIT1CLIMO(const C8& param, std::span<float> grid, int32_t nx, int32_t ny,
             for (float& x : field)
                 x *= 0.01f;
         cut_window(field, kNx, kNy, grid, nx, ny);
-        return finish(0);
+        return finish(kNoFailure);
     }
 
     runlog::line(vector ? "ATTEMPTING CLIMO INTERPOLATION..."
@@ -327,5 +330,5 @@ void GETIT1CLIMO(const C8& param, std::span<float> grid, int32_t nx, int32_t ny,
     INTGRIB(vector ? 1 : 0, 0, options, climo, kPoints, 1, bitmap, u, v, own,
             static_cast<int32_t>(mo), count, ibo, out_bitmap, uo, vo, iret);
     cut_window(vector && param == "VGRD" ? vo : uo, onx, ony, grid, nx, ny);
-    finish(0);
+    finish(kNoFailure);
 }

@@ -16,15 +16,16 @@
 #include <span>
 #include <string>
 
+#include "core/console/statuses.h"
 #include "core/format/fixed_text.h"
 #include "gridfile/records.h"
 
 // The arguments of GETIT1; nx, ny are the extents of the open file's grid
 // (custom grid active) or of the window. Level codes are looked up exactly
-// as passed in. Status 0; kFieldNotFound not in the climatology directory; 1 a file
-// that cannot be opened or read.
+// as passed in. Status kNoFailure; kFieldNotFound not in the climatology
+// directory; kFieldUnreadable a file that cannot be opened or read.
 void GETIT1CLIMO(const nimbo::C8& param, std::span<float> grid, int32_t nx, int32_t ny,
-                 const nimbo::C4& level, int16_t hour, int32_t& status);
+                 const nimbo::C4& level, int16_t hour, nimbo::Status& status);
 
 namespace nimbo {
 class DirectFile;
@@ -41,7 +42,7 @@ void GETITGCLIMO(int16_t hour, const nimbo::C4& level, const nimbo::C8& param, i
 // records cannot be read.
 void GETIT1CLIMODAT(nimbo::DirectFile& data, const nimbo::C8& param, std::span<float> grid,
                     int32_t nx, int32_t ny, int32_t row, const nimbo::C4& level, int32_t pointer,
-                    int32_t& status);
+                    nimbo::Status& status);
 
 namespace nimbo {
 

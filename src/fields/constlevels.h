@@ -7,9 +7,10 @@
 
 #include <cstdint>
 
+#include "core/console/statuses.h"
 #include "core/format/fixed_text.h"
 
 void GETCONSTHGHT(const nimbo::C8& name, float* grid, int16_t ngrid, int32_t nx, int32_t ny,
-                  const nimbo::C4& level, int16_t hour, int32_t& status);
+                  const nimbo::C4& level, int16_t hour, nimbo::Status& status);
 void GETCONSTSIGMA(const nimbo::C8& name, float* grid, int16_t ngrid, int32_t nx, int32_t ny,
-                   const nimbo::C4& level, int16_t hour, int32_t& status);
+                   const nimbo::C4& level, int16_t hour, nimbo::Status& status);

@@ -66,7 +66,7 @@ NamedSource source_of(const C8& name, bool with_thetae) {
 }
 
 FetchResult fetch_named(const C8& name, const NamedSource& src, std::span<float> plane, int32_t nx,
-                        int32_t ny, const C4& level, int16_t hour, int32_t& passed) {
+                        int32_t ny, const C4& level, int16_t hour, Status& passed) {
     const std::size_t n = static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny);
     auto& routes = field_routes();
     switch (src.source) {
@@ -82,7 +82,8 @@ FetchResult fetch_named(const C8& name, const NamedSource& src, std::span<float>
         int16_t err = 0;
         routes.thetae(block.data(), nx, ny, 1, static_cast<int16_t>(src.variant), err);
         SPCBLK.LVL = kept;
-        if (err != 0) return {Fetch::kFailed, err};
+        // THETAE's error code is its status.
+        if (err != 0) return {Fetch::kFailed, Status::from_number(err)};
         std::copy_n(block.begin(), n, plane.begin());
         return {};
     }
@@ -91,13 +92,13 @@ FetchResult fetch_named(const C8& name, const NamedSource& src, std::span<float>
         // Derivations work in a block of grids; the first receives the field.
         // Eight hold the virtual potential temperature's dew-point fetch.
         std::vector<float> block(8 * n, GMISS);
-        int32_t st = 0;
+        Status st;
         if (src.source == Source::kTheta) {
             routes.theta(block.data(), 1, nx, ny, level, hour, src.variant, st);
         } else {
             routes.mixr(block.data(), nx, ny, level, hour, C10(name.view()), st);
         }
-        if (st != 0) passed = st;
+        if (st != kNoFailure) passed = st;
         std::copy_n(block.begin(), n, plane.begin());
         return {};
     }
@@ -105,15 +106,14 @@ FetchResult fetch_named(const C8& name, const NamedSource& src, std::span<float>
         break;
     }
     C4 lvl = level;
-    int32_t st = 0;
+    Status st;
     routes.getit(name, plane.data(), nx, ny, lvl, hour, st);
-    if (st != 0) return {Fetch::kFailed, st};
+    if (st != kNoFailure) return {Fetch::kFailed, st};
     return {};
 }
 
-int32_t
-interpolate_pairs(const Placement& placed, int32_t levels, std::span<float> out,
-                  const std::function<FetchResult(int32_t level, std::span<float>)>& fetch) {
+Status interpolate_pairs(const Placement& placed, int32_t levels, std::span<float> out,
+                         const std::function<FetchResult(int32_t level, std::span<float>)>& fetch) {
     std::fill(out.begin(), out.end(), GMISS);
     std::vector<char> used(static_cast<std::size_t>(std::max(levels, 1)), 0);
     for (int32_t k : placed.pair)
@@ -145,7 +145,7 @@ interpolate_pairs(const Placement& placed, int32_t levels, std::span<float> out,
             out[i] = lo + placed.weight[i] * (up - lo);
         }
     }
-    return 0;
+    return kNoFailure;
 }
 
 } // namespace nimbo::constlevels

@@ -15,7 +15,7 @@ using namespace nimbo;
 using namespace nimbo::constlevels;
 
 void GETCONSTSIGMA(const C8& name, float* grid, int16_t ngrid, int32_t nx, int32_t ny,
-                   const C4& level, int16_t hour, int32_t& status) {
+                   const C4& level, int16_t hour, Status& status) {
     trace("getconstsigma start");
     std::vector<C4> list;
     if (!read_level_list(list)) return;
@@ -44,12 +44,12 @@ void GETCONSTSIGMA(const C8& name, float* grid, int16_t ngrid, int32_t nx, int32
     std::vector<float> psfc(points);
     {
         C4 lvl = surface;
-        int32_t st = 0;
+        Status st;
         field_routes().getit(C8("PRES"), psfc.data(), nx, ny, lvl, hour, st);
-        if (st != 0) {
+        if (st != kNoFailure) {
             runlog::line("NO SURFACE PRESSURE FOUND...UNABLE TO CALCULATE ");
             runlog::line("SIGMA LEVEL");
-            status = 1;
+            status = kNoSurfacePressure;
             return;
         }
     }
@@ -80,8 +80,8 @@ void GETCONSTSIGMA(const C8& name, float* grid, int16_t ngrid, int32_t nx, int32
     }
 
     const NamedSource src = source_of(name, false);
-    int32_t passed = 0;
-    const int32_t failed =
+    Status passed;
+    const Status failed =
         interpolate_pairs(placed, levels, out, [&](int32_t k, std::span<float> plane) {
             if (k == 0 && src.source == Source::kPressure) {
                 std::copy(psfc.begin(), psfc.end(), plane.begin());
@@ -91,9 +91,9 @@ void GETCONSTSIGMA(const C8& name, float* grid, int16_t ngrid, int32_t nx, int32
             FetchResult r = fetch_named(name, src, plane, nx, ny, lvl, hour, passed);
             // A field not stored at the surface leaves the points next to it
             // missing rather than failing the whole field.
-            if (k == 0 && r.kind == Fetch::kFailed) r = {Fetch::kNoValues, 0};
+            if (k == 0 && r.kind == Fetch::kFailed) r = {Fetch::kNoValues, kNoFailure};
             return r;
         });
-    status = failed != 0 ? failed : passed;
+    status = failed != kNoFailure ? failed : passed;
     trace("getconstsigma end");
 }

@@ -49,14 +49,16 @@ std::vector<uint8_t> valid_points(std::span<const float> v) {
     return b;
 }
 
-bool failed(int32_t status) {
-    return static_cast<int16_t>(status & 0xffff) != 0;
+// A reader's status is told by its low sixteen bits, as the readers' own
+// callers keep it.
+bool failed(Status status) {
+    return static_cast<int16_t>(status.number() & 0xffff) != 0;
 }
 
 // One field on the file's own grid (or window) from the reader the request
 // belongs to. DMAP on a custom grid is not read here.
 void read_native(const C8& param, std::span<float> work, int32_t nx, int32_t ny, const C4& level,
-                 int16_t hour, int32_t& status) {
+                 int16_t hour, Status& status) {
     C4 lvl = level;
     if (HYBFLG) {
         if (surface_like_level(level))
@@ -88,7 +90,7 @@ class PieceHold {
 // away. Read a piece of stored columns at a time and laid side by side;
 // false (nothing read) for a window on the stored columns.
 bool read_across_seam(const C8& param, std::span<float> grid, int32_t nx, int32_t ny,
-                      const C4& level, int16_t hour, int32_t& status) {
+                      const C4& level, int16_t hour, Status& status) {
     const int32_t circle = NAVBLK.gempak ? 0 : seam_columns();
     const SubWin w = SUBWIN;
     if (circle <= 0 || (w.i1 >= NAVBLK.IXS && w.i2 <= NAVBLK.IXE)) return false;
@@ -118,7 +120,7 @@ bool read_across_seam(const C8& param, std::span<float> grid, int32_t nx, int32_
 
 // One field on the displayed window of the file's own grid.
 void read_window_native(const C8& param, std::span<float> grid, int32_t nx, int32_t ny,
-                        const C4& level, int16_t hour, int32_t& status) {
+                        const C4& level, int16_t hour, Status& status) {
     if (!read_across_seam(param, grid, nx, ny, level, hour, status))
         read_native(param, grid, nx, ny, level, hour, status);
 }
@@ -203,12 +205,12 @@ bool surface_like_level(const C4& level) {
 }
 
 void getit_at_current_hour(const C10& name, std::span<float> grid, const C4& level,
-                           int32_t& status) {
+                           Status& status) {
     GETIT(C8(name), grid, level, SPCBLK.IFHR, status);
 }
 
 void getit_counting(const C8& param, std::span<float> grid, const C4& level, int16_t& count) {
-    int32_t status = 0;
+    Status status;
     GETIT(param, grid, level, SPCBLK.IFHR, status);
     if (!failed(status)) ++count;
 }
@@ -219,13 +221,13 @@ void GETDMAPINTGRIB(std::span<int32_t> options, const Kgds& inputGrid, int32_t N
                     std::span<uint8_t> inBitmap, std::span<float> work, std::span<float> work2,
                     const Kgds& outputGrid, int32_t O, int32_t& outCount,
                     std::span<uint8_t> outBitmap, std::span<float> out, std::span<float> out2,
-                    int32_t NX, int32_t NY, const C4& level, int16_t hour, int32_t& status) {
+                    int32_t NX, int32_t NY, const C4& level, int16_t hour, Status& status) {
     trace("GETDMAPINTGRIB start ");
     const auto o = static_cast<std::size_t>(std::max(O, 0));
     // One of the file's position fields on the custom grid.
     const auto position = [&](const char* name, std::vector<float>& into) {
         C4 lvl = level;
-        int32_t s = 0;
+        Status s;
         GETIT1(C8(name), work, NX, NY, lvl, hour, s);
         if (failed(s)) return s;
         for (std::size_t k = 0; k < inBitmap.size() && k < work.size(); ++k)
@@ -237,7 +239,7 @@ void GETDMAPINTGRIB(std::span<int32_t> options, const Kgds& inputGrid, int32_t N
                 outBitmap, out, out2, iret);
         into.assign(out.begin(),
                     out.begin() + static_cast<std::ptrdiff_t>(std::min(o, out.size())));
-        return 0;
+        return kNoFailure;
     };
     std::vector<float> lat, lon;
     status = position("ALAT", lat);
@@ -255,13 +257,13 @@ void GETDMAPINTGRIB(std::span<int32_t> options, const Kgds& inputGrid, int32_t N
             for (std::size_t k = 0; k < n; ++k)
                 out[k] = map_scale(outputGrid, lat[k]);
         } else {
-            status = 1;
+            status = kNoMapScale;
         }
     }
     trace("GETDMAPINTGRIB end ");
 }
 
-void GETIT(const C8& param, std::span<float> grid, const C4& level, int16_t hour, int32_t& status) {
+void GETIT(const C8& param, std::span<float> grid, const C4& level, int16_t hour, Status& status) {
     const bool custom = KGDBLK.CGRFLG;
     if (TRCFLG)
         runlog::line((ListLine("getit start ") << SUBWIN.ISBSKP << hour << custom << HYBFLG).str());
@@ -284,7 +286,7 @@ void GETIT(const C8& param, std::span<float> grid, const C4& level, int16_t hour
     const auto n = static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny);
     // Scratch for a field that is not read straight into the caller's grid.
     std::vector<float> work;
-    status = 0;
+    status = kNoFailure;
 
     if (custom && (prm == "UGRD" || prm == "VGRD")) {
         runlog::line("");
@@ -292,13 +294,13 @@ void GETIT(const C8& param, std::span<float> grid, const C4& level, int16_t hour
         if (!HYBFLG && WRKNAM.climo <= 0) runlog::line("GETIT: GET VECTOR DATA HERE...");
         work.assign(n, 0.0f);
         std::vector<float> work2(n, 0.0f);
-        int32_t su = 0, sv = 0;
+        Status su, sv;
         read_native(C8("UGRD"), work, nx, ny, lvl, hour, su);
         read_native(C8("VGRD"), work2, nx, ny, lvl, hour, sv);
         // Never interpolate a component that was not read.
         status = failed(su) ? su : sv;
         if (failed(status)) {
-            trace((ListLine("getit end ") << status).str());
+            trace((ListLine("getit end ") << status.number()).str());
             return;
         }
         runlog::line("INTERPOLATE VECTOR DATA " + prm.str());
@@ -335,5 +337,5 @@ void GETIT(const C8& param, std::span<float> grid, const C4& level, int16_t hour
             }
         }
     }
-    trace((ListLine("getit end ") << status).str());
+    trace((ListLine("getit end ") << status.number()).str());
 }

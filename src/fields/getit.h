@@ -9,19 +9,20 @@
 // then holds; "UGRD" and "VGRD" are then read and turned together as a wind
 // pair, and "DMAP" (map scale) is computed for the custom grid.
 //
-// Status: 0 read; otherwise the reader's status (kFieldNotFound not in the directory,
-// 1 listed but unreadable). A wind pair with one component unreadable fails
+// Status: kNoFailure read; otherwise the reader's status (kFieldNotFound not in the
+// directory, kFieldUnreadable listed but unreadable). A wind pair with one component unreadable fails
 // with that component's status (the "UGRD" one when both fail).
 #pragma once
 
 #include <cstdint>
 #include <span>
 
+#include "core/console/statuses.h"
 #include "core/format/fixed_text.h"
 #include "gridfile/records.h"
 
 void GETIT(const nimbo::C8& param, std::span<float> grid, const nimbo::C4& level, int16_t hour,
-           int32_t& status);
+           nimbo::Status& status);
 
 // The map scale of the custom grid, from the file's "ALAT" and "ALON"
 // interpolated to it: `out` receives O values. inputGrid is the file's own
@@ -32,14 +33,14 @@ void GETDMAPINTGRIB(std::span<int32_t> options, const nimbo::Kgds& inputGrid, in
                     std::span<uint8_t> inBitmap, std::span<float> work, std::span<float> work2,
                     const nimbo::Kgds& outputGrid, int32_t O, int32_t& outCount,
                     std::span<uint8_t> outBitmap, std::span<float> out, std::span<float> out2,
-                    int32_t NX, int32_t NY, const nimbo::C4& level, int16_t hour, int32_t& status);
+                    int32_t NX, int32_t NY, const nimbo::C4& level, int16_t hour,
+                    nimbo::Status& status);
 
 namespace nimbo {
 
 // GETIT at the request's current forecast hour (SPCBLK.IFHR), for callers
 // that name the field with up to ten characters.
-void getit_at_current_hour(const C10& name, std::span<float> grid, const C4& level,
-                           int32_t& status);
+void getit_at_current_hour(const C10& name, std::span<float> grid, const C4& level, Status& status);
 
 // GETIT at the current forecast hour that raises `count` by one when the
 // field was delivered and leaves it alone otherwise.

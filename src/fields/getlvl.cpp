@@ -21,11 +21,11 @@
 using nimbo::C10;
 using nimbo::C4;
 using nimbo::C8;
+using nimbo::kNoFailure;
 using nimbo::ListLine;
+using nimbo::Status;
 
 namespace {
-
-constexpr int32_t kNoRule = 99;
 
 std::size_t points(int32_t nx, int32_t ny) {
     return nx > 0 && ny > 0 ? static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny) : 0;
@@ -41,9 +41,9 @@ bool is_pressure_name(const C8& name) {
 }
 
 // One stored field; the level comes back as passed.
-int32_t fetch(const C8& name, float* grid, int32_t nx, int32_t ny, const C4& level, int16_t hour) {
+Status fetch(const C8& name, float* grid, int32_t nx, int32_t ny, const C4& level, int16_t hour) {
     C4 lv = level;
-    int32_t status = 0;
+    Status status;
     nimbo::field_routes().getit(name, grid, nx, ny, lv, hour, status);
     return status;
 }
@@ -123,14 +123,14 @@ void convert_units(const C8& name, float* grid, std::size_t n, int unit) {
 }
 
 // The first of the names found at the level, or the last status.
-int32_t try_names(std::span<const std::string_view> names, C8& found, float* grid, int32_t nx,
-                  int32_t ny, const C4& level, int16_t hour) {
-    int32_t status = 0;
+Status try_names(std::span<const std::string_view> names, C8& found, float* grid, int32_t nx,
+                 int32_t ny, const C4& level, int16_t hour) {
+    Status status;
     for (const std::string_view alt : names) {
         status = fetch(C8(alt), grid, nx, ny, level, hour);
-        if (status == 0) {
+        if (status == kNoFailure) {
             found = C8(alt);
-            return 0;
+            return kNoFailure;
         }
     }
     return status;
@@ -138,17 +138,17 @@ int32_t try_names(std::span<const std::string_view> names, C8& found, float* gri
 
 // The precipitation alternates at the surface: the renamed name again, the
 // old short names, the newer long names and, on GEMPAK files, theirs.
-int32_t precip_alternates(C8& name, int& unit, float* grid, int32_t nx, int32_t ny, int16_t hour) {
+Status precip_alternates(C8& name, int& unit, float* grid, int32_t nx, int32_t ny, int16_t hour) {
     const C4 sfc(" SFC");
     apply_precip_naming(name, unit, true);
-    int32_t status = fetch(name, grid, nx, ny, sfc, hour);
-    if (status == 0) {
+    Status status = fetch(name, grid, nx, ny, sfc, hour);
+    if (status == kNoFailure) {
         nimbo::MSCBLK.precip_alternate = 1;
-        return 0;
+        return kNoFailure;
     }
     if (name.view().substr(0, 3) == "PWA") {
         status = fetch(name, grid, nx, ny, sfc, hour);
-        if (status == 0) return 0;
+        if (status == kNoFailure) return kNoFailure;
     }
     const std::string stem3(name.view().substr(0, 3));
     const std::string stem4(name.view().substr(0, 4));
@@ -179,44 +179,44 @@ int32_t precip_alternates(C8& name, int& unit, float* grid, int32_t nx, int32_t 
         if (k == gempak + 3 && stem3 == "TPC")
             nimbo::runlog::line("getlvl: DO THIS TRY FOR GEMPAK LONG  PARAMETER PRECIP NAME");
         status = fetch(C8(tries[k]), grid, nx, ny, sfc, hour);
-        if (status == 0) {
+        if (status == kNoFailure) {
             nimbo::MSCBLK.precip_alternate = 1;
-            return 0;
+            return kNoFailure;
         }
     }
     return status;
 }
 
 // The pressure alternates and, failing them, the pressure of the level.
-int32_t pressure_alternates(C8& name, float* grid, int32_t nx, int32_t ny, const C4& level,
-                            int16_t hour) {
+Status pressure_alternates(C8& name, float* grid, int32_t nx, int32_t ny, const C4& level,
+                           int16_t hour) {
     static constexpr std::array<std::string_view, 3> kMslNames{"PRSR", "PRSE", "PRSS"};
     const C4 msl(" MSL");
     if (level == msl) {
-        if (try_names(kMslNames, name, grid, nx, ny, level, hour) == 0) return 0;
+        if (try_names(kMslNames, name, grid, nx, ny, level, hour) == kNoFailure) return kNoFailure;
     }
     if (name == "PMSL" && !(nimbo::SPCBLK.LVL == msl)) {
         // A sea-level field is fetched at its own level whatever level is
         // current: under its own name first, as the converters store it.
-        if (fetch(C8("PMSL"), grid, nx, ny, msl, hour) == 0) return 0;
+        if (fetch(C8("PMSL"), grid, nx, ny, msl, hour) == kNoFailure) return kNoFailure;
         // Found at sea level: the titles show that level.
-        if (fetch(C8("PRES"), grid, nx, ny, msl, hour) == 0) {
+        if (fetch(C8("PRES"), grid, nx, ny, msl, hour) == kNoFailure) {
             name = C8("PRES");
             nimbo::CNTBLK.label_level1 = msl;
-            return 0;
+            return kNoFailure;
         }
-        if (try_names(kMslNames, name, grid, nx, ny, msl, hour) == 0) {
+        if (try_names(kMslNames, name, grid, nx, ny, msl, hour) == kNoFailure) {
             nimbo::CNTBLK.label_level1 = msl;
-            return 0;
+            return kNoFailure;
         }
     }
     // The pressure of the level is no sea-level pressure: PMSL is not found
     // (the reader's status for a field not in the directory).
-    if (name == "PMSL") return 301;
+    if (name == "PMSL") return nimbo::kFieldNotFound;
     const int16_t mode = name == "ALTI"   ? kAltimeterHpa
                          : name == "ALTM" ? kAltimeterInches
                                           : kPresLevel;
-    int32_t status = 0;
+    Status status;
     PRES(grid, nx, ny, level, hour, mode, status);
     return status;
 }
@@ -236,10 +236,10 @@ bool nimbo::has_stored_alternates(const C8& name) {
 }
 
 void GETLVL(C8& name, float* grid, int32_t nx, int32_t ny, C4& level, int16_t hour,
-            int32_t& status) {
+            Status& status) {
     nimbo::trace(
         [&] { return (ListLine("getlvl start ") << name.str() << hour << nx << ny).str(); });
-    status = 0;
+    status = kNoFailure;
     nimbo::SPCBLK.LVL = level;
     nimbo::MSCBLK.precip_alternate = 0;
     const std::size_t n = points(nx, ny);
@@ -254,26 +254,26 @@ void GETLVL(C8& name, float* grid, int32_t nx, int32_t ny, C4& level, int16_t ho
     name = name.left_justified();
     status = fetch(name, grid, nx, ny, lv, hour);
 
-    if (status != 0) {
+    if (status != kNoFailure) {
         if (!(name == "PRES" || name == "PMSL"))
             nimbo::runlog::line("getlvl: NOT FOUND IN \"GETIT\"...CONTINUING - " + name.str());
         if (is_pressure_name(name)) {
             status = pressure_alternates(name, grid, nx, ny, caller_level, hour);
         } else {
             if (is_precip(name)) status = precip_alternates(name, unit, grid, nx, ny, hour);
-            if (status != 0 && (name == "CINH" || name == "CIN" || name == "CINS")) {
+            if (status != kNoFailure && (name == "CINH" || name == "CIN" || name == "CINS")) {
                 static constexpr std::array<std::string_view, 3> kCin{"CINH", "CIN", "CINS"};
                 for (const std::string_view alt : kCin) {
                     name = C8(alt);
                     status = fetch(name, grid, nx, ny, C4(" SFC"), hour);
-                    if (status == 0) break;
+                    if (status == kNoFailure) break;
                 }
             }
         }
     }
-    if (status == 0) convert_units(name, grid, n, unit);
+    if (status == kNoFailure) convert_units(name, grid, n, unit);
     level = caller_level;
-    nimbo::trace([&] { return (ListLine("getlvl end ") << status).str(); });
+    nimbo::trace([&] { return (ListLine("getlvl end ") << status.number()).str(); });
 }
 
 namespace {
@@ -298,41 +298,41 @@ void fill(float* grid, std::size_t n, float v) {
 }
 
 // Surface pressure in hPa through the level fetch.
-int32_t surface_pressure(float* grid, int32_t nx, int32_t ny, int16_t hour) {
+Status surface_pressure(float* grid, int32_t nx, int32_t ny, int16_t hour) {
     C8 name("PRES");
     C4 sfc(" SFC");
-    int32_t status = 0;
+    Status status;
     GETLVL(name, grid, nx, ny, sfc, hour, status);
-    if (status == 0) pa_to_hpa(grid, points(nx, ny));
+    if (status == kNoFailure) pa_to_hpa(grid, points(nx, ny));
     return status;
 }
 
 // Pressure on a sigma (S, sigma in thousandths) or boundary-layer level (B,
 // depth in hPa below the surface).
-int32_t layer_pressure(float* grid, int32_t nx, int32_t ny, int16_t hour, char kind, float number) {
-    const int32_t status = surface_pressure(grid, nx, ny, hour);
-    if (status != 0) return status;
+Status layer_pressure(float* grid, int32_t nx, int32_t ny, int16_t hour, char kind, float number) {
+    const Status status = surface_pressure(grid, nx, ny, hour);
+    if (status != kNoFailure) return status;
     const std::size_t n = points(nx, ny);
     for (std::size_t k = 0; k < n; ++k) {
         if (nimbo::is_missing(grid[k])) continue;
         grid[k] = kind == 'S' ? number * 0.001f * grid[k] : grid[k] - number;
     }
-    return 0;
+    return kNoFailure;
 }
 
 // Surface pressure from mean-sea-level pressure and terrain height; EMSL at
 // the mean sea level when no terrain is stored.
-int32_t sfc_pressure_from_msl(float* grid, int32_t nx, int32_t ny, int16_t hour) {
+Status sfc_pressure_from_msl(float* grid, int32_t nx, int32_t ny, int16_t hour) {
     const std::size_t n = points(nx, ny);
     std::vector<float> z(n);
-    if (fetch(C8("HGHT"), z.data(), nx, ny, C4(" SFC"), hour) != 0) {
+    if (fetch(C8("HGHT"), z.data(), nx, ny, C4(" SFC"), hour) != kNoFailure) {
         const C4 kept = nimbo::SPCBLK.LVL;
-        const int32_t status = fetch(C8("EMSL"), grid, nx, ny, C4(" MSL"), hour);
+        const Status status = fetch(C8("EMSL"), grid, nx, ny, C4(" MSL"), hour);
         nimbo::SPCBLK.LVL = kept;
         return status;
     }
-    const int32_t status = fetch(C8("PRES"), grid, nx, ny, C4(" MSL"), hour);
-    if (status != 0) return status;
+    const Status status = fetch(C8("PRES"), grid, nx, ny, C4(" MSL"), hour);
+    if (status != kNoFailure) return status;
     pa_to_hpa(grid, n);
     for (std::size_t k = 0; k < n; ++k) {
         if (nimbo::is_missing(grid[k]) || nimbo::is_missing(z[k])) {
@@ -341,19 +341,18 @@ int32_t sfc_pressure_from_msl(float* grid, int32_t nx, int32_t ny, int16_t hour)
         }
         grid[k] = grid[k] * std::pow((288.0f - 0.0065f * z[k]) / 288.0f, 5.256f);
     }
-    return 0;
+    return kNoFailure;
 }
 
-int32_t altimeter(float* grid, int32_t nx, int32_t ny, const C4& level, int16_t hour,
-                  int16_t mode) {
+Status altimeter(float* grid, int32_t nx, int32_t ny, const C4& level, int16_t hour, int16_t mode) {
     const std::size_t n = points(nx, ny);
     std::vector<float> second(n);
     if (level[0] == 'I') {
         // Pressure of the isentropic surface from its temperature.
-        int32_t status = fetch(C8("THTA"), grid, nx, ny, level, hour);
-        if (status != 0) return status;
+        Status status = fetch(C8("THTA"), grid, nx, ny, level, hour);
+        if (status != kNoFailure) return status;
         status = fetch(C8("TEMP"), second.data(), nx, ny, level, hour);
-        if (status != 0) return status;
+        if (status != kNoFailure) return status;
         for (std::size_t k = 0; k < n; ++k) {
             if (nimbo::is_missing(grid[k]) || nimbo::is_missing(second[k])) {
                 grid[k] = nimbo::GMISS;
@@ -361,12 +360,12 @@ int32_t altimeter(float* grid, int32_t nx, int32_t ny, const C4& level, int16_t 
             }
             grid[k] = 1000.0f * std::pow(second[k] / grid[k], 3.5f);
         }
-        return 0;
+        return kNoFailure;
     }
-    int32_t status = surface_pressure(grid, nx, ny, hour);
-    if (status != 0) return status;
+    Status status = surface_pressure(grid, nx, ny, hour);
+    if (status != kNoFailure) return status;
     status = fetch(C8("HGHT"), second.data(), nx, ny, C4(" SFC"), hour);
-    if (status != 0) return status;
+    if (status != kNoFailure) return status;
     for (std::size_t k = 0; k < n; ++k) {
         if (nimbo::is_missing(grid[k]) || nimbo::is_missing(second[k])) {
             grid[k] = nimbo::GMISS;
@@ -376,17 +375,17 @@ int32_t altimeter(float* grid, int32_t nx, int32_t ny, const C4& level, int16_t 
             grid[k] * std::pow(1.0f - 6.5f * (second[k] / 1000.0f) / 288.15f, -5.255853f);
         grid[k] = mode == kAltimeterInches ? 29.921f * a / 1013.25f : a;
     }
-    return 0;
+    return kNoFailure;
 }
 
 } // namespace
 
 void PRES(float* grid, int32_t nx, int32_t ny, const C4& level, int16_t hour, int16_t mode,
-          int32_t& status) {
+          Status& status) {
     nimbo::trace([&] { return (ListLine("pres start - IPFLG = ") << mode).str(); });
     const C4 kept = nimbo::SPCBLK.LVL;
     const std::size_t n = points(nx, ny);
-    status = kNoRule;
+    status = nimbo::kLevelNotUnderstood;
     const C4 lv = level;
     if (mode >= kAltimeterHpa) {
         status = altimeter(grid, nx, ny, lv, hour, mode);
@@ -399,7 +398,7 @@ void PRES(float* grid, int32_t nx, int32_t ny, const C4& level, int16_t hour, in
         }
         if (p >= 1.0E-15f) {
             fill(grid, n, p);
-            status = 0;
+            status = kNoFailure;
         }
     } else if ((lv[3] == 'M' || lv[3] == 'U') && blank_or_digit(lv[0]) && blank_or_digit(lv[1]) &&
                blank_or_digit(lv[2])) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "core/console/statuses.h"
 #include "core/format/fixed_text.h"
 
 // Fills nx by ny values at `grid`, or returns a nonzero status (the last
@@ -16,7 +17,7 @@
 // in hPa, precipitation in the unit its fourth letter asks for, moisture
 // floored; missing points stay missing.
 void GETLVL(nimbo::C8& name, float* grid, int32_t nx, int32_t ny, nimbo::C4& level, int16_t hour,
-            int32_t& status);
+            nimbo::Status& status);
 
 namespace nimbo {
 // True for the names GETLVL also finds under other stored names: the
@@ -38,4 +39,4 @@ enum PresMode : int16_t { kPresLevel = 0, kAltimeterHpa = 10, kAltimeterInches =
 // height-above-ground levels; the altimeter setting in modes 10 and 11.
 // Status 0; kLevelNotUnderstood when the level has no rule (the grid is then untouched).
 void PRES(float* grid, int32_t nx, int32_t ny, const nimbo::C4& level, int16_t hour, int16_t mode,
-          int32_t& status);
+          nimbo::Status& status);

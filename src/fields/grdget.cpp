@@ -36,7 +36,10 @@ using nimbo::C10;
 using nimbo::C3;
 using nimbo::C4;
 using nimbo::C8;
+using nimbo::kFieldNotFound;
+using nimbo::kNoFailure;
 using nimbo::ListLine;
+using nimbo::Status;
 
 namespace {
 
@@ -53,7 +56,7 @@ enum class Outcome {
 
 struct FieldResult {
     Outcome outcome = Outcome::kDone;
-    int32_t status = 0;
+    Status status;
     int16_t refusal = 0;
     bool unclaimed = false;                   // no derivation took the name and no level held it
     std::optional<C4> read_at = std::nullopt; // where it was looked for, if not at the level asked
@@ -62,11 +65,11 @@ struct FieldResult {
 FieldResult done() {
     return {};
 }
-FieldResult failed(int32_t status) {
-    return {Outcome::kFailed, status != 0 ? status : nimbo::kFieldNotFound, 0};
+FieldResult failed(Status status) {
+    return {Outcome::kFailed, status != kNoFailure ? status : kFieldNotFound, 0};
 }
-FieldResult final_status(int32_t status) {
-    return status == 0 ? done() : failed(status);
+FieldResult final_status(Status status) {
+    return status == kNoFailure ? done() : failed(status);
 }
 
 // The name of the field last dispatched by any call, nested ones included:
@@ -94,10 +97,10 @@ int16_t w16(int32_t v) {
 }
 
 // The level fetch into `grid`; the level and name passed stay as they are.
-int32_t getlvl(const C8& name, float* grid, const Request& rq, const C4& level, int16_t hour) {
+Status getlvl(const C8& name, float* grid, const Request& rq, const C4& level, int16_t hour) {
     C8 n = name;
     C4 lv = level;
-    int32_t status = 0;
+    Status status;
     GETLVL(n, grid, rq.nx, rq.ny, lv, hour, status);
     return status;
 }
@@ -112,23 +115,22 @@ FieldResult post_process(const Request& rq, float* s, const C4& level) {
         float amin = 0, amax = 0, amean = 0, astd = 0;
         GDSTAT(s, rq.nx, rq.ny, nimbo::GMISS, nmiss, amin, amax, amean, astd, iret);
         // A flat field still has its minimum; too few points present do not.
-        if (iret == nimbo::kTooFewValues) return failed(iret.number());
+        if (iret == nimbo::kTooFewValues) return failed(iret);
         if (amin > 2000.0f) GMULTC(s, s, 0.01f, rq.nx, rq.ny, 1, rq.nx, 1, rq.ny);
     }
     return done();
 }
 
 FieldResult refused(int16_t code) {
-    return {Outcome::kRefused, nimbo::kFieldNotFound, code};
+    return {Outcome::kRefused, kFieldNotFound, code};
 }
 
 // The vertical-motion estimate of the level; "VVEL" gets it negated, as a
 // stored OMEG is for VVEL (the estimate has the sign of omega).
-int32_t estimated_omega(bool vvel, float* s, int32_t nx, int32_t ny, const C4& level,
-                        int16_t hour) {
-    int32_t status = 0;
+Status estimated_omega(bool vvel, float* s, int32_t nx, int32_t ny, const C4& level, int16_t hour) {
+    Status status;
     nimbo::field_routes().getomegavvel(s, 1, nx, ny, level, hour, 1, status);
-    if (status == 0 && vvel) GMULTC(s, s, -1.0f, nx, ny, 1, nx, 1, ny);
+    if (status == kNoFailure && vvel) GMULTC(s, s, -1.0f, nx, ny, 1, nx, 1, ny);
     return status;
 }
 
@@ -139,10 +141,10 @@ FieldResult omega_scaling(const Request& rq, float* s, const C4& level, int16_t 
     nimbo::Status iret;
     float amin = 0, amax = 0, amean = 0, astd = 0;
     GDSTAT(s, rq.nx, rq.ny, nimbo::GMISS, nmiss, amin, amax, amean, astd, iret);
-    if (iret != nimbo::kNoFailure)
+    if (iret != kNoFailure)
         return final_status(estimated_omega(rq.name == "VVEL", s, rq.nx, rq.ny, level, hour));
     if (astd > 0.01f) GMULTC(s, s, 0.01f, rq.nx, rq.ny, 1, rq.nx, 1, rq.ny);
-    return {Outcome::kDoneNoLayer, 0, 0};
+    return {Outcome::kDoneNoLayer, kNoFailure, 0};
 }
 
 float saturation_vapour(float x) {
@@ -160,11 +162,11 @@ FieldResult isentropic_moisture(const Request& rq, const C10& name, float* s, co
     int16_t err = 0;
     routes.maktht(C10("MIXR"), s, 1, theta, hour, rq.nx, rq.ny, err);
     if (err == 0) routes.maktht(C10("PRES"), s, 2, theta, hour, rq.nx, rq.ny, err);
-    if (err != 0) return failed(nimbo::kFieldNotFound);
+    if (err != 0) return failed(kFieldNotFound);
     routes.dptemp(s, pres, rq.nx, rq.ny, s);
     if (name == "DWPT") return done();
     routes.maktht(C10("TEMP"), s, 3, theta, hour, rq.nx, rq.ny, err);
-    if (err != 0) return failed(nimbo::kFieldNotFound);
+    if (err != 0) return failed(kFieldNotFound);
     for (std::size_t k = 0; k < n; ++k) {
         if (nimbo::is_missing(s[k]) || nimbo::is_missing(temp[k])) {
             s[k] = nimbo::GMISS;
@@ -181,17 +183,17 @@ FieldResult isentropic_moisture(const Request& rq, const C10& name, float* s, co
 // height and sigma, isentropic and potential-vorticity levels. `status` is
 // the failure of the field so far.
 FieldResult level_kind_routing(const Request& rq, const C10& name, const C8& fetch, float* s,
-                               const C4& level, int16_t hour, int32_t status) {
+                               const C4& level, int16_t hour, Status status) {
     const auto& routes = nimbo::field_routes();
     switch (level[0]) {
     case 'H':
     case 'S': {
-        int32_t st = 0;
+        Status st;
         if (level[0] == 'H')
             routes.getconsthght(fetch, s, 1, rq.nx, rq.ny, level, hour, st);
         else
             routes.getconstsigma(fetch, s, 1, rq.nx, rq.ny, level, hour, st);
-        if (st != 0) return {Outcome::kEarlyReturn, st, 0};
+        if (st != kNoFailure) return {Outcome::kEarlyReturn, st, 0};
         return post_process(rq, s, level);
     }
     case 'I':
@@ -205,7 +207,7 @@ FieldResult level_kind_routing(const Request& rq, const C10& name, const C8& fet
             return post_process(rq, s, level);
         }
         if (name == "DWPT" || name == "RELH") return isentropic_moisture(rq, name, s, theta, hour);
-        return failed(nimbo::kFieldNotFound);
+        return failed(kFieldNotFound);
     }
     default:
         break;
@@ -235,7 +237,7 @@ int pwater_unit(C10& name) {
 // A stability index (PWATER in the unit asked for).
 FieldResult stability(const Request& rq, const C10& name, int pwat_unit, float* s, const C4& level,
                       int16_t hour) {
-    int32_t status = 0;
+    Status status;
     nimbo::field_routes().getstab(name, s, 1, rq.nx, rq.ny, level, hour, 0, status);
     if (name == "PWATER" && (pwat_unit == 2 || pwat_unit == 3)) {
         nimbo::runlog::line((ListLine("***** GRDGET: CALC/CONVERT PWAT 2 - ") << pwat_unit).str());
@@ -261,12 +263,12 @@ int32_t position(const C10& name, std::initializer_list<const char*> names) {
 }
 
 // Tries the names at their levels in order; the first found is kept.
-int32_t first_found(const Request& rq, float* s, int16_t hour,
-                    std::initializer_list<std::pair<const char*, const char*>> tries) {
-    int32_t status = nimbo::kFieldNotFound;
+Status first_found(const Request& rq, float* s, int16_t hour,
+                   std::initializer_list<std::pair<const char*, const char*>> tries) {
+    Status status = kFieldNotFound;
     for (const auto& [n, lv] : tries) {
         status = getlvl(C8(n), s, rq, C4(lv), hour);
-        if (status == 0) break;
+        if (status == kNoFailure) break;
     }
     return status;
 }
@@ -280,7 +282,7 @@ FieldResult dispatch(Request& rq, float* s, const C4& level, int16_t hour) {
     SPCBLK.LVL = level;
     const C8 fetch(name == "TMPK" ? std::string_view("TEMP") : name.view().substr(0, 8));
     g_last_fetch = fetch;
-    int32_t status = 0;
+    Status status;
 
     if (name == "THTA" || name == "THTV") {
         const int32_t kind = name == "THTA" ? nimbo::kThetaPlain : nimbo::kThetaVirtual;
@@ -289,19 +291,19 @@ FieldResult dispatch(Request& rq, float* s, const C4& level, int16_t hour) {
     }
     if (nimbo::is_moisture_name(name)) {
         routes.mixr(s, nx, ny, level, hour, name, status);
-        if (status == 0) return post_process(rq, s, level);
+        if (status == kNoFailure) return post_process(rq, s, level);
         return level_kind_routing(rq, name, fetch, s, level, hour, status);
     }
 
     status = getlvl(fetch, s, rq, level, hour);
-    if (status == 0) {
+    if (status == kNoFailure) {
         if (name == "VVEL" || name == "OMEG") return omega_scaling(rq, s, level, hour);
         return post_process(rq, s, level);
     }
 
     if (name == "LIFT" || name == "LFTX") {
         const C4 kept = SPCBLK.LVL;
-        const int32_t st =
+        const Status st =
             name == "LIFT"
                 ? first_found(rq, s, hour,
                               {{"LIFT", " SFC"},
@@ -313,19 +315,19 @@ FieldResult dispatch(Request& rq, float* s, const C4& level, int16_t hour) {
                       rq, s, hour,
                       {{"LIFT", " SFC"}, {"LFT4", " SFC"}, {"LFTS", " SFC"}, {"LIFT", "B015"}});
         SPCBLK.LVL = kept;
-        if (st == 0) return post_process(rq, s, level);
+        if (st == kNoFailure) return post_process(rq, s, level);
         return stability(rq, name, 0, s, level, hour);
     }
     if (level == " SFC") {
         status = getlvl(fetch, s, rq, C4("  2M"), hour);
-        if (status != 0) status = getlvl(fetch, s, rq, C4(" 10M"), hour);
-        if (status == 0) return post_process(rq, s, level);
+        if (status != kNoFailure) status = getlvl(fetch, s, rq, C4(" 10M"), hour);
+        if (status == kNoFailure) return post_process(rq, s, level);
     }
     if (name == "CAPE" || name == "CINH") {
         // Found, the surface stays the current level; not found, the
         // request keeps the level it came with.
         status = getlvl(fetch, s, rq, C4(" SFC"), hour);
-        if (status != 0) {
+        if (status != kNoFailure) {
             FieldResult r = failed(status);
             r.read_at = C4(" SFC");
             return r;
@@ -341,9 +343,9 @@ FieldResult dispatch(Request& rq, float* s, const C4& level, int16_t hour) {
         return post_process(rq, s, level);
     }
     if (name == "VTMK") {
-        int32_t st = 0;
+        Status st;
         routes.calcvtemp(s, nx, ny, level, hour, st);
-        if (st == 0) return post_process(rq, s, level);
+        if (st == kNoFailure) return post_process(rq, s, level);
         status = st;
     }
     // The best (four-layer) lifted index is one field of the ground, which
@@ -356,10 +358,9 @@ FieldResult dispatch(Request& rq, float* s, const C4& level, int16_t hour) {
         const std::vector<C4> held = nimbo::levels_holding(C8("LFT4"), hour);
         const auto sfc = std::find(held.begin(), held.end(), C4(" SFC"));
         const C4 stored = sfc != held.end() ? *sfc : held.empty() ? C4() : held.front();
-        const int32_t st =
-            held.empty() ? nimbo::kFieldNotFound : getlvl(fetch, s, rq, stored, hour);
+        const Status st = held.empty() ? kFieldNotFound : getlvl(fetch, s, rq, stored, hour);
         SPCBLK.LVL = level;
-        if (st == 0) {
+        if (st == kNoFailure) {
             nimbo::CNTBLK.label_level1 = stored;
             nimbo::outcome::notice("LFT4 IS STORED AT " + stored.trimmed() + ", NOT AT " +
                                    level.trimmed() + " - THE FILE'S " + stored.trimmed() +
@@ -374,22 +375,22 @@ FieldResult dispatch(Request& rq, float* s, const C4& level, int16_t hour) {
         return stability(rq, stab_name, pwat_unit, s, level, hour);
 
     if (const int32_t v = position(name, {"PWBZ", "TWBZ", "HWBZ"}); v > 0) {
-        status = 0;
+        status = kNoFailure;
         routes.calcwbz(s, 1, nx, ny, level, hour, v, status);
         return final_status(status);
     }
     if (const int32_t v = position(name, {"WBTK", "WBTC", "WBTF"}); v > 0) {
-        status = 0;
+        status = kNoFailure;
         routes.calcwbt(s, 1, nx, ny, level, hour, v, status);
         return final_status(status);
     }
     if (const int32_t v = position(name, {"CNPR", "CNPD"}); v > 0) {
-        status = 0;
+        status = kNoFailure;
         routes.condpr(s, 1, nx, ny, level, hour, v, status);
         return final_status(status);
     }
     if (name == "DENS") {
-        status = 0;
+        status = kNoFailure;
         routes.calcdensity(s, 1, nx, ny, level, hour, status);
         return final_status(status);
     }
@@ -399,10 +400,10 @@ FieldResult dispatch(Request& rq, float* s, const C4& level, int16_t hour) {
                           : name == "OMEG" ? "VVEL"
                           : name == "VVEL" ? "OMEG"
                                            : nullptr;
-        if (alt != nullptr && getlvl(C8(alt), s, rq, level, hour) == 0) {
+        if (alt != nullptr && getlvl(C8(alt), s, rq, level, hour) == kNoFailure) {
             if (!(name == "OMGA")) GMULTC(s, s, -1.0f, nx, ny, 1, nx, 1, ny);
             nimbo::MOTION_IN_PA = true; // not scaled as a stored one is
-            return {Outcome::kDoneNoLayer, 0, 0};
+            return {Outcome::kDoneNoLayer, kNoFailure, 0};
         }
         return final_status(estimated_omega(name == "VVEL", s, nx, ny, level, hour));
     }
@@ -437,9 +438,8 @@ void report_refusal(const Request& rq, int16_t code) {
 // give no parameter: not a field at all, so the data are not to blame.
 bool unknown_word(const FieldResult& r, const C10& name) {
     const C8 stored(name.view().substr(0, 8));
-    return r.unclaimed && r.status == nimbo::kFieldNotFound &&
-           !nimbo::has_stored_alternates(stored) && !nimbo::in_parameter_table(stored) &&
-           !nimbo::in_conversion_table(stored);
+    return r.unclaimed && r.status == kFieldNotFound && !nimbo::has_stored_alternates(stored) &&
+           !nimbo::in_parameter_table(stored) && !nimbo::in_conversion_table(stored);
 }
 
 // " - THE DATA FILE HOLDS ONLY HOUR 120" when the file has no `hour`.
@@ -503,7 +503,7 @@ void say_not_found(std::string head, const std::string& beside) {
 // the ingredients noted missing after `ingredients_before` are named.
 void report_failure(const Request& rq, const FieldResult& r, const C4& level, int16_t hour,
                     bool told, std::size_t ingredients_before) {
-    const int32_t status = r.status;
+    const Status status = r.status;
     // A precipitation word is made of the run's field at the ground: that
     // one is missing.
     const C8 asked(rq.name.view().substr(0, 8));
@@ -513,7 +513,7 @@ void report_failure(const Request& rq, const FieldResult& r, const C4& level, in
     const C8 stored = made ? source : asked;
     if (!rq.silent) {
         const bool inventory = status == nimbo::kInventoryError;
-        if (status == nimbo::kFieldNotFound || inventory) {
+        if (status == kFieldNotFound || inventory) {
             const std::string line = " ---- " + rq.name.str() + " " +
                                      level.right_justified().str().insert(0, 6, ' ') + " " +
                                      nimbo::fmt_i(hour, 4) + " " +
@@ -549,7 +549,7 @@ void report_failure(const Request& rq, const FieldResult& r, const C4& level, in
             // own message: an unattended run names the field.
             nimbo::outcome::reason(rq.name.trimmed() + " COULD NOT BE READ OR FORMED AT LEVEL " +
                                    level.trimmed() + " HOUR " + std::to_string(hour) + " (STATUS " +
-                                   std::to_string(status) + ")" +
+                                   std::to_string(status.number()) + ")" +
                                    nimbo::outcome::missing_ingredients(ingredients_before));
         }
         if (plan_view() && nimbo::WRKNAM.result_status == 1) TWAIT(-1);
@@ -559,7 +559,7 @@ void report_failure(const Request& rq, const FieldResult& r, const C4& level, in
 
 } // namespace
 
-void GRDGET(C10& name, float* grid, int32_t& nx, int32_t& ny, int32_t& status) {
+void GRDGET(C10& name, float* grid, int32_t& nx, int32_t& ny, Status& status) {
     nimbo::trace([&] {
         return (ListLine("grdget start ") << nx << ny << name.str() << SPCBLK.layer_word).str();
     });
@@ -574,7 +574,7 @@ void GRDGET(C10& name, float* grid, int32_t& nx, int32_t& ny, int32_t& status) {
     rq.nx = nx;
     rq.ny = ny;
     rq.silent = status == nimbo::kSilentFetch;
-    status = 0;
+    status = kNoFailure;
 
     auto& labels = nimbo::CNTBLK;
     labels.label_hour1 = labels.label_hour2 = -999;
@@ -645,6 +645,7 @@ void GRDGET(C10& name, float* grid, int32_t& nx, int32_t& ny, int32_t& status) {
     nx = caller_nx;
     ny = caller_ny;
     name = caller_name;
-    nimbo::trace(
-        [&] { return (ListLine("grdget end ") << status << SPCBLK.LVL.str() << nx << ny).str(); });
+    nimbo::trace([&] {
+        return (ListLine("grdget end ") << status.number() << SPCBLK.LVL.str() << nx << ny).str();
+    });
 }

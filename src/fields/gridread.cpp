@@ -290,8 +290,8 @@ Pak181Mark* kept_mark(const std::string& path, int64_t first) {
 }
 
 // The PAK181 path of the grid reader. Returns the status.
-int32_t read_packed(const C8& param, const C4& level, int32_t pointer, std::span<float> grid,
-                    int32_t ld, int32_t nrows) {
+Status read_packed(const C8& param, const C4& level, int32_t pointer, std::span<float> grid,
+                   int32_t ld, int32_t nrows) {
     runlog::line((ListLine("FILEVERSION = ") << NAVBLK.version).str());
     const Pak181Window w = read_window();
     const int32_t nxs = w.nxs, nys = w.nys;
@@ -305,14 +305,14 @@ int32_t read_packed(const C8& param, const C4& level, int32_t pointer, std::span
     const int32_t G = GRDHDR.NRECFL;
     if (G < 2 || R < 1 || JGL < 7 || nxs < 1 || nys < 1) {
         runlog::line("getit1: GRID FILE HEADER NOT USABLE");
-        return 1;
+        return kFieldUnreadable;
     }
     const GridPlace place = locate_grid(pointer, G, R, IFL, JGL);
     const int64_t JGNM = place.JGNM, NLFT = place.NLFT;
     if (NLFT < 2) {
         // A header slot never holds a grid.
         runlog::line("getit1: POINTER NAMES A HEADER RECORD");
-        return 1;
+        return kFieldUnreadable;
     }
 
     const std::string path = FILBLK.full_path.trimmed();
@@ -322,7 +322,7 @@ int32_t read_packed(const C8& param, const C4& level, int32_t pointer, std::span
         data = &own;
         if (!own.open(resolve(path), static_cast<std::size_t>(IFL), DirectFile::Mode::Read)) {
             WTVLMLN(1, " ERROR OPENING GRID FILE:  " + path);
-            return 1;
+            return kFieldUnreadable;
         }
     }
     FILBLK.data_open = true;
@@ -341,14 +341,14 @@ int32_t read_packed(const C8& param, const C4& level, int32_t pointer, std::span
     FILBLK.data_open = false;
     if (!ok) {
         runlog::line("getit1: ERROR READING GRID RECORDS OF " + path);
-        return 1;
+        return kFieldUnreadable;
     }
-    return 0;
+    return kNoFailure;
 }
 
 // The GEMPAK path: the whole field on the file's grid, then its window.
-int32_t read_gempak(const C8& param, const C4& level, int16_t hour, std::span<float> grid,
-                    int32_t ld, int32_t nrows) {
+Status read_gempak(const C8& param, const C4& level, int16_t hour, std::span<float> grid,
+                   int32_t ld, int32_t nrows) {
     const int32_t nx = std::max(KGDBLK.KGDS[1], 0), ny = std::max(KGDBLK.KGDS[2], 0);
     std::vector<float> field(static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny));
     Status s;
@@ -357,13 +357,13 @@ int32_t read_gempak(const C8& param, const C4& level, int16_t hour, std::span<fl
         const std::string text = " ERROR OPENING GRID FILE:  " + FILBLK.full_path.trimmed();
         runlog::line(text);
         WTVLMLN(1, text);
-        return 1;
+        return kFieldUnreadable;
     }
     Pak181Window w = read_window();
     w.nxs = nx;
     w.nys = ny;
     store_window(field, w, param.trimmed() == "PRES" && level == " MSL", grid, ld, nrows);
-    return 0;
+    return kNoFailure;
 }
 
 } // namespace
@@ -520,12 +520,12 @@ void GETITG(int16_t hour, C4& level, const C8& param, int32_t& pointer, int16_t&
 }
 
 void GETIT1(const C8& param, std::span<float> grid, int32_t ld, int32_t nrows, C4& level,
-            int16_t hour, int32_t& status) {
+            int16_t hour, Status& status) {
     trace([&] { return (ListLine("getit1 start ") << ld << nrows).str(); });
     trace([&] {
         return (ListLine("getit1 start ") << hour << NAVBLK.gempak << NAVBLK.gempak_dir).str();
     });
-    status = CHKFLG == 1 ? -973 : 0;
+    status = CHKFLG == 1 ? kFieldCheckPending : kNoFailure;
     SPCBLK.param = param;
     MSCBLK.last_field = C10(param.view());
     const C4 as_passed = level;
@@ -534,15 +534,16 @@ void GETIT1(const C8& param, std::span<float> grid, int32_t ld, int32_t nrows, C
     int16_t s = 0;
     if (navigated_map_field(param, level)) {
         // A map field the file leaves to its navigation: at every hour.
-        status = CHKFLG == 1 ? 0 : read_navigated_map_field(param, read_window(), grid, ld, nrows);
-        trace([&] { return (ListLine("getit1 end ") << status).str(); });
+        status = CHKFLG == 1 ? kNoFailure
+                             : read_navigated_map_field(param, read_window(), grid, ld, nrows);
+        trace([&] { return (ListLine("getit1 end ") << status.number()).str(); });
         return;
     }
     GETITG(hour, level, SPCBLK.param, pointer, s);
     if (s != 0) {
-        status = 301;
+        status = kFieldNotFound;
     } else if (CHKFLG == 1) {
-        status = 0;
+        status = kNoFailure;
     } else if (NAVBLK.own_format && NAVBLK.version != 3 && NAVBLK.version != 4) {
         status = read_packed(param, level, pointer, grid, ld, nrows);
         level = as_passed;
@@ -556,7 +557,7 @@ void GETIT1(const C8& param, std::span<float> grid, int32_t ld, int32_t nrows, C
         runlog::line((ListLine("getit1: NO READER FOR THIS FILE - VERSION = ")
                       << NAVBLK.version << NAVBLK.own_format << NAVBLK.gempak)
                          .str());
-        status = 1;
+        status = kFieldUnreadable;
     }
-    trace([&] { return (ListLine("getit1 end ") << status).str(); });
+    trace([&] { return (ListLine("getit1 end ") << status.number()).str(); });
 }

@@ -15,6 +15,7 @@
 #include <span>
 #include <string>
 
+#include "core/console/statuses.h"
 #include "core/format/fixed_text.h"
 #include "gridfile/pgdfile.h" // Pak181Window
 
@@ -86,8 +87,8 @@ void GETITG(int16_t hour, nimbo::C4& level, const nimbo::C8& param, int32_t& poi
             int16_t& status);
 
 // Reads parameter `param` at `level` and `hour` of the open data file into
-// grid (ld x nrows), the current sub-window at its stride. Status 0 read
-// (or, with CHKFLG 1, present); 301 not in the directory; 1 listed but not
-// readable.
+// grid (ld x nrows), the current sub-window at its stride. Status kNoFailure
+// read (or, with CHKFLG 1, present); kFieldNotFound not in the directory;
+// kFieldUnreadable listed but not readable.
 void GETIT1(const nimbo::C8& param, std::span<float> grid, int32_t ld, int32_t nrows,
-            nimbo::C4& level, int16_t hour, int32_t& status);
+            nimbo::C4& level, int16_t hour, nimbo::Status& status);

@@ -64,8 +64,9 @@ int32_t bracket(const C8& value_name, bool moist, float P, const std::vector<C4>
     std::vector<float> pres(n), value(n), spfh(n, 0.0f);
     int32_t used = 0;
     for (const C4& code : levels) {
-        if (read(C8("PRES"), code, pres) != 0 || read(value_name, code, value) != 0 ||
-            (moist && read(C8("SPFH"), code, spfh) != 0))
+        if (read(C8("PRES"), code, pres) != kNoFailure ||
+            read(value_name, code, value) != kNoFailure ||
+            (moist && read(C8("SPFH"), code, spfh) != kNoFailure))
             continue;
         ++used;
         for (std::size_t i = 0; i < n; ++i) {
@@ -116,7 +117,7 @@ int32_t nimbo::hybrid_to_pressure(const C8& param, std::span<float> grid, float 
     }
     if (used == 0) return -1;
 
-    int32_t status = 0;
+    int32_t missing = 0;
     const FieldRoutes& routes = field_routes();
     for (std::size_t i = 0; i < n; ++i) {
         // Under the lowest level, or no level above P to pair with.
@@ -128,7 +129,7 @@ int32_t nimbo::hybrid_to_pressure(const C8& param, std::span<float> grid, float 
         const float v = col.v_lo[i] + r * (col.v_hi[i] - col.v_lo[i]);
         if (!converted) {
             grid[i] = v;
-            if (kind == Kind::kPlain && v == GMISS) ++status;
+            if (kind == Kind::kPlain && v == GMISS) ++missing;
             continue;
         }
         if (is_missing(col.v_lo[i]) || is_missing(col.v_hi[i])) {
@@ -144,11 +145,11 @@ int32_t nimbo::hybrid_to_pressure(const C8& param, std::span<float> grid, float 
         routes.tv2tq(v, q, P, t, qout, rh);
         grid[i] = kind == Kind::kTheta ? routes.thetak(t, P) : kind == Kind::kHumidity ? rh : qout;
     }
-    return status;
+    return missing;
 }
 
 void HYBRIDB2PRES(const C8& param, std::span<float> grid, int32_t nx, int32_t ny, C4& level,
-                  int16_t hour, int32_t& status) {
+                  int16_t hour, Status& status) {
     trace("HYBRIDB2PRES start ");
     CHKFLG = 0;
     const float P = constlevels::level_number(level);
@@ -167,10 +168,12 @@ void HYBRIDB2PRES(const C8& param, std::span<float> grid, int32_t nx, int32_t ny
         param, grid.first(static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny)), P,
         hybrid_levels(list), [&](const C8& name, const C4& code, std::span<float> plane) {
             C4 lvl = code;
-            int32_t st = 0;
+            Status st;
             GETIT1(name, plane, nx, ny, lvl, hour, st);
             return st;
         });
-    status = n < 0 ? kFieldNotFound : n;
+    // The count of plain values that came out missing stands as the status:
+    // the readers' callers take any but none as a failure.
+    status = n < 0 ? kFieldNotFound : Status::from_number(n);
     trace("HYBRIDB2PRES end");
 }

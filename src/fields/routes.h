@@ -36,28 +36,28 @@ struct FieldRoutes {
     // The stored field at the level and hour on the display grid (nx by ny
     // values at `grid`); status 0 read, else the reader's status.
     std::function<void(const C8& name, float* grid, int32_t nx, int32_t ny, C4& level, int16_t hour,
-                       int32_t& status)>
+                       Status& status)>
         getit;
     // Potential temperature (THETA): kThetaPlain or kThetaVirtual.
     std::function<void(float* grid, int32_t slot, int32_t nx, int32_t ny, const C4& level,
-                       int16_t hour, int32_t kind, int32_t& status)>
+                       int16_t hour, int32_t kind, Status& status)>
         theta;
     // The moisture field of the name into the first grid (MIXR).
     std::function<void(float* grid, int32_t nx, int32_t ny, const C4& level, int16_t hour,
-                       const C10& name, int32_t& status)>
+                       const C10& name, Status& status)>
         mixr;
     // The virtual temperature into the first grid (VTMK).
     std::function<void(float* grid, int32_t nx, int32_t ny, const C4& level, int16_t hour,
-                       int32_t& status)>
+                       Status& status)>
         calcvtemp;
     std::function<void(float* grid, int32_t slot, int32_t nx, int32_t ny, const C4& level,
-                       int16_t hour, int32_t& status)>
+                       int16_t hour, Status& status)>
         calcdensity;
     // The condensation pressure (CONDPR), wet-bulb temperature (CALCWBT),
     // wet-bulb zero (CALCWBZ) and vertical motion (GETOMEGAVVEL): `variant`
     // the member of the family the name asks for.
     std::function<void(float*grid, int32_t slot, int32_t nx, int32_t ny, const C4&level,
-                       int16_t hour, int32_t variant, int32_t&status)>
+                       int16_t hour, int32_t variant, Status&status)>
         condpr, calcwbt, calcwbz, getomegavvel;
     // A moist potential temperature of `mode` at the request's level into
     // grid `slot` (THETAE).
@@ -66,7 +66,7 @@ struct FieldRoutes {
         thetae;
     // The stability index of the name (GETSTAB); `variant` is not read.
     std::function<void(const C10& name, float* grid, int32_t slot, int32_t nx, int32_t ny,
-                       const C4& level, int16_t hour, int32_t variant, int32_t& status)>
+                       const C4& level, int16_t hour, int32_t variant, Status& status)>
         getstab;
     // The name on a potential-vorticity surface (MAKEPV); error a refusal
     // code (IsentropicRefusal).
@@ -83,7 +83,7 @@ struct FieldRoutes {
         dptemp;
     // The name on a constant-height or a constant-sigma level.
     std::function<void(const C8&name, float*grid, int16_t slot, int32_t nx, int32_t ny,
-                       const C4&level, int16_t hour, int32_t&status)>
+                       const C4&level, int16_t hour, Status&status)>
         getconsthght, getconstsigma;
     // A field of the open GEMPAK file (GETITGEMPK): `nx` values a row, `ny`
     // rows.

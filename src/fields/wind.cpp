@@ -9,43 +9,44 @@
 
 using nimbo::C10;
 using nimbo::C4;
+using nimbo::kNoFailure;
 
 void WIND(nimbo::GrdStk& stack, int32_t nx, int32_t ny, int16_t& ngrid, int32_t, int32_t, int32_t,
-          int32_t, int32_t& status) {
+          int32_t, nimbo::Status& status) {
     nimbo::trace("wind start ");
     const C4 kept = nimbo::SPCBLK.LVL;
     const int32_t climo = nimbo::WRKNAM.climo;
     // Each component needs two free slots behind its own.
     if (!stack.has_slot(ngrid + 4)) {
-        status = nimbo::kStackFull.number();
+        status = nimbo::kStackFull;
         nimbo::trace("wind end");
         return;
     }
     auto fetch_pair = [&]() {
         int32_t wx = nx, wy = ny;
-        status = 0;
+        status = kNoFailure;
         C10 u("UGRD");
         GRDGET(u, stack.slot(ngrid + 1), wx, wy, status);
         nimbo::WRKNAM.climo = climo;
         C10 v("VGRD");
-        status = 0;
+        status = kNoFailure;
         wx = nx;
         wy = ny;
         GRDGET(v, stack.slot(ngrid + 2), wx, wy, status);
     };
     fetch_pair();
-    if (status != 0 && kept == " SFC") {
+    if (status != kNoFailure && kept == " SFC") {
         for (const char* lv : {"  2M", " 10M", "B015"}) {
             nimbo::SPCBLK.LVL = C4(lv);
             fetch_pair();
-            if (status == 0) break;
+            if (status == kNoFailure) break;
         }
-        if (status != 0) {
+        if (status != kNoFailure) {
             nimbo::runlog::line("NO WINDS FOUND...");
-            status = 1;
+            status = nimbo::kNoSurfaceWinds;
         }
     }
-    if (status == 0) {
+    if (status == kNoFailure) {
         nimbo::WRKNAM.set(ngrid + 1, "UGRD");
         nimbo::WRKNAM.set(ngrid + 2, "VGRD");
         ngrid = static_cast<int16_t>(ngrid + 2);

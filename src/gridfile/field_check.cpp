@@ -7,10 +7,10 @@
 using namespace nimbo;
 
 void CHEKIT(const C8& param, std::span<float> work, int32_t nx, int32_t ny, const C4& level,
-            int16_t hour, int32_t& status) {
+            int16_t hour, Status& status) {
     trace("chekit start ");
-    status = -973;
+    status = kFieldCheckPending;
     C4 lv = level;
     gridfile_routes().getit1(param, work, nx, ny, lv, hour, status);
-    trace((ListLine("chekit end ") << status).str());
+    trace((ListLine("chekit end ") << status.number()).str());
 }

@@ -5,9 +5,10 @@
 #include <cstdint>
 #include <span>
 
+#include "core/console/statuses.h"
 #include "core/format/fixed_text.h"
 
-// Looks for one field through the grid reader: status 0 found, kFieldNotFound not in
-// the directory, 1 not readable.
+// Looks for one field through the grid reader: kNoFailure found, kFieldNotFound not in
+// the directory, kFieldUnreadable not readable.
 void CHEKIT(const nimbo::C8& param, std::span<float> work, int32_t nx, int32_t ny,
-            const nimbo::C4& level, int16_t hour, int32_t& status);
+            const nimbo::C4& level, int16_t hour, nimbo::Status& status);

@@ -42,23 +42,23 @@ bool navigated_map_field(const C8& param, const C4& level) {
            map_field_of(param, f) && (level == " SFC" || level == "0000");
 }
 
-int32_t read_navigated_map_field(const C8& param, const Pak181Window& w, std::span<float> grid,
-                                 int32_t ld, int32_t nrows) {
+Status read_navigated_map_field(const C8& param, const Pak181Window& w, std::span<float> grid,
+                                int32_t ld, int32_t nrows) {
     MapField f;
-    if (!map_field_of(param, f)) return 1;
+    if (!map_field_of(param, f)) return kFieldUnreadable;
     const Positions& p =
         positions(KGDBLK.saved_KGDS, NAVBLK.IXS, NAVBLK.IXE, NAVBLK.JYS, NAVBLK.JYE);
     const int32_t nx = NAVBLK.IXE - NAVBLK.IXS + 1, ny = NAVBLK.JYE - NAVBLK.JYS + 1;
     if (!p.ok || nx != w.nxs || ny != w.nys) {
         runlog::line("*********** THE GRID'S NAVIGATION CANNOT PLACE ITS POINTS: " +
                      param.trimmed());
-        return 1;
+        return kFieldUnreadable;
     }
     std::vector<float> values;
     map_field_values(f, p.lat, p.lon, nx, ny, values, &KGDBLK.saved_KGDS);
     if (NAVBLK.version == 3 || NAVBLK.version == 4) {
         store_window(values, w, false, grid, ld, nrows);
-        return 0;
+        return kNoFailure;
     }
     // The points the packed reader takes: from the window's first row and
     // column at the stride.
@@ -76,7 +76,7 @@ int32_t read_navigated_map_field(const C8& param, const Pak181Window& w, std::sp
                               static_cast<std::size_t>(i - 1)];
         }
     }
-    return 0;
+    return kNoFailure;
 }
 
 } // namespace nimbo

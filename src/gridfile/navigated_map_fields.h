@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <span>
 
+#include "core/console/statuses.h"
 #include "core/format/fixed_text.h"
 #include "gridfile/pgdfile.h"
 
@@ -20,7 +21,7 @@ bool navigated_map_field(const C8& param, const C4& level);
 // The map field into grid (ld x nrows) for the window `w` of the stored
 // window, as the field-file reader stores a field. Status 0, or 1 when the
 // navigation cannot place the points.
-int32_t read_navigated_map_field(const C8& param, const Pak181Window& w, std::span<float> grid,
-                                 int32_t ld, int32_t nrows);
+Status read_navigated_map_field(const C8& param, const Pak181Window& w, std::span<float> grid,
+                                int32_t ld, int32_t nrows);
 
 } // namespace nimbo

@@ -213,14 +213,15 @@ std::optional<OpenExit> nimbo::check_map_fields(const C60& name, int32_t nx, int
         // The latitudes, then the longitudes the check reads beside them:
         // each read whole or refused, held together for the check alone.
         const FieldMemory grid = new_brief_field_memory(2 * n);
-        int32_t ier = 0;
+        Status ier;
         CHEKIT(C8("ALAT"), {grid.get(), n}, nx, ny, C4(" SFC"), 0, ier);
         runlog::line(
-            (ListLine("grdopn: CHECKIT IER,NEWSZTP = ") << ier << OPNSTA.grid_differs).str());
+            (ListLine("grdopn: CHECKIT IER,NEWSZTP = ") << ier.number() << OPNSTA.grid_differs)
+                .str());
         // A file that leaves its map fields to its description lacks none:
         // its navigation failed.
         const bool navigated = KGDBLK.saved_KGDS[kExactMapFieldsWord] == kNavigatedMapFields;
-        if (ier != 0) {
+        if (ier != kNoFailure) {
             status = kFileNoLatLon;
             OPNSTA.message = navigated
                                  ? "THE GRID'S NAVIGATION CANNOT PLACE ITS POINTS"

@@ -96,18 +96,18 @@ struct HourEntries {
 // Reads hour-index record `index_record` of the inventory and the entries
 // it names (those the file holds, in one piece). Status 0, or 1 when the
 // inventory cannot be opened or the hour is not in it (said in the log).
-int32_t read_hour_entries(const std::optional<std::filesystem::path>& inv_path,
-                          const std::string& inv_name, int32_t index_record, int16_t hour, bool v4,
-                          HourEntries& out) {
+Status read_hour_entries(const std::optional<std::filesystem::path>& inv_path,
+                         const std::string& inv_name, int32_t index_record, int16_t hour, bool v4,
+                         HourEntries& out) {
     DirectFile inv;
     if (!inv_path || !inv.open(*inv_path, kInventoryRecordBytes, DirectFile::Mode::Read)) {
         runlog::line("UNABLE TO OPEN INVENTORY FILE " + inv_name);
-        return 1;
+        return kFieldUnreadable;
     }
     std::vector<unsigned char> rec(kInventoryRecordBytes);
     if (index_record == 0 || !inv.read(static_cast<std::size_t>(index_record), rec)) {
         runlog::line((ListLine("*********** HOUR NOT IN THE FIELD INVENTORY: ") << hour).str());
-        return 1;
+        return kFieldUnreadable;
     }
     out.hour = inv_get_hour(rec);
     const int64_t from = std::max(1, out.hour.first);
@@ -115,20 +115,21 @@ int32_t read_hour_entries(const std::optional<std::filesystem::path>& inv_path,
     std::vector<unsigned char> entries(
         from <= to ? static_cast<std::size_t>(to - from + 1) * kInventoryRecordBytes : 0);
     out.entries.clear();
-    if (!entries.empty() && !inv.read_records(static_cast<std::size_t>(from), entries)) return 0;
+    if (!entries.empty() && !inv.read_records(static_cast<std::size_t>(from), entries))
+        return kNoFailure;
     out.entries.reserve(entries.size() / kInventoryRecordBytes);
     for (std::size_t at = 0; at < entries.size(); at += kInventoryRecordBytes)
         out.entries.push_back(inv_get_entry(
             std::span<const unsigned char>(entries).subspan(at, kInventoryRecordBytes), v4));
-    return 0;
+    return kNoFailure;
 }
 
 // The hour's entries, in `fresh` or, while reads are kept, read once for
 // every band of rows of a large grid that reads each field again (a read
 // that fails is tried again, and said again, as it is without).
-int32_t hour_entries(const std::optional<std::filesystem::path>& inv_path,
-                     const std::string& inv_name, int32_t index_record, int16_t hour, bool v4,
-                     HourEntries& fresh, const HourEntries*& out) {
+Status hour_entries(const std::optional<std::filesystem::path>& inv_path,
+                    const std::string& inv_name, int32_t index_record, int16_t hour, bool v4,
+                    HourEntries& fresh, const HourEntries*& out) {
     // Emptied as the scope that keeps them ends: needs no reset.
     static std::map<std::tuple<std::string, int32_t, bool>, HourEntries> kept;
     if (!reads_kept() || !inv_path) {
@@ -138,14 +139,14 @@ int32_t hour_entries(const std::optional<std::filesystem::path>& inv_path,
     const auto key = std::make_tuple(inv_path->string(), index_record, v4);
     if (const auto it = kept.find(key); it != kept.end()) {
         out = &it->second;
-        return 0;
+        return kNoFailure;
     }
     HourEntries read;
-    const int32_t status = read_hour_entries(inv_path, inv_name, index_record, hour, v4, read);
-    if (status != 0) return status;
+    const Status status = read_hour_entries(inv_path, inv_name, index_record, hour, v4, read);
+    if (status != kNoFailure) return status;
     if (kept.empty()) when_reads_released([] { kept.clear(); });
     out = &(kept[key] = std::move(read));
-    return 0;
+    return kNoFailure;
 }
 
 // The field file kept open while reads are kept (records of `reclen`
@@ -222,8 +223,8 @@ std::optional<std::filesystem::path> run_file_path(const std::string& folder,
 
 } // namespace
 
-int32_t read_field_file(const C8& param, const C4& level, int16_t hour, const Pak181Window& w,
-                        std::span<float> grid, int32_t ld, int32_t nrows) {
+Status read_field_file(const C8& param, const C4& level, int16_t hour, const Pak181Window& w,
+                       std::span<float> grid, int32_t ld, int32_t nrows) {
     const std::string folder = run_directory_path();
     const std::string inv_name = INVTAB.inventory.trimmed();
     const auto inv_path = run_file_path(folder, inv_name);
@@ -239,7 +240,8 @@ int32_t read_field_file(const C8& param, const C4& level, int16_t hour, const Pa
     const bool v4 = NAVBLK.version == 4;
     HourEntries fresh;
     const HourEntries* hour_read = nullptr;
-    if (hour_entries(inv_path, inv_name, index_record, hour, v4, fresh, hour_read) != 0) return 1;
+    if (hour_entries(inv_path, inv_name, index_record, hour, v4, fresh, hour_read) != kNoFailure)
+        return kFieldUnreadable;
     const InvHourRecord& h = hour_read->hour;
 
     // The entry of (hour, level, parameter); a surface request also takes
@@ -258,7 +260,7 @@ int32_t read_field_file(const C8& param, const C4& level, int16_t hour, const Pa
     }
     if (!found) {
         runlog::line("*********** DID NOT FIND PARAMETER INFO!!!!");
-        return 1;
+        return kFieldUnreadable;
     }
     runlog::line(
         (ListLine("FILEVERSION,COMPRESS = ") << NAVBLK.version << (v4 ? e.v4[1] : 0)).str());
@@ -266,7 +268,7 @@ int32_t read_field_file(const C8& param, const C4& level, int16_t hour, const Pa
         // The compressed version-4 field records are not decoded here.
         runlog::line("VERSION 4 FIELD CANNOT BE READ: " + param.trimmed() + " " + level.str());
         WTVLMLN(1, " VERSION 4 FIELD CANNOT BE READ: " + param.trimmed() + " " + level.str());
-        return 1;
+        return kFieldUnreadable;
     }
 
     // The rows of the window alone, from the first it takes to the last: a
@@ -288,7 +290,7 @@ int32_t read_field_file(const C8& param, const C4& level, int16_t hour, const Pa
         static_cast<std::size_t>(first);
     const auto cannot_read = [&] {
         runlog::line("*********** UNABLE TO READ FIELD FILE " + h.file.trimmed());
-        return 1;
+        return kFieldUnreadable;
     };
     if (w.nys < 1 || rows < 1 || row_bytes == 0 || !field_path ||
         (!data->is_open() && !data->open(*field_path, row_bytes, DirectFile::Mode::Read, false)) ||
@@ -321,7 +323,7 @@ int32_t read_field_file(const C8& param, const C4& level, int16_t hour, const Pa
                  " V,GN/X=" + fmt_f(field.front(), 11, 4) + fmt_f(lo, 11, 4) + fmt_f(hi, 11, 4) +
                  fmt_i(w.istart, 6) + fmt_i(w.iend, 6) + fmt_i(w.jstart, 6) + fmt_i(w.jend, 6) +
                  fmt_i(w.stride, 4));
-    return 0;
+    return kNoFailure;
 }
 
 } // namespace nimbo

@@ -24,7 +24,7 @@ struct GridfileRoutes {
         grddrxgempak;
     // GETIT1: a stored field of the open file on the display grid.
     std::function<void(const C8& param, std::span<float> grid, int32_t ld, int32_t nrows, C4& level,
-                       int16_t hour, int32_t& status)>
+                       int16_t hour, nimbo::Status& status)>
         getit1;
     // SETQCN and SUBSET: the map window of the display grid.
     std::function<void(float flat, float flon, float blowup, Status& status)> setqcn;

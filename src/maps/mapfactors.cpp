@@ -22,11 +22,11 @@ constexpr float kDegree = 0.017453292f; // radians per degree
 // The stored field at the surface and the current hour, through the
 // stored-field reader of field evaluation (GETIT).
 bool fetch(const C8& name, std::span<float> grid) {
-    int32_t st = 0;
+    Status st;
     C4 level(" SFC");
     field_routes().getit(name, grid.data(), static_cast<int32_t>(grid.size()), 1, level,
                          SPCBLK.IFHR, st);
-    return st == 0;
+    return st == kNoFailure;
 }
 
 // Longitude shift of the global latitude/longitude grids of the older

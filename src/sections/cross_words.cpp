@@ -191,9 +191,10 @@ WordOutcome cross_word(CrossLine& line, int32_t k) {
                     LVLBLK.PLVAL[static_cast<std::size_t>(line.level - 1)]);
     } else {
         C10 name = w;
-        int32_t nx = s.nx, ny = s.ny, got = 0;
+        int32_t nx = s.nx, ny = s.ny;
+        Status got;
         GRDGET(name, s.slot(slot), nx, ny, got);
-        if (got != 0) return WordOutcome::kLevelFailed;
+        if (got != kNoFailure) return WordOutcome::kLevelFailed;
     }
     ++s.count;
     WRKNAM.set(s.count, w.view().substr(0, 4));

@@ -68,9 +68,10 @@ bool push_field(GrdStk& s, std::string_view name) {
     const int32_t slot = s.count + 1;
     if (slot > GrdStk::kMaxCount || !s.has_room(slot + 2)) return false;
     C10 word(name);
-    int32_t nx = s.nx, ny = s.ny, st = 0;
+    int32_t nx = s.nx, ny = s.ny;
+    Status st;
     GRDGET(word, s.slot(slot), nx, ny, st);
-    if (st != 0) return false;
+    if (st != kNoFailure) return false;
     ++s.count;
     WRKNAM.set(s.count, name.substr(0, 4));
     return true;
@@ -191,11 +192,11 @@ Outcome hour_grid(const CrossLine& line) {
 Outcome wind_word(CrossLine& line, const C10& w) {
     GrdStk& s = *line.stack;
     const Extent win(s);
-    int32_t st = 0;
     if (w == "WIND") {
         int16_t count = s.count;
+        Status st;
         WIND(s, s.nx, s.ny, count, 1, s.nx, 1, s.ny, st);
-        if (st != 0) return kFailed;
+        if (st != kNoFailure) return kFailed;
         s.count = count;
         return kNext;
     }

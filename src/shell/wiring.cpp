@@ -58,7 +58,7 @@ namespace nimbo {
 namespace {
 
 void stored_field(const C8& name, float* grid, int32_t nx, int32_t ny, C4& level, int16_t hour,
-                  int32_t& status) {
+                  Status& status) {
     const std::size_t n =
         nx > 0 && ny > 0 ? static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny) : 0;
     GETIT(name, std::span<float>(grid, n), level, hour, status);

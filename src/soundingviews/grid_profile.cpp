@@ -215,10 +215,10 @@ std::optional<int32_t> gridded_profile(const PointProfileOptions& o, PointPlace&
     float* const block = fetch.block();
 
     {
-        int32_t st = 0;
+        Status st;
         GETIT(C8("HGHT"), std::span<float>(block, points), C4(" SFC"), SPCBLK.IFHR, st);
-        PCLBLK.surface_height = st == 0 ? 1 : 0;
-        if (st != 0) PCLBLK.column_estimated = 1;
+        PCLBLK.surface_height = st == kNoFailure ? 1 : 0;
+        if (st != kNoFailure) PCLBLK.column_estimated = 1;
     }
 
     // A field that cannot be read: 9.9E31 at the level, with a log line.

@@ -62,10 +62,11 @@ bool PointFetch::at_round(std::string_view name) {
     const auto rows = static_cast<std::size_t>(std::max(ny, 0));
     std::vector<float> a(10 * static_cast<std::size_t>(west) * rows),
         b(10 * static_cast<std::size_t>(east) * rows);
-    if (thermo::fetch_field(name, a.data(), west, ny, SPCBLK.LVL, SPCBLK.IFHR) != 0) return false;
+    if (thermo::fetch_field(name, a.data(), west, ny, SPCBLK.LVL, SPCBLK.IFHR) != kNoFailure)
+        return false;
     {
         const PointWindow across(1, east, w_.j1, w_.j2);
-        if (thermo::fetch_field(name, b.data(), east, ny, SPCBLK.LVL, SPCBLK.IFHR) != 0)
+        if (thermo::fetch_field(name, b.data(), east, ny, SPCBLK.LVL, SPCBLK.IFHR) != kNoFailure)
             return false;
     }
     for (std::size_t j = 0; j < rows; ++j) {
@@ -79,7 +80,7 @@ bool PointFetch::at_round(std::string_view name) {
 bool PointFetch::at(std::string_view name, float& v) {
     const bool read = w_.across > 0 ? at_round(name)
                                     : thermo::fetch_field(name, block_.data(), nx, ny, SPCBLK.LVL,
-                                                          SPCBLK.IFHR) == 0;
+                                                          SPCBLK.IFHR) == kNoFailure;
     if (!read) return false;
     if (custom_ && (i_ < 1 || j_ < 1 || i_ > nx || j_ > ny))
         v = GMISS;

@@ -118,7 +118,7 @@ class FileWind {
         std::vector<float> block(40 * points);
         const auto at = [&](std::string_view name, float& v) {
             if (thermo::fetch_field(name, block.data(), nx_, ny_, SPCBLK.LVL,
-                                    static_cast<int16_t>(hour)) != 0) {
+                                    static_cast<int16_t>(hour)) != kNoFailure) {
                 w.why = "PLOTTRAJECTORY: " + std::string(name) + " NOT AVAILABLE AT HOUR " +
                         std::to_string(hour) + "; THE PATH STOPS HERE";
                 return false;

@@ -52,12 +52,13 @@ TEST_F(GempakGrib2Fetch, MessageInARecordEqualsEcCodes) {
 
     SPCBLK.LVL = C4(" 850");
     SPCBLK.IFHR = 12;
-    int32_t nx = info.ni, ny = info.nj, status = 0;
+    int32_t nx = info.ni, ny = info.nj;
+    Status status;
     SUBWIN = {1, nx, 1, ny, 1};
     std::vector<float> grid(3 * want.size());
     C10 name("TMPK");
     GRDGET(name, grid.data(), nx, ny, status);
-    ASSERT_EQ(status, 0);
+    ASSERT_EQ(status, kNoFailure);
     int undefined = 0, bad = 0;
     for (std::size_t k = 0; k < want.size(); ++k) {
         if (want[k] == missing) {

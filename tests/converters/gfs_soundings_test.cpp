@@ -105,9 +105,9 @@ TEST_F(GfsSoundings, BestLiftedIndexAsStoredAndAsComputed) {
     const int32_t shown = SUBWIN.i2 - SUBWIN.i1 + 1;
     ASSERT_EQ(shown, 145);
     std::vector<float> window(static_cast<std::size_t>(shown) * 73, -5.0f);
-    int32_t status = -1;
+    Status status = Status::from_number(-1);
     GETSTAB(C10("LFT4"), window.data(), 1, shown, 73, C4("B090"), 72, 0, status);
-    ASSERT_EQ(status, 0);
+    ASSERT_EQ(status, kNoFailure);
     std::vector<float> computed;
     for (std::size_t j = 0; j < 73; ++j)
         computed.insert(computed.end(), window.begin() + static_cast<std::ptrdiff_t>(j * shown),

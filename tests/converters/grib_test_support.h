@@ -298,9 +298,9 @@ class GribConverter : public nimbo::testing::NimboTest {
                             int32_t ny) {
         std::vector<float> grid(static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny));
         C4 lv(level);
-        int32_t status = -1;
+        nimbo::Status status = nimbo::Status::from_number(-1);
         GETIT1(C8(param), grid, nx, ny, lv, hour, status);
-        if (status != 0) grid.clear();
+        if (status != nimbo::kNoFailure) grid.clear();
         return grid;
     }
 

@@ -185,9 +185,10 @@ TEST_F(NcepRun, DroppedFieldsAreNamedOnceAndKeptFieldsComeInTheTablesUnits) {
         ASSERT_NE(range, kUnitRanges.end()) << unit->second;
         SPCBLK.LVL = C4(level);
         C10 word(name);
-        int32_t gx = nx, gy = ny, status = 0;
+        int32_t gx = nx, gy = ny;
+        Status status;
         GRDGET(word, GRDSTK.slot(1), gx, gy, status);
-        ASSERT_EQ(status, 0);
+        ASSERT_EQ(status, kNoFailure);
         const float* v = GRDSTK.slot(1);
         float lo = 1e30f, hi = -1e30f;
         for (int32_t k = 0; k < nx * ny; ++k)

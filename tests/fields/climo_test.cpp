@@ -89,9 +89,9 @@ class ClimoTest : public nimbo::testing::NimboTest {
         ASSERT_TRUE(r.ok) << r.error;
     }
     int32_t fetch(const char* param, const char* level, std::vector<float>& grid) {
-        int32_t status = -5;
+        Status status = Status::from_number(-5);
         GETIT(C8(param), grid, C4(level), SPCBLK.IFHR, status);
-        return status;
+        return status.number();
     }
     std::vector<Point> points_;
     float tolerance_ = 0;

@@ -27,7 +27,7 @@ class ConstLevelsTest : public nimbo::testing::FieldStoreTest {
     }
     // Runs the routine into slot 1 of a stack of its own.
     std::vector<float> run(bool height, const std::string& name, const std::string& level,
-                           int32_t& status) {
+                           Status& status) {
         std::vector<float> stack(6 * kPoints, -1.0f);
         if (height)
             GETCONSTHGHT(C8(name), stack.data(), 1, kNx, kNy, C4(level), 0, status);
@@ -58,65 +58,65 @@ class ConstHeightTest : public ConstLevelsTest {
 };
 
 TEST_F(ConstHeightTest, TerrainAboveTheHeightIsMissingAndTemperatureLinearElsewhere) {
-    int32_t status = 99;
+    Status status = Status::from_number(99);
     const auto t = run(true, "TEMP", "H015", status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, kNoFailure);
     EXPECT_EQ(t[0], GMISS);
     for (int i = 1; i < kPoints; ++i)
         EXPECT_NEAR(t[i], temp_at(1500.0f), 1e-3f) << i;
 }
 
 TEST_F(ConstHeightTest, PressureIsLinearInHeightBetweenItsLevels) {
-    int32_t status = 99;
+    Status status = Status::from_number(99);
     const auto p = run(true, "PRES", "H020", status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, kNoFailure);
     const float w = (2000.0f - 1457.0f) / (3012.0f - 1457.0f);
     EXPECT_NEAR(p[3], 850.0f + w * (700.0f - 850.0f), 1e-3f);
 }
 
 TEST_F(ConstHeightTest, FeetOptionComparesHeightsInFeet) {
     PCLBLK.height_feet = true;
-    int32_t status = 99;
+    Status status = Status::from_number(99);
     const auto t = run(true, "TEMP", "H050", status); // 5000 ft, 1524 m
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, kNoFailure);
     EXPECT_EQ(t[0], GMISS); // 1800 m of terrain is 5904 ft
     EXPECT_NEAR(t[1], temp_at(5000.0f / 3.28f), 1e-2f);
 }
 
 TEST_F(ConstHeightTest, HeightExactlyAtALevelOrAboveTheTopIsMissing) {
     store("HGHT", " 850", 0, {1457.0f, 1500.0f, 1457.0f, 1457.0f, 1457.0f, 1457.0f});
-    int32_t status = 99;
+    Status status = Status::from_number(99);
     auto t = run(true, "TEMP", "H015", status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, kNoFailure);
     EXPECT_EQ(t[1], GMISS);
     EXPECT_NE(t[2], GMISS);
 
-    status = 99;
+    status = Status::from_number(99);
     t = run(true, "TEMP", "H100", status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, kNoFailure);
     for (float v : t)
         EXPECT_EQ(v, GMISS);
 }
 
 TEST_F(ConstHeightTest, FailuresReportAndLeaveNoStaleValues) {
-    int32_t status = 7;
+    Status status = Status::from_number(7);
     auto t = run(true, "UGRD", "H015", status);
-    EXPECT_EQ(status, 301);
+    EXPECT_EQ(status, kFieldNotFound);
     for (float v : t)
         EXPECT_EQ(v, GMISS);
 
     std::filesystem::remove(folder_.path() / "CURRLEV.DSP");
-    status = 7;
+    status = Status::from_number(7);
     run(true, "TEMP", "H015", status);
-    EXPECT_EQ(status, 7);
+    EXPECT_EQ(status, Status::from_number(7));
     EXPECT_TRUE(runlog::captured_contains(" ****ERROR OPENING CURRLEV.DSP"));
 }
 
 TEST_F(ConstHeightTest, DerivedNamesGoToTheirDerivation) {
     derive_with(300.0f);
-    int32_t status = 9;
+    Status status = Status::from_number(9);
     const auto t = run(true, "THTA", "H015", status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, kNoFailure);
     EXPECT_FLOAT_EQ(t[2], 300.0f);
     ASSERT_EQ(calls_.size(), 2u);
     EXPECT_EQ(calls_[0].routine, "THETA");
@@ -124,9 +124,9 @@ TEST_F(ConstHeightTest, DerivedNamesGoToTheirDerivation) {
     EXPECT_EQ(calls_[1].level, " 700");
 
     calls_.clear();
-    derive_with(300.0f, 5);
+    derive_with(300.0f, Status::from_number(5));
     run(true, "RELH", "H015", status);
-    EXPECT_EQ(status, 5); // the derivation's status is passed on
+    EXPECT_EQ(status, Status::from_number(5)); // the derivation's status is passed on
     ASSERT_EQ(calls_.size(), 2u);
     EXPECT_EQ(calls_[0].routine, "MIXR");
     EXPECT_EQ(calls_[0].name, "RELH");
@@ -149,9 +149,9 @@ class ConstSigmaTest : public ConstLevelsTest {
 TEST_F(ConstSigmaTest, TargetBetweenTwoPressureLevels) {
     for (float psfc : {1000.0f, 100000.0f}) {
         store("PRES", " SFC", 0, {psfc});
-        int32_t status = 99;
+        Status status = Status::from_number(99);
         const auto t = run(false, "TEMP", "S500", status);
-        EXPECT_EQ(status, 0) << psfc;
+        EXPECT_EQ(status, kNoFailure) << psfc;
         for (float v : t)
             EXPECT_NEAR(v, 274.0f, 1e-3f) << psfc;
     }
@@ -159,24 +159,24 @@ TEST_F(ConstSigmaTest, TargetBetweenTwoPressureLevels) {
 
 TEST_F(ConstSigmaTest, JustAboveTheGroundUsesTheSurface) {
     store("PRES", " SFC", 0, {1020.0f});
-    int32_t status = 99;
+    Status status = Status::from_number(99);
     const auto t = run(false, "TEMP", "S999", status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, kNoFailure);
     const float s1000 = 1000.0f * (1000.0f - 500.0f) / (1020.0f - 500.0f);
     const float w = (999.0f - 1000.0f) / (s1000 - 1000.0f);
     EXPECT_NEAR(t[0], 292.0f + w * (290.0f - 292.0f), 1e-3f);
 }
 
 TEST_F(ConstSigmaTest, MissingSurfacePressureOrFieldFails) {
-    int32_t status = 0;
+    Status status = kNoFailure;
     run(false, "TEMP", "S500", status);
-    EXPECT_EQ(status, 1);
+    EXPECT_EQ(status, Status::from_number(1));
     EXPECT_TRUE(runlog::captured_contains("NO SURFACE PRESSURE FOUND...UNABLE TO CALCULATE "));
 
     store("PRES", " SFC", 0, {1000.0f});
-    status = 0;
+    status = kNoFailure;
     run(false, "VVEL", "S500", status);
-    EXPECT_EQ(status, 301);
+    EXPECT_EQ(status, kFieldNotFound);
 }
 
 } // namespace

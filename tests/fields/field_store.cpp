@@ -22,39 +22,39 @@ FieldStoreTest::FieldStoreTest() {
     auto& r = field_routes();
     r = FieldRoutes::standard();
     r.getit = [this](const C8& name, float* grid, int32_t nx, int32_t ny, C4& level, int16_t hour,
-                     int32_t& status) {
+                     Status& status) {
         const std::string k = key(name.str(), level.str(), hour);
         fetches_.push_back(k);
         const auto it = fields_.find(k);
         if (it == fields_.end()) {
-            status = 301;
+            status = kFieldNotFound;
             return;
         }
         std::copy_n(it->second.begin(), nx * ny, grid);
-        status = 0;
+        status = kNoFailure;
     };
     r.theta = [this](float* g, int32_t slot, int32_t, int32_t, const C4& lv, int16_t h,
-                     int32_t option, int32_t& st) {
+                     int32_t option, Status& st) {
         record({"THETA", "", lv.str(), h, slot, 0, option}, g, slot);
         st = derived_status_;
     };
     r.mixr = [this](float* g, int32_t, int32_t, const C4& lv, int16_t h, const C10& name,
-                    int32_t& st) {
+                    Status& st) {
         record({"MIXR", name.trimmed(), lv.str(), h, 1, 0, 0}, g, 1);
         st = derived_status_;
     };
-    r.calcvtemp = [this](float* g, int32_t, int32_t, const C4& lv, int16_t h, int32_t& st) {
+    r.calcvtemp = [this](float* g, int32_t, int32_t, const C4& lv, int16_t h, Status& st) {
         record({"CALCVTEMP", "", lv.str(), h, 1, 0, 0}, g, 1);
         st = derived_status_;
     };
     r.calcdensity = [this](float* g, int32_t slot, int32_t, int32_t, const C4& lv, int16_t h,
-                           int32_t& st) {
+                           Status& st) {
         record({"CALCDENSITY", "", lv.str(), h, slot, 0, 0}, g, slot);
         st = derived_status_;
     };
     auto variant_routine = [this](const char* routine) {
         return [this, routine](float* g, int32_t slot, int32_t, int32_t, const C4& lv, int16_t h,
-                               int32_t variant, int32_t& st) {
+                               int32_t variant, Status& st) {
             record({routine, "", lv.str(), h, slot, 0, variant}, g, slot);
             st = derived_status_;
         };
@@ -64,7 +64,7 @@ FieldStoreTest::FieldStoreTest() {
     r.calcwbz = variant_routine("CALCWBZ");
     r.getomegavvel = variant_routine("GETOMEGAVVEL");
     r.getstab = [this](const C10& name, float* g, int32_t slot, int32_t, int32_t, const C4& lv,
-                       int16_t h, int32_t variant, int32_t& st) {
+                       int16_t h, int32_t variant, Status& st) {
         record({"GETSTAB", name.trimmed(), lv.str(), h, slot, 0, variant}, g, slot);
         st = derived_status_;
     };
@@ -80,7 +80,7 @@ FieldStoreTest::FieldStoreTest() {
     };
     auto const_level = [this](const char* routine) {
         return [this, routine](const C8& name, float* g, int16_t slot, int32_t, int32_t,
-                               const C4& lv, int16_t h, int32_t& st) {
+                               const C4& lv, int16_t h, Status& st) {
             record({routine, name.trimmed(), lv.str(), h, slot, 0, 0}, g, slot);
             st = derived_status_;
         };
@@ -105,7 +105,7 @@ void FieldStoreTest::store(const std::string& name, const std::string& level, in
     fields_[k] = std::move(values);
 }
 
-void FieldStoreTest::derive_with(float value, int32_t status, int16_t error) {
+void FieldStoreTest::derive_with(float value, Status status, int16_t error) {
     derived_value_ = value;
     derived_status_ = status;
     derived_error_ = error;
@@ -114,14 +114,15 @@ void FieldStoreTest::derive_with(float value, int32_t status, int16_t error) {
 void FieldStoreTest::record(DerivationCall call, float* grid, int32_t slot) {
     call.base = (grid - GRDSTK.slot(1)) / kPoints + 1;
     calls_.push_back(call);
-    if (derived_status_ == 0 && derived_error_ == 0)
+    if (derived_status_ == kNoFailure && derived_error_ == 0)
         std::fill_n(grid + static_cast<std::ptrdiff_t>(slot - 1) * kPoints, kPoints,
                     derived_value_);
 }
 
-int32_t FieldStoreTest::grdget(const std::string& name, int k, int32_t status_in) {
+Status FieldStoreTest::grdget(const std::string& name, int k, Status status_in) {
     C10 n(name);
-    int32_t nx = kNx, ny = kNy, status = status_in;
+    int32_t nx = kNx, ny = kNy;
+    Status status = status_in;
     GRDGET(n, GRDSTK.slot(k), nx, ny, status);
     // Whatever happened, the caller's name and grid size come back.
     EXPECT_EQ(n, C10(name));

@@ -39,10 +39,10 @@ class FieldStoreTest : public KitTest {
                std::vector<float> values);
     // Every derivation double fills its slot with `value` and answers
     // `status` (refusals: `error`).
-    void derive_with(float value, int32_t status = 0, int16_t error = 0);
+    void derive_with(float value, Status status = kNoFailure, int16_t error = 0);
 
     // GRDGET into slot k of GRDSTK.
-    int32_t grdget(const std::string& name, int k = 1, int32_t status_in = 0);
+    Status grdget(const std::string& name, int k = 1, Status status_in = kNoFailure);
     std::vector<float> slot(int k) const;
 
     std::vector<std::string> fetches_; // "NAME@LEVL@hour" of every stored-field read
@@ -51,7 +51,7 @@ class FieldStoreTest : public KitTest {
   private:
     std::map<std::string, std::vector<float>> fields_;
     float derived_value_ = 0;
-    int32_t derived_status_ = 0;
+    Status derived_status_;
     int16_t derived_error_ = 0;
     void record(DerivationCall call, float* grid, int32_t slot);
 };

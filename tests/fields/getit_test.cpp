@@ -110,9 +110,9 @@ Kgds lambert_custom() {
 TEST_F(GetitTest, WindowAtTheStride) {
     SUBWIN = {1, 10, 1, 7, 3}; // columns 1, 4, 7, 10; rows 1, 4, 7
     std::vector<float> grid(12, -1.0f);
-    int32_t status = -5;
+    Status status = Status::from_number(-5);
     GETIT(C8("TEMP"), grid, " 500", 0, status);
-    ASSERT_EQ(status, 0);
+    ASSERT_EQ(status, kNoFailure);
     for (int32_t r = 0; r < 3; ++r)
         for (int32_t c = 0; c < 4; ++c) {
             const Point& p = points_[static_cast<std::size_t>(3 * r * 40 + 3 * c)];
@@ -126,9 +126,9 @@ TEST_F(GetitTest, CustomGridScalarKeepsTheStride) {
     use_custom_grid(custom);
     SUBWIN.ISBSKP = 3;
     std::vector<float> grid(80, -1.0f);
-    int32_t status = -5;
+    Status status = Status::from_number(-5);
     GETIT(C8("TEMP"), grid, " 500", 0, status);
-    ASSERT_EQ(status, 0);
+    ASSERT_EQ(status, kNoFailure);
     EXPECT_EQ(SUBWIN.ISBSKP, 3);
     const Positions p = positions(custom);
     for (std::size_t k = 0; k < grid.size(); ++k)
@@ -138,7 +138,7 @@ TEST_F(GetitTest, CustomGridScalarKeepsTheStride) {
     // Not in the file: the reader's status, and the stride comes back too.
     std::fill(grid.begin(), grid.end(), -1.0f);
     GETIT(C8("TEMP"), grid, " 700", 0, status);
-    EXPECT_EQ(status, 301);
+    EXPECT_EQ(status, kFieldNotFound);
     EXPECT_EQ(SUBWIN.ISBSKP, 3);
     EXPECT_EQ(grid[0], -1.0f);
 }
@@ -149,9 +149,9 @@ TEST_F(GetitTest, CustomGridWindPair) {
     const Kgds custom = lambert_custom();
     use_custom_grid(custom);
     std::vector<float> grid(80, -1.0f);
-    int32_t status = -5;
+    Status status = Status::from_number(-5);
     GETIT(C8("VGRD"), grid, " 500", 0, status);
-    ASSERT_EQ(status, 0);
+    ASSERT_EQ(status, kNoFailure);
     const Positions p = positions(custom);
     const double n = std::sin(40.0 * M_PI / 180);
     for (std::size_t k = 0; k < grid.size(); ++k)
@@ -160,7 +160,7 @@ TEST_F(GetitTest, CustomGridWindPair) {
 
     std::fill(grid.begin(), grid.end(), -1.0f);
     GETIT(C8("UGRD"), grid, " 700", 0, status); // VGRD is not there
-    EXPECT_EQ(status, 301);
+    EXPECT_EQ(status, kFieldNotFound);
     EXPECT_EQ(grid[0], -1.0f);
 }
 
@@ -180,9 +180,9 @@ TEST_F(GetitTest, MapScaleOnACustomGrid) {
     polar[10] = 64;
     use_custom_grid(polar);
     std::vector<float> grid(25, -1.0f);
-    int32_t status = -5;
+    Status status = Status::from_number(-5);
     GETIT(C8("DMAP"), grid, " SFC", 0, status);
-    ASSERT_EQ(status, 0);
+    ASSERT_EQ(status, kNoFailure);
     EXPECT_NEAR(grid[0], 50000.0f, 0.5f);
     EXPECT_GT(grid[24], grid[0]); // nearer the pole a grid length covers more ground
 }
@@ -195,8 +195,8 @@ TEST_F(GetitTest, AdaptersAtTheCurrentHour) {
     EXPECT_EQ(count, 5);
     getit_counting(C8("TEMP"), grid, " 850", count);
     EXPECT_EQ(count, 5);
-    int32_t status = -5;
+    Status status = Status::from_number(-5);
     getit_at_current_hour(C10("UGRD"), grid, " 700", status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, kNoFailure);
     EXPECT_NEAR(grid[0], 5.0f, tolerance_);
 }

@@ -25,16 +25,16 @@ class GetlvlTest : public FieldStoreTest {
     int32_t getlvl(std::string& name, const std::string& level, int16_t hour = 0) {
         C8 n(name);
         C4 lv(level);
-        int32_t status = -1;
+        Status status = Status::from_number(-1);
         GETLVL(n, GRDSTK.slot(1), kNx, kNy, lv, hour, status);
         EXPECT_EQ(lv, C4(level));
         name = n.trimmed();
-        return status;
+        return status.number();
     }
     int32_t pres(const std::string& level, int16_t mode = kPresLevel) {
-        int32_t status = -1;
+        Status status = Status::from_number(-1);
         PRES(GRDSTK.slot(1), kNx, kNy, C4(level), 0, mode, status);
-        return status;
+        return status.number();
     }
     bool fetched(const std::string& key) const {
         return std::find(fetches_.begin(), fetches_.end(), key) != fetches_.end();
@@ -238,9 +238,9 @@ TEST_F(GetlvlTest, WindPairAndSurfaceFallbacks) {
     store("VGRD", "B015", 0, {-3.0f});
     SPCBLK.LVL = C4(" SFC");
     int16_t ngrid = 2;
-    int32_t status = -1;
+    Status status = Status::from_number(-1);
     WIND(GRDSTK, kNx, kNy, ngrid, 1, kNx, 1, kNy, status);
-    ASSERT_EQ(status, 0);
+    ASSERT_EQ(status, kNoFailure);
     EXPECT_EQ(ngrid, 4);
     EXPECT_EQ(WRKNAM.name(3), "UGRD");
     EXPECT_EQ(WRKNAM.name(4), "VGRD");
@@ -252,7 +252,7 @@ TEST_F(GetlvlTest, WindPairAndSurfaceFallbacks) {
     SPCBLK.LVL = C4(" 850");
     runlog::clear_captured();
     WIND(GRDSTK, kNx, kNy, ngrid, 1, kNx, 1, kNy, status);
-    EXPECT_EQ(status, 301);
+    EXPECT_EQ(status, kFieldNotFound);
     EXPECT_EQ(ngrid, 4);
     EXPECT_FALSE(runlog::captured_contains("NO WINDS FOUND..."));
     EXPECT_EQ(SPCBLK.LVL, " 850");
@@ -261,7 +261,7 @@ TEST_F(GetlvlTest, WindPairAndSurfaceFallbacks) {
     SPCBLK.LVL = C4(" SFC");
     store("VGRD", "B015", 0, {});
     WIND(GRDSTK, kNx, kNy, ngrid, 1, kNx, 1, kNy, status);
-    EXPECT_EQ(status, 1);
+    EXPECT_EQ(status, Status::from_number(1));
     EXPECT_EQ(ngrid, 4);
     EXPECT_TRUE(runlog::captured_contains("NO WINDS FOUND..."));
 }

@@ -62,11 +62,11 @@ class GrdgetFileTest : public nimbo::testing::NimboTest {
     void TearDown() override { GRDSTK.release(); }
 
     // GRDGET at the level into slot 1.
-    std::vector<float> fetch(const char* name, const char* level, int32_t& status) {
+    std::vector<float> fetch(const char* name, const char* level, Status& status) {
         SPCBLK.LVL = C4(level);
         C10 n(name);
         int32_t nx = nx_, ny = ny_;
-        status = 0;
+        status = kNoFailure;
         GRDGET(n, GRDSTK.slot(1), nx, ny, status);
         EXPECT_EQ(SPCBLK.LVL, C4(level));
         return std::vector<float>(GRDSTK.slot(1), GRDSTK.slot(1) + 600);
@@ -79,34 +79,34 @@ class GrdgetFileTest : public nimbo::testing::NimboTest {
 } // namespace
 
 TEST_F(GrdgetFileTest, UnitsAndAlternatesOnAStoredFile) {
-    int32_t status = -1;
+    Status status = Status::from_number(-1);
     const std::size_t probes[] = {0, 31, 299, 599};
 
     auto v = fetch("TEMP", " 500", status);
-    ASSERT_EQ(status, 0);
+    ASSERT_EQ(status, kNoFailure);
     for (const std::size_t k : probes)
         EXPECT_NEAR(v[k], temp_k(points_[k]) - 273.16f, tol_) << k;
     v = fetch("TMPK", " 500", status);
-    ASSERT_EQ(status, 0);
+    ASSERT_EQ(status, kNoFailure);
     EXPECT_NEAR(v[31], temp_k(points_[31]), tol_);
 
     v = fetch("PRES", " SFC", status);
-    ASSERT_EQ(status, 0);
+    ASSERT_EQ(status, kNoFailure);
     for (const std::size_t k : probes)
         EXPECT_NEAR(v[k], psfc_pa(points_[k]) / 100.0f, tol_ / 100.0f + 1e-3f) << k;
 
     // TPCI at 850: TPC6 at the surface in inches, no rain -1E-6.
     v = fetch("TPCI", " 850", status);
-    ASSERT_EQ(status, 0);
+    ASSERT_EQ(status, kNoFailure);
     EXPECT_EQ(MSCBLK.precip_alternate, 1);
     EXPECT_EQ(v[0], -1.0E-6f);
     EXPECT_NEAR(v[599], precip_mm(points_[599]) * 0.03937f, tol_ * 0.03937f + 1e-4f);
 
     v = fetch("PMSL", " SFC", status);
-    ASSERT_EQ(status, 0);
+    ASSERT_EQ(status, kNoFailure);
     EXPECT_NEAR(v[299], pmsl_pa(points_[299]) / 100.0f, tol_ / 100.0f + 1e-3f);
 
     v = fetch("LIFT", " 500", status);
-    ASSERT_EQ(status, 0);
+    ASSERT_EQ(status, kNoFailure);
     EXPECT_NEAR(v[31], -3.0f, tol_);
 }

@@ -73,7 +73,7 @@ TEST_F(GrdgetTest, DerivedNamesReachTheirRoutines) {
         SCOPED_TRACE(std::string(c.name) + " at " + c.level);
         calls_.clear();
         SPCBLK.LVL = C4(c.level);
-        ASSERT_EQ(grdget(c.name), 0);
+        ASSERT_EQ(grdget(c.name), kNoFailure);
         ASSERT_EQ(calls_.size(), 1u);
         const DerivationCall& call = calls_[0];
         EXPECT_EQ(call.routine, c.routine);
@@ -86,14 +86,14 @@ TEST_F(GrdgetTest, DerivedNamesReachTheirRoutines) {
     }
     // Precipitable water asked in inches: computed in centimetres, converted.
     SPCBLK.LVL = C4(" SFC");
-    ASSERT_EQ(grdget("PWAI"), 0);
+    ASSERT_EQ(grdget("PWAI"), kNoFailure);
     EXPECT_NEAR(slot(1)[0], 7.0f * 0.3937f, 1e-5f);
 
     // The moisture routine is asked first, without a look-up of our own.
     store("RELH", " 500", 0, {60.0f});
     fetches_.clear();
     SPCBLK.LVL = C4(" 500");
-    ASSERT_EQ(grdget("RELH"), 0);
+    ASSERT_EQ(grdget("RELH"), kNoFailure);
     EXPECT_TRUE(fetches_.empty());
     EXPECT_EQ(slot(1)[0], 7.0f);
 }
@@ -101,23 +101,23 @@ TEST_F(GrdgetTest, DerivedNamesReachTheirRoutines) {
 TEST_F(GrdgetTest, StoredFieldsAndTheirAlternates) {
     SPCBLK.LVL = C4(" 500");
     store("TEMP", " 500", 0, {273.16f, 300.0f, GMISS, 250.0f, 260.0f, 270.0f});
-    ASSERT_EQ(grdget("TEMP"), 0);
+    ASSERT_EQ(grdget("TEMP"), kNoFailure);
     EXPECT_NEAR(slot(1)[0], 0.0f, 1e-4f);
     EXPECT_NEAR(slot(1)[1], 26.84f, 1e-4f);
     EXPECT_TRUE(is_missing(slot(1)[2]));
-    ASSERT_EQ(grdget("TMPK"), 0);
+    ASSERT_EQ(grdget("TMPK"), kNoFailure);
     EXPECT_EQ(slot(1)[1], 300.0f);
 
     // A flat surface pressure is a field like any other.
     store("PRES", " SFC", 0, {100000.0f});
     SPCBLK.LVL = C4(" SFC");
-    ASSERT_EQ(grdget("PRES"), 0);
+    ASSERT_EQ(grdget("PRES"), kNoFailure);
     EXPECT_EQ(slot(1)[3], 1000.0f);
     SPCBLK.LVL = C4(" 500");
 
     // LIFT not at 500 is found as LFTX at the surface.
     store("LFTX", " SFC", 0, {-4.0f});
-    ASSERT_EQ(grdget("LIFT"), 0);
+    ASSERT_EQ(grdget("LIFT"), kNoFailure);
     EXPECT_EQ(slot(1)[0], -4.0f);
     EXPECT_TRUE(calls_.empty());
     EXPECT_EQ(SPCBLK.LVL, " 500");
@@ -125,7 +125,7 @@ TEST_F(GrdgetTest, StoredFieldsAndTheirAlternates) {
     // A surface field found at 2 m.
     SPCBLK.LVL = C4(" SFC");
     store("DPTX", "  2M", 0, {3.0f});
-    ASSERT_EQ(grdget("DPTX"), 0);
+    ASSERT_EQ(grdget("DPTX"), kNoFailure);
     EXPECT_EQ(slot(1)[0], 3.0f);
     EXPECT_EQ(SPCBLK.LVL, " SFC");
 
@@ -136,27 +136,27 @@ TEST_F(GrdgetTest, StoredFieldsAndTheirAlternates) {
     set_operators(LDIF, TNONE);
     SPCBLK.LVL1 = C4(" 700");
     SPCBLK.LVL2 = C4(" 500");
-    ASSERT_EQ(grdget("VVEL"), 0);
+    ASSERT_EQ(grdget("VVEL"), kNoFailure);
     EXPECT_NEAR(slot(1)[1], -0.02f, 1e-6f);
     set_operators(LEVL, TNONE);
     store("VVEL", " 700", 0, {});
     store("OMEG", " 700", 0, {2.0f});
-    ASSERT_EQ(grdget("VVEL"), 0);
+    ASSERT_EQ(grdget("VVEL"), kNoFailure);
     EXPECT_EQ(slot(1)[0], -2.0f);
 
     // CAPE is fetched at the surface, which stays the current level; a
     // CAPE that is not there leaves the level as it was.
     SPCBLK.LVL = C4(" 500");
-    EXPECT_NE(grdget("CAPE"), 0);
+    EXPECT_NE(grdget("CAPE"), kNoFailure);
     EXPECT_EQ(SPCBLK.LVL, " 500");
     store("CAPE", " SFC", 0, {1500.0f});
-    ASSERT_EQ(grdget("CAPE"), 0);
+    ASSERT_EQ(grdget("CAPE"), kNoFailure);
     EXPECT_EQ(slot(1)[0], 1500.0f);
     EXPECT_EQ(SPCBLK.LVL, " SFC");
 }
 
 TEST_F(GrdgetTest, MoistureOnAnIsentropicSurface) {
-    derive_with(0.0f, 301); // the moisture routine cannot help
+    derive_with(0.0f, kFieldNotFound); // the moisture routine cannot help
     std::vector<std::string> made;
     auto& routes = field_routes();
     routes.maktht = [&](const C10& name, float* g, int32_t slot, const C3& theta, int16_t, int32_t,
@@ -174,11 +174,11 @@ TEST_F(GrdgetTest, MoistureOnAnIsentropicSurface) {
         out[2] = 20.0f; // above the temperature
     };
     SPCBLK.LVL = C4("I300");
-    ASSERT_EQ(grdget("DWPT"), 0);
+    ASSERT_EQ(grdget("DWPT"), kNoFailure);
     EXPECT_EQ(made, (std::vector<std::string>{"MIXR/1/300", "PRES/2/300"}));
     EXPECT_EQ(slot(1)[0], 6.84f); // already Celsius: no second conversion
 
-    ASSERT_EQ(grdget("RELH"), 0);
+    ASSERT_EQ(grdget("RELH"), kNoFailure);
     EXPECT_NEAR(slot(1)[0], 52.0f, 1.5f); // dew point 280 K at 290 K
     EXPECT_TRUE(is_missing(slot(1)[1]));
     EXPECT_EQ(slot(1)[2], 100.1f);
@@ -216,7 +216,7 @@ TEST_F(GrdgetTest, LayerAndTimeOperators) {
         set_operators(c.layer, c.time);
         SPCBLK.HR1 = c.hr1;
         SPCBLK.HR2 = c.hr2;
-        ASSERT_EQ(grdget("HGHT"), 0);
+        ASSERT_EQ(grdget("HGHT"), kNoFailure);
         EXPECT_NEAR(slot(1)[0], c.want, std::fabs(c.want) * 1e-6f + 1e-9f);
         // The words survive a successful fetch.
         EXPECT_EQ(SPCBLK.layer_word, c.layer);
@@ -224,7 +224,7 @@ TEST_F(GrdgetTest, LayerAndTimeOperators) {
     }
     // The difference of a layer leaves the second level in slot 2.
     set_operators(LDIF, TNONE);
-    ASSERT_EQ(grdget("HGHT"), 0);
+    ASSERT_EQ(grdget("HGHT"), kNoFailure);
     EXPECT_EQ(slot(2)[0], 30.0f);
     EXPECT_EQ(CNTBLK.label_level1, " 850");
     EXPECT_EQ(CNTBLK.label_level2, " 500");
@@ -233,10 +233,10 @@ TEST_F(GrdgetTest, LayerAndTimeOperators) {
     // hour itself at the end of the list.
     folder_.write("CURRTIM.DSP", "  12  24");
     set_operators(LEVL, 14);
-    ASSERT_EQ(grdget("HGHT"), 0);
+    ASSERT_EQ(grdget("HGHT"), kNoFailure);
     EXPECT_EQ(slot(1)[0], 80.0f);
     SPCBLK.IFHR = 24;
-    ASSERT_EQ(grdget("HGHT"), 0);
+    ASSERT_EQ(grdget("HGHT"), kNoFailure);
     EXPECT_EQ(slot(1)[0], 0.0f);
     EXPECT_EQ(CNTBLK.label_hour2, 24);
 
@@ -244,7 +244,7 @@ TEST_F(GrdgetTest, LayerAndTimeOperators) {
     set_operators(LDIF, TDIF);
     SPCBLK.HR1 = 12;
     SPCBLK.HR2 = 36;
-    EXPECT_EQ(grdget("HGHT"), 301);
+    EXPECT_EQ(grdget("HGHT"), kFieldNotFound);
     EXPECT_EQ(SPCBLK.layer_word, LEVL);
     EXPECT_EQ(SPCBLK.time_word, TNONE);
 }
@@ -258,7 +258,7 @@ TEST_F(GrdgetTest, DerivationsOfTheSecondLevelFillTheirOwnSlot) {
     SPCBLK.HR1 = 0;
     SPCBLK.HR2 = 6;
     set_operators(LSUM, TTOT);
-    ASSERT_EQ(grdget("THTA"), 0);
+    ASSERT_EQ(grdget("THTA"), kNoFailure);
     ASSERT_EQ(calls_.size(), 4u);
     const int64_t bases[] = {1, 2, 2, 3};
     const char* levels[] = {" 850", " 500", " 850", " 500"};
@@ -275,19 +275,20 @@ TEST_F(GrdgetTest, NestedFetchesLeaveTheOuterRequestAlone) {
     // A derivation whose own ingredient fetch fails (and so clears the
     // operator words) still gets its layer finished as first asked.
     field_routes().theta = [](float* g, int32_t, int32_t, int32_t, const C4& lv, int16_t, int32_t,
-                              int32_t& st) {
+                              Status& st) {
         C10 n("ABCD");
-        int32_t nx = kNx, ny = kNy, inner = kSilentFetch;
+        int32_t nx = kNx, ny = kNy;
+        Status inner = kSilentFetch;
         GRDGET(n, g + kPoints, nx, ny, inner);
-        EXPECT_EQ(inner, 301);
+        EXPECT_EQ(inner, kFieldNotFound);
         std::fill_n(g, kPoints, lv == " 850" ? 1.0f : 4.0f);
-        st = 0;
+        st = kNoFailure;
     };
     SPCBLK.LVL = C4(" 700");
     SPCBLK.LVL1 = C4(" 850");
     SPCBLK.LVL2 = C4(" 500");
     set_operators(LDIF, TNONE);
-    ASSERT_EQ(grdget("THTA"), 0);
+    ASSERT_EQ(grdget("THTA"), kNoFailure);
     EXPECT_EQ(slot(1)[0], 3.0f);
     EXPECT_EQ(SPCBLK.LVL, " 700");
 }
@@ -299,7 +300,7 @@ TEST_F(GrdgetTest, FailureReporting) {
     SPCBLK.LVL2 = C4(" 500");
     SPCBLK.HR1 = SPCBLK.HR2 = 12;
     // Not found: the line on text row 2, the words cleared.
-    EXPECT_EQ(grdget("ABCD"), 301);
+    EXPECT_EQ(grdget("ABCD"), kFieldNotFound);
     EXPECT_TRUE(
         runlog::captured_contains(" ---- ABCD              700   12  NOT FOUND - TRY AGAIN  ----"));
     EXPECT_EQ(SPCBLK.layer_word, LEVL);
@@ -309,7 +310,7 @@ TEST_F(GrdgetTest, FailureReporting) {
     // Silent: no line, but the words are cleared all the same.
     set_operators(LDIF, TDIF);
     runlog::clear_captured();
-    EXPECT_EQ(grdget("ABCD", 1, kSilentFetch), 301);
+    EXPECT_EQ(grdget("ABCD", 1, kSilentFetch), kFieldNotFound);
     EXPECT_FALSE(runlog::captured_contains("NOT FOUND - "));
     EXPECT_EQ(SPCBLK.layer_word, LEVL);
 
@@ -323,8 +324,8 @@ TEST_F(GrdgetTest, FailureReporting) {
 
     // Other statuses write nothing.
     runlog::clear_captured();
-    derive_with(0.0f, 17);
-    EXPECT_EQ(grdget("DENS"), 17);
+    derive_with(0.0f, Status::from_number(17));
+    EXPECT_EQ(grdget("DENS"), Status::from_number(17));
     EXPECT_FALSE(runlog::captured_contains("NOT FOUND - "));
 }
 
@@ -332,8 +333,8 @@ TEST_F(GrdgetTest, RefusalsAndQuietEnds) {
     SPCBLK.LVL = C4(" 500");
     // An isentropic refusal: row 0, status 301, words cleared, no TRY AGAIN.
     set_operators(LAVE, TNONE);
-    derive_with(0.0f, 0, 2);
-    EXPECT_EQ(grdget("SPENT"), 301);
+    derive_with(0.0f, kNoFailure, 2);
+    EXPECT_EQ(grdget("SPENT"), kFieldNotFound);
     EXPECT_TRUE(runlog::captured_contains(" NO ISENTROPIC DATA CALCULATED - NOT ENOUGH DATA"));
     EXPECT_FALSE(runlog::captured_contains("TRY AGAIN"));
     EXPECT_EQ(SPCBLK.layer_word, LEVL);
@@ -341,16 +342,16 @@ TEST_F(GrdgetTest, RefusalsAndQuietEnds) {
     // THTE not stored: the status at once, the words survive.
     set_operators(LAVE, TAVE);
     runlog::clear_captured();
-    EXPECT_EQ(grdget("THTE"), 301);
+    EXPECT_EQ(grdget("THTE"), kFieldNotFound);
     EXPECT_FALSE(runlog::captured_contains("NOT FOUND -"));
     EXPECT_EQ(SPCBLK.layer_word, LAVE);
     EXPECT_EQ(SPCBLK.time_word, TAVE);
 
     // A constant-height failure ends the call quietly with its status.
-    derive_with(0.0f, 1);
+    derive_with(0.0f, Status::from_number(1));
     SPCBLK.LVL = C4("H030");
     set_operators(LEVL, TAVE);
-    EXPECT_EQ(grdget("HGHT"), 1);
+    EXPECT_EQ(grdget("HGHT"), Status::from_number(1));
     EXPECT_EQ(SPCBLK.time_word, TAVE);
     EXPECT_EQ(SPCBLK.LVL, "H030");
 }
@@ -359,7 +360,7 @@ TEST_F(GrdgetTest, FailingDerivationKeepsItsStatusAndMessage) {
     // The wet-bulb zero without a level list.
     field_routes().calcwbz = FieldRoutes::standard().calcwbz;
     SPCBLK.LVL = C4(" 500");
-    EXPECT_EQ(grdget("PWBZ"), 1);
+    EXPECT_EQ(grdget("PWBZ"), Status::from_number(1));
     EXPECT_TRUE(runlog::captured_contains(" ****ERROR OPENING CURRLEV.DSP"));
     EXPECT_EQ(SPCBLK.LVL, " 500");
 }
@@ -371,21 +372,21 @@ TEST_F(GrdgetTest, LabelRecordOncePerDisplay) {
     store("HGHT", " 500", 6, {5500.0f});
     store("PRES", " 500", 6, {500.0f});
     folder_.write("NIMBL1.TMP", "--START\n");
-    ASSERT_EQ(grdget("HGHT"), 0);
+    ASSERT_EQ(grdget("HGHT"), kNoFailure);
     // The executor has set the parameter words: no more records.
     CNTBLK.param_word1 = 1;
-    ASSERT_EQ(grdget("HGHT"), 0);
+    ASSERT_EQ(grdget("HGHT"), kNoFailure);
     EXPECT_EQ(label_records(), (std::vector<std::string>{"--START", "   6 -999  500 -999    3"}));
 
     // A new display: in a section, a pressure fetch writes none.
     CNTBLK.FLDRSW = false;
     MODBLK.xsect_size = 20;
-    ASSERT_EQ(grdget("PRES"), 0);
+    ASSERT_EQ(grdget("PRES"), kNoFailure);
     EXPECT_EQ(label_records().size(), 2u);
-    ASSERT_EQ(grdget("HGHT"), 0);
+    ASSERT_EQ(grdget("HGHT"), kNoFailure);
     EXPECT_EQ(label_records().size(), 3u);
     // A failed fetch writes none either.
     CNTBLK.FLDRSW = false;
-    EXPECT_EQ(grdget("ABCD"), 301);
+    EXPECT_EQ(grdget("ABCD"), kFieldNotFound);
     EXPECT_EQ(label_records().size(), 3u);
 }

@@ -241,9 +241,9 @@ class GridReadTest : public nimbo::testing::NimboTest {
     }
     int32_t read(const char* param, C4 level, int16_t hour, std::vector<float>& grid, int32_t ld,
                  int32_t rows) {
-        int32_t status = 0;
+        Status status = kNoFailure;
         GETIT1(C8(param), grid, ld, rows, level, hour, status);
-        return status;
+        return status.number();
     }
     float half_step_ = 0;
     std::vector<Point> points_;
@@ -290,9 +290,9 @@ TEST_F(GridReadTest, LookUpCacheAndStatuses) {
     EXPECT_EQ(read("TEMP", " 700", 6, grid, 30, 20), 301);
     EXPECT_EQ(read("temp", "1000", 6, grid, 30, 20), 301);
     C4 level("500 ");
-    int32_t status = 0;
+    Status status = kNoFailure;
     GETIT1(C8("TEMP"), grid, 30, 20, level, 6, status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, kNoFailure);
     EXPECT_EQ(level, "500 ");
 
     // Look-up only: present, nothing written.

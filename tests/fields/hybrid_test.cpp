@@ -49,7 +49,7 @@ class HybridTest : public nimbo::testing::NimboTest {
         ASSERT_TRUE(HYBFLG);
         folder_.write("CURRLEV.DSP", "Y010Y002Y001");
     }
-    std::vector<float> at(const std::string& param, const std::string& level, int32_t& status) {
+    std::vector<float> at(const std::string& param, const std::string& level, Status& status) {
         std::vector<float> g(static_cast<std::size_t>(nx_ * ny_), -1.0f);
         C4 lvl(level);
         HYBRIDB2PRES(C8(param), g, nx_, ny_, lvl, 0, status);
@@ -61,9 +61,9 @@ class HybridTest : public nimbo::testing::NimboTest {
 };
 
 TEST_F(HybridTest, InterpolatesLinearlyInPressureOverSortedLevels) {
-    int32_t status = 99;
+    Status status = Status::from_number(99);
     auto g = at("TEMP", " 850", status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, kNoFailure);
     EXPECT_NEAR(g[0], 275.0f, tol_);
     EXPECT_NEAR(g.back(), 275.0f, tol_);
     // A level's own pressure is passed over; the profile is linear.
@@ -74,10 +74,10 @@ TEST_F(HybridTest, InterpolatesLinearlyInPressureOverSortedLevels) {
 // At 850 hPa: T 275 K and q 7 g/kg halfway between the levels; the virtual
 // temperature's interpolation is linear to within a few millikelvin.
 TEST_F(HybridTest, MoistFieldsComeThroughTheVirtualTemperature) {
-    int32_t status = 99;
+    Status status = Status::from_number(99);
     const float theta = THETAK(275.0f, 850.0f);
     EXPECT_NEAR(at("THTA", " 850", status)[0], theta, 0.05f);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, kNoFailure);
     EXPECT_NEAR(at("SPFH", " 850", status)[3], 0.007f, 1E-5f);
     EXPECT_NEAR(at("RELH", " 850", status)[3], RH_CCM(275.0f, 0.007f, 85000.0f), 0.05f);
 }
@@ -96,9 +96,9 @@ TEST(HybridColumn, WithoutSpecificHumidityFieldsAreInterpolatedAsStored) {
         else if (name == "RELH")
             v = low ? 80.0f : 40.0f;
         else
-            return 301;
+            return kFieldNotFound;
         std::fill(plane.begin(), plane.end(), v);
-        return 0;
+        return kNoFailure;
     };
     std::vector<float> g(4);
     ASSERT_EQ(hybrid_to_pressure(C8("THTA"), g, 900.0f, levels, read), 0);
@@ -109,28 +109,28 @@ TEST(HybridColumn, WithoutSpecificHumidityFieldsAreInterpolatedAsStored) {
 }
 
 TEST_F(HybridTest, OutsideTheColumnIsMissing) {
-    int32_t status = 99;
+    Status status = Status::from_number(99);
     for (const char* level : {"1050", " 700"}) {
         const auto g = at("TEMP", level, status);
-        EXPECT_EQ(status, 0) << level;
+        EXPECT_EQ(status, kNoFailure) << level;
         EXPECT_EQ(g[0], GMISS) << level;
     }
 }
 
 TEST_F(HybridTest, RefusedRequestsReportAFailure) {
-    int32_t status = 0;
+    Status status = kNoFailure;
     at("TEMP", "B015", status);
-    EXPECT_NE(status, 0);
+    EXPECT_NE(status, kNoFailure);
 
     std::filesystem::remove(folder_.path() / "CURRLEV.DSP");
-    status = 0;
+    status = kNoFailure;
     at("TEMP", " 850", status);
-    EXPECT_NE(status, 0);
+    EXPECT_NE(status, kNoFailure);
 
     folder_.write("CURRLEV.DSP", "Y001Y002");
-    status = 0;
+    status = kNoFailure;
     at("VVEL", " 850", status); // stored on no level
-    EXPECT_NE(status, 0);
+    EXPECT_NE(status, kNoFailure);
 }
 
 } // namespace

@@ -79,9 +79,9 @@ class BuilderV34Test : public nimbo::testing::NimboTest {
     int32_t get(const char* param, const char* level, int16_t hour) {
         grid_.assign(static_cast<std::size_t>(nx_) * ny_, -1.0f);
         C4 lv(level);
-        int32_t status = -1;
+        Status status = Status::from_number(-1);
         GETIT1(C8(param), grid_, nx_, ny_, lv, hour, status);
-        return status;
+        return status.number();
     }
     int32_t nx_ = 0, ny_ = 0;
     std::vector<float> grid_;
@@ -234,16 +234,16 @@ TEST_F(BuilderV34Test, FieldsTheInventoryCannotGive) {
     w.jend = 15;
     std::vector<float> g(300, -1.0f);
     // An hour that is not in the hour index, a parameter without an entry.
-    EXPECT_EQ(read_field_file(C8("TEMP"), C4(" 500"), 9, w, g, 20, 15), 1);
+    EXPECT_EQ(read_field_file(C8("TEMP"), C4(" 500"), 9, w, g, 20, 15), kFieldUnreadable);
     EXPECT_TRUE(runlog::captured_contains("HOUR NOT IN THE FIELD INVENTORY"));
-    EXPECT_EQ(read_field_file(C8("UGRD"), C4(" 500"), 6, w, g, 20, 15), 1);
+    EXPECT_EQ(read_field_file(C8("UGRD"), C4(" 500"), 6, w, g, 20, 15), kFieldUnreadable);
     EXPECT_TRUE(runlog::captured_contains("*********** DID NOT FIND PARAMETER INFO!!!!"));
     EXPECT_TRUE(std::all_of(g.begin(), g.end(), [](float v) { return v == -1.0f; }));
     // A field file cut short: the rows it still holds stay out of the grid.
     for (const auto& f : fs::directory_iterator(folder_.path() / "MODEL" / "2024-03-05-06"))
         if (f.path().filename() != "GFS40.INV") fs::resize_file(f.path(), fs::file_size(f) / 2);
     runlog::clear_captured();
-    EXPECT_EQ(read_field_file(C8("TEMP"), C4(" 500"), 6, w, g, 20, 15), 1);
+    EXPECT_EQ(read_field_file(C8("TEMP"), C4(" 500"), 6, w, g, 20, 15), kFieldUnreadable);
     EXPECT_TRUE(runlog::captured_contains("*********** UNABLE TO READ FIELD FILE"));
     EXPECT_TRUE(std::all_of(g.begin(), g.end(), [](float v) { return v == -1.0f; }));
 

@@ -138,9 +138,9 @@ TEST_F(OpenerTest, OpensFilesIntoSlotsAndChangesBetweenThem) {
     EXPECT_FALSE(runlog::captured_contains("ERROR OPENING FORECAST FILE"));
     // The file in use still reads.
     std::vector<float> grid(static_cast<std::size_t>(GRDHDR.nx) * GRDHDR.ny);
-    int32_t found = -1;
+    Status found = Status::from_number(-1);
     CHEKIT(C8("ALAT"), grid, GRDHDR.nx, GRDHDR.ny, C4(" SFC"), 0, found);
-    EXPECT_EQ(found, 0);
+    EXPECT_EQ(found, kNoFailure);
 }
 
 TEST_F(OpenerTest, EveryFailureSaysWhyAndKeepsTheFile) {

@@ -85,10 +85,10 @@ class StoredFields : public MapFactors {
   protected:
     StoredFields() {
         field_routes().getit = [this](const C8& name, float* grid, int32_t nx, int32_t ny, C4&,
-                                      int16_t, int32_t& status) {
+                                      int16_t, Status& status) {
             const auto it = stored_.find(name.trimmed());
-            status = it == stored_.end() ? 301 : 0;
-            if (status == 0) std::copy_n(it->second.begin(), std::min(nx * ny, 6), grid);
+            status = it == stored_.end() ? kFieldNotFound : kNoFailure;
+            if (status == kNoFailure) std::copy_n(it->second.begin(), std::min(nx * ny, 6), grid);
         };
         stored_["ALON"] = {130, 129, 128, 90, -10, 0};
         stored_["CLAT"] = {60, 0, 0, 0, 0, 0};

@@ -285,9 +285,9 @@ TEST_F(MapWindow, APlanViewGoesOnAcrossTheSeamOfAGlobalGrid) {
     open(global_grid(), "GLOBE.PGD", [](const pgdwriter::Point& p) { return float(p.i); });
     const auto columns_read = [](const char* what) {
         std::vector<float> g(static_cast<std::size_t>(GRDHDR.nx) * GRDHDR.ny);
-        int32_t st = 0;
+        Status st;
         GETIT(C8("TEMP"), g, C4(" 500"), 0, st);
-        ASSERT_EQ(st, 0) << what;
+        ASSERT_EQ(st, kNoFailure) << what;
         for (int32_t j = 0; j < GRDHDR.ny; ++j)
             for (int32_t i = 0; i < GRDHDR.nx; ++i) {
                 const int32_t c = SUBWIN.i1 + i * SUBWIN.ISBSKP;

@@ -440,9 +440,10 @@ class SamplePlanView : public ScalarDriver {
 TEST_F(SamplePlanView, HeightsOverTheMap) {
     std::vector<float> g(static_cast<std::size_t>(GRDHDR.nx * GRDHDR.ny));
     C10 name("HGHT");
-    int32_t nx = GRDHDR.nx, ny = GRDHDR.ny, st = 0;
+    int32_t nx = GRDHDR.nx, ny = GRDHDR.ny;
+    Status st;
     GRDGET(name, g.data(), nx, ny, st);
-    ASSERT_EQ(st, 0);
+    ASSERT_EQ(st, kNoFailure);
     ASSERT_EQ(nx, kNx);
     DOQCON(g.data(), nx, ny, {}, C8("MXN"), C8(""), 'M');
     save("HGHT.PNG");

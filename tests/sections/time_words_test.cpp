@@ -57,7 +57,7 @@ class TimeWordsTest : public nimbo::testing::SampleLineTest {
         FieldRoutes& f = field_routes();
         const auto stored = f.getit;
         f.getit = [this, stored](const C8& n, float* g, int32_t nx, int32_t ny, C4& l, int16_t h,
-                                 int32_t& st) {
+                                 Status& st) {
             ++fetches;
             stored(n, g, nx, ny, l, h, st);
         };
@@ -184,10 +184,11 @@ TEST_F(TimeWordsTest, StabilityIsTheThetaDifferenceOverThePressureThickness) {
     GRDSTK.allocate(8, 8);
     const auto layer = [](const char* name) {
         GRDSTK.count = 0;
-        int32_t nx = 8, ny = 8, st = 0;
+        int32_t nx = 8, ny = 8;
+        Status st;
         C10 word(name);
         GRDGET(word, GRDSTK.slot(1), nx, ny, st);
-        EXPECT_EQ(st, 0) << name;
+        EXPECT_EQ(st, kNoFailure) << name;
         return GRDSTK.slot(1)[27];
     };
     SPCBLK.LVL1 = " 850";

@@ -145,9 +145,9 @@ TEST_F(ColumnCollectorTest, GapsAreFilledPointByPoint) {
     auto& routes = field_routes();
     const auto stored = routes.getit;
     routes.getit = [stored](const C8& name, float* g, int32_t nx, int32_t ny, C4& lv, int16_t h,
-                            int32_t& st) {
+                            Status& st) {
         stored(name, g, nx, ny, lv, h, st);
-        if (st == 0 && name == "UGRD" && lv == " 850") g[4] = GMISS;
+        if (st == kNoFailure && name == "UGRD" && lv == " 850") g[4] = GMISS;
     };
     ASSERT_EQ(collect(), 0);
     routes = FieldRoutes::standard();

@@ -76,9 +76,9 @@ TEST_F(SoundingViews, NamColumnsShowTheLiftedIndexRichardsonAndShowalterOfTheRef
     // The grid words at the same points.
     const auto word = [](const char* name) {
         std::vector<float> g(8, -5.0f);
-        int32_t status = -1;
+        nimbo::Status status = nimbo::Status::from_number(-1);
         GETSTAB(nimbo::C10(name), g.data(), 1, 4, 2, nimbo::SPCBLK.LVL, 0, 0, status);
-        EXPECT_EQ(status, 0) << name;
+        EXPECT_EQ(status, nimbo::kNoFailure) << name;
         return g;
     };
     const std::vector<float> show = word("SHOW"), lftdx = word("LFTDX");

@@ -83,7 +83,8 @@ pw::FileSpec mountain_run() {
 struct RunField {
     std::vector<float> v;
     RunField(const char* name, const char* level) : v(10 * 40 * 30) {
-        EXPECT_EQ(nimbo::thermo::fetch_field(name, v.data(), 40, 30, nimbo::C4(level), 0), 0)
+        EXPECT_EQ(nimbo::thermo::fetch_field(name, v.data(), 40, 30, nimbo::C4(level), 0),
+                  nimbo::kNoFailure)
             << name << level;
         v.resize(40 * 30);
     }

@@ -130,8 +130,10 @@ inline constexpr Status kNoSuchStation = Status::from_number(999);
 inline constexpr Status kDialogCancelled = Status::from_number(999);
 
 // Fields and profiles derived from the file's.
-inline constexpr int32_t kLevelNotUnderstood = 99; // a level code the routine cannot read
-inline constexpr int32_t kNotDerived = 999;        // the ingredients are not in the file
+// A level code the routine cannot read.
+inline constexpr Status kLevelNotUnderstood = Status::from_number(99);
+// The ingredients are not in the file.
+inline constexpr Status kNotDerived = Status::from_number(999);
 inline constexpr int32_t kNoRoomOnStack = 99;      // the work-grid stack has no room for the result
 inline constexpr int32_t kTooManyLayers = 99;      // a profile refined past its work space
 inline constexpr int32_t kCollapsedWindow = 99;    // the fetch window about a point collapsed
@@ -174,11 +176,29 @@ inline constexpr Status kBarnesBadLength = Status::from_number(2);
 
 // GRDGET (fields/grdget.h). Status in: a silent fetch (no text line,
 // message box or pause).
-inline constexpr int32_t kSilentFetch = -999;
+inline constexpr Status kSilentFetch = Status::from_number(-999);
 // Status out: not found (or refused by an isentropic derivation).
-inline constexpr int32_t kFieldNotFound = 301;
+inline constexpr Status kFieldNotFound = Status::from_number(301);
 // Status out: an inventory error reported by a routine the fetch called.
-inline constexpr int32_t kInventoryError = 302;
+inline constexpr Status kInventoryError = Status::from_number(302);
+// The grid readers (fields/gridread.h, fields/climo.h and the field files'
+// reader): the field is listed but cannot be read.
+inline constexpr Status kFieldUnreadable = Status::from_number(1);
+// A look for a field alone (CHKFLG 1) that no reader has answered yet.
+inline constexpr Status kFieldCheckPending = Status::from_number(-973);
+// GETDMAPINTGRIB: the custom grid's projection has no map scale.
+inline constexpr Status kNoMapScale = Status::from_number(1);
+// WIND: no wind pair at the surface nor at the levels tried beside it.
+inline constexpr Status kNoSurfaceWinds = Status::from_number(1);
+// GETCONSTSIGMA: no surface pressure to place the sigma levels by.
+inline constexpr Status kNoSurfacePressure = Status::from_number(1);
+// CALCDENSITY: the temperature, the specific humidity or the pressure is
+// missing.
+inline constexpr Status kDensityNoTemperature = Status::from_number(2);
+inline constexpr Status kDensityNoHumidity = Status::from_number(3);
+inline constexpr Status kDensityNoPressure = Status::from_number(4);
+// GETOMEGAVVEL: no estimate of the vertical motion (a line in the log).
+inline constexpr Status kOmegaNotEstimated = Status::from_number(1);
 
 // A map field that was not delivered (maps/mapfactors.h).
 inline constexpr Status kMapFieldMissing = Status::from_number(301);

@@ -62,8 +62,10 @@ class LiftedIndexLevel {
 
 } // namespace
 
-void GETSTAB(const C10& name, float* grid, int32_t slot, int32_t nx, int32_t ny, const C4& level,
-             int16_t, int32_t, int32_t& status) {
+namespace {
+
+void stability_grid(const C10& name, float* grid, int32_t slot, int32_t nx, int32_t ny,
+                    const C4& level, int32_t& status) {
     using namespace nimbo;
     runlog::line("CALCULATING " + name.trimmed() + " - PLEASE WAIT...");
     WRKNAM.result_status = 0;
@@ -138,4 +140,14 @@ void GETSTAB(const C10& name, float* grid, int32_t slot, int32_t nx, int32_t ny,
     if (entry->name == "LFTDX") lifted_index.emplace(name);
     CALCCAPE(out, column, nlev, zsfc, nx, ny, level, 0.0f, iflg, status);
     finish();
+}
+
+} // namespace
+
+void GETSTAB(const C10& name, float* grid, int32_t slot, int32_t nx, int32_t ny, const C4& level,
+             int16_t, int32_t, nimbo::Status& status) {
+    int32_t st = 0;
+    stability_grid(name, grid, slot, nx, ny, level, st);
+    // The column routines' own codes (3 for a word without a definition).
+    status = nimbo::Status::from_number(st);
 }

@@ -200,10 +200,10 @@ void read_level(SlantwiseInput& in, FieldFetcher& fetch, const C4& code, int16_t
             for (std::size_t q = 0; q < np; ++q)
                 if (!is_absent(w[q])) w[q] = -w[q];
         } else {
-            int32_t st = 0;
+            nimbo::Status st;
             GETOMEGAVVEL(w, 1, in.nx, in.ny, code, hour, 0, st);
             request_single_level(code);
-            ok = st == 0;
+            ok = st == nimbo::kNoFailure;
         }
     }
     ok = ok && fetch("TEMP", in.t.data() + at) == 0 && fetch("DWPT", in.td.data() + at) == 0 &&

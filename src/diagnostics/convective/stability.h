@@ -8,15 +8,16 @@
 
 #include <cstdint>
 
+#include "core/console/statuses.h"
 #include "core/format/fixed_text.h"
 
 // The stability index of the given name (PWATER in centimetres); sets
 // WRKNAM's result status word at its end.
 void GETSTAB(const nimbo::C10& name, float* grid, int32_t slot, int32_t nx, int32_t ny,
-             const nimbo::C4& level, int16_t hour, int32_t variant, int32_t& status);
+             const nimbo::C4& level, int16_t hour, int32_t variant, nimbo::Status& status);
 // Wet-bulb temperature: variant 1 kelvin, 2 Celsius, 3 Fahrenheit.
 void CALCWBT(float* grid, int32_t slot, int32_t nx, int32_t ny, const nimbo::C4& level,
-             int16_t hour, int32_t variant, int32_t& status);
+             int16_t hour, int32_t variant, nimbo::Status& status);
 // The wet-bulb zero of every column, from the pressure levels of at least
 // 100 hPa at the request's hour: variant 1 its pressure (hPa), 2 its
 // temperature (Celsius), 3 its height (m above the ground where the file
@@ -26,7 +27,7 @@ void CALCWBT(float* grid, int32_t slot, int32_t nx, int32_t ny, const nimbo::C4&
 // level list cannot be read; the status of the height fetch when no level
 // has one.
 void CALCWBZ(float* grid, int32_t slot, int32_t nx, int32_t ny, const nimbo::C4& level,
-             int16_t hour, int32_t variant, int32_t& status);
+             int16_t hour, int32_t variant, nimbo::Status& status);
 // A moist potential temperature at the request's level into slot NSLOT
 // (the three slots above it are scratch): mode 1 "THTE", 2 "THTS", 3
 // "THTM", 4 "THTW", 5 "THTEWB".

@@ -18,7 +18,9 @@
 using nimbo::C10;
 using nimbo::C4;
 using nimbo::GMISS;
+using nimbo::kNoFailure;
 using nimbo::SPCBLK;
+using nimbo::Status;
 
 namespace {
 
@@ -32,21 +34,22 @@ float* slot_of(float* grid, int32_t slot, std::size_t np) {
 
 // The named field at the request's current level through field evaluation,
 // quietly (the caller reports a failure).
-int32_t fetch(std::string_view name, float* out, int32_t nx, int32_t ny) {
+Status fetch(std::string_view name, float* out, int32_t nx, int32_t ny) {
     C10 n(name);
-    int32_t wx = nx, wy = ny, status = nimbo::kSilentFetch;
+    int32_t wx = nx, wy = ny;
+    Status status = nimbo::kSilentFetch;
     GRDGET(n, out, wx, wy, status);
     return status;
 }
 
 // As fetch; at the surface a missing field is taken at 2 m, then at 10 m.
 // The request's level word is put back.
-int32_t fetch_near_surface(std::string_view name, float* out, int32_t nx, int32_t ny) {
+Status fetch_near_surface(std::string_view name, float* out, int32_t nx, int32_t ny) {
     const C4 level = SPCBLK.LVL;
-    int32_t status = fetch(name, out, nx, ny);
+    Status status = fetch(name, out, nx, ny);
     if (level == C4(" SFC")) {
         for (const char* near : {"  2M", " 10M"}) {
-            if (status == 0) break;
+            if (status == kNoFailure) break;
             SPCBLK.LVL = C4(near);
             status = fetch(name, out, nx, ny);
         }
@@ -79,28 +82,30 @@ void THETAE(float* grid, int32_t nx, int32_t ny, int16_t nslot, int16_t mode, in
     float* dew = slot_of(grid, nslot + 1, np);
     float* temp = slot_of(grid, nslot + 2, np);
     float* pres = slot_of(grid, nslot + 3, np);
-    auto finish = [&](int32_t status) {
-        ierr = static_cast<int16_t>(status);
+    // The error code is the status's number, kept in sixteen bits.
+    auto finish = [&](Status status) {
+        ierr = static_cast<int16_t>(status.number());
         SPCBLK.LVL = level;
     };
 
-    if (mode >= 1 && mode <= 5 && fetch(kStoredName[mode - 1], out, nx, ny) == 0) return finish(0);
+    if (mode >= 1 && mode <= 5 && fetch(kStoredName[mode - 1], out, nx, ny) == kNoFailure)
+        return finish(kNoFailure);
 
     // The dew point (Celsius): saturated air has its temperature.
-    int32_t status = 0;
+    Status status;
     if (mode == 2) {
         status = fetch_near_surface("TEMP", dew, nx, ny);
-    } else if (fetch("DWPT", dew, nx, ny) != 0) {
+    } else if (fetch("DWPT", dew, nx, ny) != kNoFailure) {
         SPCBLK.layer_word = nimbo::LEVL;
         SPCBLK.time_word = nimbo::TNONE;
         status = fetch("MIXR", temp, nx, ny);
-        if (status == 0) status = fetch("PRES", pres, nx, ny);
-        if (status == 0) DPTEMP(temp, pres, nx, ny, dew);
+        if (status == kNoFailure) status = fetch("PRES", pres, nx, ny);
+        if (status == kNoFailure) DPTEMP(temp, pres, nx, ny, dew);
     }
     SPCBLK.LVL = level;
-    if (status == 0) status = fetch_near_surface("TMPK", temp, nx, ny);
-    if (status == 0) status = fetch("PRES", pres, nx, ny);
-    if (status != 0) return finish(status);
+    if (status == kNoFailure) status = fetch_near_surface("TMPK", temp, nx, ny);
+    if (status == kNoFailure) status = fetch("PRES", pres, nx, ny);
+    if (status != kNoFailure) return finish(status);
 
     if (nimbo::FCHFLG != 1) {
         for (std::size_t k = 0; k < np; ++k) {
@@ -116,7 +121,7 @@ void THETAE(float* grid, int32_t nx, int32_t ny, int16_t nslot, int16_t mode, in
             dew[k] = td + 273.15f;
         }
     }
-    finish(0);
+    finish(kNoFailure);
 }
 
 void DPTEMP(const float* mixr, const float* pres, int32_t nx, int32_t ny, float* out) {
@@ -131,14 +136,14 @@ void DPTEMP(const float* mixr, const float* pres, int32_t nx, int32_t ny, float*
 }
 
 void CALCWBT(float* grid, int32_t slot, int32_t nx, int32_t ny, const C4&, int16_t, int32_t variant,
-             int32_t& status) {
+             Status& status) {
     const std::size_t np = points(nx, ny);
     float* pres = slot_of(grid, slot + 2, np);
     float* temp = slot_of(grid, slot + 3, np);
     float* relh = slot_of(grid, slot + 4, np);
     status = fetch("PRES", pres, nx, ny);
-    if (status == 0) status = fetch("TEMP", temp, nx, ny);
-    if (status == 0) status = fetch("RELH", relh, nx, ny);
-    if (status != 0) return;
+    if (status == kNoFailure) status = fetch("TEMP", temp, nx, ny);
+    if (status == kNoFailure) status = fetch("RELH", relh, nx, ny);
+    if (status != kNoFailure) return;
     CWBT(pres, temp, relh, nx, ny, variant, slot_of(grid, slot, np));
 }

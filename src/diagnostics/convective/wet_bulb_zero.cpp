@@ -41,8 +41,10 @@ class Progress {
 
 } // namespace
 
-void CALCWBZ(float* grid, int32_t slot, int32_t nx, int32_t ny, const C4&, int16_t, int32_t variant,
-             int32_t& status) {
+namespace {
+
+void wet_bulb_zero(float* grid, int32_t slot, int32_t nx, int32_t ny, int32_t variant,
+                   int32_t& status) {
     trace("CALCWBZ START");
     WTVLMLN(0, kProgress);
     const RequestWordsGuard words;
@@ -88,4 +90,14 @@ void CALCWBZ(float* grid, int32_t slot, int32_t nx, int32_t ny, const C4&, int16
         out[q] = value;
     }
     trace("CALCWBZ END");
+}
+
+} // namespace
+
+void CALCWBZ(float* grid, int32_t slot, int32_t nx, int32_t ny, const C4&, int16_t, int32_t variant,
+             nimbo::Status& status) {
+    int32_t st = 0;
+    wet_bulb_zero(grid, slot, nx, ny, variant, st);
+    // The level store's own codes (1 an unreadable level list).
+    status = nimbo::Status::from_number(st);
 }

@@ -20,12 +20,12 @@ std::size_t plane_points(int32_t nx, int32_t ny) {
 }
 
 // The first plane of a work block into `out`, or 9.9E31 on failure.
-int32_t deliver(int32_t status, const float* block, float* out, std::size_t np) {
-    if (status == 0)
+int32_t deliver(Status status, const float* block, float* out, std::size_t np) {
+    if (status == kNoFailure)
         std::copy_n(block, np, out);
     else
         std::fill_n(out, np, GMISS);
-    return status;
+    return status.number();
 }
 } // namespace
 
@@ -35,12 +35,13 @@ FieldFetcher::FieldFetcher(int32_t nx, int32_t ny)
 
 int32_t FieldFetcher::operator()(std::string_view name, float* out) {
     C10 n(name);
-    int32_t gx = nx_, gy = ny_, status = 0;
+    int32_t gx = nx_, gy = ny_;
+    Status status;
     GRDGET(n, scratch_.data(), gx, gy, status);
-    if (status == 0)
+    if (status == kNoFailure)
         std::copy_n(scratch_.begin(), static_cast<std::size_t>(nx_) * static_cast<std::size_t>(ny_),
                     out);
-    return status;
+    return status.number();
 }
 
 int32_t fetch_thetae(int16_t mode, float* out, int32_t nx, int32_t ny) {
@@ -68,20 +69,20 @@ int32_t fetch_level_field(std::string_view name, const C4& level, int16_t hour, 
     request_single_level(level);
     C8 n(name);
     C4 lv = level;
-    int32_t status = 0;
+    Status status;
     GETLVL(n, out, nx, ny, lv, hour, status);
-    if (status != 0) std::fill_n(out, plane_points(nx, ny), GMISS);
-    return status;
+    if (status != kNoFailure) std::fill_n(out, plane_points(nx, ny), GMISS);
+    return status.number();
 }
 
 int32_t fetch_stored_field(std::string_view name, const C4& level, int16_t hour, float* out,
                            int32_t nx, int32_t ny) {
     request_single_level(level);
     C4 lv = level;
-    int32_t status = 0;
+    Status status;
     field_routes().getit(C8(name), out, nx, ny, lv, hour, status);
-    if (status != 0) std::fill_n(out, plane_points(nx, ny), GMISS);
-    return status;
+    if (status != kNoFailure) std::fill_n(out, plane_points(nx, ny), GMISS);
+    return status.number();
 }
 
 int32_t fetch_theta(const C4& level, int16_t hour, float* out, int32_t nx, int32_t ny) {
@@ -89,7 +90,7 @@ int32_t fetch_theta(const C4& level, int16_t hour, float* out, int32_t nx, int32
     const std::size_t np = plane_points(nx, ny);
     std::vector<float> block(8 * np);
     request_single_level(level);
-    int32_t status = 0;
+    Status status;
     field_routes().theta(block.data(), 1, nx, ny, level, hour, kThetaPlain, status);
     return deliver(status, block.data(), out, np);
 }
@@ -99,7 +100,7 @@ int32_t fetch_moisture(std::string_view name, const C4& level, int16_t hour, flo
     const std::size_t np = plane_points(nx, ny);
     std::vector<float> block(6 * np);
     request_single_level(level);
-    int32_t status = 0;
+    Status status;
     field_routes().mixr(block.data(), nx, ny, level, hour, C10(name), status);
     return deliver(status, block.data(), out, np);
 }

@@ -302,7 +302,7 @@ int32_t supply(const C4& level, int16_t hour, OmegaColumn& c, std::vector<float>
 } // namespace
 
 void GETOMEGAVVEL(float* grid, int32_t slot, int32_t nx, int32_t ny, const C4& level, int16_t hour,
-                  int32_t, int32_t& status) {
+                  int32_t, nimbo::Status& status) {
     trace("GETOMEGAVVEL START");
     const RequestWordsGuard words;
     OmegaColumn c;
@@ -310,8 +310,8 @@ void GETOMEGAVVEL(float* grid, int32_t slot, int32_t nx, int32_t ny, const C4& l
     c.ny = ny;
     c.hour = hour;
     std::vector<float> omega;
-    status = supply(level, hour, c, omega);
-    if (status == 0)
+    status = supply(level, hour, c, omega) == 0 ? nimbo::kNoFailure : nimbo::kOmegaNotEstimated;
+    if (status == nimbo::kNoFailure)
         std::copy(omega.begin(), omega.end(),
                   grid + static_cast<std::size_t>(std::max(slot - 1, 0)) * points_of(nx, ny));
     trace("GETOMEGAVVEL END");

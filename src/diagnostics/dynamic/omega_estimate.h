@@ -40,6 +40,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/console/statuses.h"
 #include "core/format/fixed_text.h"
 
 namespace nimbo {
@@ -83,6 +84,7 @@ int32_t OMEGANIMB(const nimbo::OmegaColumn& column, float* omega);
 // HOUR into slot SLOT of GRID: the level list, "PRES" at " SFC", "FFFF" and
 // "DMAP", the surface wind (" SFC", "  2M", " 10M", "B015") and the
 // level's wind, then the estimate (an exact 0 stays 0). MODE is not read.
-// STATUS 0, or 1 with a line in the log and the grid untouched.
+// STATUS kNoFailure, or kOmegaNotEstimated with a line in the log and the
+// grid untouched.
 void GETOMEGAVVEL(float* grid, int32_t slot, int32_t nx, int32_t ny, const nimbo::C4& level,
-                  int16_t hour, int32_t mode, int32_t& status);
+                  int16_t hour, int32_t mode, nimbo::Status& status);

@@ -76,7 +76,8 @@ class Collector {
     bool fetch(std::string_view name, const C4& level, std::span<float> to) {
         const bool in_place = to.data() + kFetchGrids * points_ <= column_.data() + column_.size();
         float* into = in_place ? to.data() : work_.data();
-        if (nimbo::thermo::fetch_field(name, into, nx_, ny_, level, nimbo::SPCBLK.IFHR) != 0)
+        if (nimbo::thermo::fetch_field(name, into, nx_, ny_, level, nimbo::SPCBLK.IFHR) !=
+            nimbo::kNoFailure)
             return false;
         if (!in_place) std::copy_n(work_.begin(), points_, to.begin());
         return true;
@@ -380,9 +381,9 @@ int32_t collect_window(nimbo::ColumnStore& column, int32_t& n, nimbo::LevelColum
 
     // The surface height, from the analysis hour.
     zsfc.assign(points, GMISS);
-    int32_t status = 0;
+    nimbo::Status status;
     GETIT(nimbo::C8("HGHT"), zsfc, C4(" SFC"), 0, status);
-    const bool have_surface = status == 0;
+    const bool have_surface = status == nimbo::kNoFailure;
     if (have_surface)
         screen_heights(zsfc);
     else

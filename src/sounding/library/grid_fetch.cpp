@@ -19,6 +19,7 @@
 using nimbo::C4;
 using nimbo::GMISS;
 using nimbo::is_missing;
+using nimbo::kNoFailure;
 using nimbo::kThetaPlain;
 using nimbo::kThetaVirtual;
 using nimbo::ListLine;
@@ -46,15 +47,15 @@ bool isentropic_value(const C4& level, float& value) {
 } // namespace
 
 void THETA(float* grid, int32_t nslot, int32_t nx, int32_t ny, const C4& level, int16_t hour,
-           int32_t option, int32_t& status) {
+           int32_t option, nimbo::Status& status) {
     nimbo::trace((ListLine("****** theta start ") << nslot << option).str());
-    status = 0;
+    status = kNoFailure;
     const std::size_t n = grid_points(nx, ny);
     float* temp = grid;
     float* pres = grid_of(grid, 2, n);
     float* dwpt = grid_of(grid, 3, n);
     float* out = grid_of(grid, nslot, n);
-    auto finish = [&] { nimbo::trace((ListLine("theta end ") << status).str()); };
+    auto finish = [&] { nimbo::trace((ListLine("theta end ") << status.number()).str()); };
 
     if (level[0] == 'I') {
         float value = 0;
@@ -67,16 +68,16 @@ void THETA(float* grid, int32_t nslot, int32_t nx, int32_t ny, const C4& level, 
     if (option == kThetaPlain || option == kThetaVirtual) {
         status = fetch_by_level_kind(option == kThetaPlain ? "THTA" : "THTV", grid, 1, nx, ny,
                                      level, hour);
-        if (status == 0 || built_level(level)) {
-            if (status == 0 && out != grid) std::copy_n(grid, n, out);
+        if (status == kNoFailure || built_level(level)) {
+            if (status == kNoFailure && out != grid) std::copy_n(grid, n, out);
             return finish();
         }
     }
     status = fetch_stored("TEMP", temp, nx, ny, level, hour, kNearSurface);
-    if (status == 0) status = fetch_stored("PRES", pres, nx, ny, level, hour);
-    if (status == 0 && option == kThetaVirtual)
+    if (status == kNoFailure) status = fetch_stored("PRES", pres, nx, ny, level, hour);
+    if (status == kNoFailure && option == kThetaVirtual)
         status = fetch_field("DWPT", dwpt, nx, ny, level, hour);
-    if (status != 0) return finish();
+    if (status != kNoFailure) return finish();
 
     for (std::size_t k = 0; k < n; ++k) {
         float t = temp[k];
@@ -93,7 +94,7 @@ void THETA(float* grid, int32_t nslot, int32_t nx, int32_t ny, const C4& level, 
 }
 
 void CONDPR(float* grid, int32_t n, int32_t nx, int32_t ny, const C4& level, int16_t hour,
-            int32_t opt, int32_t& status) {
+            int32_t opt, nimbo::Status& status) {
     nimbo::trace("CONDPR start");
     const std::size_t np = grid_points(nx, ny);
     float* out = grid_of(grid, n, np);
@@ -101,9 +102,9 @@ void CONDPR(float* grid, int32_t n, int32_t nx, int32_t ny, const C4& level, int
     float* temp = grid_of(grid, n + 3, np);
     float* relh = grid_of(grid, n + 4, np);
     status = fetch_field("PRES", pres, nx, ny, level, hour);
-    if (status == 0) status = fetch_field("TEMP", temp, nx, ny, level, hour);
-    if (status == 0) status = fetch_field("RELH", relh, nx, ny, level, hour);
-    if (status == 0 && (opt == 1 || opt == 2)) {
+    if (status == kNoFailure) status = fetch_field("TEMP", temp, nx, ny, level, hour);
+    if (status == kNoFailure) status = fetch_field("RELH", relh, nx, ny, level, hour);
+    if (status == kNoFailure && (opt == 1 || opt == 2)) {
         map_points(
             np, out,
             [opt](float p, float t, float rh) {
@@ -120,7 +121,7 @@ void CONDPR(float* grid, int32_t n, int32_t nx, int32_t ny, const C4& level, int
 }
 
 void CALCDENSITY(float* grid, int32_t n, int32_t nx, int32_t ny, const C4& level, int16_t hour,
-                 int32_t& status) {
+                 nimbo::Status& status) {
     nimbo::trace("CALCDENSITY start");
     const std::size_t np = grid_points(nx, ny);
     float* out = grid_of(grid, n, np);
@@ -129,17 +130,17 @@ void CALCDENSITY(float* grid, int32_t n, int32_t nx, int32_t ny, const C4& level
     float* pres = grid_of(grid, n + 4, np);
     // The level's own pressure on pressure levels; " SFC", "B015" ... are not.
     const float level_pressure = nimbo::constlevels::level_number(level);
-    status = 0;
-    if (fetch_field("TMPK", tmpk, nx, ny, level, hour) != 0)
-        status = 2;
-    else if (fetch_field("SPFH", spfh, nx, ny, level, hour) != 0)
-        status = 3;
+    status = kNoFailure;
+    if (fetch_field("TMPK", tmpk, nx, ny, level, hour) != kNoFailure)
+        status = nimbo::kDensityNoTemperature;
+    else if (fetch_field("SPFH", spfh, nx, ny, level, hour) != kNoFailure)
+        status = nimbo::kDensityNoHumidity;
     else if (level_pressure > 0.0f)
         std::fill_n(pres, np, level_pressure);
-    else if (fetch_field("PRES", pres, nx, ny, level, hour) != 0)
-        status = 4;
+    else if (fetch_field("PRES", pres, nx, ny, level, hour) != kNoFailure)
+        status = nimbo::kDensityNoPressure;
     // The gas constant of moist air is 287.05 (1 + 0.61 q).
-    if (status == 0)
+    if (status == kNoFailure)
         map_points(
             np, out,
             [](float t, float q, float p) {
@@ -150,13 +151,13 @@ void CALCDENSITY(float* grid, int32_t n, int32_t nx, int32_t ny, const C4& level
 }
 
 void nimbo::virtual_temperature_field(float* grid, int32_t nx, int32_t ny, const C4& level,
-                                      int16_t hour, int32_t& status) {
+                                      int16_t hour, nimbo::Status& status) {
     const std::size_t n = grid_points(nx, ny);
     float* temp = grid_of(grid, 2, n);
     float* pres = grid_of(grid, 3, n);
     float* dwpt = grid_of(grid, 4, n);
     status = fetch_field("TEMP", temp, nx, ny, level, hour);
-    if (status == 0) status = fetch_field("PRES", pres, nx, ny, level, hour);
-    if (status == 0) status = fetch_field("DWPT", dwpt, nx, ny, level, hour);
-    if (status == 0) CALCVTEMP(grid, temp, pres, dwpt, nx, ny, status);
+    if (status == kNoFailure) status = fetch_field("PRES", pres, nx, ny, level, hour);
+    if (status == kNoFailure) status = fetch_field("DWPT", dwpt, nx, ny, level, hour);
+    if (status == kNoFailure) CALCVTEMP(grid, temp, pres, dwpt, nx, ny, status);
 }

@@ -19,9 +19,9 @@ using nimbo::thermo::grid_points;
 using nimbo::thermo::map_points;
 
 void CALCVTEMP(float* out, const float* T, const float* P, const float* TD, int32_t nx, int32_t ny,
-               int32_t& status) {
+               nimbo::Status& status) {
     nimbo::trace("CALCVTEMP start");
-    status = 0;
+    status = nimbo::kNoFailure;
     map_points(
         grid_points(nx, ny), out,
         [](float t, float p, float td) {

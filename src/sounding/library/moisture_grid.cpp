@@ -116,27 +116,27 @@ float value_of(Kind kind, float T, float P, float rh, float td) {
 } // namespace
 
 void MIXR(float* grid, int32_t nx, int32_t ny, const C4& level, int16_t hour, const C10& name,
-          int32_t& status) {
+          nimbo::Status& status) {
     const std::size_t n = grid_points(nx, ny);
     auto g = [&](Grid k) { return grid + static_cast<std::size_t>(k - 1) * n; };
     const std::string wanted = C8(name.view().substr(0, 8)).trimmed();
 
     // A stored field of the name.
     status = fetch_stored(wanted, grid, nx, ny, level, hour);
-    if (status == 0) return;
+    if (status == nimbo::kNoFailure) return;
 
     // Temperature (from near the ground when the level has none) and pressure.
     status = fetch_by_level_kind("TEMP", grid, kTemp, nx, ny, level, hour, kNearSurface);
-    if (status != 0) return;
+    if (status != nimbo::kNoFailure) return;
     status = fetch_by_level_kind("PRES", grid, kPres, nx, ny, level, hour);
-    if (status != 0) return;
+    if (status != nimbo::kNoFailure) return;
 
     // The moisture measures the level holds (the surface's also near it).
     const std::span<const char* const> near = level == " SFC"
                                                   ? std::span<const char* const>(kNearSurface)
                                                   : std::span<const char* const>();
     auto held = [&](const char* field, Grid k) {
-        return fetch_by_level_kind(field, grid, k, nx, ny, level, hour, near) == 0;
+        return fetch_by_level_kind(field, grid, k, nx, ny, level, hour, near) == nimbo::kNoFailure;
     };
     const bool have_relh = held("RELH", kRelh);
     bool have_dwpt = held("DWPT", kDwpt);

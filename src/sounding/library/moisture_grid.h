@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "core/console/statuses.h"
 #include "core/format/fixed_text.h"
 
 // The moisture parameter `name` at the level into the first grid of a block
@@ -21,4 +22,4 @@
 // Status 0; the fetch status when temperature or pressure is missing;
 // kNotDerived (and 9.9E31 everywhere) when no moisture field is there.
 void MIXR(float* grid, int32_t nx, int32_t ny, const nimbo::C4& level, int16_t hour,
-          const nimbo::C10& name, int32_t& status);
+          const nimbo::C10& name, nimbo::Status& status);

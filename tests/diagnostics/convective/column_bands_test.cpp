@@ -187,9 +187,9 @@ TEST_P(ColumnBandsTest, BandsGiveTheWholeGridsValues) {
 TEST_P(ColumnBandsTest, TheCapeWordOfTheWholeGrid) {
     const std::vector<float> want = whole(1);
     std::vector<float> block(2 * kBandNx * kBandNy, -5.0f);
-    int32_t status = -1;
+    Status status = Status::from_number(-1);
     GETSTAB(C10("CPOS"), block.data(), 2, kBandNx, kBandNy, SPCBLK.LVL, 0, 0, status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, kNoFailure);
     EXPECT_EQ(std::vector<float>(block.begin() + kBandNx * kBandNy, block.end()), want);
     EXPECT_EQ(std::vector<float>(block.begin(), block.begin() + kBandNx * kBandNy),
               std::vector<float>(kBandNx * kBandNy, -5.0f));

@@ -146,9 +146,9 @@ TEST_F(ConvertedColumns, GridWordsEqualTheLibrarysAnalysisOfTheColumn) {
     SPCBLK.LVL = C4(" 500");
     const auto word = [](const char* name) {
         std::vector<float> g(2 * kConverted, -5.0f);
-        int32_t status = -1;
+        Status status = Status::from_number(-1);
         GETSTAB(C10(name), g.data(), 1, kConverted, 2, SPCBLK.LVL, 0, 0, status);
-        EXPECT_EQ(status, 0) << name;
+        EXPECT_EQ(status, kNoFailure) << name;
         EXPECT_TRUE(std::equal(g.begin(), g.begin() + kConverted, g.begin() + kConverted)) << name;
         return g;
     };

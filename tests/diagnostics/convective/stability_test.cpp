@@ -47,10 +47,10 @@ class StoredFields {
         FieldRoutes& r = field_routes();
         kept_ = r.getit;
         r.getit = [this](const C8& name, float* grid, int32_t nx, int32_t ny, C4& level, int16_t,
-                         int32_t& status) {
+                         Status& status) {
             const auto it = fields_.find(name.trimmed() + "@" + level.str());
-            status = it == fields_.end() ? kFieldNotFound : 0;
-            if (status == 0) std::copy_n(it->second.begin(), nx * ny, grid);
+            status = it == fields_.end() ? kFieldNotFound : kNoFailure;
+            if (status == kNoFailure) std::copy_n(it->second.begin(), nx * ny, grid);
         };
     }
     ~StoredFields() { field_routes().getit = kept_; }
@@ -69,7 +69,7 @@ class StoredFields {
 
   private:
     std::map<std::string, Grid> fields_;
-    std::function<void(const C8&, float*, int32_t, int32_t, C4&, int16_t, int32_t&)> kept_;
+    decltype(FieldRoutes::getit) kept_;
 };
 
 using Index = void (*)(float*, int32_t, int32_t, const C4&, float, int32_t&);
@@ -277,9 +277,10 @@ TEST(StabilityTable, NamesReachTheirRoutineAndCode) {
 Grid dispatch(const char* name, int32_t& status, int32_t nx = atm::kNx, int32_t ny = atm::kNy) {
     const std::size_t np = static_cast<std::size_t>(nx * ny);
     Grid block(3 * np, -5.0f);
-    status = -1;
+    Status st = Status::from_number(-1);
     WRKNAM.result_status = 7;
-    GETSTAB(C10(name), block.data(), 2, nx, ny, SPCBLK.LVL, 0, 0, status);
+    GETSTAB(C10(name), block.data(), 2, nx, ny, SPCBLK.LVL, 0, 0, st);
+    status = st.number();
     EXPECT_EQ(WRKNAM.result_status, 1) << name;
     EXPECT_TRUE(std::all_of(block.begin(), block.begin() + static_cast<long>(np),
                             [](float v) { return v == -5.0f; }));

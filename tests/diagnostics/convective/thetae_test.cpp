@@ -185,9 +185,9 @@ TEST_F(ThetaEGridTest, WetBulbGridsInEachUnit) {
     for (int32_t variant = 1; variant <= 3; ++variant) {
         Grid block(14 * atm::kPoints, -1.0f), want(atm::kPoints);
         SPCBLK.LVL = C4(" 850");
-        int32_t status = 1;
+        Status status = Status::from_number(1);
         CALCWBT(block.data(), 1, atm::kNx, atm::kNy, C4(" 850"), 0, variant, status);
-        ASSERT_EQ(status, 0);
+        ASSERT_EQ(status, kNoFailure);
         CWBT(p.data(), t.data(), rh.data(), atm::kNx, atm::kNy, variant, want.data());
         for (int k = 0; k < atm::kPoints; ++k)
             EXPECT_NEAR(block[k], want[k], variant == 3 ? 0.07 : 0.04) << variant;
@@ -197,9 +197,9 @@ TEST_F(ThetaEGridTest, WetBulbGridsInEachUnit) {
     }
     Grid block(14 * atm::kPoints, -1.0f);
     SPCBLK.LVL = C4(" 300");
-    int32_t status = 0;
+    Status status = kNoFailure;
     CALCWBT(block.data(), 1, atm::kNx, atm::kNy, C4(" 300"), 0, 2, status);
-    EXPECT_NE(status, 0);
+    EXPECT_NE(status, kNoFailure);
 }
 
 } // namespace

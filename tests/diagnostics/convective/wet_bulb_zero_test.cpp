@@ -54,7 +54,7 @@ class WetBulbZeroTest : public nimbo::testing::ColumnTest {
             store("DWPT", l.code, t);
         }
     }
-    Grid run(int32_t variant, int32_t& status) {
+    Grid run(int32_t variant, Status& status) {
         Grid g(nx * ny * 3, -7.0f);
         CALCWBZ(g.data(), 2, nx, ny, SPCBLK.LVL, 6, variant, status);
         EXPECT_EQ(SPCBLK.LVL, C4(" 500"));
@@ -76,9 +76,9 @@ void expect_all(const Grid& g, float want, float tolerance) {
 
 TEST_F(WetBulbZeroTest, OverTerrainAndSeaLevel) {
     store("HGHT", " SFC", 500.0f, 0);
-    int32_t status = -1;
+    Status status = Status::from_number(-1);
     expect_all(run(3, status), 1500, kMetres);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, kNoFailure);
     // A third of the way from 850 to 700 hPa, at 0 C.
     expect_all(run(1, status), 800, 1.0f);
     expect_all(run(2, status), 0, 0.05f);
@@ -99,7 +99,7 @@ TEST_F(WetBulbZeroTest, OverTerrainAndSeaLevel) {
 TEST_F(WetBulbZeroTest, LowestLevelAndLevelsBelowTheGround) {
     // 0 C at 400 m: between 1000 hPa (100 m) and 925 hPa (800 m).
     saturated(2.0f, 5.0f);
-    int32_t status = -1;
+    Status status = Status::from_number(-1);
     expect_all(run(3, status), 400, kMetres);
     // Ground at 200 m at one point: 1000 hPa lies below it there, the
     // column starts freezing at 925 hPa and the zero is the ground.
@@ -112,15 +112,15 @@ TEST_F(WetBulbZeroTest, LowestLevelAndLevelsBelowTheGround) {
     // Fewer than two levels above the ground: missing.
     store("HGHT", " SFC", 6000.0f, 0);
     expect_all(run(3, status), GMISS, 0);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, kNoFailure);
 }
 
 TEST_F(WetBulbZeroTest, LevelListCannotBeRead) {
     std::remove(resolve("CURRLEV.DSP").c_str());
-    int32_t status = 0;
+    Status status = kNoFailure;
     Grid g(nx * ny * 3, -7.0f);
     CALCWBZ(g.data(), 2, nx, ny, SPCBLK.LVL, 6, 3, status);
-    EXPECT_EQ(status, 1);
+    EXPECT_EQ(status, Status::from_number(1));
     EXPECT_TRUE(runlog::captured_contains(" ****ERROR OPENING CURRLEV.DSP"));
 }
 

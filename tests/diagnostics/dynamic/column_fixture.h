@@ -29,19 +29,20 @@ class ColumnTest : public NimboTest {
         auto& r = field_routes();
         r = FieldRoutes::standard();
         r.getit = [this](const C8& name, float* grid, int32_t nx, int32_t ny, C4& level,
-                         int16_t hour, int32_t& status) {
+                         int16_t hour, Status& status) {
             fetches_.push_back(name.trimmed() + "@" + level.str() + "@" + std::to_string(hour));
             if (copy_out(name.trimmed(), level, hour, grid, static_cast<std::size_t>(nx) * ny))
-                status = 0;
+                status = kNoFailure;
             else if (file_)
                 file_(name, grid, nx, ny, level, hour, status);
             else
-                status = 301;
+                status = kFieldNotFound;
         };
         r.theta = [this](float* grid, int32_t, int32_t nx, int32_t ny, const C4& level,
-                         int16_t hour, int32_t, int32_t& status) {
-            status =
-                copy_out("THTA", level, hour, grid, static_cast<std::size_t>(nx) * ny) ? 0 : 301;
+                         int16_t hour, int32_t, Status& status) {
+            status = copy_out("THTA", level, hour, grid, static_cast<std::size_t>(nx) * ny)
+                         ? kNoFailure
+                         : kFieldNotFound;
         };
         // The moist potential temperatures held as "THTS" (mode 2) and
         // "THTW" (mode 4) at the request's level and hour.

@@ -183,7 +183,7 @@ class OmegaSupplyTest : public nimbo::testing::ColumnTest {
             store("HGHT", lv, 1500.0f);
         }
     }
-    Grid run(const std::string& level, int32_t& status, int32_t mode = 1) {
+    Grid run(const std::string& level, Status& status, int32_t mode = 1) {
         Grid g(2 * points(), -7.0f);
         runlog::clear_captured();
         GETOMEGAVVEL(g.data(), 2, n, n, C4(level), 6, mode, status);
@@ -209,9 +209,9 @@ TEST_F(OmegaSupplyTest, DivergenceTermAndItsSign) {
         SCOPED_TRACE(c.level + std::string(c.codes.size() == 4 ? " without 500" : ""));
         column(c.codes);
         for (const int32_t mode : {1, 2}) {
-            int32_t status = -1;
+            Status status = Status::from_number(-1);
             const Grid g = run(c.level, status, mode);
-            ASSERT_EQ(status, 0);
+            ASSERT_EQ(status, kNoFailure);
             for (const float v : g)
                 ASSERT_NEAR(v, c.sign * 100 * kDiv, 1e-8);
         }
@@ -221,10 +221,10 @@ TEST_F(OmegaSupplyTest, DivergenceTermAndItsSign) {
 // The surface wind comes from the first of " SFC", "  2M", " 10M", "B015"
 // that has both components; the estimate at " SFC" uses it alone.
 TEST_F(OmegaSupplyTest, SurfaceWindAndSurfaceLevel) {
-    int32_t status = -1;
+    Status status = Status::from_number(-1);
     fetches_.clear();
     run(" SFC", status);
-    ASSERT_EQ(status, 0);
+    ASSERT_EQ(status, kNoFailure);
     std::vector<std::string> winds;
     for (const std::string& f : fetches_)
         if (f.rfind("UGRD", 0) == 0 || f.rfind("VGRD", 0) == 0) winds.push_back(f);
@@ -233,7 +233,7 @@ TEST_F(OmegaSupplyTest, SurfaceWindAndSurfaceLevel) {
     store("UGRD", "B015", 3.0f);
     store("VGRD", "B015", -1.0f);
     run(" SFC", status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, kNoFailure);
 }
 
 // The refusals: status 1, a line in the log, the grid untouched.
@@ -258,18 +258,18 @@ TEST_F(OmegaSupplyTest, Refusals) {
         SCOPED_TRACE(c.label);
         SetUp();
         if (*c.removed != '\0') remove(c.removed, c.at);
-        int32_t status = -1;
+        Status status = Status::from_number(-1);
         const Grid g = run(c.level, status);
-        EXPECT_EQ(status, 1);
+        EXPECT_EQ(status, Status::from_number(1));
         EXPECT_EQ(g, Grid(points(), -7.0f));
         EXPECT_TRUE(runlog::captured_contains(c.line));
     }
     // Without heights the Q terms are left out, with a line.
     SetUp();
     remove("HGHT", " 850");
-    int32_t status = -1;
+    Status status = Status::from_number(-1);
     run(" 850", status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, kNoFailure);
     EXPECT_TRUE(runlog::captured_contains("OMEGANIMB: NO HEIGHTS AT  850"));
 }
 
@@ -280,9 +280,9 @@ TEST_F(OmegaSupplyTest, ZeroStaysZero) {
     store("UGRD", " 700", 0.0f);
     store("VGRD", " 700",
           [](int, int j) { return static_cast<float>(j <= 4 ? kDiv * (4 - j) * kD : 0.0); });
-    int32_t status = -1;
+    Status status = Status::from_number(-1);
     const Grid g = run(" 700", status);
-    ASSERT_EQ(status, 0);
+    ASSERT_EQ(status, kNoFailure);
     for (int j = 1; j <= n; ++j)
         for (int i = 1; i <= n; ++i) {
             const double expected = 100 * (j <= 3 ? -kDiv : j == 4 ? -kDiv / 2 : 0.0);

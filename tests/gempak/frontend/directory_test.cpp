@@ -169,6 +169,7 @@ TEST_F(GempakDirectoryTest, WorkingDirectoryEqualsTheGridList) {
     gempak::Inventory inv;
     nimbo::Status list_st;
     GR_LIST(o.access, inv, list_st);
+    Status read;
     ASSERT_EQ(inv.ngrid(), 14);
     for (int32_t k = 2; k <= inv.ngrid(); ++k) {
         const gempak::InventoryEntry& e = inv.entries[static_cast<std::size_t>(k - 1)];
@@ -192,12 +193,11 @@ TEST_F(GempakDirectoryTest, WorkingDirectoryEqualsTheGridList) {
     // Fields arrive on the file's grid; GEMPAK's missing value as ours.
     std::vector<float> grid(9, 0.0f);
     C4 level(" 850");
-    int32_t st = 0;
-    GETIT1(C8("TEMP"), grid, 3, 3, level, 12, st);
-    EXPECT_EQ(st, 0);
+    GETIT1(C8("TEMP"), grid, 3, 3, level, 12, read);
+    EXPECT_EQ(read, kNoFailure);
     EXPECT_EQ(grid, std::vector<float>(9, 1.0f));
-    GETIT1(C8("DWPT"), grid, 3, 3, level, 12, st);
-    EXPECT_EQ(st, 0);
+    GETIT1(C8("DWPT"), grid, 3, 3, level, 12, read);
+    EXPECT_EQ(read, kNoFailure);
     EXPECT_EQ(grid, std::vector<float>(9, GMISS));
 
     // A level the file cannot hold ends as a grid that cannot be found.
@@ -226,8 +226,8 @@ TEST_F(GempakDirectoryTest, WorkingDirectoryEqualsTheGridList) {
     SlotRecord again;
     ASSERT_TRUE(read_slot(first_slot, again));
     EXPECT_GT(again.ISTART, slot.ISTART);
-    GETIT1(C8("TEMP"), grid, 3, 3, level, 12, st);
-    EXPECT_EQ(st, 0);
+    GETIT1(C8("TEMP"), grid, 3, 3, level, 12, read);
+    EXPECT_EQ(read, kNoFailure);
 }
 
 TEST_F(GempakDirectoryTest, TwelveFilesInOneRun) {
@@ -237,9 +237,9 @@ TEST_F(GempakDirectoryTest, TwelveFilesInOneRun) {
         ASSERT_LE(nimbo::testing::open_by_name(name).status, 0) << name;
         std::vector<float> grid(9, 0.0f);
         C4 level(" 850");
-        int32_t st = -1;
+        Status st = Status::from_number(-1);
         GETIT1(C8("TEMP"), grid, 3, 3, level, 12, st);
-        ASSERT_EQ(st, 0) << name;
+        ASSERT_EQ(st, kNoFailure) << name;
         EXPECT_EQ(grid[8], static_cast<float>(k)) << name;
     }
     EXPECT_EQ(slots_in_use(), 12);

@@ -26,14 +26,14 @@ using nimbo::testing::read_csv;
 class GempakSharedFieldsTest : public nimbo::testing::NimboTest {
   protected:
     // The field at the level and hour on the whole grid of the open file.
-    std::vector<float> fetch(const char* name, const char* level, int16_t hour, int32_t& status) {
+    std::vector<float> fetch(const char* name, const char* level, int16_t hour, Status& status) {
         SPCBLK.LVL = C4(level);
         SPCBLK.IFHR = hour;
         int32_t nx = KGDBLK.KGDS[1], ny = KGDBLK.KGDS[2];
         SUBWIN = {1, nx, 1, ny, 1}; // every point, whatever a picture would show
         std::vector<float> grid(3 * static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny));
         C10 n(name);
-        status = 0;
+        status = kNoFailure;
         GRDGET(n, grid.data(), nx, ny, status);
         grid.resize(static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny));
         return grid;
@@ -47,11 +47,11 @@ TEST_F(GempakSharedFieldsTest, EveryPackingAgainstGempaksListing) {
         const std::string stem = "metpy/gem_packing_" + packing;
         ASSERT_LE(open_shared(stem + ".grd").status, 0);
         const auto want = read_csv(gempak_data(stem + ".values.csv"));
-        int32_t st = -1;
+        Status st = Status::from_number(-1);
         const std::vector<float> temp = fetch("TEMP", " 850", 24, st);
-        ASSERT_EQ(st, 0);
+        ASSERT_EQ(st, kNoFailure);
         const std::vector<float> tmpk = fetch("TMPK", " 850", 24, st);
-        ASSERT_EQ(st, 0);
+        ASSERT_EQ(st, kNoFailure);
         ASSERT_EQ(temp.size(), 53u * 45u);
         double worst = 0;
         for (std::size_t j = 0; j < 45; ++j)
@@ -70,9 +70,9 @@ TEST_F(GempakSharedFieldsTest, SurfaceAnalysisOfEitherByteOrder) {
     NIMBO_REQUIRE_SHARED_DATA("gempak");
     for (const char* file : {"metpy/gem_big_endian.grd", "metpy/gem_little_endian.grd"}) {
         ASSERT_LE(open_shared(file).status, 0) << file;
-        int32_t st = -1;
+        Status st = Status::from_number(-1);
         const std::vector<float> g = fetch("DUMM", " SFC", 0, st);
-        ASSERT_EQ(st, 0) << file;
+        ASSERT_EQ(st, kNoFailure) << file;
         EXPECT_EQ(g, std::vector<float>(151 * 113, 1.0f)) << file;
     }
 }
@@ -88,9 +88,9 @@ TEST_F(GempakSharedFieldsTest, MissingPointsAsTheProgramsOwn) {
                           Case{"metpy/gem_cylindrical.grd", 270.7346, 302.8011, 289.1757, 28784}}) {
         SCOPED_TRACE(c.file);
         ASSERT_LE(open_shared(c.file).status, 0);
-        int32_t st = -1;
+        Status st = Status::from_number(-1);
         const std::vector<float> g = fetch("TMPK", " 850", 24, st);
-        ASSERT_EQ(st, 0);
+        ASSERT_EQ(st, kNoFailure);
         ASSERT_EQ(g.size(), 614u * 428u);
         double lo = 1e30, hi = -1e30, sum = 0;
         int missing = 0, defined = 0;
@@ -143,9 +143,9 @@ TEST_F(GempakSharedFieldsTest, GridOfATimePairIsFoundWhereItIsListed) {
     NIMBO_REQUIRE_SHARED_DATA("gempak");
     ASSERT_LE(open_shared("metpy/gem_multi_time.grd").status, 0);
     ASSERT_EQ(DIRSEL.NBRFHR, 1);
-    int32_t st = -1;
+    Status st = Status::from_number(-1);
     const std::vector<float> t = fetch("TMPK", " 850", 0, st);
-    ASSERT_EQ(st, 0);
+    ASSERT_EQ(st, kNoFailure);
     const auto want = read_csv(gempak_data("metpy/gem_packing_grib.values.csv"));
     ASSERT_EQ(t.size(), 53u * 45u);
     for (std::size_t k = 0; k < t.size(); ++k)
@@ -182,9 +182,9 @@ TEST_F(GempakSharedFieldsTest, GridSizesOfADamagedNavigationAreRefused) {
     write("wide.grd", 54, 45);
     ASSERT_LE(nimbo::testing::open_by_name("wide.grd").status, 0);
     runlog::clear_captured();
-    int32_t st = 0;
+    Status st = kNoFailure;
     fetch("TMPK", " 850", 24, st);
-    EXPECT_NE(st, 0);
+    EXPECT_NE(st, kNoFailure);
     EXPECT_TRUE(runlog::captured_contains(
         "GRID OF 53 X 45 POINTS DOES NOT FIT THE FILE'S NAVIGATION OF 54 X 45"));
     EXPECT_TRUE(runlog::captured_contains("-8 = grid is the wrong size"));
@@ -193,7 +193,7 @@ TEST_F(GempakSharedFieldsTest, GridSizesOfADamagedNavigationAreRefused) {
     write("right.grd", 53, 45);
     ASSERT_LE(nimbo::testing::open_by_name("right.grd").status, 0);
     const std::vector<float> t = fetch("TMPK", " 850", 24, st);
-    ASSERT_EQ(st, 0);
+    ASSERT_EQ(st, kNoFailure);
     EXPECT_EQ(t, v);
 }
 
