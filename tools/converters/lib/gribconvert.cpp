@@ -42,6 +42,14 @@ std::string member_suffix(int32_t member) {
     return b;
 }
 
+// The fields that one field file of a data file may hold: of one run, grid
+// (of the scan), ensemble member and forecast hour.
+std::string field_file_key(const ScannedField& f) {
+    return f.model + " " + std::to_string(f.year) + " " + std::to_string(f.month) + " " +
+           std::to_string(f.day) + " " + std::to_string(f.hour) + " " + std::to_string(f.grid) +
+           " " + std::to_string(f.member) + " " + std::to_string(f.step);
+}
+
 class Run {
   public:
     Run(const ConvertOptions& o, std::FILE* progress) : o_(o), progress_(progress) {}
@@ -103,7 +111,10 @@ class Run {
             [&](int out) {
                 const FileScan found = scan_file(
                     path, table_, o_.kind, o_.octants,
-                    [&](std::span<const std::byte> b) { return spool_.append(b); }, request);
+                    [&](std::span<const std::byte> b) { return spool_.append(b); }, request,
+                    [&](const ScannedField& f, std::span<const std::byte> b) {
+                        return spool_.append_to_batch(field_file_key(f), b);
+                    });
                 const std::vector<unsigned char> record = encode_scan(found);
                 return write_all(out, record.data(), record.size()) ? 0 : 1;
             },
