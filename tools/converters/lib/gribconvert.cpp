@@ -534,10 +534,15 @@ class Run {
             note("the earlier data file " + earlier.path.string() + ", whose fields " + name +
                      " holds now, cannot be removed",
                  NoteKind::Failure);
-        if (!pgdwriter::add_grid_table_line(o_.grid_table, grid.number, grid.letter))
-            note("cannot add grid letter " + std::string(1, grid.letter) + " to " +
-                     o_.grid_table.string(),
-                 NoteKind::Failure);
+        // A letter the table lists, or this run added, is listed once.
+        if (listed_letters_.count(grid.letter) == 0) {
+            if (pgdwriter::add_grid_table_line(o_.grid_table, grid.number, grid.letter))
+                listed_letters_.insert(grid.letter);
+            else
+                note("cannot add grid letter " + std::string(1, grid.letter) + " to " +
+                         o_.grid_table.string(),
+                     NoteKind::Failure);
+        }
         r_.written.push_back(path);
         r_.versions.push_back(version);
         g.written = name;
@@ -564,6 +569,7 @@ class Run {
     std::deque<GribGrid> grids_;
     std::deque<Group> groups_;
     std::set<std::string> used_;
+    std::set<char> listed_letters_; // in the grid table
     struct Dropped {
         DroppedField first;
         std::vector<std::string> values;
