@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <vector>
 
 #include <sys/resource.h>
@@ -258,37 +259,50 @@ void BM_EccodesDecodeDistinctFields(benchmark::State& state) {
 BENCHMARK(BM_EccodesDecodeDistinctFields)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // An ensemble's GRIB1 analyses, 160 messages: 10 members at 4 times, four
-// fields each on a global grid of 2.5 degrees, converted into 40 member
-// files (one a member and time), beside the plain decode of the same file:
-// the conversion is to reach at least 0.8 of ecCodes' rate. Most of its
-// cost is fixed per message and per file written.
-// Last measured at load 8.4-8.7 on 8 cores, pinned to six (taskset -c 2-7),
-// the two alternated: the conversion 22-26 ms of CPU against the decode's
-// 23-36 ms, 0.98-1.38 of its rate (0.36-0.58 when every field took an
-// ecCodes handle). Its fields after the first of each grid are read and
-// unpacked without ecCodes; what remains is the first handle (ecCodes'
-// definitions, which the decode's loop reads once for all its rounds),
-// the values through the memory spool into the field files, and making
-// the 120 files and 4 folders. Whole processes against the plain decode's
-// (tools/timing/plain_decode.c): 1.10-1.35 (0.59-0.74 before); at 1 degree
-// (65160 points a field) 0.56-0.63 (0.38-0.43 before), where the version-3
-// files' 4 bytes a point, 42 MB, go through the memory spool and into the
-// files (writing 42 MB costs about 22 ms of CPU into memory, 17 ms into a
-// file) and the decode writes nothing.
+// fields each on a global grid of 2.5 or 1 degree (the argument, in tenths
+// of a degree), converted into 40 member files (one a member and time),
+// beside the plain decode of the same file: the conversion is to reach at
+// least 0.8 of ecCodes' rate at both. At 2.5 degrees most of its cost is
+// fixed per message and per file written; at 1 degree (65160 points a
+// field) it is the version-3 files' 4 bytes a point, 42 MB, which the
+// decode does not write: the decoding child appends the values of each
+// field file to a batch of its own beside the data files, and the writer
+// moves the batch into place as the field file, so that they are written
+// once (through the memory spool and then into the files, twice, they
+// cost a third more).
+// Last measured at load 28-31 on 8 cores, each process pinned to one core
+// (taskset -c 6, and -c 7), the sides alternated, medians of 9-11 runs.
+// Whole processes against the plain decode's (tools/timing/plain_decode.c),
+// CPU: at 1 degree 0.82-0.97 (0.62-0.73 through the spool), at 2.5
+// degrees 0.80-0.92 (0.81-0.84). Here, in CPU time of this process and
+// its children, at load 21-23: at 1 degree the conversion 150-171 ms
+// against the decode's 54-74 ms, 0.36-0.43 (188-234 ms, 0.23-0.29,
+// through the spool), at 2.5 degrees 91-107 ms against 35-45 ms,
+// 0.39-0.42 (99-118 ms, 0.31-0.35): short of 0.8, as the whole processes
+// are not, the decode's loop reading ecCodes' definitions once for all
+// its rounds and each conversion's decoding child reading them again; a
+// profile of the 1-degree conversion finds most of the rest in memset,
+// page faults and the copies of pages the child shares with its parent.
+// Its fields after the first of each grid are read and unpacked without
+// ecCodes; what remains at 2.5 degrees is the first handle (ecCodes'
+// definitions, which the decode's loop reads once for all its rounds) and
+// making the 120 files and 4 folders.
 constexpr int kMembers = 10, kMemberTimes = 4, kMemberMessages = kMembers * kMemberTimes * 4;
-const fs::path& member_input() {
-    static const fs::path file = [] {
-        const fs::path dir = fs::temp_directory_path() / "nimbo_converter_bench_members";
-        fs::create_directories(dir);
-        const fs::path f = dir / "members.grib1";
-        if (!write_member_fields(f.string(), kMembers, kMemberTimes, 2.5)) return fs::path();
-        return f;
-    }();
-    return file;
+// The members' file on a grid of `tenths` tenths of a degree, written once
+// (each in a folder of its own, where its conversion goes).
+const fs::path& member_input(int tenths) {
+    static std::map<int, fs::path> files;
+    if (const auto it = files.find(tenths); it != files.end()) return it->second;
+    const fs::path dir =
+        fs::temp_directory_path() / ("nimbo_converter_bench_members_" + std::to_string(tenths));
+    fs::create_directories(dir);
+    fs::path f = dir / "members.grib1";
+    if (!write_member_fields(f.string(), kMembers, kMemberTimes, tenths / 10.0)) f.clear();
+    return files.emplace(tenths, f).first->second;
 }
 
 void BM_ConvertManyMembers(benchmark::State& state) {
-    const fs::path& input = member_input();
+    const fs::path& input = member_input(static_cast<int>(state.range(0)));
     if (input.empty()) {
         state.SkipWithError("ecCodes wrote no members");
         return;
@@ -296,12 +310,22 @@ void BM_ConvertManyMembers(benchmark::State& state) {
     if (convert_in_cpu_time(state, input, kMembers * kMemberTimes) < 0) return;
     message_rate(state, kMemberMessages);
 }
-BENCHMARK(BM_ConvertManyMembers)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConvertManyMembers)
+    ->ArgName("tenths_of_a_degree")
+    ->Arg(25)
+    ->Arg(10)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_EccodesDecodeManyMembers(benchmark::State& state) {
-    decode_in_cpu_time(state, member_input(), kMemberMessages);
+    decode_in_cpu_time(state, member_input(static_cast<int>(state.range(0))), kMemberMessages);
 }
-BENCHMARK(BM_EccodesDecodeManyMembers)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EccodesDecodeManyMembers)
+    ->ArgName("tenths_of_a_degree")
+    ->Arg(25)
+    ->Arg(10)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // A grid's description as the converter makes it once for each grid of a
 // file (ecCodes' positions at its navigation lattice, the navigation's

@@ -1,8 +1,11 @@
 // The decoded fields between the decoding child and the writer: a packing
 // made in place in its record is the packing the writer would make, the
 // part of the record that the data file stores is byte for byte what the
-// writer stores, and the spool copies bytes into a file at their place.
+// writer stores, the spool copies bytes into a file at their place, and
+// the batches the children fill are moved whole into place only where
+// they hold just the records asked for.
 #include <cmath>
+#include <csignal>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -10,6 +13,7 @@
 
 #include "grib_test_support.h"
 #include "gribvalues.h"
+#include "isolate.h"
 #include "pgdwriter/pak181.h"
 #include "spool.h"
 
@@ -117,4 +121,110 @@ TEST_F(SpoolRecords, BytesAreCopiedIntoAFileAtTheirPlace) {
         ASSERT_EQ(got[k], 0) << k;
     for (std::size_t k = 1; k < second.size(); ++k)
         ASSERT_EQ(got[9000 + k - 1], static_cast<unsigned char>(second[k])) << k;
+}
+
+TEST_F(SpoolRecords, BatchesAreMovedWholeOnlyAsTheyHoldTheRecords) {
+    constexpr std::size_t kRecord = 4000;
+    const auto record = [](int seed) {
+        std::vector<std::byte> r(kRecord);
+        for (std::size_t k = 0; k < r.size(); ++k)
+            r[k] = static_cast<std::byte>((k * 7 + static_cast<std::size_t>(seed) * 31) % 251);
+        return r;
+    };
+    // The bytes of a file of those records, one after another.
+    const auto file_of = [&](std::initializer_list<int> seeds) {
+        std::vector<unsigned char> bytes;
+        for (const int seed : seeds)
+            for (const std::byte b : record(seed))
+                bytes.push_back(static_cast<unsigned char>(b));
+        return bytes;
+    };
+    const fs::path data = folder_.path() / "data";
+    fs::create_directories(data);
+    const auto entries = [&] {
+        std::vector<std::string> names;
+        for (const auto& e : fs::recursive_directory_iterator(data))
+            names.push_back(fs::relative(e.path(), data).string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    // The places a child appended at, in the order it appended.
+    const auto in_child = [](const std::function<void(std::vector<int64_t>&)>& work) {
+        const ChildOutcome c = run_in_child(
+            [&](int out) {
+                std::vector<int64_t> places;
+                work(places);
+                return write_all(out, places.data(), places.size() * sizeof(int64_t)) ? 0 : 1;
+            },
+            30);
+        std::vector<int64_t> places(c.output.size() / sizeof(int64_t));
+        std::memcpy(places.data(), c.output.data(), places.size() * sizeof(int64_t));
+        return std::pair(c.finished, places);
+    };
+    {
+        Spool spool;
+        ASSERT_TRUE(spool.open(data));
+        // Batch "a" gets records 0 and 2, batch "b" record 1, between them
+        // the memory file record 3.
+        const auto [done, at] = in_child([&](std::vector<int64_t>& places) {
+            places.push_back(spool.append_to_batch("a", record(0)));
+            places.push_back(spool.append_to_batch("b", record(1)));
+            places.push_back(spool.append_to_batch("a", record(2)));
+            places.push_back(spool.append(record(3)));
+        });
+        ASSERT_TRUE(done);
+        ASSERT_EQ(at.size(), 4u);
+        for (std::size_t k = 0; k < at.size(); ++k) {
+            ASSERT_GE(at[k], 0) << k;
+            std::vector<std::byte> back(kRecord);
+            ASSERT_TRUE(spool.read(at[k], back)) << k;
+            EXPECT_EQ(back, record(static_cast<int>(k))) << k;
+        }
+
+        const fs::path to = data / "taken";
+        const struct {
+            const char* what;
+            std::vector<int64_t> places;
+            std::size_t bytes;
+        } refused[] = {
+            {"not from the batch's start", {at[2]}, kRecord},
+            {"out of order", {at[2], at[0]}, kRecord},
+            {"not the whole batch", {at[0]}, kRecord},
+            {"two batches", {at[0], at[1]}, kRecord},
+            {"records of another length", {at[1]}, kRecord / 2},
+            {"no batch's", {at[3]}, kRecord},
+        };
+        for (const auto& c : refused) {
+            EXPECT_FALSE(spool.take(c.places, c.bytes, to)) << c.what;
+            EXPECT_FALSE(fs::exists(to)) << c.what;
+        }
+        ASSERT_TRUE(spool.take(std::vector<int64_t>{at[0], at[2]}, kRecord, to));
+        EXPECT_EQ(read_bytes(to), file_of({0, 2}));
+        std::vector<std::byte> back(kRecord);
+        EXPECT_FALSE(spool.read(at[0], back)) << "a batch taken holds nothing";
+        EXPECT_FALSE(spool.take(std::vector<int64_t>{at[0], at[2]}, kRecord, to));
+
+        // A later child's "a" is a batch of its own; one that dies leaves
+        // none once its appends are cut.
+        const Spool::Mark before = spool.mark();
+        const auto [killed, none] = in_child([&](std::vector<int64_t>&) {
+            spool.append_to_batch("a", record(4));
+            raise(SIGKILL);
+        });
+        EXPECT_FALSE(killed);
+        EXPECT_TRUE(none.empty());
+        spool.cut(before);
+        const auto [later, again] = in_child([&](std::vector<int64_t>& places) {
+            places.push_back(spool.append_to_batch("a", record(5)));
+        });
+        ASSERT_TRUE(later);
+        ASSERT_EQ(again.size(), 1u);
+        const std::vector<std::string> with_batches = entries();
+        ASSERT_TRUE(spool.take(again, kRecord, data / "later"));
+        EXPECT_EQ(read_bytes(data / "later"), file_of({5}));
+        EXPECT_EQ(with_batches.size(), 4u)
+            << "the file taken, the folder of batches, \"b\" and the later child's \"a\"";
+    }
+    EXPECT_EQ(entries(), (std::vector<std::string>{"later", "taken"}))
+        << "the batches left are gone with their spool";
 }

@@ -42,6 +42,14 @@ std::string member_suffix(int32_t member) {
     return b;
 }
 
+// The fields that one field file of a data file may hold: of one run, grid
+// (of the scan), ensemble member and forecast hour.
+std::string field_file_key(const ScannedField& f) {
+    return f.model + " " + std::to_string(f.year) + " " + std::to_string(f.month) + " " +
+           std::to_string(f.day) + " " + std::to_string(f.hour) + " " + std::to_string(f.grid) +
+           " " + std::to_string(f.member) + " " + std::to_string(f.step);
+}
+
 class Run {
   public:
     Run(const ConvertOptions& o, std::FILE* progress) : o_(o), progress_(progress) {}
@@ -103,7 +111,10 @@ class Run {
             [&](int out) {
                 const FileScan found = scan_file(
                     path, table_, o_.kind, o_.octants,
-                    [&](std::span<const std::byte> b) { return spool_.append(b); }, request);
+                    [&](std::span<const std::byte> b) { return spool_.append(b); }, request,
+                    [&](const ScannedField& f, std::span<const std::byte> b) {
+                        return spool_.append_to_batch(field_file_key(f), b);
+                    });
                 const std::vector<unsigned char> record = encode_scan(found);
                 return write_all(out, record.data(), record.size()) ? 0 : 1;
             },
@@ -523,10 +534,15 @@ class Run {
             note("the earlier data file " + earlier.path.string() + ", whose fields " + name +
                      " holds now, cannot be removed",
                  NoteKind::Failure);
-        if (!pgdwriter::add_grid_table_line(o_.grid_table, grid.number, grid.letter))
-            note("cannot add grid letter " + std::string(1, grid.letter) + " to " +
-                     o_.grid_table.string(),
-                 NoteKind::Failure);
+        // A letter the table lists, or this run added, is listed once.
+        if (listed_letters_.count(grid.letter) == 0) {
+            if (pgdwriter::add_grid_table_line(o_.grid_table, grid.number, grid.letter))
+                listed_letters_.insert(grid.letter);
+            else
+                note("cannot add grid letter " + std::string(1, grid.letter) + " to " +
+                         o_.grid_table.string(),
+                     NoteKind::Failure);
+        }
         r_.written.push_back(path);
         r_.versions.push_back(version);
         g.written = name;
@@ -553,6 +569,7 @@ class Run {
     std::deque<GribGrid> grids_;
     std::deque<Group> groups_;
     std::set<std::string> used_;
+    std::set<char> listed_letters_; // in the grid table
     struct Dropped {
         DroppedField first;
         std::vector<std::string> values;

@@ -237,9 +237,9 @@ bool decode_scan(std::span<const unsigned char> bytes, FileScan& s) {
 }
 
 MessageDecoder::MessageDecoder(const GribTable& table, Converter kind, std::string octants,
-                               ValueSink sink, ScanRequest request)
+                               ValueSink sink, ScanRequest request, FieldSink field_sink)
     : table_(table), kind_(kind), octants_(std::move(octants)), sink_(std::move(sink)),
-      request_(std::move(request)) {
+      field_sink_(std::move(field_sink)), request_(std::move(request)) {
     codes_context_set_logging_proc(codes_context_get_default(), keep_eccodes_error);
 }
 
@@ -650,8 +650,10 @@ void MessageDecoder::keep_fields(const FieldWords& words, const Naming& naming,
         if (request_.pack) {
             pack_record(values, full.nx, full.ny, static_cast<float>(precision), d, record_);
             f.packed_at = sink_(record_);
-        } else
-            f.values_at = sink_(std::as_bytes(std::span(values)));
+        } else {
+            const auto bytes = std::as_bytes(std::span(values));
+            f.values_at = field_sink_ ? field_sink_(f, bytes) : sink_(bytes);
+        }
         scan_.found.push_back(std::move(f));
         if (scan_.found.back().undefined > 0)
             note(where + ": " + rule->name + " " + *level + " hour " + std::to_string(step) + ": " +
@@ -689,12 +691,13 @@ bool file_may_have_undefined_points(std::FILE* f) {
 } // namespace
 
 FileScan scan_file(const std::filesystem::path& file, const GribTable& table, Converter kind,
-                   const std::string& octants, const ValueSink& sink, const ScanRequest& request) {
+                   const std::string& octants, const ValueSink& sink, const ScanRequest& request,
+                   const FieldSink& field_sink) {
     std::FILE* f = std::fopen(file.c_str(), "rb");
     const std::error_code ec(f ? 0 : errno, std::generic_category());
     ScanRequest asked = request;
     if (f && asked.pack && file_may_have_undefined_points(f)) asked.pack = false;
-    MessageDecoder d(table, kind, octants, sink, std::move(asked));
+    MessageDecoder d(table, kind, octants, sink, std::move(asked), field_sink);
     if (!f) {
         d.scan().broken = true;
         d.scan().notes.push_back(

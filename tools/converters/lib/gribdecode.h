@@ -70,6 +70,11 @@ struct ScannedField {
     std::string processed;
 };
 
+// Stores a field's values (reals) as ValueSink does, given the field they
+// are of (all of it set but where they lie): the values of the fields that
+// one field file is to hold may be kept together.
+using FieldSink = std::function<int64_t(const ScannedField&, std::span<const std::byte>)>;
+
 enum class NoteKind {
     Log,      // the converter's log only
     Progress, // also the progress lines
@@ -112,8 +117,10 @@ struct FieldWords {
 
 class MessageDecoder {
   public:
+    // The fields' values go to `field_sink` where there is one, all else
+    // to `sink`.
     MessageDecoder(const GribTable& table, Converter kind, std::string octants, ValueSink sink,
-                   ScanRequest request = {});
+                   ScanRequest request = {}, FieldSink field_sink = {});
 
     // Decodes message `number` (from 1) of `file`, `offset` octets from its
     // start: its fields are split, their declared sizes checked, and only
@@ -150,6 +157,7 @@ class MessageDecoder {
     Converter kind_;
     std::string octants_;
     ValueSink sink_;
+    FieldSink field_sink_;
     FileScan scan_;
     std::vector<GribGrid> full_;  // with point order, for the values
     std::vector<ValueRuns> runs_; // of each of full_: how its rows lie in the message
@@ -185,6 +193,6 @@ std::string unreadable_reason(const std::filesystem::path& file, std::error_code
 // Decodes every message of a file.
 FileScan scan_file(const std::filesystem::path& file, const GribTable& table, Converter kind,
                    const std::string& octants, const ValueSink& sink,
-                   const ScanRequest& request = {});
+                   const ScanRequest& request = {}, const FieldSink& field_sink = {});
 
 } // namespace nimbo::converters

@@ -53,7 +53,8 @@ bool positions_fit_packing(const MapFields& m, int32_t nx, int32_t ny) {
 // description navigates to them (`maps` null), at hour 0, where the
 // program looks for the latitudes when it opens the file, and at every
 // hour of the fields, where the diagnostics fetch them; then the
-// fields, read back from the spool as they are written.
+// fields, read back from the spool as they are written, or their batch
+// moved into place as their field file.
 pgdwriter::FileSpec data_file_spec(const Group& g, const std::shared_ptr<const MapFields>& maps,
                                    int version, Spool& spool) {
     const GribGrid& grid = *g.grid;
@@ -67,6 +68,10 @@ pgdwriter::FileSpec data_file_spec(const Group& g, const std::shared_ptr<const M
     spec.day = g.day;
     spec.hour = g.hour;
     spec.add_latlon = false;
+    // A field file whose fields' values a batch of the spool holds just as
+    // the file does is that batch, moved into place.
+    spec.take_field_file = [&spool](std::span<const int64_t> sources, std::size_t bytes,
+                                    const fs::path& to) { return spool.take(sources, bytes, to); };
     std::set<int16_t> hours{0};
     for (const FieldRef& f : g.fields)
         hours.insert(f.hour);
@@ -114,6 +119,7 @@ pgdwriter::FileSpec data_file_spec(const Group& g, const std::shared_ptr<const M
             };
         }
         if (version == 3 && f.values_at >= 0) {
+            fd.source = f.values_at;
             fd.copy_reals = [&spool, points, at = f.values_at](int out, int64_t to,
                                                              std::string& error) {
                 if (spool.copy_to(at, points * sizeof(float), out, to)) return true;

@@ -69,7 +69,7 @@ struct MapFields {
 bool positions_fit_packing(const MapFields& m, int32_t nx, int32_t ny);
 
 // The description of a group's data file, its fields read from `spool`
-// as they are written.
+// as they are written (or a batch of it taken as their field file).
 pgdwriter::FileSpec data_file_spec(const Group& g, const std::shared_ptr<const MapFields>& maps,
                                    int version, Spool& spool);
 

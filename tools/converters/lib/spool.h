@@ -3,8 +3,13 @@
 // reads them back: in an anonymous memory file up to a bound, beyond it in
 // an unnamed temporary file beside the data files (fields kept on the disk
 // of the data files go through its file system twice, which costs the
-// converter more than its decoding). They live at places (offsets) the
-// append gives; a mark taken before a child runs lets what it appended be
+// converter more than its decoding). The values of the fields that one
+// field file is to hold (a data file's fields of one forecast hour) go
+// instead, one after another, into a file of their own, a batch, in a
+// hidden folder beside the data files: where the batch holds just that
+// field file's records, the writer moves it into place whole, and the
+// values are written once. They live at places (offsets) the append
+// gives; a mark taken before a child runs lets what it appended be
 // dropped. The writer reads them back a field at a time into one buffer
 // kept from field to field.
 #pragma once
@@ -12,8 +17,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace nimbo::converters {
@@ -32,19 +39,30 @@ class Spool {
     Spool& operator=(const Spool&) = delete;
     ~Spool();
 
-    // Makes the memory file and the disk file in `dir`; false when the disk
-    // file cannot be made (without the memory file every value goes to the
-    // disk file).
+    // Makes the memory file and the disk file in `dir`, and the folder of
+    // the batches; false when the disk file cannot be made (without the
+    // memory file every value goes to the disk file, without the folder
+    // every batch to the others).
     bool open(const std::filesystem::path& dir);
 
     struct Mark {
-        int64_t memory = 0, disk = 0;
+        int64_t memory = 0, disk = 0, batches = 0;
     };
     Mark mark() const;
     // Drops what was appended after `m`.
     void cut(const Mark& m);
     // Appends bytes; their place, or -1.
     int64_t append(std::span<const std::byte> b);
+    // Appends bytes to the batch of `key`, made by the first append of the
+    // key in this process: each process appends to batches of its own
+    // (the decoding children one after another, their count shared);
+    // their place, or -1.
+    int64_t append_to_batch(const std::string& key, std::span<const std::byte> b);
+    // Moves the batch that holds just the `bytes`-byte records at `places`,
+    // one after another from its start, to `to` (which it replaces), in the
+    // file system; false, nothing moved, where none does or it cannot be
+    // moved there. Its places hold nothing then.
+    bool take(std::span<const int64_t> places, std::size_t bytes, const std::filesystem::path& to);
     // Reads out.size() bytes from place `at`.
     bool read(int64_t at, std::span<std::byte> out) const;
     // The `bytes` bytes at `at`, read into the spool's buffer (the view
@@ -59,9 +77,33 @@ class Spool {
     bool copy_to(int64_t at, std::size_t bytes, int fd, int64_t to) const;
 
   private:
+    // The file and the offset in it of a place; fd -1 where none holds it.
+    struct Located {
+        int fd = -1;
+        int64_t offset = 0;
+    };
+    Located locate(int64_t at) const;
+    std::filesystem::path batch_path(int64_t number) const;
+    void close_batches() const;
+
     int memory_ = -1, disk_ = -1;
     std::unique_ptr<std::byte[]> buffer_;
     std::size_t room_ = 0;
+    std::filesystem::path batch_dir_;
+    // The batches made so far by every process of the run: a count in
+    // memory shared with the children; null without batches.
+    int64_t* batch_count_ = nullptr;
+    // The batches this process appends to, by key: number, bytes, file
+    // (-1 while closed: a process keeps few open at once).
+    struct Appending {
+        int64_t number = 0, size = 0;
+        int fd = -1;
+    };
+    std::map<std::string, Appending> appending_;
+    std::size_t open_appending_ = 0;
+    int appending_pid_ = 0; // the process whose batches appending_ holds
+    // The batches opened for reading, by number.
+    mutable std::map<int64_t, int> reading_;
 };
 
 } // namespace nimbo::converters

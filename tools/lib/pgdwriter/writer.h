@@ -48,6 +48,13 @@ using RealsCopy = std::function<bool(int fd, int64_t at, std::string& error)>;
 // open file `fd` at its byte `at`, and gives that packing without its
 // words; false, and `error` set, where it cannot.
 using PackingCopy = std::function<bool(int fd, int64_t at, Pak181Grid& packed, std::string& error)>;
+// Moves a file that holds the records of the fields of one forecast hour
+// already, one after another as their field file holds them, to `to` (the
+// field file's part name), given the fields' `source` places and the
+// bytes of a record; false, nothing moved, where there is none: the
+// writer then writes the field file.
+using FieldFileTake = std::function<bool(std::span<const int64_t> sources, std::size_t record_bytes,
+                                         const std::filesystem::path& to)>;
 
 struct Field {
     std::string param; // up to four characters
@@ -64,6 +71,9 @@ struct Field {
     // version 2 their packing.
     RealsCopy copy_reals;
     PackingCopy copy_packing;
+    // Where the maker keeps the field's record, for FileSpec's
+    // take_field_file (-1: nowhere it knows).
+    int64_t source = -1;
     int16_t kind = 0;          // ensemble files: event kind and bounds
     float lower = 0, upper = 0;
     // The step of the values' source (0: none stated), which the packing
@@ -99,6 +109,8 @@ struct FileSpec {
     // them); ALON positive west.
     bool add_latlon = true;
     std::vector<Field> fields;
+    // Version 3: field files made already, moved into place whole.
+    FieldFileTake take_field_file;
 };
 
 struct WriteResult {

@@ -32,7 +32,8 @@ fs::path part_name(const fs::path& path) {
 // each under its part name; the paths they are to have are added to
 // `files` as each is created. False with `res.error` set on failure.
 bool write_run(const fs::path& dir, const std::string& name, const std::vector<Field>& fields,
-               WindowPoints& pts, int version, std::vector<fs::path>& files, WriteResultV3& res) {
+               const FieldFileTake& take, WindowPoints& pts, int version,
+               std::vector<fs::path>& files, WriteResultV3& res) {
     std::map<int16_t, std::vector<const Field*>> by_hour;
     for (const Field& f : fields)
         by_hour[f.hour].push_back(&f);
@@ -57,11 +58,21 @@ bool write_run(const fs::path& dir, const std::string& name, const std::vector<F
     // only then: a version-3 record on a little-endian machine is written
     // from the values themselves).
     std::vector<unsigned char> grid;
+    std::vector<int64_t> sources;
+    // Version 3: the reals as they are on a little-endian machine.
+    constexpr bool kLittle = std::endian::native == std::endian::little;
     for (const auto& [hour, list] : by_hour) {
         const std::string file = field_file_name(name, hour);
         PlacedFile data;
         files.push_back(dir / file);
-        if (!data.create(part_name(dir / file))) {
+        sources.clear();
+        for (const Field* fd : list)
+            sources.push_back(fd->source);
+        const bool taken =
+            version == 3 && kLittle && take &&
+            std::none_of(sources.begin(), sources.end(), [](int64_t at) { return at < 0; }) &&
+            take(sources, field_rec, part_name(dir / file));
+        if (!taken && !data.create(part_name(dir / file))) {
             res.error = "cannot create " + file;
             return false;
         }
@@ -73,10 +84,10 @@ bool write_run(const fs::path& dir, const std::string& name, const std::vector<F
         for (std::size_t n = 0; n < list.size(); ++n) {
             const Field& fd = *list[n];
             const auto at = static_cast<int64_t>(n * field_rec);
-            // Version 3: the reals as they are on a little-endian machine.
-            constexpr bool kLittle = std::endian::native == std::endian::little;
-            bool written = false;
-            if (version == 3 && kLittle && fd.copy_reals) {
+            bool written = taken;
+            if (taken) {
+                // The record lies in the field file moved into place.
+            } else if (version == 3 && kLittle && fd.copy_reals) {
                 if (!fd.copy_reals(data.fd(), at, res.error)) return false;
                 written = true;
             } else {
@@ -108,7 +119,7 @@ bool write_run(const fs::path& dir, const std::string& name, const std::vector<F
             inv_put_entry(rec, e, version == 4);
             inv.write(static_cast<std::size_t>(entry++), rec);
         }
-        if (!data.close()) {
+        if (!taken && !data.close()) {
             res.error = "cannot write " + file;
             return false;
         }
@@ -211,7 +222,8 @@ WriteResultV3 write_pgd3(const fs::path& data_dir, const std::string& name, cons
         }
     }
     out.close();
-    if (!write_run(res.run_dir, name, fields, pts, version, files, res)) return res;
+    if (!write_run(res.run_dir, name, fields, spec.take_field_file, pts, version, files, res))
+        return res;
 
     ec.clear();
     for (; placed < files.size(); ++placed) {
