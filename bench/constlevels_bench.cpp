@@ -55,7 +55,7 @@ void BM_ConstantHeightField(benchmark::State& state) {
     auto& routes = field_routes();
     const FieldRoutes saved = routes;
     routes.getit = [](const C8& name, float* grid, int32_t nx, int32_t ny, C4& level, int16_t,
-                      int32_t& status) {
+                      Status& status) {
         const std::string n = name.trimmed();
         std::span<float> plane(grid, static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny));
         if (level == C4(" SFC")) {
@@ -63,13 +63,13 @@ void BM_ConstantHeightField(benchmark::State& state) {
         } else {
             fill_level(n, std::stof(level.str()), plane);
         }
-        status = 0;
+        status = kNoFailure;
     };
     std::vector<float> out(kPoints);
     for (auto _ : state) {
-        int32_t status = 0;
+        Status status;
         GETCONSTHGHT(C8("TEMP"), out.data(), 1, kNx, kNy, C4("H050"), 0, status);
-        if (status != 0) state.SkipWithError("the field was not made");
+        if (status != kNoFailure) state.SkipWithError("the field was not made");
         benchmark::DoNotOptimize(out.data());
     }
     routes = saved;
@@ -86,7 +86,7 @@ void BM_HybridToPressureField(benchmark::State& state) {
     const HybridReader read = [](const C8& name, const C4& level, std::span<float> plane) {
         const int32_t k = std::stoi(level.str().substr(1)) - 1;
         fill_level(name.trimmed(), level_pressure(k), plane);
-        return 0;
+        return kNoFailure;
     };
     std::vector<float> out(kPoints);
     for (auto _ : state) {

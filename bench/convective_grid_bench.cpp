@@ -105,9 +105,9 @@ constexpr std::size_t kWordPoints = static_cast<std::size_t>(kWordNx) * kWordNy;
 
 // The word's points a second, over every iteration timed.
 void count_word_points(benchmark::State& state, std::size_t points = kWordPoints) {
-    state.counters["points_per_s"] = benchmark::Counter(static_cast<double>(points) *
-                                                            static_cast<double>(state.iterations()),
-                                                        benchmark::Counter::kIsRate);
+    state.counters["points_per_s"] =
+        benchmark::Counter(static_cast<double>(points) * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate);
 }
 
 // Column c (1 height, 2 temperature, 3 dew point, 4 direction, 5 speed) of
@@ -232,10 +232,12 @@ void BM_CapeWord(benchmark::State& state) {
             benchmark::DoNotOptimize(fresh.data());
             continue;
         }
-        if (whole)
+        if (whole) {
+            nimbo::Status st;
             GETSTAB(nimbo::C10("CPOS"), grid.data(), 1, kWordNx, kWordNy, nimbo::C4(" 500"), 0, 0,
-                    status);
-        else
+                    st);
+            status = st.number();
+        } else
             CALCCAPE(grid.data(), column, nlev, zsfc, kWordNx, kWordNy, nimbo::C4(" 500"), 0, 1,
                      status);
         if (status != 0 || !(grid[kWordPoints / 2] > 0.0f)) state.SkipWithError("no CAPE");
@@ -283,8 +285,7 @@ ProgramRun program_run(const std::filesystem::path& program, const std::filesyst
     const bool peak = ::access(kPeakTimer, X_OK) == 0;
     const std::filesystem::path said = home / "PEAK.TXT";
     std::vector<std::string> argv{program.string(), data, line};
-    if (peak)
-        argv.insert(argv.begin(), {kPeakTimer, "-q", "-f", "%M", "-o", said.string()});
+    if (peak) argv.insert(argv.begin(), {kPeakTimer, "-q", "-f", "%M", "-o", said.string()});
     std::vector<std::string> env{"NIMBOSCAN_HOME=" + home.string(), "QT_QPA_PLATFORM=offscreen"};
     if (const char* path = std::getenv("PATH")) env.push_back(std::string("PATH=") + path);
     std::vector<char*> a, e;
@@ -319,10 +320,9 @@ ProgramRun program_run(const std::filesystem::path& program, const std::filesyst
 // the packing writer leaves it, or version 3, a run as the GRIB converters
 // write one (the same writer: a header file, an inventory and a field file
 // of 4-byte reals); its name, or "" where it could not be written.
-std::string cape_data_file(const std::filesystem::path& home, int version, int32_t nx,
-                           int32_t ny) {
-    const std::string name = version == 3 ? "CAPE.RUN" + std::to_string(nx)
-                                           : "SOUNDINGS" + std::to_string(nx) + ".PGD";
+std::string cape_data_file(const std::filesystem::path& home, int version, int32_t nx, int32_t ny) {
+    const std::string name =
+        version == 3 ? "CAPE.RUN" + std::to_string(nx) : "SOUNDINGS" + std::to_string(nx) + ".PGD";
     if (std::filesystem::exists(home / "DATA" / name)) return name;
     nimbo::pgdwriter::FileSpec spec = cape_file_spec(nx, ny);
     if (version == 3) {
@@ -373,7 +373,8 @@ void BM_CapeWordProcess(benchmark::State& state) {
         std::filesystem::create_directories(h / "MACROS");
         std::ofstream(h / "MACROS" / "CAPEWORD.CMD", std::ios::binary)
             << "EMAC\r\nFULG\r\nDUMP CPOS\r\n";
-        std::ofstream(h / "MACROS" / "OPENONLY.CMD", std::ios::binary) << "EMAC\r\nFULG\r\nLIST\r\n";
+        std::ofstream(h / "MACROS" / "OPENONLY.CMD", std::ios::binary)
+            << "EMAC\r\nFULG\r\nLIST\r\n";
         home = h;
     }
     const auto nx = static_cast<int32_t>(state.range(2)), ny = nx * 3 / 4;

@@ -87,14 +87,14 @@ void set_up() {
     ready = true;
     bench::open_display_column("frontal", kNx, kNy, kLevels);
     auto& r = field_routes();
-    r.getit = [](const C8& name, float* g, int32_t, int32_t, C4& level, int16_t hour, int32_t& st) {
+    r.getit = [](const C8& name, float* g, int32_t, int32_t, C4& level, int16_t hour, Status& st) {
         fill(g, name.trimmed(), bench::level_of(level), hour);
-        st = 0;
+        st = kNoFailure;
     };
     r.theta = [](float* g, int32_t, int32_t, int32_t, const C4& level, int16_t hour, int32_t,
-                 int32_t& st) {
+                 Status& st) {
         fill(g, "THTA", bench::level_of(level), hour);
-        st = 0;
+        st = kNoFailure;
     };
     r.thetae = [](float* g, int32_t, int32_t, int16_t slot, int16_t mode, int16_t& err) {
         fill(g + (slot - 1) * kPoints, mode == 2 ? "THTS" : "THTW", 0, SPCBLK.IFHR);
@@ -146,7 +146,9 @@ BENCHMARK(BM_Pvte)->Unit(benchmark::kMillisecond);
 // The vertical-motion estimate at 500 hPa, where the file has none.
 void BM_OmegaEstimate(benchmark::State& state) {
     creator(state, [](int32_t& ierr) {
-        GETOMEGAVVEL(GRDSTK.grids.data(), GRDSTK.count, kNx, kNy, C4(" 500"), 0, 1, ierr);
+        Status st;
+        GETOMEGAVVEL(GRDSTK.grids.data(), GRDSTK.count, kNx, kNy, C4(" 500"), 0, 1, st);
+        ierr = st.number();
     });
 }
 BENCHMARK(BM_OmegaEstimate)->Unit(benchmark::kMillisecond);

@@ -104,9 +104,9 @@ void BM_GempakConicalTemperature(benchmark::State& state) {
     std::vector<float> grid(3 * static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny));
     for (auto _ : state) {
         C10 name("TMPK");
-        int32_t status = kSilentFetch;
+        nimbo::Status status = kSilentFetch;
         GRDGET(name, grid.data(), nx, ny, status);
-        if (status != 0) state.SkipWithError("TMPK not fetched");
+        if (status != nimbo::kNoFailure) state.SkipWithError("TMPK not fetched");
         benchmark::DoNotOptimize(grid.data());
     }
 }

@@ -30,9 +30,10 @@ void BM_GrdgetStoredField(benchmark::State& state) {
     int k = 0;
     for (auto _ : state) {
         C10 name(names[k++ % 3]);
-        int32_t wx = nx, wy = ny, st = 0;
+        int32_t wx = nx, wy = ny;
+        nimbo::Status st;
         GRDGET(name, GRDSTK.slot(1), wx, wy, st);
-        if (st != 0) {
+        if (st != nimbo::kNoFailure) {
             state.SkipWithError("a field of the sample was not found");
             break;
         }

@@ -68,18 +68,18 @@ void set_up() {
     // The level list stays the column's: no file's list replaces it.
     FILBLK.open_count = 0;
     field_routes().getit = [](const C8& name, float* g, int32_t, int32_t, C4& level, int16_t,
-                              int32_t& st) {
+                              Status& st) {
         const std::string n = name.trimmed();
         const bool known = n == "DMAP" || n == "FFFF" || n == "PRES" || n == "TEMP" ||
                            n == "HGHT" || n == "UGRD" || n == "VGRD" || n == "RELH" || n == "MIXR";
         if (!known || (n == "PRES" && !(level == " SFC"))) {
-            st = 301;
+            st = kFieldNotFound;
             return;
         }
         const int p = bench::level_of(level);
         bench::fill_cached(g, n + "@" + std::to_string(p), kNx, kNy,
                            [&](int i, int j) { return value(n, p, i, j); });
-        st = 0;
+        st = kNoFailure;
     };
     SPCBLK.LVL = C4(" 500");
     SPCBLK.IFHR = 0;

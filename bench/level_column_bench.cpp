@@ -63,9 +63,9 @@ void set_up() {
     ready = true;
     bench::open_display_column("levelcolumn", kNx, kNy, kLevels, 25);
     auto& r = field_routes();
-    r.getit = [](const C8& name, float* g, int32_t, int32_t, C4& level, int16_t, int32_t& st) {
+    r.getit = [](const C8& name, float* g, int32_t, int32_t, C4& level, int16_t, Status& st) {
         fill(g, name.trimmed(), bench::level_of(level));
-        st = 0;
+        st = kNoFailure;
     };
     r.thetae = [](float* g, int32_t, int32_t, int16_t slot, int16_t, int16_t& err) {
         fill(g + (slot - 1) * kPoints, "THTW", bench::level_of(SPCBLK.LVL));
@@ -117,7 +117,9 @@ BENCHMARK(BM_LidPressure)->Unit(benchmark::kMillisecond);
 
 void BM_WetBulbZeroHeight(benchmark::State& state) {
     level_word(state, [](int32_t& ierr) {
-        CALCWBZ(GRDSTK.grids.data(), GRDSTK.count, kNx, kNy, SPCBLK.LVL, 0, 3, ierr);
+        Status st;
+        CALCWBZ(GRDSTK.grids.data(), GRDSTK.count, kNx, kNy, SPCBLK.LVL, 0, 3, st);
+        ierr = st.number();
     });
 }
 BENCHMARK(BM_WetBulbZeroHeight)->Unit(benchmark::kMillisecond);

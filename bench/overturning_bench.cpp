@@ -79,14 +79,14 @@ void set_up() {
     ready = true;
     bench::open_display_column("overturning", kNx, kNy, kLevels);
     field_routes().getit = [](const C8& name, float* g, int32_t, int32_t, C4& level, int16_t,
-                              int32_t& st) {
+                              Status& st) {
         const std::string n = name.trimmed();
         if (n == "ALAT" || n == "ALON") {
-            st = 301; // the spacings come from "DMAP"
+            st = kFieldNotFound; // the spacings come from "DMAP"
             return;
         }
         fill(g, n, bench::level_of(level));
-        st = 0;
+        st = kNoFailure;
     };
     SPCBLK.LVL = C4(" 500");
     SPCBLK.IFHR = 0;

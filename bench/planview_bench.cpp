@@ -91,9 +91,10 @@ void BM_PlanView200x150(benchmark::State& state) {
         SPCBLK.IFHR = 0;
         SPCBLK.LVL = C4(" 500");
         C10 name("HGHT");
-        int32_t wx = nx, wy = ny, st = 0;
+        int32_t wx = nx, wy = ny;
+        nimbo::Status st;
         GRDGET(name, GRDSTK.slot(1), wx, wy, st);
-        if (st != 0) {
+        if (st != nimbo::kNoFailure) {
             state.SkipWithError("the heights were not found");
             break;
         }

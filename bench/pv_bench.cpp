@@ -94,10 +94,10 @@ void BM_Ipvu(benchmark::State& state) {
     GRDHDR.nx = kNx;
     GRDHDR.ny = kNy;
     SUBWIN = {1, kNx, 1, kNy, 1};
-    routes.getit = [](const C8& name, float* g, int32_t nx, int32_t ny, C4&, int16_t, int32_t& st) {
+    routes.getit = [](const C8& name, float* g, int32_t nx, int32_t ny, C4&, int16_t, Status& st) {
         std::fill_n(g, static_cast<std::size_t>(nx) * ny,
                     name == "DMAP" ? static_cast<float>(kSpacing) : 1.0E-4f);
-        st = 0;
+        st = kNoFailure;
     };
     routes.maktht = [](const C10& name, float* g, int32_t slot, const C3& theta, int16_t,
                        int32_t nx, int32_t ny, int16_t& err) {

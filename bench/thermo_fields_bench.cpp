@@ -44,9 +44,9 @@ void BM_RelativeHumidityFromDewPoint(benchmark::State& state) {
     if (!open_column_file()) return state.SkipWithError("the data file did not open");
     std::vector<float> block(6 * kPoints);
     for (auto _ : state) {
-        int32_t status = 0;
+        nimbo::Status status;
         MIXR(block.data(), kNx, kNy, C4(" 500"), 0, C10("RELH"), status);
-        if (status != 0) return state.SkipWithError("no relative humidity");
+        if (status != nimbo::kNoFailure) return state.SkipWithError("no relative humidity");
         benchmark::DoNotOptimize(block.data());
     }
     count_points(state);
@@ -57,9 +57,10 @@ void BM_VirtualPotentialTemperature(benchmark::State& state) {
     if (!open_column_file()) return state.SkipWithError("the data file did not open");
     std::vector<float> block(8 * kPoints);
     for (auto _ : state) {
-        int32_t status = 0;
+        nimbo::Status status;
         THETA(block.data(), 1, kNx, kNy, C4(" 500"), 0, nimbo::kThetaVirtual, status);
-        if (status != 0) return state.SkipWithError("no virtual potential temperature");
+        if (status != nimbo::kNoFailure)
+            return state.SkipWithError("no virtual potential temperature");
         benchmark::DoNotOptimize(block.data());
     }
     count_points(state);
@@ -104,7 +105,8 @@ void BM_ColumnCollector(benchmark::State& state) {
     const FieldRoutes saved = routes;
     double read_seconds = 0;
     routes.getit = [&read_seconds, read = saved.getit](const C8& name, float* g, int32_t nx,
-                                                       int32_t ny, C4& lv, int16_t h, int32_t& st) {
+                                                       int32_t ny, C4& lv, int16_t h,
+                                                       nimbo::Status& st) {
         const auto t0 = std::chrono::steady_clock::now();
         read(name, g, nx, ny, lv, h, st);
         read_seconds +=
