@@ -458,7 +458,7 @@ TEST_F(TimeSectionTest, ALaterFieldIsSampledAtEveryHourAndDrawnOverTheBackground
     open_hourly_file();
     ASSERT_EQ(run("TSCT 35 97"), kNoFailure);
     ASSERT_EQ(run("PLAN"), kNoFailure);
-    ASSERT_EQ(run("TIME").number(), kSectionReestablished);
+    ASSERT_EQ(run("TIME"), kSectionReestablished);
     ASSERT_TRUE(MODBLK.tsect);
     DUMPMP();
     const QImage background = window_image(current_window());
