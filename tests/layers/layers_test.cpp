@@ -444,7 +444,7 @@ TEST(Layers, BareStatusesAreFoundWhereverWritten) {
 TEST(Layers, StatusesAreComparedByName) {
     const std::map<std::string, std::string> table =
         status_table(text_of(kRoot / "src/core/console/statuses.h"));
-    ASSERT_EQ(table.count("kMapFieldMissing"), 1u); // the table is read
+    ASSERT_EQ(table.count("kListEmpty"), 1u); // the table is read
     std::vector<std::string> found;
     for (const fs::path& file : source_files()) {
         const std::string at = slashed(fs::relative(file, kRoot));
