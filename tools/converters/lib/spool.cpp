@@ -1,5 +1,7 @@
 #include "spool.h"
 
+#include "pgdwriter/placed_file.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -33,18 +35,6 @@ constexpr int64_t kBatchPlaces = int64_t{1} << 62, kBatchSpan = int64_t{1} << 40
 constexpr int64_t kMostBatches = (std::numeric_limits<int64_t>::max() - kBatchPlaces) / kBatchSpan;
 // The batches a process keeps open at once while it appends to them.
 constexpr std::size_t kOpenBatches = 64;
-
-bool write_all_at(int fd, const std::byte* p, std::size_t n, int64_t at) {
-    while (n > 0) {
-        const ssize_t w = ::pwrite(fd, p, n, at);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) return false;
-        p += w;
-        at += w;
-        n -= static_cast<std::size_t>(w);
-    }
-    return true;
-}
 
 } // namespace
 
@@ -189,7 +179,7 @@ int64_t Spool::append_to_batch(const std::string& key, std::span<const std::byte
         if (a.fd < 0) return -1;
         ++open_appending_;
     }
-    if (!write_all_at(a.fd, b.data(), b.size(), a.size)) return -1;
+    if (!pgdwriter::write_all_at(a.fd, b, a.size)) return -1;
     const int64_t at = kBatchPlaces + a.number * kBatchSpan + a.size;
     a.size += static_cast<int64_t>(b.size());
     return at;

@@ -16,11 +16,11 @@ bool PlacedFile::create(const std::filesystem::path& path) {
     return fd_ >= 0;
 }
 
-bool PlacedFile::write(int64_t at, std::span<const unsigned char> bytes) {
-    const unsigned char* p = bytes.data();
+bool write_all_at(int fd, std::span<const std::byte> bytes, int64_t at) {
+    const std::byte* p = bytes.data();
     std::size_t n = bytes.size();
     while (n > 0) {
-        const ssize_t w = ::pwrite(fd_, p, n, at);
+        const ssize_t w = ::pwrite(fd, p, n, at);
         if (w < 0 && errno == EINTR) continue;
         if (w <= 0) return false;
         p += w;
@@ -28,6 +28,10 @@ bool PlacedFile::write(int64_t at, std::span<const unsigned char> bytes) {
         n -= static_cast<std::size_t>(w);
     }
     return true;
+}
+
+bool PlacedFile::write(int64_t at, std::span<const unsigned char> bytes) {
+    return write_all_at(fd_, std::as_bytes(bytes), at);
 }
 
 bool PlacedFile::close() {

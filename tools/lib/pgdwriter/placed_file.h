@@ -4,11 +4,16 @@
 // written read as zeros once the file reaches past them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <span>
 
 namespace nimbo::pgdwriter {
+
+// Writes all of `bytes` at byte `at` of the open file `fd`, again where a
+// write is cut short or interrupted; false where the file takes no more.
+bool write_all_at(int fd, std::span<const std::byte> bytes, int64_t at);
 
 class PlacedFile {
   public:
