@@ -47,15 +47,15 @@ TEST_F(BaseMapTest, BsmpChoosesTheMapFileByItsLabel) {
         std::vector<const char*> answers;
         const char* file;
         const char* label;
-        int errors;         // "ERROR OPEN" lines
-        Status status;      // the line's own label that did not open fails it
+        int errors;    // "ERROR OPEN" lines
+        Status status; // the line's own label that did not open fails it
     };
     const Case cases[] = {
-        {"BSMP ABCDEFGHIJ", {}, "MAPFIL\\ABCDEFGH.MAP", "ABCDEFGH", 0},
-        {"BSMP", {"abcdefgh"}, "MAPFIL\\abcdefgh.MAP", "abcdefgh", 0},
-        {"BSMP", {""}, "MAPFIL\\WORLD.MAP", "WORLD", 0},
+        {"BSMP ABCDEFGHIJ", {}, "MAPFIL\\ABCDEFGH.MAP", "ABCDEFGH", 0, kNoFailure},
+        {"BSMP", {"abcdefgh"}, "MAPFIL\\abcdefgh.MAP", "abcdefgh", 0, kNoFailure},
+        {"BSMP", {""}, "MAPFIL\\WORLD.MAP", "WORLD", 0, kNoFailure},
         {"BSMP NOSUCH", {""}, "MAPFIL\\WORLD.MAP", "WORLD", 1, kFileFailed},
-        {"BSMP NOSUCH", {"abcdefgh"}, "MAPFIL\\abcdefgh.MAP", "abcdefgh", 1},
+        {"BSMP NOSUCH", {"abcdefgh"}, "MAPFIL\\abcdefgh.MAP", "abcdefgh", 1, kNoFailure},
         // never outside MAPFIL
         {"BSMP A\\B", {"A/B", ""}, "MAPFIL\\WORLD.MAP", "WORLD", 2, kFileFailed},
     };
