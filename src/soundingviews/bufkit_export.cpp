@@ -55,7 +55,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int32_t kFailed = 2;           // the export ended without a file (1 reads as success)
+constexpr int32_t kFailed = 2; // the export ended without a file (1 reads as success)
 
 // A failure: text row 2 and the log, a pause of one second.
 void show_failure(C90& message, std::string_view text) {
@@ -324,7 +324,7 @@ class Export {
             if (w.collapsed(true)) {
                 runlog::line("BUFKIT: (SUBSET) .. POINT IS OFF THE GRID");
                 show_off_grid(message_);
-                return kCollapsedWindow;
+                return kCollapsedWindow.number();
             }
             PointFetch fetch("BUFKIT", pt_.x, pt_.y, w);
             nx_ = fetch.nx;

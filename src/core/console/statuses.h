@@ -24,7 +24,7 @@ namespace nimbo {
 // status). Statuses are ordered by their numbers, for the routines whose
 // callers tell failures from warnings by sign.
 class Status {
-public:
+  public:
     constexpr Status() = default; // no failure
     static constexpr Status from_number(int32_t number) {
         Status s;
@@ -35,7 +35,7 @@ public:
     friend constexpr bool operator==(Status, Status) = default;
     friend constexpr auto operator<=>(Status, Status) = default;
 
-private:
+  private:
     int32_t number_ = 0;
 };
 
@@ -134,9 +134,12 @@ inline constexpr Status kDialogCancelled = Status::from_number(999);
 inline constexpr Status kLevelNotUnderstood = Status::from_number(99);
 // The ingredients are not in the file.
 inline constexpr Status kNotDerived = Status::from_number(999);
-inline constexpr int32_t kNoRoomOnStack = 99;      // the work-grid stack has no room for the result
-inline constexpr int32_t kTooManyLayers = 99;      // a profile refined past its work space
-inline constexpr int32_t kCollapsedWindow = 99;    // the fetch window about a point collapsed
+inline constexpr Status kNoRoomOnStack =
+    Status::from_number(99); // the work-grid stack has no room for the result
+inline constexpr Status kTooManyLayers =
+    Status::from_number(99); // a profile refined past its work space
+inline constexpr Status kCollapsedWindow =
+    Status::from_number(99); // the fetch window about a point collapsed
 
 // The section set-ups (sections/section_setup.h): the section was
 // re-established, or none is defined (back to the plan view); a time
@@ -230,47 +233,50 @@ inline constexpr Status kOperatorFailed = Status::from_number(1900);
 inline constexpr Status kListingDone = Status::from_number(998); // the caller ends its group
 
 // The dynamic diagnostics (diagnostics/dynamic). The level-list reader:
-inline constexpr int32_t kLevelListUnreadable = 1;
-inline constexpr int32_t kTooFewLevels = 2;
+inline constexpr Status kLevelListUnreadable = Status::from_number(1);
+inline constexpr Status kTooFewLevels = Status::from_number(2);
 // CALCERPV, besides the level list's and a failing fetch's own.
-inline constexpr int32_t kErtelLevelNotInColumn = 3;
-inline constexpr int32_t kErtelRelaxationMissing = 4;
-inline constexpr int32_t kErtelGridTooSmall = 5;
+inline constexpr Status kErtelLevelNotInColumn = Status::from_number(3);
+inline constexpr Status kErtelRelaxationMissing = Status::from_number(4);
+inline constexpr Status kErtelGridTooSmall = Status::from_number(5);
 // The frontogenesis and the vector forcing: a request level outside the
 // column.
-inline constexpr int32_t kFrontogenesisLevelNotInColumn = 3;
-inline constexpr int32_t kForcingLevelNotInColumn = 3;
+inline constexpr Status kFrontogenesisLevelNotInColumn = Status::from_number(3);
+inline constexpr Status kForcingLevelNotInColumn = Status::from_number(3);
 // CALCCOLDFNTSALOFT when fewer than two levels can be used.
-inline constexpr int32_t kFrontsAloftTooFewLevels = 2;
+inline constexpr Status kFrontsAloftTooFewLevels = Status::from_number(2);
 // CALCSTRMFUNC_VELPOT, besides kStackDone and kTooFewGrids.
-inline constexpr int32_t kWindHasMissingPoints = 1;
-inline constexpr int32_t kGridTooSmall = 2;
-inline constexpr int32_t kNoGridSpacing = 3;
+inline constexpr Status kWindHasMissingPoints = Status::from_number(1);
+inline constexpr Status kGridTooSmall = Status::from_number(2);
+inline constexpr Status kNoGridSpacing = Status::from_number(3);
 // CALCIPV: the layer was not computed.
-inline constexpr int32_t kIsentropicLayerRefused = 1;
+inline constexpr Status kIsentropicLayerRefused = Status::from_number(1);
 // CALCPV: layer words that are not positive pressure codes, or a layer
 // without depth.
-inline constexpr int32_t kPvNoPressureLayer = 1;
+inline constexpr Status kPvNoPressureLayer = Status::from_number(1);
 // The turbulence: a level with no level above it in the column.
-inline constexpr int32_t kNoLevelAbove = 3;
+inline constexpr Status kNoLevelAbove = Status::from_number(3);
 // CALCSTRMFUNCVECTOR.
-inline constexpr int32_t kNoVerticalMotion = 1;
-inline constexpr int32_t kNoStreamfunctionSpacing = 3;
+inline constexpr Status kNoVerticalMotion = Status::from_number(1);
+inline constexpr Status kNoStreamfunctionSpacing = Status::from_number(3);
 
 // The convective diagnostics (diagnostics/convective). A refused level
 // request (an unreadable level list, an invalid layer word, no height
 // step):
-inline constexpr int32_t kLevelDiagnosticRefused = 1;
+inline constexpr Status kLevelDiagnosticRefused = Status::from_number(1);
 // The slantwise CAPE: a word that names none of the four grids.
-inline constexpr int32_t kSlantwiseUnknownWord = 2;
+inline constexpr Status kSlantwiseUnknownWord = Status::from_number(2);
 // CALC_SYSTEM_MOTION, besides 0.
-inline constexpr int32_t kSysmoBadHourList = 1; // unreadable record, or the hour not listed
-inline constexpr int32_t kSysmoLastHour = 2;
-inline constexpr int32_t kSysmoNoFieldA = 3;
-inline constexpr int32_t kSysmoNoFieldB = 4;
-inline constexpr int32_t kSysmoNoResult = 5; // no hour list, no spread, or no vector
-inline constexpr int32_t kSysmoNoName = 6;   // an empty field name
-inline constexpr int32_t kSysmoNoWind = 7;   // FLAG 2 without a wind pair on the stack
+inline constexpr Status kSysmoBadHourList =
+    Status::from_number(1); // unreadable record, or the hour not listed
+inline constexpr Status kSysmoLastHour = Status::from_number(2);
+inline constexpr Status kSysmoNoFieldA = Status::from_number(3);
+inline constexpr Status kSysmoNoFieldB = Status::from_number(4);
+inline constexpr Status kSysmoNoResult =
+    Status::from_number(5); // no hour list, no spread, or no vector
+inline constexpr Status kSysmoNoName = Status::from_number(6); // an empty field name
+inline constexpr Status kSysmoNoWind =
+    Status::from_number(7); // FLAG 2 without a wind pair on the stack
 
 // The text routines (core/text/strings.h): failures below 0, warnings
 // above.

@@ -69,7 +69,7 @@ int32_t read_height_profiles(std::string_view routine,
     }
     if (const int32_t st = undelivered(hp.store, wanted.size())) return st;
     float dz = 0.0f;
-    if (!height_step(hp.store, 0, nx, ny, dz)) return kLevelDiagnosticRefused;
+    if (!height_step(hp.store, 0, nx, ny, dz)) return kLevelDiagnosticRefused.number();
     const int32_t n = hp.store.size();
     for (int32_t k = 0; k < n; ++k) {
         hp.pres.push_back(static_cast<float>(hp.store.levels.values[static_cast<std::size_t>(k)]));
@@ -221,7 +221,7 @@ void CALCMNWND(GrdStk& grid, int16_t& nslot, std::string_view word, std::string_
     const bool both = rq.component != 'U' && rq.component != 'V';
     const int32_t nx = grid.nx, ny = grid.ny;
     iret = into_slots(grid, nslot, both ? 2 : 1, [&](std::vector<float>& out) -> int32_t {
-        if (!valid) return kLevelDiagnosticRefused;
+        if (!valid) return kLevelDiagnosticRefused.number();
         const std::size_t np = grid.points();
         std::vector<float> u(np, GMISS), v(np, GMISS);
         if (const int32_t st = mean_wind(rq, nx, ny, u.data(), v.data())) return st;
@@ -246,7 +246,7 @@ void CALCLAPSE(GrdStk& grid, int16_t nslot, std::string_view word, std::string_v
     const bool valid = read_request(word, layer, rq);
     const int32_t nx = grid.nx, ny = grid.ny;
     iret = into_slots(grid, nslot, 1, [&](std::vector<float>& out) -> int32_t {
-        if (!valid) return kLevelDiagnosticRefused;
+        if (!valid) return kLevelDiagnosticRefused.number();
         return lapse(rq, nx, ny, out.data());
     });
     trace("CALCLAPSE END");

@@ -14,7 +14,8 @@ namespace nimbo {
 int32_t read_level_store(std::string_view routine, std::span<const LevelQuantity> quantities,
                          int32_t nx, int32_t ny, LevelStore& store, int32_t lowest, int32_t extra) {
     store = {};
-    if (const int32_t st = read_shown_levels(routine, store.levels)) return st;
+    if (const Status st = read_shown_levels(routine, store.levels); st != kNoFailure)
+        return st.number();
     ColumnLevels& lv = store.levels;
     std::size_t kept = 0;
     for (std::size_t k = 0; k < lv.codes.size(); ++k) {

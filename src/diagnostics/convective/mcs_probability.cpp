@@ -118,7 +118,7 @@ void CALCMCSMATPROB(GrdStk& grid, int16_t ngrid, std::string_view word, int32_t&
         sfc.cape.assign(np, 0.0f);
         if (w == "MCSPROB" && fetch_surface(fetch, "CAPE", sfc.cape) != 0) {
             WTVLMLN(0, "CALCMCSMATPROB: CAPE NOT FOUND");
-            return kLevelDiagnosticRefused;
+            return kLevelDiagnosticRefused.number();
         }
         for (auto [name, g] : {std::pair{"TEMP", &sfc.temp}, std::pair{"UGRD", &sfc.ugrd},
                                std::pair{"VGRD", &sfc.vgrd}}) {
@@ -128,7 +128,7 @@ void CALCMCSMATPROB(GrdStk& grid, int16_t ngrid, std::string_view word, int32_t&
         for (std::size_t q = 0; q < 4; ++q)
             if (!store.delivered(q)) return store.failure(q);
         float dz = 0.0f;
-        if (!height_step(store, kHght, nx, ny, dz)) return kLevelDiagnosticRefused;
+        if (!height_step(store, kHght, nx, ny, dz)) return kLevelDiagnosticRefused.number();
         McsColumns columns;
         CONIGLIO(store, sfc, dz, columns);
         const std::vector<float>& chosen = w == "MCSPROB" ? columns.probability : columns.shear;

@@ -237,7 +237,8 @@ int32_t nimbo::read_slantwise_input(int32_t nx, int32_t ny, int16_t hour, Slantw
     fetch_map_field("ALON", in.alon);
 
     ColumnLevels column;
-    if (const int32_t st = read_shown_levels("CALCSLANTWISECAPE", column)) return st;
+    if (const Status st = read_shown_levels("CALCSLANTWISECAPE", column); st != kNoFailure)
+        return st.number();
     std::vector<C4> codes;
     for (int32_t k = 0; k < column.size() && codes.size() < kMostLevels; ++k)
         if (column.values[static_cast<std::size_t>(k)] > kTopLevel)
@@ -265,7 +266,7 @@ void CALCSLANTWISECAPE(GrdStk& GRID, int16_t NGRID, int32_t NX, int32_t NY, std:
     SNDDBG = false;
     const int32_t chosen = grid_of(WORD);
     IERR = into_slots(GRID, NGRID, 1, [&](std::vector<float>& out) -> int32_t {
-        if (chosen == 0) return kSlantwiseUnknownWord;
+        if (chosen == 0) return kSlantwiseUnknownWord.number();
         if (out.size() != static_cast<std::size_t>(NX) * static_cast<std::size_t>(NY))
             return kTooFewGrids.number();
         SlantwiseInput in;

@@ -52,7 +52,8 @@ void CALCCSI(GrdStk& grid, int16_t ngrid, std::string_view word, int32_t& ierr) 
     }
     ierr = into_slots(grid, ngrid, 1, [&](std::vector<float>& out) -> int32_t {
         ColumnLevels column;
-        if (const int32_t st = read_shown_levels("CALCCSI", column)) return st;
+        if (const Status st = read_shown_levels("CALCCSI", column); st != kNoFailure)
+            return st.number();
         if (w != "CSI" && w != "PSI") return 0;
         const std::size_t np = out.size();
         FieldFetcher fetch(nx, ny);

@@ -233,11 +233,11 @@ int32_t system_motion(std::vector<float>& a, std::vector<float>& b, int32_t nx, 
     GDSTAT(a.data(), nx, ny, GMISS, nmiss, amin, amax, mean, sd, sa);
     GDSTAT(b.data(), nx, ny, GMISS, nmiss, bmin, bmax, mean, sd, sb);
     if (sa != nimbo::kNoFailure || sb != nimbo::kNoFailure || !(dt_s > 0.0f) || !(dx_km > 0.0f))
-        return kSysmoNoResult;
+        return kSysmoNoResult.number();
     const float lo = std::max(amin, bmin), hi = std::min(amax, bmax);
     const float step = (hi - lo) * 0.003f;
     const float tol = std::fabs(step) * 0.001f;
-    if (!(step > 0.0f)) return kSysmoNoResult;
+    if (!(step > 0.0f)) return kSysmoNoResult.number();
 
     std::vector<float> px, py, pu, pv;
     Matches matches{px, py, pu, pv, dx_km * 1000.0f / dt_s};
@@ -261,14 +261,14 @@ int32_t system_motion(std::vector<float>& a, std::vector<float>& b, int32_t nx, 
     }
     if (times) times->points = static_cast<int64_t>(px.size());
     const bool any = std::any_of(pu.begin(), pu.end(), [](float u) { return u != kUnmatched; });
-    if (!any) return kSysmoNoResult;
+    if (!any) return kSysmoNoResult.number();
 
     const auto t2 = clock::now();
     nimbo::Status su;
     nimbo::Status sv;
     barnes_pair(px, py, pu, pv, nx, ny, a.data(), b.data(), dx_km, su, sv);
     if (times) times->barnes += seconds_since(t2);
-    if (su != kBarnesDone || sv != kBarnesDone) return kSysmoNoResult;
+    if (su != kBarnesDone || sv != kBarnesDone) return kSysmoNoResult.number();
     return 0;
 }
 
@@ -289,7 +289,7 @@ int32_t hour_pair(int16_t current, int32_t& hour_a, int32_t& hour_b) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(resolve("CURRTIM.DSP"), ec)) {
         show(" ****SYSTEM MOTION: NO HOUR LIST CURRTIM.DSP");
-        return kSysmoNoResult;
+        return kSysmoNoResult.number();
     }
     const std::vector<C4> records = read_list_file("CURRTIM.DSP");
     std::vector<int32_t> hours;
@@ -299,17 +299,17 @@ int32_t hour_pair(int16_t current, int32_t& hour_a, int32_t& hour_b) {
         if (!ok) {
             std::cout << " ****ERROR READING PARMETERS FROM LVTM\n";
             show(" ****ERROR READING PARMETERS FROM LVTM");
-            return kSysmoBadHourList;
+            return kSysmoBadHourList.number();
         }
     }
     const auto it = std::find(hours.begin(), hours.end(), static_cast<int32_t>(current));
     if (it == hours.end()) {
         show(" ****CURRENT HOUR NOT IN CURRTIM.DSP");
-        return kSysmoBadHourList;
+        return kSysmoBadHourList.number();
     }
     if (it + 1 == hours.end()) {
         show(" ****SYSTEM MOTION: THE CURRENT HOUR IS THE LAST OF THE FILE");
-        return kSysmoLastHour;
+        return kSysmoLastHour.number();
     }
     hour_a = *it;
     hour_b = *(it + 1);
@@ -324,12 +324,12 @@ int32_t compute(GrdStk& grid, int32_t nx, int32_t ny, int16_t& ngrid, int16_t fl
                                 : name.substr(b0, name.find_last_not_of(' ') - b0 + 1));
     if (field.empty()) {
         show(" ****SYSTEM MOTION: NO FIELD NAMED");
-        return kSysmoNoName;
+        return kSysmoNoName.number();
     }
     const std::size_t np = static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny);
     if (flag == 2 && (ngrid < 2 || !grid.has_slot(ngrid) || !uwind || !vwind)) {
         show(" ****SYSTEM MOTION: NO WIND ON THE STACK");
-        return kSysmoNoWind;
+        return kSysmoNoWind.number();
     }
     if (flag != 2 && !grid.has_slot(ngrid + 2)) return kTooFewGrids.number();
     // The wind pair before anything is written.
@@ -348,17 +348,17 @@ int32_t compute(GrdStk& grid, int32_t nx, int32_t ny, int16_t& ngrid, int16_t fl
     SPCBLK.IFHR = static_cast<int16_t>(hour_a);
     if (fetch(field, a.data()) != 0) {
         show(" ****SYSTEM MOTION: " + field + " NOT FOUND AT THE CURRENT HOUR");
-        return kSysmoNoFieldA;
+        return kSysmoNoFieldA.number();
     }
     SPCBLK.IFHR = static_cast<int16_t>(hour_b);
     if (fetch(field, b.data()) != 0) {
         show(" ****SYSTEM MOTION: " + field + " NOT FOUND AT THE NEXT HOUR");
-        return kSysmoNoFieldB;
+        return kSysmoNoFieldB.number();
     }
     const float dt = static_cast<float>(hour_b - hour_a) * 3600.0f;
     if (system_motion(a, b, nx, ny, NAVBLK.GMESHL, dt, nullptr) != 0) {
         show(" ****SYSTEM MOTION: NO MOTION FOUND FOR " + field);
-        return kSysmoNoResult;
+        return kSysmoNoResult.number();
     }
     auto put = [&](int slot, const std::vector<float>& motion, const std::vector<float>* wind) {
         float* out = grid.slot(slot);
@@ -387,7 +387,8 @@ void CALC_SYSTEM_MOTION(GrdStk& grid, int32_t nx, int32_t ny, int16_t& ngrid, in
                         int32_t& ierr) {
     ierr = compute(grid, nx, ny, ngrid, flag, uwind, vwind, name);
     // The raw wind never stays on the stack as if it were relative.
-    if (ierr != 0 && ierr != kSysmoNoWind && flag == 2 && ngrid >= 2 && grid.has_slot(ngrid)) {
+    if (ierr != 0 && ierr != kSysmoNoWind.number() && flag == 2 && ngrid >= 2 &&
+        grid.has_slot(ngrid)) {
         const std::size_t np = static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny);
         std::fill_n(grid.slot(ngrid - 1), np, GMISS);
         std::fill_n(grid.slot(ngrid), np, GMISS);

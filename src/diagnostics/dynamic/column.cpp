@@ -20,8 +20,8 @@ int32_t ColumnLevels::find(const C4& level) const {
     return 0;
 }
 
-int32_t read_column_levels(std::string_view routine, ColumnLevels& column, int32_t minimum,
-                           bool count_line, std::string* failure) {
+Status read_column_levels(std::string_view routine, ColumnLevels& column, int32_t minimum,
+                          bool count_line, std::string* failure) {
     column = {};
     std::vector<C4> list;
     if (failure != nullptr) {
@@ -41,13 +41,13 @@ int32_t read_column_levels(std::string_view routine, ColumnLevels& column, int32
     column.values.assign(values.begin(), values.begin() + n);
     for (const C4& code : column.codes)
         runlog::line(name + ": LEVEL = " + code.str());
-    return 0;
+    return kNoFailure;
 }
 
-int32_t read_shown_levels(std::string_view routine, ColumnLevels& column) {
+Status read_shown_levels(std::string_view routine, ColumnLevels& column) {
     refresh_level_list();
     std::string failure;
-    const int32_t st = read_column_levels(routine, column, 0, false, &failure);
+    const Status st = read_column_levels(routine, column, 0, false, &failure);
     if (st == kLevelListUnreadable) WTVLMLN(0, failure);
     return st;
 }

@@ -27,19 +27,19 @@ struct ColumnLevels {
 // Reads CURRLEV.DSP and keeps its pressure levels in column order (the
 // ordering of ORDERLEVELNONBL). Logs "<routine>: LEVEL COUNT = " with the
 // count (unless `count_line` is false) and, when there are at least
-// `minimum` levels, "<routine>: LEVEL = " with each code. Status 0;
+// `minimum` levels, "<routine>: LEVEL = " with each code. kNoFailure;
 // kLevelListUnreadable when the list is missing or cannot be read (the
 // reader's error text goes to standard error and the log, or, when
 // `failure` is given, into it for the caller to show); kTooFewLevels below
 // `minimum` levels.
-int32_t read_column_levels(std::string_view routine, ColumnLevels& column, int32_t minimum = 5,
-                           bool count_line = true, std::string* failure = nullptr);
+Status read_column_levels(std::string_view routine, ColumnLevels& column, int32_t minimum = 5,
+                          bool count_line = true, std::string* failure = nullptr);
 
 // The level list rewritten for the request's hour (refresh_level_list) and
 // read as read_column_levels does, without a minimum or a count line; a
 // list that cannot be read shows its error line in text row 0 (and the
 // log) and gives kLevelListUnreadable.
-int32_t read_shown_levels(std::string_view routine, ColumnLevels& column);
+Status read_shown_levels(std::string_view routine, ColumnLevels& column);
 
 // Rewrites the level list for the request's hour (SAVLVTM) while a
 // processed grid data file is open; without one the list is left as it is.

@@ -296,7 +296,8 @@ ErtelResult Ertel::run(int32_t k, std::span<float> out, bool prune) {
     ErtelResult result;
     std::fill(out.begin(), out.end(), GMISS);
     if (k < 1 || k > n_ || n_ < 3 || nx_ < 3 || ny_ < 3) {
-        result.status = k < 1 || k > n_ ? kErtelLevelNotInColumn : kErtelGridTooSmall;
+        result.status =
+            k < 1 || k > n_ ? kErtelLevelNotInColumn.number() : kErtelGridTooSmall.number();
         return result;
     }
     floor_stability();
@@ -319,7 +320,7 @@ ErtelResult Ertel::run(int32_t k, std::span<float> out, bool prune) {
         if (sweeps == 0) {
             psi.clear();
             if (low || high) {
-                result.status = kErtelRelaxationMissing;
+                result.status = kErtelRelaxationMissing.number();
                 return result;
             }
         }
@@ -397,23 +398,24 @@ void CALCERPV(float* grid, int32_t nx, int32_t ny, int16_t ngrid, int32_t& ierr)
     if (st != kNoFailure) return finish(st.number());
 
     ColumnLevels levels;
-    if (const int32_t s = read_column_levels("CALCERPV", levels); s != 0) return finish(s);
+    if (const Status s = read_column_levels("CALCERPV", levels); s != kNoFailure)
+        return finish(s.number());
     RequestWordsGuard guard;
     const int32_t k = levels.find(guard.level());
     if (k == 0) {
         runlog::line("CALCERPV: LEVEL NOT IN COLUMN");
-        return finish(kErtelLevelNotInColumn);
+        return finish(kErtelLevelNotInColumn.number());
     }
     if (nx < 3 || ny < 3) {
         runlog::line("CALCERPV: GRID TOO SMALL");
-        return finish(kErtelGridTooSmall);
+        return finish(kErtelGridTooSmall.number());
     }
     column.allocate(nx, ny, levels.size());
     column.dmap = std::move(dmap);
     column.coriolis = std::move(coriolis);
     if (const int32_t s = gather_column(levels, column); s != 0) return finish(s);
     const ErtelResult r = ertel_potential_vorticity(column, k, out);
-    if (r.status == kErtelRelaxationMissing)
+    if (r.status == kErtelRelaxationMissing.number())
         runlog::line("CALCERPV: MISSING VALUES IN THE RELAXED LAYER");
     finish(r.status);
 }

@@ -124,14 +124,14 @@ void frontogenesis_word(const std::string& routine, Frontogenesis kind, const fl
 
     ColumnLevels column;
     // Only the scalar routine logs the level count.
-    const int32_t read = read_column_levels("GETPARCEL", column, 5, kind == Frontogenesis::kScalar);
+    const Status read = read_column_levels("GETPARCEL", column, 5, kind == Frontogenesis::kScalar);
     if (read == kTooFewLevels) runlog::line(routine + ": FEWER THAN 5 LEVELS");
-    if (read != 0) return finish(read);
+    if (read != kNoFailure) return finish(read.number());
     const RequestWordsGuard guard;
     const int32_t k = column.find(guard.level());
     if (k == 0) {
         runlog::line(routine + ": LEVEL NOT IN COLUMN");
-        return finish(kFrontogenesisLevelNotInColumn);
+        return finish(kFrontogenesisLevelNotInColumn.number());
     }
 
     const int32_t n = column.size();

@@ -60,7 +60,8 @@ void CALCCOLDFNTSALOFT(GrdStk& grid, int16_t ngrid, std::string_view word, int32
         std::vector<float> dmap(np);
         if (const int32_t st = fetch_map_field("DMAP", dmap)) return st;
         ColumnLevels column;
-        if (const int32_t st = read_shown_levels("CALCWBZ", column)) return st;
+        if (const Status st = read_shown_levels("CALCWBZ", column); st != kNoFailure)
+            return st.number();
         const bool cold = w == "CFA";
         if (!cold && w != "WFA") return 0;
 
@@ -78,7 +79,7 @@ void CALCCOLDFNTSALOFT(GrdStk& grid, int16_t ngrid, std::string_view word, int32
             level.f = front_product(t, u.data(), v.data(), dmap, nx, ny);
             used.push_back(std::move(level));
         }
-        if (used.size() < 2) return kFrontsAloftTooFewLevels;
+        if (used.size() < 2) return kFrontsAloftTooFewLevels.number();
 
         for (std::size_t q = 0; q < np; ++q) {
             const float lowest = used[0].pres[q];

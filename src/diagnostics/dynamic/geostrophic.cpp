@@ -43,7 +43,7 @@ void WGEOSX(nimbo::GrdStk& stack, const float* dint, const float* f, int16_t i1,
             int16_t j1, int16_t j2, int32_t& ierr) {
     using namespace nimbo;
     trace("wgeosx start");
-    ierr = kNoRoomOnStack;
+    ierr = kNoRoomOnStack.number();
     const int n = stack.count;
     if (n >= 1 && stack.has_slot(n + 2)) {
         const std::size_t np = stack.points();

@@ -283,11 +283,11 @@ void CALCSTRMFUNC_VELPOT(nimbo::GrdStk& stack, int16_t iflag, int32_t& status) {
     const auto missing = [](float x) { return is_absent(x); };
     CentreSpacing spacing;
     if (stack.nx < 4 || stack.ny < 4)
-        refuse(kGridTooSmall, "STRMFNC/VELPOT: GRID TOO SMALL");
+        refuse(kGridTooSmall.number(), "STRMFNC/VELPOT: GRID TOO SMALL");
     else if (std::any_of(su, su + np, missing) || std::any_of(sv, sv + np, missing))
-        refuse(kWindHasMissingPoints, "STRMFNC/VELPOT: WIND HAS MISSING POINTS");
+        refuse(kWindHasMissingPoints.number(), "STRMFNC/VELPOT: WIND HAS MISSING POINTS");
     else if (!map_centre_spacing(stack.nx, stack.ny, spacing))
-        refuse(kNoGridSpacing, "STRMFNC/VELPOT: NO GRID SPACING");
+        refuse(kNoGridSpacing.number(), "STRMFNC/VELPOT: NO GRID SPACING");
     else
         helmholtz_on_stack(stack, iflag, spacing);
     trace("CALCSTRMFUNC-VELPOT END");

@@ -306,7 +306,7 @@ int16_t IsentropicWalk::run() {
 // messages) when the column cannot be read.
 bool start_surface(const C3& theta, nimbo::ColumnLevels& column, int16_t& error) {
     std::string failure;
-    if (nimbo::read_column_levels("MAKTHT", column, 0, true, &failure) != 0) {
+    if (nimbo::read_column_levels("MAKTHT", column, 0, true, &failure) != nimbo::kNoFailure) {
         WTVLMLN(1, failure);
         TWAIT(-2);
         runlog::line(" NO ISENTROPIC DATA CALCULATED ");

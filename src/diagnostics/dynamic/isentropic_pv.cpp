@@ -51,7 +51,7 @@ void CALCIPV(float* grid, int32_t nx, int32_t ny, int16_t ngrid, const C4& botto
     const auto refuse = [&](const std::string& reason) {
         std::fill_n(out, np, GMISS);
         runlog::line("CALCIPV: " + reason);
-        status = kIsentropicLayerRefused;
+        status = kIsentropicLayerRefused.number();
         trace("calcipv end");
     };
     const std::string layer = bottom.str() + " TO " + top.str();

@@ -136,12 +136,12 @@ void CALCPV(GrdStk& grid, int16_t ngrid, std::string_view word, int32_t& ierr) {
         const C4 top = SPCBLK.LVL2, bottom = SPCBLK.LVL1;
         if (!pv_word(word, w)) {
             runlog::line("CALCPV: NO POTENTIAL VORTICITY FOR " + C8(word).str());
-            return kPvNoPressureLayer;
+            return kPvNoPressureLayer.number();
         }
         if (!layer_pressure(top, p_top) || !layer_pressure(bottom, p_bottom) || p_top == p_bottom) {
             runlog::line("CALCPV: LAYER " + bottom.str() + "/" + top.str() +
                          " IS NO PRESSURE LAYER");
-            return kPvNoPressureLayer;
+            return kPvNoPressureLayer.number();
         }
         const std::size_t np = out.size();
         std::vector<float> planes(8 * np);

@@ -145,13 +145,13 @@ void MAKEPV(const C10& name, float* grid, int32_t slot, const C4& level, int16_t
     refresh_level_list();
     ColumnLevels column;
     std::string failure;
-    const int32_t listed = read_column_levels("MAKEPV", column, 2, true, &failure);
+    const Status listed = read_column_levels("MAKEPV", column, 2, true, &failure);
     if (listed == kLevelListUnreadable) {
         WTVLMLN(1, failure);
         TWAIT(-2);
         return refuse("");
     }
-    if (listed != 0) return refuse("FEWER THAN 2 LEVELS");
+    if (listed != kNoFailure) return refuse("FEWER THAN 2 LEVELS");
     const int32_t own = quantity > 0 ? column.find(level) : 0;
     if (quantity > 0 && own == 0) return refuse("LEVEL " + level.str() + " NOT IN COLUMN");
 

@@ -111,12 +111,13 @@ void CALCTURB(const float* u, const float* v, float* out, int32_t nx, int32_t ny
     std::vector<float> u2, v2, above, here;
     if (flag == 2 || flag == 3) {
         ColumnLevels column;
-        if (const int32_t st = read_column_levels("CALCTURB", column); st != 0) return end(st);
+        if (const Status st = read_column_levels("CALCTURB", column); st != kNoFailure)
+            return end(st.number());
         const RequestWordsGuard guard;
         const int32_t k = column.find(guard.level());
         if (k == 0 || k == column.size()) {
             runlog::line("CALCTURB: NO LEVEL ABOVE");
-            return end(kNoLevelAbove);
+            return end(kNoLevelAbove.number());
         }
         FieldFetcher fetch(nx, ny);
         const auto at = [&](int32_t m, const char* name, std::vector<float>& g) {

@@ -51,11 +51,12 @@ void CALCVFORCE(const float* a, const float* b, float* result, int32_t nx, int32
     std::vector<float> dmap(static_cast<std::size_t>(grid_points(nx, ny)));
     if (const int32_t st = fetch_map_field("DMAP", dmap); st != 0) return end(st);
     ColumnLevels column;
-    if (const int32_t st = read_column_levels("CALCVFORCE", column); st != 0) return end(st);
+    if (const Status st = read_column_levels("CALCVFORCE", column); st != kNoFailure)
+        return end(st.number());
     const int32_t k = column.find(SPCBLK.LVL);
     if (k == 0) {
         runlog::line("CALCVFORCE: LEVEL NOT IN COLUMN");
-        return end(kForcingLevelNotInColumn);
+        return end(kForcingLevelNotInColumn.number());
     }
     const auto p = static_cast<float>(column.values[static_cast<std::size_t>(k - 1)]);
     vector_forcing(a, b, dmap.data(), p, nx, ny, result);

@@ -171,14 +171,14 @@ void CALCSTRMFUNCVECTOR(float* s1, float* s2, int16_t iflag, int16_t& ngrid, int
     if (!map_centre_spacing(nx, ny, distance, &dmap) || dmap.empty() ||
         !usable_spacing(dmap[static_cast<std::size_t>(grid_at(nx, nx / 2, ny / 2))])) {
         runlog::line("CALCSTRMFUNCVECTOR: NO GRID SPACING");
-        return end(kNoStreamfunctionSpacing);
+        return end(kNoStreamfunctionSpacing.number());
     }
     std::vector<float> omega(np);
     {
         const RequestWordsGuard guard;
         request_single_level(guard.level());
         FieldFetcher fetch(nx, ny);
-        if (fetch("OMEG", omega.data()) != 0) return end(kNoVerticalMotion);
+        if (fetch("OMEG", omega.data()) != 0) return end(kNoVerticalMotion.number());
     }
     vector_streamfunction(omega.data(), dmap.data(), distance, nx, ny, iflag, s1, s2);
     if (vector_streamfunction_is_pair(iflag)) ++ngrid;

@@ -59,7 +59,7 @@ void INTPOS(float DZ, std::vector<float>& Z, std::vector<float>& P, std::vector<
     for (std::size_t i = 1; i < n; ++i) {
         h.halve({Z[i - 1], P[i - 1], T[i - 1]}, {Z[i], P[i], T[i]});
         if (h.overflow) {
-            status = nimbo::kTooManyLayers;
+            status = nimbo::kTooManyLayers.number();
             return;
         }
         h.emit({Z[i], P[i], T[i]});

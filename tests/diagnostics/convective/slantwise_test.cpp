@@ -324,7 +324,7 @@ TEST_F(SlantwiseTest, FallbacksGiveTheSameGrid) {
 TEST_F(SlantwiseTest, RefusalsLeaveMissing) {
     int32_t ierr = 0;
     Grid g = run("SCAPEX", ierr);
-    EXPECT_EQ(ierr, kSlantwiseUnknownWord);
+    EXPECT_EQ(ierr, kSlantwiseUnknownWord.number());
     EXPECT_TRUE(std::all_of(g.begin(), g.end(), [](float v) { return v == GMISS; }));
 
     std::filesystem::remove(folder_.path() / "CURRLEV.DSP");

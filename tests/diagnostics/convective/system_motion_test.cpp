@@ -130,13 +130,13 @@ TEST_F(SystemMotionTest, FailuresKeepTheCountAndNeverLeaveTheRawWind) {
         bool constant, second_hour, hour_list;
         int32_t status;
     } cases[] = {
-        {"last hour", 6, "HGHT", false, true, true, kSysmoLastHour},
-        {"hour not listed", 1, "HGHT", false, true, true, kSysmoBadHourList},
-        {"constant field", 0, "HGHT", true, true, true, kSysmoNoResult},
-        {"blank name", 0, "          ", false, true, true, kSysmoNoName},
-        {"not at the first hour", 0, "TMPK", false, true, true, kSysmoNoFieldA},
-        {"not at the next hour", 0, "HGHT", false, false, true, kSysmoNoFieldB},
-        {"no hour list", 0, "HGHT", false, true, false, kSysmoNoResult},
+        {"last hour", 6, "HGHT", false, true, true, kSysmoLastHour.number()},
+        {"hour not listed", 1, "HGHT", false, true, true, kSysmoBadHourList.number()},
+        {"constant field", 0, "HGHT", true, true, true, kSysmoNoResult.number()},
+        {"blank name", 0, "          ", false, true, true, kSysmoNoName.number()},
+        {"not at the first hour", 0, "TMPK", false, true, true, kSysmoNoFieldA.number()},
+        {"not at the next hour", 0, "HGHT", false, false, true, kSysmoNoFieldB.number()},
+        {"no hour list", 0, "HGHT", false, true, false, kSysmoNoResult.number()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -173,7 +173,7 @@ TEST_F(SystemMotionTest, FailuresKeepTheCountAndNeverLeaveTheRawWind) {
     int32_t ierr = -1;
     int16_t n = 1;
     CALC_SYSTEM_MOTION(stack, nx_, ny_, n, 2, stack.slot(1), stack.slot(1), "HGHT", ierr);
-    EXPECT_EQ(ierr, kSysmoNoWind);
+    EXPECT_EQ(ierr, kSysmoNoWind.number());
 }
 
 } // namespace

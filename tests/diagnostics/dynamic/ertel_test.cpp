@@ -271,7 +271,7 @@ TEST_F(ErtelTest, MissingValues) {
     // A missing wind in the lowest layer: the relaxation it needs is refused.
     field("UGRD", " 950")[at] = GMISS;
     g = run("1000", status);
-    EXPECT_EQ(status, kErtelRelaxationMissing);
+    EXPECT_EQ(status, kErtelRelaxationMissing.number());
     EXPECT_TRUE(std::all_of(g.begin(), g.end(), [](float x) { return x == GMISS; }));
     // Levels that need no relaxation do not care.
     run(" 500", status);
@@ -334,7 +334,7 @@ TEST_F(ErtelTest, LevelListAndRefusals) {
     column({});
     runlog::clear_captured();
     g = run(" 525", status);
-    EXPECT_EQ(status, kErtelLevelNotInColumn);
+    EXPECT_EQ(status, kErtelLevelNotInColumn.number());
     EXPECT_TRUE(slot_missing(g));
     EXPECT_TRUE(runlog::captured_contains("CALCERPV: LEVEL NOT IN COLUMN"));
 
@@ -358,7 +358,7 @@ TEST_F(ErtelTest, LevelListAndRefusals) {
 
     column({}, 2);
     g = run(" 500", status);
-    EXPECT_EQ(status, kErtelGridTooSmall);
+    EXPECT_EQ(status, kErtelGridTooSmall.number());
     EXPECT_TRUE(slot_missing(g));
 }
 

@@ -96,7 +96,7 @@ TEST_F(FrontsAloftTest, TooFewLevelsAndNoLevelList) {
     int32_t ierr = -1;
     level_list({" 500", "  70"});
     EXPECT_EQ(run("CFA", ierr), all(GMISS));
-    EXPECT_EQ(ierr, kFrontsAloftTooFewLevels);
+    EXPECT_EQ(ierr, kFrontsAloftTooFewLevels.number());
     std::filesystem::remove(folder_.path() / "CURRLEV.DSP");
     EXPECT_EQ(run("WFA", ierr), all(GMISS));
     EXPECT_EQ(ierr, 1);

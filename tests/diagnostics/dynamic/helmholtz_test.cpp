@@ -389,15 +389,17 @@ TEST_F(HelmholtzTest, RefusalsLeaveMissingSlotsAndTheProductsCount) {
     };
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const Case cases[] = {
-        {"3 columns", 3, 8, 0, 0, 2, kGridTooSmall, "STRMFNC/VELPOT: GRID TOO SMALL"},
-        {"3 rows, a pair", 8, 3, 0, 0, 27, kGridTooSmall, "STRMFNC/VELPOT: GRID TOO SMALL"},
-        {"missing u", 8, 8, 3, GMISS, 15, kWindHasMissingPoints,
+        {"3 columns", 3, 8, 0, 0, 2, kGridTooSmall.number(), "STRMFNC/VELPOT: GRID TOO SMALL"},
+        {"3 rows, a pair", 8, 3, 0, 0, 27, kGridTooSmall.number(),
+         "STRMFNC/VELPOT: GRID TOO SMALL"},
+        {"missing u", 8, 8, 3, GMISS, 15, kWindHasMissingPoints.number(),
          "STRMFNC/VELPOT: WIND HAS MISSING POINTS"},
-        {"1E25 in v only, a pair", 8, 8, 4, 1.0E25f, 31, kWindHasMissingPoints,
+        {"1E25 in v only, a pair", 8, 8, 4, 1.0E25f, 31, kWindHasMissingPoints.number(),
          "STRMFNC/VELPOT: WIND HAS MISSING POINTS"},
-        {"not a number in v", 8, 8, 4, nan, 2, kWindHasMissingPoints,
+        {"not a number in v", 8, 8, 4, nan, 2, kWindHasMissingPoints.number(),
          "STRMFNC/VELPOT: WIND HAS MISSING POINTS"},
-        {"no map fields", 8, 8, 0, 0, 36, kNoGridSpacing, "STRMFNC/VELPOT: NO GRID SPACING"},
+        {"no map fields", 8, 8, 0, 0, 36, kNoGridSpacing.number(),
+         "STRMFNC/VELPOT: NO GRID SPACING"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);

@@ -211,7 +211,7 @@ TEST_F(IpvTest, Refusals) {
         runlog::clear_captured();
         int32_t status = -1;
         const Grid g = run(c.bottom, c.top, "IPVU", status);
-        EXPECT_EQ(status, kIsentropicLayerRefused);
+        EXPECT_EQ(status, kIsentropicLayerRefused.number());
         EXPECT_TRUE(std::all_of(g.begin(), g.end(), [](float x) { return x == GMISS; }));
         EXPECT_TRUE(runlog::captured_contains("CALCIPV: "));
     }
@@ -219,7 +219,7 @@ TEST_F(IpvTest, Refusals) {
     remove("DMAP", " SFC");
     int32_t status = -1;
     run("I300", "I310", "IPVO", status);
-    EXPECT_EQ(status, kIsentropicLayerRefused);
+    EXPECT_EQ(status, kIsentropicLayerRefused.number());
 }
 
 } // namespace

@@ -142,9 +142,9 @@ TEST_F(TurbulenceTest, Refusals) {
              level_list({"1000", " 850", " 700", " 500"});
          },
          2, 2, "CALCTURB: LEVEL COUNT = 4"},
-        {"top level", [&] { SPCBLK.LVL = C4(" 300"); }, 3, kNoLevelAbove,
+        {"top level", [&] { SPCBLK.LVL = C4(" 300"); }, 3, kNoLevelAbove.number(),
          "CALCTURB: NO LEVEL ABOVE"},
-        {"level not in the column", [&] { SPCBLK.LVL = C4(" 400"); }, 2, kNoLevelAbove,
+        {"level not in the column", [&] { SPCBLK.LVL = C4(" 400"); }, 2, kNoLevelAbove.number(),
          "CALCTURB: NO LEVEL ABOVE"},
         {"no height above", [&] { remove("HGHT", " 700"); }, 2, 301, nullptr},
         {"no wind above", [&] { remove("VGRD", " 700"); }, 3, 301, nullptr},

@@ -113,8 +113,8 @@ TEST_F(VectorForcingTest, Refusals) {
          2, "CALCVFORCE: LEVEL COUNT = 4"},
         {"no level list", [this] { std::filesystem::remove(folder_.path() / "CURRLEV.DSP"); }, 1,
          " ****ERROR OPENING CURRLEV.DSP"},
-        {"level not in the column", [] { SPCBLK.LVL = C4(" 400"); }, kForcingLevelNotInColumn,
-         "CALCVFORCE: LEVEL NOT IN COLUMN"},
+        {"level not in the column", [] { SPCBLK.LVL = C4(" 400"); },
+         kForcingLevelNotInColumn.number(), "CALCVFORCE: LEVEL NOT IN COLUMN"},
         {"no map spacing", [this] { remove("DMAP", " SFC"); }, 301, nullptr},
     };
     for (const Case& c : cases) {

@@ -187,7 +187,7 @@ TEST_F(VectorStreamfunctionTest, SourcesOfTheVerticalMotion) {
     estimate(omega, kFieldNotFound);
     for (const int16_t flag : {1, 2}) {
         const WordRun r = run_word(flag, n, n);
-        EXPECT_EQ(r.status, kNoVerticalMotion);
+        EXPECT_EQ(r.status, kNoVerticalMotion.number());
         EXPECT_EQ(r.count, 2);
         EXPECT_TRUE(all_missing(r.first));
         EXPECT_TRUE(all_missing(r.second));
@@ -232,7 +232,7 @@ TEST_F(VectorStreamfunctionTest, MissingPointsAndRefusals) {
     // No spacing at all.
     remove("DMAP", " SFC");
     const WordRun r = run_word(2, n, n);
-    EXPECT_EQ(r.status, kNoStreamfunctionSpacing);
+    EXPECT_EQ(r.status, kNoStreamfunctionSpacing.number());
     EXPECT_EQ(r.count, 2);
     EXPECT_TRUE(all_missing(r.first) && all_missing(r.second));
     EXPECT_TRUE(runlog::captured_contains("CALCSTRMFUNCVECTOR: NO GRID SPACING"));
