@@ -73,7 +73,7 @@ void list_contents() {
     std::vector<int16_t> hours(2000);
     std::vector<C4> levels(2000);
     std::vector<C8> params(2000);
-    int16_t s = 0;
+    Status s;
     std::printf(
         "FILE %s  MODEL %s  RUN %04d-%02d-%02d %02dZ  GRID %s %dx%d  WINDOW %d-%d x %d-%d\n",
         FILBLK.slot_name.trimmed().c_str(), GRDHDR.IMODEL.str().c_str(), FILBLK.run_year,

@@ -21,6 +21,7 @@
 #include "gridfile/levellists.h"
 #include "gridfile/pgdfile.h"
 #include "gridfile/records.h"
+#include "gridfile/tables.h"
 #include "gridfile/workdir.h"
 #include "kit/paths.h"
 #include "kit/runlog.h"
@@ -38,8 +39,6 @@ constexpr int32_t kGridSize = 3;      // the grid size word: 3 records per grid
 constexpr int32_t kDirRecord = 264;
 constexpr int32_t kStart = 99, kHours = 1, kLevels = 29, kParams = 22;
 constexpr const char* kDirectory = "CLIMO\\GRIDRCTYCLIMO.DAT";
-// GETITGCLIMO's answer when the directory cannot be read.
-constexpr int16_t kNoDirectory = 9999;
 
 void report_open_failure(const std::string& path) {
     WTVLMLN(1, " ERROR OPENING GRID FILE:  " + path);
@@ -140,8 +139,7 @@ std::string climo_file_name(int32_t month, int32_t selector, const std::string& 
 
 } // namespace nimbo
 
-void GETITGCLIMO(int16_t hour, const C4& level, const C8& param, int32_t& pointer,
-                 int16_t& status) {
+void GETITGCLIMO(int16_t hour, const C4& level, const C8& param, int32_t& pointer, Status& status) {
     if (TRCFLG)
         runlog::line((ListLine("getitgclimo start ")
                       << FILBLK.current_file << CLMSEL.remembered_slot << FILBLK.grid_pointer)
@@ -150,13 +148,13 @@ void GETITGCLIMO(int16_t hour, const C4& level, const C8& param, int32_t& pointe
     CLMSEL.NBRFHR = kHours;
     CLMSEL.NBRLVL = kLevels;
     CLMSEL.NBRPRM = kParams;
-    status = 0;
+    status = kNoFailure;
     if (FILBLK.current_file != CLMSEL.remembered_slot) reset_lookup_cache(CLMSEL);
     DirectFile dir;
     std::array<unsigned char, kDirRecord> rec{};
     const auto read = [&](int64_t n) { return dir.read(static_cast<std::size_t>(n), rec); };
     if (!dir.open(resolve(kDirectory), kDirRecord, DirectFile::Mode::Read)) {
-        status = kNoDirectory;
+        status = kListEmpty;
         trace("getitgclimo end");
         return;
     }
@@ -165,42 +163,42 @@ void GETITGCLIMO(int16_t hour, const C4& level, const C8& param, int32_t& pointe
     const int64_t param_rec = level_rec + level_records(kLevels);
     // Hour.
     if (!read(hour_rec)) {
-        status = kNoDirectory;
+        status = kListEmpty;
     } else {
-        status = kHours;
+        status = key_not_listed(kHours);
         for (int32_t k = 0; k < kHours; ++k)
             if (get_i16(rec.data() + 2 * k) == hour) {
                 CLMSEL.IFH = static_cast<int16_t>(k + 1);
                 CLMSEL.cached_hour = hour;
-                status = 0;
+                status = kNoFailure;
                 break;
             }
     }
     log_lookup(CLMSEL, "CF", fmt_i(hour, 4), status);
     // Level, exactly as passed in.
-    if (status == 0) {
+    if (status == kNoFailure) {
         if (!read(level_rec)) {
-            status = kNoDirectory;
+            status = kListEmpty;
         } else {
-            status = kLevels;
+            status = key_not_listed(kLevels);
             for (int32_t k = 0; k < kLevels; ++k)
                 if (C4(std::string_view(reinterpret_cast<const char*>(rec.data()) + 4 * k, 4)) ==
                     level) {
                     CLMSEL.ILV = k + 1;
                     CLMSEL.cached_level = level;
-                    status = 0;
+                    status = kNoFailure;
                     break;
                 }
         }
         log_lookup(CLMSEL, "CL", level.str(), status);
     }
     // Parameter, and its grid pointer.
-    if (status == 0) {
+    if (status == kNoFailure) {
         int32_t word = 0;
         if (!read(param_rec)) {
-            status = kNoDirectory;
+            status = kListEmpty;
         } else {
-            status = kParams;
+            status = key_not_listed(kParams);
             for (int32_t j = 1; j <= kParams; ++j) {
                 const C8 name(
                     std::string_view(reinterpret_cast<const char*>(rec.data()) + 8 * (j - 1), 8));
@@ -209,16 +207,16 @@ void GETITGCLIMO(int16_t hour, const C4& level, const C8& param, int32_t& pointe
                 const PointerPlace at =
                     pointer_place(kStart, kHours, kLevels, kParams, CLMSEL.IFH, CLMSEL.ILV, j);
                 if (!read(at.record)) {
-                    status = kNoDirectory;
+                    status = kListEmpty;
                     break;
                 }
                 word = get_i16(rec.data() + 2 * (at.position - 1));
-                status = static_cast<int16_t>(word != 0 ? 0 : -kParams);
+                status = word != 0 ? kNoFailure : listed_without_grid(kParams);
                 break;
             }
         }
         log_lookup(CLMSEL, "CP", "  " + param.right_justified().str(), status);
-        if (status == 0) {
+        if (status == kNoFailure) {
             pointer = word;
             CLMSEL.remembered_slot = FILBLK.current_file;
         }
@@ -278,13 +276,13 @@ void GETIT1CLIMO(const C8& param, std::span<float> grid, int32_t nx, int32_t ny,
     // One component (or the scalar) onto a climatology grid.
     const auto fetch = [&](const C8& p, std::vector<float>& into) -> Status {
         int32_t pointer = 0;
-        int16_t s = 0;
+        Status s;
         GETITGCLIMO(0, level, p, pointer, s);
-        if (s == kNoDirectory) {
+        if (s == kListEmpty) {
             report_open_failure(resolve(kDirectory).string());
             return kFieldUnreadable;
         }
-        if (s != 0) return kFieldNotFound;
+        if (s != kNoFailure) return kFieldNotFound;
         into.assign(kPoints, 0.0f);
         Status r;
         GETIT1CLIMODAT(data, p, into, kNx, kNy, 1, level, pointer, r);

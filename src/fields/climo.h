@@ -32,14 +32,14 @@ class DirectFile;
 }
 
 // The grid pointer of (hour, level, parameter) in the climatology directory
-// (hour always 0). Status 0; kListEmpty when the directory cannot be read; else
+// (hour always 0). kNoFailure; kListEmpty when the directory cannot be read; else
 // the failing look-up's status as for GETITG.
 void GETITGCLIMO(int16_t hour, const nimbo::C4& level, const nimbo::C8& param, int32_t& pointer,
-                 int16_t& status);
+                 nimbo::Status& status);
 
 // Unpacks the 144 x 73 grid at `pointer` of the open climatology data file
-// into grid (nx x ny). `row` is only traced. Status 0, 1 when the grid's
-// records cannot be read.
+// into grid (nx x ny). `row` is only traced. kNoFailure, kFieldUnreadable
+// when the grid's records cannot be read.
 void GETIT1CLIMODAT(nimbo::DirectFile& data, const nimbo::C8& param, std::span<float> grid,
                     int32_t nx, int32_t ny, int32_t row, const nimbo::C4& level, int32_t pointer,
                     nimbo::Status& status);

@@ -2,7 +2,7 @@
 // built from the pressure levels of the open file.
 //
 // GRID is the base of the work-grid stack; the result goes into slot NGRID,
-// the slots behind it are scratch. Status 0, else the reader's status.
+// the slots behind it are scratch. kNoFailure, else the reader's status.
 #pragma once
 
 #include <cstdint>

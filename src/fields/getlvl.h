@@ -37,6 +37,6 @@ enum PresMode : int16_t { kPresLevel = 0, kAltimeterHpa = 10, kAltimeterInches =
 // (11): a constant on pressure levels, from mean-sea-level pressure and
 // terrain at the surface, from surface pressure on sigma, boundary-layer and
 // height-above-ground levels; the altimeter setting in modes 10 and 11.
-// Status 0; kLevelNotUnderstood when the level has no rule (the grid is then untouched).
+// kNoFailure; kLevelNotUnderstood when the level has no rule (the grid is then untouched).
 void PRES(float* grid, int32_t nx, int32_t ny, const nimbo::C4& level, int16_t hour, int16_t mode,
           nimbo::Status& status);

@@ -38,10 +38,10 @@ void nimbo::reset_lookup_cache(DirSel& sel) {
 }
 
 void nimbo::log_lookup(const DirSel& sel, const char* tag, const std::string& value,
-                       int32_t status) {
+                       Status status) {
     runlog::line(" " + value);
     runlog::line((ListLine(std::string(tag) + "-IFH/ILV/IPRFL/IER=")
-                  << sel.IFH << sel.ILV << sel.IPRFL << status)
+                  << sel.IFH << sel.ILV << sel.IPRFL << status.number())
                      .str());
 }
 
@@ -432,8 +432,8 @@ bool pak181_unpack(const RecordReader& read, int32_t reclen, const Pak181Window&
         const int64_t width = static_cast<int64_t>(ilast) - w.istart + 1;
         const std::size_t row_at =
             static_cast<std::size_t>(out_row - 1) * static_cast<std::size_t>(std::max(ld, 0));
-        if (s == 1 && !ensemble && w.istart >= 1 && width >= 1 && width <= ld &&
-            out_row <= nrows && row_at + static_cast<std::size_t>(width) <= out.size()) {
+        if (s == 1 && !ensemble && w.istart >= 1 && width >= 1 && width <= ld && out_row <= nrows &&
+            row_at + static_cast<std::size_t>(width) <= out.size()) {
             // Every point of the row from istart stored in turn: the sums
             // run without a look at each column.
             float* row = out.data() + row_at;
@@ -476,8 +476,8 @@ bool pak181_unpack(const RecordReader& read, int32_t reclen, const Pak181Window&
 
 } // namespace nimbo
 
-void GETITG(int16_t hour, C4& level, const C8& param, int32_t& pointer, int16_t& status) {
-    status = 0;
+void GETITG(int16_t hour, C4& level, const C8& param, int32_t& pointer, Status& status) {
+    status = kNoFailure;
     trace([&] {
         return (ListLine("*****getitg start ")
                 << FILBLK.current_file << GETITGST.remembered_slot << FILBLK.grid_pointer)
@@ -489,8 +489,8 @@ void GETITG(int16_t hour, C4& level, const C8& param, int32_t& pointer, int16_t&
         std::vector<int16_t> hours(kTableCapacity);
         SETFHRFL(hours, hour, kTableCapacity, status);
         log_lookup(DIRSEL, "F", fmt_i(hour, 4), status);
-        if (status != 0) {
-            runlog::line((ListLine("getitg: SETFHRFL ERROR = ") << status).str());
+        if (status != kNoFailure) {
+            runlog::line((ListLine("getitg: SETFHRFL ERROR = ") << status.number()).str());
             return;
         }
     }
@@ -498,23 +498,21 @@ void GETITG(int16_t hour, C4& level, const C8& param, int32_t& pointer, int16_t&
         std::vector<C4> levels(kTableCapacity);
         SETLVLFL(levels, level, kTableCapacity, status);
         log_lookup(DIRSEL, "L", level.str(), status);
-        if (status != 0) {
-            runlog::line((ListLine("getitg: SETLVLFL ERROR = ") << status).str());
+        if (status != kNoFailure) {
+            runlog::line((ListLine("getitg: SETLVLFL ERROR = ") << status.number()).str());
             return;
         }
     }
     // As many names as the file holds, up to the table's capacity.
     std::vector<C8> params(static_cast<std::size_t>(std::clamp(DIRSEL.NBRPRM, 1, kTableCapacity)));
     std::vector<int16_t> presence(64);
-    int32_t s = 0;
-    SETPRMFL(params, param, presence, kTableCapacity, FILBLK.grid_pointer, s);
-    status = static_cast<int16_t>(s);
-    log_lookup(DIRSEL, "P", right10(param), s);
-    if (s == 0) {
+    SETPRMFL(params, param, presence, kTableCapacity, FILBLK.grid_pointer, status);
+    log_lookup(DIRSEL, "P", right10(param), status);
+    if (status == kNoFailure) {
         pointer = FILBLK.grid_pointer;
         GETITGST.remembered_slot = FILBLK.current_file;
     } else {
-        pointer = s;
+        pointer = status.number(); // the look-up's status where a pointer is awaited
     }
     trace([&] { return (ListLine("%%%%%getitg end ") << pointer).str(); });
 }
@@ -531,7 +529,7 @@ void GETIT1(const C8& param, std::span<float> grid, int32_t ld, int32_t nrows, C
     const C4 as_passed = level;
 
     int32_t pointer = 0;
-    int16_t s = 0;
+    Status s;
     if (navigated_map_field(param, level)) {
         // A map field the file leaves to its navigation: at every hour.
         status = CHKFLG == 1 ? kNoFailure
@@ -540,7 +538,7 @@ void GETIT1(const C8& param, std::span<float> grid, int32_t ld, int32_t nrows, C
         return;
     }
     GETITG(hour, level, SPCBLK.param, pointer, s);
-    if (s != 0) {
+    if (s != kNoFailure) {
         status = kFieldNotFound;
     } else if (CHKFLG == 1) {
         status = kNoFailure;

@@ -31,10 +31,10 @@ inline constexpr int32_t kThetaVirtual = 2; // "THTV", from the dew point
 struct FieldRoutes {
     // Most derivations write into grid `slot` (from 1) of the block at
     // `grid`, nx by ny values a grid, and use the grids after it as scratch;
-    // `level` and `hour` are the request's; status 0 when made.
+    // `level` and `hour` are the request's; kNoFailure when made.
 
     // The stored field at the level and hour on the display grid (nx by ny
-    // values at `grid`); status 0 read, else the reader's status.
+    // values at `grid`); kNoFailure read, else the reader's status.
     std::function<void(const C8& name, float* grid, int32_t nx, int32_t ny, C4& level, int16_t hour,
                        Status& status)>
         getit;

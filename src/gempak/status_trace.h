@@ -1,4 +1,4 @@
-// The start and end trace lines of a GEMPAK routine whose status is typed:
+// The start and end trace lines of a GEMPAK routine, with its status:
 // "NAME start", then "NAME end, iret = N" with the status as it stands when
 // the routine returns.
 #pragma once

@@ -222,14 +222,14 @@ std::string window_outside_grid(const Kgds& K, int16_t ixs, int16_t ixe, int16_t
 // their "WAFS GRID VERSION n" line), all others once the model word's
 // grid-type letter is listed in GRIB\GRID.DAT. A description, projection or
 // window that cannot place the points is refused with the word at fault
-// (in a box and on the log). Returns 0 or a build status.
+// (in a box and on the log). Returns kNoFailure or a build status.
 Status navigate_file_grid(Kgds& K, NavRules rules, const C60& name);
 
 // The common finish: CNTBLK's copies and window corners, the navigation of
 // a custom display grid when one is active and `custom` allows it, the
 // window into NAVBLK and SUBWIN, the model word and ISTART; the look-up
-// cache is reset. Returns 0, or -1 when the navigation differs from
-// `before`.
+// cache is reset. Returns kNoFailure, or kFileOpenedOtherGrid when the
+// navigation differs from `before`.
 Status finish_build(const NavNote& before, int32_t istart, bool custom, int32_t& nx, int32_t& ny);
 
 } // namespace nimbo

@@ -19,9 +19,9 @@ std::vector<bool> map_params() {
     const int32_t n = DIRSEL.NBRPRM;
     if (n < 1) return {};
     std::vector<C8> names(static_cast<std::size_t>(n));
-    int16_t status = 0;
+    Status status;
     GDPRMS(names, n, status);
-    if (status != 0) return {};
+    if (status != kNoFailure) return {};
     std::vector<bool> out(names.size());
     std::transform(names.begin(), names.end(), out.begin(), is_map_field);
     return out;
@@ -101,13 +101,15 @@ Places places_holding(const C8& name, int32_t hour, bool every_hour) {
     std::vector<int16_t> hours(static_cast<std::size_t>(nh));
     std::vector<C4> levels(static_cast<std::size_t>(nl));
     std::vector<C8> names(static_cast<std::size_t>(np));
-    int16_t hs = 0, ls = 0, ps = 0;
+    Status hs, ls, ps;
     GDFHRS(hours, nh, hs);
     GDLVLS(levels, nl, ls);
     GDPRMS(names, np, ps);
     const auto p = std::find(names.begin(), names.end(), name);
     DirectFile f;
-    if (hs != 0 || ls != 0 || ps != 0 || p == names.end() || !open_directory_file(f)) return {};
+    if (hs != kNoFailure || ls != kNoFailure || ps != kNoFailure || p == names.end() ||
+        !open_directory_file(f))
+        return {};
     const auto p_index = static_cast<int32_t>(p - names.begin()) + 1;
     std::vector<unsigned char> rec(kSlotRecordBytes);
     std::vector<bool> held(levels.size());
@@ -190,10 +192,11 @@ std::string fields_held(const C8& name) {
     const int32_t n = DIRSEL.NBRPRM;
     if (n < 1) return {};
     std::vector<C8> names(static_cast<std::size_t>(n));
-    int16_t status = 0;
+    Status status;
     GDPRMS(names, n, status);
     const C8 asked = name.left_justified();
-    if (status != 0 || std::find(names.begin(), names.end(), asked) != names.end()) return {};
+    if (status != kNoFailure || std::find(names.begin(), names.end(), asked) != names.end())
+        return {};
     constexpr std::size_t kNamed = 40;
     std::vector<std::string> fields;
     for (const C8& p : names)

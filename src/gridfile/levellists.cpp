@@ -54,7 +54,7 @@ void GETLVTM(std::span<int32_t> hours, std::span<C4> levels, std::span<int16_t> 
     trace("getlvltm start ");
     hour_count = 0;
     level_count = 0;
-    int16_t s = 0;
+    Status s;
     GDFHRS(hour_work, capacity, s);
     if (s != kListEmpty) {
         const int64_t n =
@@ -67,8 +67,8 @@ void GETLVTM(std::span<int32_t> hours, std::span<C4> levels, std::span<int16_t> 
     SETFHRFL(presence_work, SPCBLK.IFHR, capacity, s);
     const int32_t room = std::min<int64_t>(
         {capacity, static_cast<int64_t>(levels.size()), static_cast<int64_t>(level_work.size())});
-    int16_t sl = kListEmpty;
-    if (s == 0) GDLVLS(level_work, capacity, sl);
+    Status sl = kListEmpty;
+    if (s == kNoFailure) GDLVLS(level_work, capacity, sl);
     if (sl != kListEmpty && presence_work.size() >= 64 && DIRSEL.NBRPRM >= 1) {
         // The presence table of the hour, walked in order: a level enters
         // once, on its first present parameter.

@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "core/console/run_outcome.h"
 #include "core/console/followup.h"
 #include "core/console/messages.h"
+#include "core/console/run_outcome.h"
 #include "core/console/statuses.h"
 #include "core/console/textrows.h"
 #include "core/format/fixed_text.h"
@@ -52,13 +52,11 @@ struct Entry {
 // directory order. False when the hour is not in the file.
 bool present_fields(std::vector<Entry>& entries, nimbo::Status& status) {
     std::vector<int16_t> hours(kCapacity);
-    int16_t st = 0;
-    SETFHRFL(hours, SPCBLK.IFHR, kCapacity, st);
-    status = nimbo::Status::from_number(st); // the look-up's own number
-    if (st != 0) return false;
+    SETFHRFL(hours, SPCBLK.IFHR, kCapacity, status);
+    if (status != nimbo::kNoFailure) return false;
     std::vector<C4> levels(kCapacity);
     std::vector<C8> params(kCapacity);
-    int16_t sl = 0, sp = 0;
+    nimbo::Status sl, sp;
     GDLVLS(levels, kCapacity, sl);
     GDPRMS(params, kCapacity, sp);
     const int32_t nlv = std::min(DIRSEL.NBRLVL, kCapacity);

@@ -27,24 +27,24 @@ bool is_digit(char c) {
 
 } // namespace
 
-void SETFHRFL(std::span<int16_t> hours, int16_t hour, int32_t capacity, int16_t& status) {
+void SETFHRFL(std::span<int16_t> hours, int16_t hour, int32_t capacity, Status& status) {
     trace("setfhrfl start ");
     GDFHRS(hours, capacity, status);
     if (status == kListEmpty) return;
-    status = static_cast<int16_t>(DIRSEL.NBRFHR);
+    status = key_not_listed(DIRSEL.NBRFHR);
     const int32_t n = searchable(DIRSEL.NBRFHR, capacity, hours.size());
     for (int32_t k = 0; k < n; ++k) {
         if (hours[static_cast<std::size_t>(k)] == hour) {
             DIRSEL.IFH = static_cast<int16_t>(k + 1);
             DIRSEL.cached_hour = hour;
-            status = 0;
+            status = kNoFailure;
             break;
         }
     }
     trace((ListLine("setfhrfl end ") << hour).str());
 }
 
-void SETLVLFL(std::span<C4> levels, C4& level, int32_t capacity, int16_t& status) {
+void SETLVLFL(std::span<C4> levels, C4& level, int32_t capacity, Status& status) {
     GDLVLS(levels, capacity, status);
     level = level.right_justified();
     // Hybrid file: more hybrid levels ("Y...") than half the pressure levels.
@@ -62,27 +62,23 @@ void SETLVLFL(std::span<C4> levels, C4& level, int32_t capacity, int16_t& status
     HYBFLG = pressure == 0 ? hybrid > 0
                            : static_cast<double>(hybrid) / static_cast<double>(pressure) > 0.5;
     if (status == kListEmpty) return;
-    status = static_cast<int16_t>(DIRSEL.NBRLVL);
+    status = key_not_listed(DIRSEL.NBRLVL);
     for (int32_t k = 0; k < n; ++k) {
         if (levels[static_cast<std::size_t>(k)] == level) {
             DIRSEL.ILV = k + 1;
             DIRSEL.cached_level = level;
-            status = 0;
+            status = kNoFailure;
             break;
         }
     }
 }
 
 void SETPRMFL(std::span<C8> params, const C8& param, std::span<int16_t> presence, int32_t capacity,
-              int32_t& pointer, int32_t& status) {
+              int32_t& pointer, Status& status) {
     pointer = 0;
-    int16_t s = 0;
-    GDPRMS(params, capacity, s);
-    if (s == kListEmpty) {
-        status = kListEmpty;
-        return;
-    }
-    status = DIRSEL.NBRPRM;
+    GDPRMS(params, capacity, status);
+    if (status == kListEmpty) return;
+    status = key_not_listed(DIRSEL.NBRPRM);
     const int32_t n = searchable(DIRSEL.NBRPRM, capacity, params.size());
     for (int32_t j = 1; j <= n; ++j) {
         if (!(params[static_cast<std::size_t>(j - 1)] == param)) continue;
@@ -101,7 +97,7 @@ void SETPRMFL(std::span<C8> params, const C8& param, std::span<int16_t> presence
             return;
         }
         pointer = buf[static_cast<std::size_t>(at.position - 1)];
-        status = pointer != 0 ? 0 : -DIRSEL.NBRPRM;
+        status = pointer != 0 ? kNoFailure : listed_without_grid(DIRSEL.NBRPRM);
         return;
     }
 }

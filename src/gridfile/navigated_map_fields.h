@@ -19,8 +19,8 @@ namespace nimbo {
 bool navigated_map_field(const C8& param, const C4& level);
 
 // The map field into grid (ld x nrows) for the window `w` of the stored
-// window, as the field-file reader stores a field. Status 0, or 1 when the
-// navigation cannot place the points.
+// window, as the field-file reader stores a field. kNoFailure, or
+// kFieldUnreadable when the navigation cannot place the points.
 Status read_navigated_map_field(const C8& param, const Pak181Window& w, std::span<float> grid,
                                 int32_t ld, int32_t nrows);
 

@@ -94,8 +94,8 @@ void store_window(std::span<const float> field, const Pak181Window& w, bool pres
 
 // The field-file path of the grid reader: finds (hour, level, param) in the
 // open file's inventory and stores the window `w` of its field into grid
-// (ld x nrows), reading the window's rows alone. Status 0, or 1 when the
-// field cannot be read (inventory or field file missing, hour or entry not
+// (ld x nrows), reading the window's rows alone. kNoFailure, or
+// kFieldUnreadable when the field cannot be read (inventory or field file missing, hour or entry not
 // in the inventory, a version-4 field).
 Status read_field_file(const C8& param, const C4& level, int16_t hour, const Pak181Window& w,
                        std::span<float> grid, int32_t ld, int32_t nrows);

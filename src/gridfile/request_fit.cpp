@@ -47,9 +47,9 @@ template <class T> std::size_t nearest(const std::vector<T>& values, T wanted) {
 std::vector<C4> levels_with_data(const std::vector<C4>& listed) {
     const std::vector<int32_t> counts = data_field_counts(DIRSEL.IFH);
     std::vector<C4> table(static_cast<std::size_t>(std::max(DIRSEL.NBRLVL, 0)));
-    int16_t status = kListEmpty;
+    Status status = kListEmpty;
     if (!table.empty()) GDLVLS(table, DIRSEL.NBRLVL, status);
-    if (status != 0 || counts.size() != table.size()) return listed;
+    if (status != kNoFailure || counts.size() != table.size()) return listed;
     std::vector<std::pair<int32_t, C4>> found; // fields, level
     for (const C4& code : listed)
         for (std::size_t k = 0; k < table.size(); ++k)
@@ -79,7 +79,8 @@ std::optional<C4> level_instead(const C4& wanted, const std::vector<C4>& listed)
         std::vector<C4> codes;
         for (const C4& c : listed) // in list order: the first of equally near ones
             if (const auto v = number_of(c);
-                v && *v > 0 && std::find(candidates.begin(), candidates.end(), c) != candidates.end()) {
+                v && *v > 0 &&
+                std::find(candidates.begin(), candidates.end(), c) != candidates.end()) {
                 values.push_back(*v);
                 codes.push_back(c);
             }

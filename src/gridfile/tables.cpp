@@ -87,12 +87,12 @@ namespace {
 // to a record, from record `first_record` on.
 template <class T, class Decode>
 void read_table(std::span<T> out, int32_t count, int64_t first_record, int32_t per_record,
-                int32_t capacity, int16_t& status, Decode decode) {
+                int32_t capacity, Status& status, Decode decode) {
     if (count < 1) {
         status = kListEmpty;
         return;
     }
-    status = 0;
+    status = kNoFailure;
     const int32_t room = std::min<int64_t>(capacity, static_cast<int64_t>(out.size()));
     DirectoryRecords directory;
     if (!directory.ready(first_record)) {
@@ -105,7 +105,7 @@ void read_table(std::span<T> out, int32_t count, int64_t first_record, int32_t p
         const int32_t first = (r - 1) * per_record + 1;
         int32_t last = std::min(r * per_record, count);
         if (room < last) {
-            status = static_cast<int16_t>(std::min<int32_t>(room, 32767));
+            status = table_cut_at(std::min<int32_t>(room, 32767));
             if (room < first) break;
             last = room;
         }
@@ -115,7 +115,7 @@ void read_table(std::span<T> out, int32_t count, int64_t first_record, int32_t p
         }
         for (int32_t e = first; e <= last; ++e)
             out[static_cast<std::size_t>(e - 1)] = decode(rec.data(), e - first);
-        if (status != 0) break;
+        if (status != kNoFailure) break;
     }
 }
 
@@ -134,21 +134,21 @@ template <std::size_t N> FixedText<N> text_at(const unsigned char* p) {
 
 } // namespace
 
-void GDFHRS(std::span<int16_t> hours, int32_t capacity, int16_t& status) {
+void GDFHRS(std::span<int16_t> hours, int32_t capacity, Status& status) {
     trace("gdfhrs start ***********");
     read_table(hours, DIRSEL.NBRFHR, table_start(0), 64, capacity, status,
                [](const unsigned char* rec, int32_t k) { return get_i16(rec + 2 * k); });
-    trace((ListLine("gdfhrs end ") << status).str());
+    trace((ListLine("gdfhrs end ") << status.number()).str());
 }
 
-void GDLVLS(std::span<C4> codes, int32_t capacity, int16_t& status) {
+void GDLVLS(std::span<C4> codes, int32_t capacity, Status& status) {
     trace("gdlvls start");
     read_table(codes, DIRSEL.NBRLVL, table_start(1), 32, capacity, status,
                [](const unsigned char* rec, int32_t k) { return text_at<4>(rec + 4 * k); });
     trace("gdlvls end");
 }
 
-void GDPRMS(std::span<C8> names, int32_t capacity, int16_t& status) {
+void GDPRMS(std::span<C8> names, int32_t capacity, Status& status) {
     read_table(names, DIRSEL.NBRPRM, table_start(2), 32, capacity, status,
                [](const unsigned char* rec, int32_t k) { return text_at<8>(rec + 8 * k); });
 }
@@ -157,10 +157,10 @@ bool nimbo::in_parameter_table(const C8& name) {
     const int32_t n = DIRSEL.NBRPRM;
     if (n < 1) return false;
     std::vector<C8> names(static_cast<std::size_t>(n));
-    int16_t status = 0;
+    Status status;
     GDPRMS(names, n, status);
     const C8 wanted = name.left_justified();
-    return status == 0 && std::any_of(names.begin(), names.end(), [&](const C8& p) {
+    return status == kNoFailure && std::any_of(names.begin(), names.end(), [&](const C8& p) {
                return p.left_justified() == wanted;
            });
 }

@@ -2,8 +2,9 @@
 //
 // GDFHRS, GDLVLS and GDPRMS read the hour, level and parameter tables of
 // the open file (DIRSEL's ISTART and counts) into the caller's array, at
-// most `capacity` entries. Status 0; kListEmpty when the file has no entries (or
-// its table cannot be read); the capacity when the table is longer.
+// most `capacity` entries. kNoFailure; kListEmpty when the file has no entries
+// (or its table cannot be read); table_cut_at(capacity) when the table is
+// longer.
 #pragma once
 
 #include <cstdint>
@@ -11,11 +12,29 @@
 #include <string>
 #include <string_view>
 
+#include "core/console/statuses.h"
 #include "core/format/fixed_text.h"
 
-void GDFHRS(std::span<int16_t> hours, int32_t capacity, int16_t& status);
-void GDLVLS(std::span<nimbo::C4> codes, int32_t capacity, int16_t& status);
-void GDPRMS(std::span<nimbo::C8> names, int32_t capacity, int16_t& status);
+namespace nimbo {
+// The statuses of the table reads and the look-ups that carry a count, the
+// numbers they have always logged as the look-up's IER: a table longer than
+// the room, cut at the `room` entries read; a key not in a table of `count`
+// entries; a parameter listed in a table of `count` entries with no grid at
+// the hour and level looked up.
+constexpr Status table_cut_at(int32_t room) {
+    return Status::from_number(room);
+}
+constexpr Status key_not_listed(int32_t count) {
+    return Status::from_number(count);
+}
+constexpr Status listed_without_grid(int32_t count) {
+    return Status::from_number(-count);
+}
+} // namespace nimbo
+
+void GDFHRS(std::span<int16_t> hours, int32_t capacity, nimbo::Status& status);
+void GDLVLS(std::span<nimbo::C4> codes, int32_t capacity, nimbo::Status& status);
+void GDPRMS(std::span<nimbo::C8> names, int32_t capacity, nimbo::Status& status);
 
 namespace nimbo {
 // True when the open file's parameter table lists the name (at any level

@@ -30,20 +30,4 @@ inline void trace_end(std::string_view name, int32_t iret) {
     if (TRCFLG) runlog::line(std::string(name) + " end, iret = " + std::to_string(iret));
 }
 
-// The start line of a routine now and its end line, with the status as it
-// stands, when the routine returns.
-class TraceScope {
-  public:
-    TraceScope(std::string_view name, const int32_t& iret) : name_(name), iret_(iret) {
-        if (TRCFLG) runlog::line(std::string(name) + " start");
-    }
-    ~TraceScope() { trace_end(name_, iret_); }
-    TraceScope(const TraceScope&) = delete;
-    TraceScope& operator=(const TraceScope&) = delete;
-
-  private:
-    std::string_view name_;
-    const int32_t& iret_;
-};
-
 } // namespace nimbo

@@ -40,7 +40,6 @@ namespace {
 constexpr int32_t kLineLength = 555;
 constexpr int32_t kLevelDown = 40107, kLevelUp = 40122;
 constexpr int32_t kHourDown = 40106, kHourUp = 40121;
-constexpr int32_t kGroupDrewNothing = 11;
 
 // The coordinate lines and the level lines, unlabelled so that they close
 // the frame (their values are printed at the edges), the level values at
@@ -61,7 +60,7 @@ enum class LineEnd { kDrawn, kNothing, kEndSetup };
 
 struct LineResult {
     LineEnd end = LineEnd::kDrawn;
-    int32_t status = 0;
+    Status status;
 };
 
 class LineRun {
@@ -103,7 +102,7 @@ class LineRun {
             MSCBLK.single_value = ok ? v : 0;
             MSCBLK.single_contour = true;
             --OVLCNT;
-            return {LineEnd::kEndSetup, 0};
+            return {LineEnd::kEndSetup, kNoFailure};
         }
         const C10& last = word(n);
         const bool reuses =
@@ -149,9 +148,9 @@ class LineRun {
                     case WordOutcome::kNothing:
                         return nothing(false);
                     case WordOutcome::kEndLine:
-                        return {LineEnd::kNothing, 0};
+                        return {LineEnd::kNothing, kNoFailure};
                     case WordOutcome::kEndSetup:
-                        return {LineEnd::kEndSetup, 0};
+                        return {LineEnd::kEndSetup, kNoFailure};
                     }
                 }
                 if (failed) continue;
@@ -175,7 +174,7 @@ class LineRun {
         if (count <= 0) return nothing(true);
         state_.previous_count = count;
         if (count == 1) draw(line);
-        return {LineEnd::kDrawn, 0};
+        return {LineEnd::kDrawn, kNoFailure};
     }
 
     // Stack slot 1 (and 2 for a pair) into the level's row: along the
@@ -211,7 +210,7 @@ class LineRun {
         draw_routes().ctmplbl();
         if (delim(l_.count) == '&') --OVLCNT;
         runlog::line(std::string(time_ ? "TIME" : "CROSS") + " SECTION LINE DREW NOTHING: STATUS " +
-                     std::to_string(kGroupDrewNothing));
+                     std::to_string(kGroupDrewNothing.number()));
         return {LineEnd::kNothing, kGroupDrewNothing};
     }
 
@@ -290,7 +289,7 @@ Status run_section_lines(SectionKind kind, GrdStk& stack, SctSiz& sizes, int32_t
     } end_strokes{kind == SectionKind::kTime ? 5 : 4};
     CrossSetupState state;
     const std::vector<std::string> lines = section_setup_lines(kind);
-    int32_t status = 0;
+    Status status;
     for (int pass = 1; pass <= 2; ++pass)
         for (const std::string& text : lines) {
             std::vector<SetupLine> cut = cut_setup_line(text);
@@ -308,9 +307,9 @@ Status run_section_lines(SectionKind kind, GrdStk& stack, SctSiz& sizes, int32_t
             }
         }
     keep_picture(kind);
-    if (status != 0)
+    if (status != kNoFailure)
         runlog::line(std::string(kind == SectionKind::kTime ? "TIME" : "CROSS") +
-                     " SECTION SET-UP: LAST LINE STATUS " + std::to_string(status));
+                     " SECTION SET-UP: LAST LINE STATUS " + std::to_string(status.number()));
     return kNoFailure;
 }
 

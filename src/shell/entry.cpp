@@ -435,12 +435,12 @@ void close_run_files() {
     std::fflush(nullptr);
 }
 
-void end_process(int status) {
+void end_process(int exit_code) {
 #ifdef NIMBO_LEAK_CHECKED
-    std::exit(status);
+    std::exit(exit_code);
 #else
     close_run_files();
-    std::_Exit(status);
+    std::_Exit(exit_code);
 #endif
 }
 

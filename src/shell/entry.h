@@ -62,7 +62,7 @@ int program_entry(int argc, char** argv, const std::function<void(int)>& before_
 // libraries apart piece by piece; state that keeps a file open for writing
 // from one line to the next closes it here too. A sanitizer build leaves the
 // normal way, so that its leak check runs.
-[[noreturn]] void end_process(int status);
+[[noreturn]] void end_process(int exit_code);
 // Writes and closes the files end_process writes and closes, leaving the
 // process as it is.
 void close_run_files();

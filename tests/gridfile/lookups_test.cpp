@@ -48,46 +48,48 @@ TEST_F(DirectoryTest, HourLevelAndParameterLookUps) {
     make({0, 6, 6, 12}, {" 500", " 850", " SFC"}, {"HGHT", "TEMP"}, [](int h, int l, int p) {
         return static_cast<int16_t>(p == 1 && l != 1 ? 0 : 100 * h + 10 * l + p + 1);
     });
-    int16_t s = -1;
+    Status s = kFileFailed;
     SETFHRFL(hours_, 6, 2000, s);
-    EXPECT_EQ(s, 0);
+    EXPECT_EQ(s, kNoFailure);
     EXPECT_EQ(DIRSEL.IFH, 2); // the first of two equal hours
     SETFHRFL(hours_, 9, 2000, s);
-    EXPECT_EQ(s, 4);
+    EXPECT_EQ(s, key_not_listed(4)); // the table's count
     EXPECT_EQ(DIRSEL.IFH, 2);
 
     C4 level("SFC ");
     SETLVLFL(levels_, level, 2000, s);
-    EXPECT_EQ(s, 0);
+    EXPECT_EQ(s, kNoFailure);
     EXPECT_EQ(level, " SFC"); // handed back justified
     EXPECT_EQ(DIRSEL.ILV, 3);
     level = "700";
     SETLVLFL(levels_, level, 2000, s);
-    EXPECT_EQ(s, 3);
+    EXPECT_EQ(s, key_not_listed(3));
 
-    int32_t pointer = -1, st = -1;
+    int32_t pointer = -1;
+    Status st = kFileFailed;
     level = " 850";
     SETLVLFL(levels_, level, 2000, s);
     SETPRMFL(params_, "TEMP", presence_, 2000, pointer, st);
-    EXPECT_EQ(st, 0);
+    EXPECT_EQ(st, kNoFailure);
     EXPECT_EQ(pointer, 100 * 1 + 10 * 1 + 2);
     level = " 500";
     SETLVLFL(levels_, level, 2000, s);
     SETPRMFL(params_, "TEMP", presence_, 2000, pointer, st);
-    EXPECT_EQ(st, -2); // listed, but absent at 500
+    EXPECT_EQ(st, listed_without_grid(2)); // listed, but absent at 500
+    EXPECT_EQ(st.number(), -2);
     EXPECT_EQ(pointer, 0);
     EXPECT_EQ(DIRSEL.IPRFL, 2);
     for (const char* other : {"temp", " TEMP"}) {
         SETPRMFL(params_, other, presence_, 2000, pointer, st);
-        EXPECT_EQ(st, 2) << other;
+        EXPECT_EQ(st, key_not_listed(2)) << other;
     }
 
     // A file without hours, levels or parameters.
     make({}, {}, {}, [](int, int, int) { return int16_t(0); });
     SETFHRFL(hours_, 0, 2000, s);
-    EXPECT_EQ(s, 9999);
+    EXPECT_EQ(s, kListEmpty);
     SETPRMFL(params_, "TEMP", presence_, 2000, pointer, st);
-    EXPECT_EQ(st, 9999);
+    EXPECT_EQ(st, kListEmpty);
 }
 
 TEST_F(DirectoryTest, HybridFlagFollowsTheLevelTable) {
@@ -107,7 +109,7 @@ TEST_F(DirectoryTest, HybridFlagFollowsTheLevelTable) {
         make({0}, c.levels, {"TEMP"}, [](int, int, int) { return int16_t(2); });
         HYBFLG = !c.hybrid;
         C4 level(" SFC");
-        int16_t s = 0;
+        Status s;
         SETLVLFL(levels_, level, 2000, s);
         EXPECT_EQ(HYBFLG, c.hybrid) << c.levels.size() << " levels";
     }
@@ -119,9 +121,9 @@ TEST_F(DirectoryTest, TableReaderStopsAtTheCapacity) {
         many.emplace_back(std::to_string(1000 - k));
     make({0}, many, {"TEMP"}, [](int, int, int) { return int16_t(2); });
     std::vector<C4> codes(70, C4("----"));
-    int16_t s = 0;
+    Status s;
     GDLVLS(codes, 40, s);
-    EXPECT_EQ(s, 40);
+    EXPECT_EQ(s, table_cut_at(40));
     EXPECT_EQ(codes[39], "961 ");
     EXPECT_EQ(codes[40], "----");
 }

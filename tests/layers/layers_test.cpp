@@ -303,35 +303,13 @@ TEST(Layers, TheEarthRadiusIsWrittenInOnePlace) {
     EXPECT_TRUE(found.empty()) << ::testing::PrintToString(found);
 }
 
-// The statuses of the table, core/console/statuses.h, still held as
-// numbers: name -> number. The typed ones (`Status`) the compiler holds to
-// their names.
-std::map<std::string, std::string> status_table(const std::string& table) {
-    static const std::regex entry(R"(inline constexpr int32_t (k\w+) = (-?\d+);)");
-    std::map<std::string, std::string> names;
-    for (std::sregex_iterator it(table.begin(), table.end(), entry), end; it != end; ++it)
-        names[(*it)[1].str()] = (*it)[2].str();
-    return names;
-}
-
-// A variable as its last member names it ("status" of `g.call.status`).
-std::string member_of(const std::string& v) {
-    const std::size_t at = v.find_last_of(".>");
-    return at == std::string::npos ? v : v.substr(at + 1);
-}
-
 // The places in `text` (a source file) where a status is written as its
-// bare number, `table` the statuses by name. A variable holds a status
-// where the source sets or compares it with a name of the table
-// (`kind = kFileFailed`, `s == kFieldNotFound`): compared with, or set to,
-// any number of the table but 0, it is a bare status whatever its name. A
-// variable whose name says it holds one (status, st, iret, ier ...) is
-// held to the numbers that mean most (9999, 999, 99, -98, -99) wherever it
-// stands. A typed status read back as its number is never compared with a
-// bare one (`st.number() == 3`). Comments and quoted texts are not code;
-// other numbers (a 99th slot, a pen code of 999) are no statuses.
-std::vector<int> bare_statuses(const std::string& text,
-                               const std::map<std::string, std::string>& table) {
+// bare number: a variable whose name says it holds one (status, st, iret,
+// ier ...) set to or compared with the numbers that mean most (9999, 999,
+// 99, -98, -99), and a typed status read back as its number and compared
+// with a bare one (`st.number() == 3`). Comments and quoted texts are not
+// code; other numbers (a 99th slot, a pen code of 999) are no statuses.
+std::vector<int> bare_statuses(const std::string& text) {
     static const std::string status =
         R"((?:\b\w*status\w*|\b(?:st|s|sl|sp|iret|IRET|ier|ierr|IER|IERR|istat)\b))";
     static const std::string number = R"((-?\d+)(?![\w.]))";
@@ -347,38 +325,13 @@ std::vector<int> bare_statuses(const std::string& text,
         std::regex(R"((?:^|[^\w.])-?\d+\s*(?:[=!<>]=|<|>)\s*[\w.>-]*\.number\(\))"),
     };
     static const std::regex quoted(R"("(?:[^"\\]|\\.)*")");
-    std::set<std::string> values;
-    for (const auto& entry : table)
-        if (entry.second != "0") values.insert(entry.second);
-    // The code, line by line: comments and quoted texts left out.
-    std::string code_text;
-    {
-        std::istringstream in(text);
-        for (std::string line; std::getline(in, line);)
-            code_text += std::regex_replace(line.substr(0, line.find("//")), quoted, "\"\"") + "\n";
-    }
-    // The variables the source sets or compares with a status by name (the
-    // slow look only where a name of the table stands in the source).
-    std::set<std::string> held;
-    std::string named;
-    for (const auto& entry : table)
-        if (code_text.find(entry.first) != std::string::npos)
-            named += (named.empty() ? "" : "|") + entry.first;
-    if (!named.empty()) {
-        const std::regex with_name(R"(([\w.>-]*\w)\s*(?:[=!]=|=)\s*(?:)" + named + R"()\b)");
-        const std::regex name_with(R"(\b(?:)" + named + R"()\s*[=!]=\s*([\w.>-]*\w))");
-        for (const std::regex& re : {with_name, name_with})
-            for (std::sregex_iterator it(code_text.begin(), code_text.end(), re), end; it != end;
-                 ++it)
-                held.insert(member_of((*it)[1].str()));
-    }
-    held.erase("return");
-    static const std::regex compared(R"(([\w.>-]*\w)\s*(?:[=!<>]=|=|<|>)\s*)" + number);
     std::vector<int> found;
-    std::istringstream in(code_text);
+    std::istringstream in(text);
     int n = 0;
-    for (std::string code; std::getline(in, code);) {
+    for (std::string line; std::getline(in, line);) {
         ++n;
+        const std::string code =
+            std::regex_replace(line.substr(0, line.find("//")), quoted, "\"\"");
         if (code.find("number()") != std::string::npos)
             for (const std::regex& form : read_back)
                 if (std::regex_search(code, form)) found.push_back(n);
@@ -386,13 +339,6 @@ std::vector<int> bare_statuses(const std::string& text,
             for (const std::regex& form : forms)
                 for (std::sregex_iterator m(code.begin(), code.end(), form), end; m != end; ++m)
                     if (bare.contains((*m)[1].str())) found.push_back(n);
-        if (held.empty() || !std::any_of(held.begin(), held.end(), [&](const std::string& v) {
-                return code.find(v) != std::string::npos;
-            }))
-            continue; // none of the variables: no need of the slow look
-        for (std::sregex_iterator m(code.begin(), code.end(), compared), end; m != end; ++m)
-            if (held.contains(member_of((*m)[1].str())) && values.contains((*m)[2].str()))
-                found.push_back(n);
     }
     std::sort(found.begin(), found.end());
     found.erase(std::unique(found.begin(), found.end()), found.end());
@@ -400,11 +346,6 @@ std::vector<int> bare_statuses(const std::string& text,
 }
 
 TEST(Layers, BareStatusesAreFoundWhereverWritten) {
-    const std::map<std::string, std::string> table{{"kFileFailed", "999"},
-                                                   {"kFieldNotFound", "301"},
-                                                   {"kNoLevelAbove", "3"},
-                                                   {"kStackDone", "0"},
-                                                   {"kFileNameExit", "9999"}};
     const struct {
         const char* line;
         bool bare;
@@ -420,14 +361,6 @@ TEST(Layers, BareStatusesAreFoundWhereverWritten) {
         {"status = 999.0f - x;", false},
         {"status = 9998;", false},
         {"runlog::line(\"status = 9999\"); // status == 999", false},
-        // Whatever its name, a variable that holds a status by name elsewhere.
-        {"kind = kFileFailed;\nif (x) kind = 999;", true},
-        {"if (s == kFieldNotFound) return;\nif (s == 301) return;", true},
-        {"if (outcome.code != kNoLevelAbove) return;\ncall.code = 3;", true},
-        {"status = kStackDone;\nstatus = 3;", true},
-        {"status = kStackDone;\nstatus = 0;", false},
-        {"kind = kFileFailed;\nlevel = 3;", false},
-        {"// kind = kFileFailed;\nkind = 999;", false},
         // A typed status read back as a number and compared with a bare one.
         {"if (outcome.number() == 3) return;", true},
         {"if (999 != st.number()) return;", true},
@@ -435,21 +368,84 @@ TEST(Layers, BareStatusesAreFoundWhereverWritten) {
         {"if (n == kFileFailed.number()) return;", false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(bare_statuses(c.line, table).size(), c.bare ? 1u : 0u) << c.line;
+        EXPECT_EQ(bare_statuses(c.line).size(), c.bare ? 1u : 0u) << c.line;
 }
 
-// Every status of src/ and the tools still held as a number is compared
-// and set by its name, one table naming them all; no typed one is compared
-// as a number.
+// The lines of `text` (a header) that declare an integer whose name says it
+// holds a status: a parameter, a member or a variable named status, iret,
+// ier, ierr, istat (either case) or ending in "_status".
+std::vector<int> integer_statuses(const std::string& text) {
+    static const std::regex declared(
+        R"(\b(?:u?int(?:8|16|32|64)_t|int|short|long)\s*[&*]?\s*)"
+        R"((?:status|STATUS|iret|IRET|ier|IER|ierr|IERR|istat|ISTAT|\w+_status)\b(?!\s*\())");
+    std::vector<int> found;
+    std::istringstream in(text);
+    int n = 0;
+    for (std::string line; std::getline(in, line);) {
+        ++n;
+        if (std::regex_search(line.substr(0, line.find("//")), declared)) found.push_back(n);
+    }
+    return found;
+}
+
+TEST(Layers, IntegerStatusesAreFoundInDeclarations) {
+    const struct {
+        const char* line;
+        bool integer;
+    } cases[] = {
+        {"void F(int32_t& status);", true},
+        {"void F(float* grid, int16_t& IERR);", true},
+        {"    int32_t status = 0;", true},
+        {"void F(const C8& stn, float& lat, int32_t& iret, int16_t mode);", true},
+        {"    int map_status;", true},
+        {"void F(nimbo::Status& status);", false},
+        {"void F(int32_t& kind, int16_t& flag);", false},
+        {"int32_t status_count(const Table& t);", false},
+        {"// status as int32_t& status", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(integer_statuses(c.line).size(), c.integer ? 1u : 0u) << c.line;
+}
+
+// Every routine of src/ hands its status back as a `Status`: no header of
+// a folder from the type's own (core/console) up declares a status as an
+// integer, and the tables of statuses hold no number outside the type but
+// the exit statuses of a run.
+TEST(Layers, StatusesAreOfTheStatusType) {
+    static const std::regex untyped_entry(R"(inline constexpr (?!Status\b)[\w:]+ (k\w+) =)");
+    for (const char* table : {"src/core/console/statuses.h", "src/gempak/statuses.h"}) {
+        const std::string text = text_of(kRoot / table);
+        ASSERT_NE(text.find("inline constexpr Status k"), std::string::npos) << table;
+        for (std::sregex_iterator it(text.begin(), text.end(), untyped_entry), end; it != end;
+             ++it)
+            EXPECT_TRUE((*it)[1].str().starts_with("kExit")) << table << ": " << (*it)[1];
+    }
+    const auto rank = layer_of();
+    ASSERT_EQ(rank.count("core/console"), 1u);
+    std::vector<std::string> found;
+    for (const fs::path& file : source_files()) {
+        const std::string at = slashed(fs::relative(file, kRoot));
+        if (file.extension() != ".h" || !at.starts_with("src/")) continue;
+        const auto row = rank.find(folder_of(module_of(file)));
+        ASSERT_NE(row, rank.end()) << at;
+        if (row->second < rank.at("core/console")) continue; // below the type
+        for (const int n : integer_statuses(text_of(file)))
+            found.push_back(at + ":" + std::to_string(n));
+    }
+    EXPECT_TRUE(found.empty()) << "statuses declared as integers, not as Status: "
+                               << ::testing::PrintToString(found);
+}
+
+// No status of src/ and the tools is compared or set as a bare number: a
+// variable whose name says it holds a status never meets the numbers that
+// mean most, and no typed status read back as its number is compared with
+// a bare one.
 TEST(Layers, StatusesAreComparedByName) {
-    const std::map<std::string, std::string> table =
-        status_table(text_of(kRoot / "src/core/console/statuses.h"));
-    ASSERT_EQ(table.count("kListEmpty"), 1u); // the table is read
     std::vector<std::string> found;
     for (const fs::path& file : source_files()) {
         const std::string at = slashed(fs::relative(file, kRoot));
         if (at == "src/core/console/statuses.h") continue;
-        for (const int n : bare_statuses(text_of(file), table))
+        for (const int n : bare_statuses(text_of(file)))
             found.push_back(at + ":" + std::to_string(n));
     }
     EXPECT_TRUE(found.empty()) << "statuses written as numbers, not by their names in "

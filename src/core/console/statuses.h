@@ -98,7 +98,8 @@ inline constexpr Status kHistoryListed = Status::from_number(1); // a history li
 inline constexpr Status kGroupOfMacro = Status::from_number(1);
 
 // The open file's hour, level and parameter lists and the look-ups in them.
-inline constexpr int32_t kListEmpty = 9999; // the file has no hours (levels, parameters)
+inline constexpr Status kListEmpty = Status::from_number(9999); // the file has no hours (levels,
+                                                                // parameters)
 
 // Whether a file's grid fits the grid on display.
 // Unreadable file, or grid type not listed.

@@ -24,7 +24,7 @@
 // allows it.
 //
 // Output descriptions with a negative projection (a list of points instead
-// of a grid) are not supported: they have no output point (status 3).
+// of a grid) are not supported: they have no output point (kNoOutputPoints).
 //
 // Where each output point lies on the input grid (neighbour indices,
 // weights and, for winds, the turning terms) depends only on the pair of

@@ -59,9 +59,11 @@ bool hour_pair(const HourTexts& texts, int16_t& h1, int16_t& h2) {
         return false;
     }
     std::vector<int16_t> table(kHourLimit);
-    int16_t st = 0;
+    Status st;
     GDFHRS(table, kHourLimit, st);
-    const int32_t n = st == 0 || st == kHourLimit ? std::min(DIRSEL.NBRFHR, kHourLimit) : 0;
+    const int32_t n = st == kNoFailure || st == table_cut_at(kHourLimit)
+                          ? std::min(DIRSEL.NBRFHR, kHourLimit)
+                          : 0;
     h1 = SPCBLK.IFHR;
     int32_t match = -1;
     for (int32_t e = 0; e < n; ++e)

@@ -12,7 +12,8 @@
 // Builds the directory of the GEMPAK file `name` (a bare name lies in the
 // data directory). `work` holds one presence table; `istart` and
 // `next_free` are the directory's start record and the next free record of
-// GRIDRCTY.DAT. Status 0, or -1 when the navigation on display changed.
+// GRIDRCTY.DAT. kNoFailure, or kFileOpenedOtherGrid when the navigation on
+// display changed.
 // A file the program cannot display (its projection, its navigation, a
 // grid list that cannot be read or is empty, a directory too large, no
 // slot left) is refused with kFileFailed and a box naming file and reason:

@@ -9,7 +9,7 @@
 //
 // Decoded: simple, complex, complex with spatial differencing, spectral,
 // JPEG 2000 (5.40, 5.40000) and PNG (5.41, 5.40010) packing. Every other
-// template, and a damaged code stream or image, is refused: status -31, the
+// template, and a damaged code stream or image, is refused: kG2Unpackable, the
 // reason in the trace file and, for the image packings, a run-log line.
 //
 // Every call rewrites the trace file NIMBOSCAN-C.TXT in the program folder

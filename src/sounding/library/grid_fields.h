@@ -28,7 +28,7 @@ void THETA(float* grid, int32_t nslot, int32_t nx, int32_t ny, const nimbo::C4& 
 
 // Virtual temperature (K) of air with temperature T and dew point TD
 // (each below 120 Celsius, else kelvin) at P (hPa); TD = T gives saturated
-// air. Status 0.
+// air. kNoFailure.
 void CALCVTEMP(float* out, const float* T, const float* P, const float* TD, int32_t nx, int32_t ny,
                nimbo::Status& status);
 
@@ -55,9 +55,9 @@ void CONDPR(float* grid, int32_t n, int32_t nx, int32_t ny, const nimbo::C4& lev
             int32_t opt, nimbo::Status& status);
 
 // Density (kg/m3) of moist air at the level into grid n of the block, from
-// TMPK (grid n+2, status 2 when missing) and SPFH (grid n+3, status 3); the
-// pressure is the level's own on pressure levels, else PRES (grid n+4,
-// status 4).
+// TMPK (grid n+2, kDensityNoTemperature when missing) and SPFH (grid n+3,
+// kDensityNoHumidity); the pressure is the level's own on pressure levels,
+// else PRES (grid n+4, kDensityNoPressure).
 void CALCDENSITY(float* grid, int32_t n, int32_t nx, int32_t ny, const nimbo::C4& level,
                  int16_t hour, nimbo::Status& status);
 
@@ -70,7 +70,7 @@ namespace nimbo {
 
 // The virtual temperature field of field evaluation ("VTMK") at the level:
 // TEMP, PRES and DWPT fetched into the grids behind the first, the result
-// into the first. Status 0 or the failing fetch's.
+// into the first. kNoFailure or the failing fetch's.
 void virtual_temperature_field(float* grid, int32_t nx, int32_t ny, const C4& level, int16_t hour,
                                Status& status);
 

@@ -19,7 +19,7 @@
 // from the temperature, the pressure and whichever of relative humidity, dew
 // point, specific humidity and mixing ratio the level holds (on the surface
 // also at 2 m and 10 m). Any other name leaves the temperature (K).
-// Status 0; the fetch status when temperature or pressure is missing;
+// kNoFailure; the fetch status when temperature or pressure is missing;
 // kNotDerived (and 9.9E31 everywhere) when no moisture field is there.
 void MIXR(float* grid, int32_t nx, int32_t ny, const nimbo::C4& level, int16_t hour,
           const nimbo::C10& name, nimbo::Status& status);

@@ -175,9 +175,9 @@ TEST_F(GempakDirectoryTest, WorkingDirectoryEqualsTheGridList) {
         const gempak::InventoryEntry& e = inv.entries[static_cast<std::size_t>(k - 1)];
         C4 level = e.level == "0000" ? C4(" SFC") : e.level;
         int32_t pointer = 0;
-        int16_t status = -1;
+        Status status = kFileFailed;
         GETITG(e.hour, level, e.param, pointer, status);
-        EXPECT_EQ(status, 0) << e.param.str() << level.str();
+        EXPECT_EQ(status, kNoFailure) << e.param.str() << level.str();
         EXPECT_EQ(pointer, k) << e.param.str() << level.str();
     }
     SlotRecord slot;
