@@ -143,9 +143,10 @@ void BM_Bufkit(benchmark::State& state) {
         state.ResumeTiming();
         nimbo::CMPLIN = nimbo::C555(line);
         nimbo::C90 message;
-        int32_t nx = 60, ny = 40, status = -1;
+        int32_t nx = 60, ny = 40;
+        nimbo::Status status = nimbo::Status::from_number(-1);
         BUFKIT(nullptr, nx, ny, message, status);
-        if (status != 0) {
+        if (status != nimbo::kNoFailure) {
             state.SkipWithError("the export failed");
             break;
         }

@@ -212,11 +212,12 @@ void BM_CapeWord(benchmark::State& state) {
     std::vector<float> grid(2 * kWordPoints);
     nimbo::ColumnStore column;
     std::vector<float> zsfc;
-    int32_t nlev = 0, ierr = 0;
+    int32_t nlev = 0;
+    nimbo::Status ierr;
     nimbo::LevelColumn codes{};
     if (!whole) {
         GETPARCEL(column, nlev, codes, zsfc, kWordNx, kWordNy, 1, ierr, false);
-        if (ierr != 0) return state.SkipWithError("the columns were not collected");
+        if (ierr != nimbo::kNoFailure) return state.SkipWithError("the columns were not collected");
     }
     for (auto _ : state) {
         int32_t status = 0;
@@ -228,7 +229,8 @@ void BM_CapeWord(benchmark::State& state) {
         }
         if (collect) {
             nimbo::ColumnStore fresh;
-            GETPARCEL(fresh, nlev, codes, zsfc, kWordNx, kWordNy, 1, status, false);
+            nimbo::Status collected;
+            GETPARCEL(fresh, nlev, codes, zsfc, kWordNx, kWordNy, 1, collected, false);
             benchmark::DoNotOptimize(fresh.data());
             continue;
         }

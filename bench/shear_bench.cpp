@@ -66,7 +66,8 @@ void BM_ShearRightMover(benchmark::State& state) {
     const double total = run_word(state, "RMSU", " 850", " 500");
     // The collection alone (into new arrays, as each call makes them), to
     // tell the per-point work from it.
-    int32_t n = 0, ierr = 0;
+    int32_t n = 0;
+    Status ierr;
     double collect = 1E30;
     for (int r = 0; r < 5; ++r) {
         ColumnStore column;
@@ -90,11 +91,12 @@ void BM_ShearStormMotionPoints(benchmark::State& state) {
     if (!bench::open_column_file()) return state.SkipWithError("the data file did not open");
     ColumnStore column;
     std::vector<float> zsfc;
-    int32_t n = 0, ierr = 0;
+    int32_t n = 0;
+    Status ierr;
     LevelColumn codes{};
     GETPARCEL(column, n, codes, zsfc, kNx, kNy, 1, ierr);
     runlog::clear_captured();
-    if (ierr != 0) return state.SkipWithError("the columns were not collected");
+    if (ierr != kNoFailure) return state.SkipWithError("the columns were not collected");
     ColumnSounding sounding;
     for (auto _ : state) {
         for (std::size_t q = 0; q < kPoints; ++q) {

@@ -118,11 +118,12 @@ void BM_ColumnCollector(benchmark::State& state) {
     double total_seconds = 0;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
-        int32_t n = 0, ierr = 0;
+        int32_t n = 0;
+        nimbo::Status ierr;
         GETPARCEL(column, n, codes, zsfc, kNx, kNy, 2, ierr);
         total_seconds +=
             std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        if (ierr != 0 || n != kLevels) {
+        if (ierr != nimbo::kNoFailure || n != kLevels) {
             state.SkipWithError("the columns were not collected");
             break;
         }

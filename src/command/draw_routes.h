@@ -34,7 +34,7 @@ struct DrawRoutes {
     // A point display of its own ("BUFK", "TRAJ"): `message` the line the
     // display writes to.
     using PointView =
-        std::function<void(float* grid, int32_t& nx, int32_t& ny, C90& message, int32_t& status)>;
+        std::function<void(float* grid, int32_t& nx, int32_t& ny, C90& message, Status& status)>;
 
     // The scalar driver (DOQCON): `mask` one truth value a point (empty:
     // none), `value_word` the display word, `extremes_word` the high/low
@@ -75,10 +75,10 @@ struct DrawRoutes {
     // The sounding views: "SKEW" (mode 1) and "STUV" (mode 2), "TEPH",
     // "HODO"; `line` the line that asked.
     std::function<void(float* grid, int32_t& nx, int32_t& ny, C555& line, int32_t mode,
-                       int32_t& status)>
+                       Status& status)>
         skewt;
-    std::function<void(int32_t& nx, int32_t& ny, C555& line, int32_t& status)> tephigram;
-    std::function<void(float* grid, int32_t& nx, int32_t& ny, C555& line, int32_t& status)>
+    std::function<void(int32_t& nx, int32_t& ny, C555& line, Status& status)> tephigram;
+    std::function<void(float* grid, int32_t& nx, int32_t& ny, C555& line, Status& status)>
         hodograph;
     PointView bufkit, plottrajectory;
     // The animations (ANIMATION): `macro` 1 while the lines come from a

@@ -251,7 +251,8 @@ std::optional<Flow> other_grid_overlay(Group& g, const C10& w) {
 // The point displays of word 1. Their profiles' fetches make no title.
 Flow point_view(Group& g, const C10& w) {
     const FieldLabelsKept labels;
-    int32_t nx = g.call.nx, ny = g.call.ny, st = 0;
+    int32_t nx = g.call.nx, ny = g.call.ny;
+    Status st;
     float* grid = g.stack().slot(1);
     DrawRoutes& r = draw_routes();
     if (w == "SKEW" || w == "STUV" || w == "TEPH" || w == "HODO") {
@@ -267,7 +268,7 @@ Flow point_view(Group& g, const C10& w) {
         C90 message;
         r.bufkit(grid, nx, ny, message, st);
         // An export that failed fails the line with its status.
-        if (st != 0) g.call.status = Status::from_number(st);
+        if (st != kNoFailure) g.call.status = st;
     } else {
         if (OVLFLG) ++OVLCNT;
         WINBLK.window_set = OVLCNT == 0 ? 1 : WINBLK.window_set + 1;

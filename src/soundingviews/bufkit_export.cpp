@@ -55,8 +55,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int32_t kFailed = 2; // the export ended without a file (1 reads as success)
-
 // A failure: text row 2 and the log, a pause of one second.
 void show_failure(C90& message, std::string_view text) {
     show_point_message(message, text);
@@ -211,7 +209,8 @@ class PendingFile {
 };
 
 // Makes open file f current; its status when it cannot be (the file
-// before it is current again), -1 when it lies on another grid.
+// before it is current again), kFileOpenedOtherGrid when it lies on another
+// grid.
 nimbo::Status make_member_current(int16_t f) {
     if (FILBLK.current_file == f) return nimbo::kNoFailure;
     const int16_t previous = FILBLK.current_file;
@@ -237,15 +236,15 @@ class Export {
     Export(ExportPoint pt, bool ensemble, int32_t& nx, int32_t& ny, C90& message)
         : pt_(std::move(pt)), ensemble_(ensemble), nx_(nx), ny_(ny), message_(message) {}
 
-    int32_t run(const fs::path& final_name) {
+    Status run(const fs::path& final_name) {
         PendingFile file(final_name);
-        if (!file.is_open()) return kUnopened;
+        if (!file.is_open()) return kBufkitUnwritable;
         bufkit::FileWriter writer(file.stream());
         const int16_t members = ensemble_ ? FILBLK.open_count : int16_t{1};
         std::vector<C60> names;
         for (int32_t f = 1; f <= FILBLK.open_count; ++f) {
             SlotRecord s;
-            if (!read_slot(f, s)) return kFailed;
+            if (!read_slot(f, s)) return kBufkitNoFile;
             names.push_back(s.name);
         }
         for (int16_t f = 1; f <= members; ++f) {
@@ -255,19 +254,17 @@ class Export {
                                        "AT THIS TIME");
                 continue;
             }
-            if (st != nimbo::kNoFailure) return st.number();
+            if (st != nimbo::kNoFailure) return st;
             GRPBLK.last_member = f == members;
-            const int32_t member = export_member(
+            const Status member = export_member(
                 writer, ensemble_ ? names[static_cast<std::size_t>(f - 1)].str() : "");
-            if (member != 0) return member;
+            if (member != kNoFailure) return member;
         }
-        if (!file.finish()) return kUnopened;
+        if (!file.finish()) return kBufkitUnwritable;
         show_progress(" PROCESSING BUFKIT DATA COMPLETE");
         TWAIT(-1);
-        return 0;
+        return kNoFailure;
     }
-
-    static constexpr int32_t kUnopened = -2; // the file could not be written
 
   private:
     void show_progress(std::string_view text) {
@@ -275,12 +272,12 @@ class Export {
         WTVLMLN(3, text);
     }
 
-    int32_t export_member(bufkit::FileWriter& writer, const std::string& member) {
+    Status export_member(bufkit::FileWriter& writer, const std::string& member) {
         FHRBLK.saved_level = SPCBLK.LVL;
         PCLBLK.saved_hour = SPCBLK.IFHR;
         const auto list =
             read_forecast_hours(message_, "NOT ENOUGH TIMES TO CREATE BUFKIT FILE", true);
-        if (!list) return kFailed;
+        if (!list) return kBufkitNoFile;
         std::vector<int32_t> hours = *list;
         for (const int32_t h : hours)
             runlog::line("BUFKIT: FHR = " + fmt_i(h, 4));
@@ -302,7 +299,7 @@ class Export {
             PCLBLK.saved_hour = hour;
             FHRBLK.saved_level = SPCBLK.LVL;
             tables->times[h] = bufkit::valid_time(hour);
-            if (!station_of_hour(pt_, message_)) return kFailed;
+            if (!station_of_hour(pt_, message_)) return kBufkitNoFile;
             // The level list of this hour (the request's hour may be one the
             // file does not hold).
             char listed = '0';
@@ -313,7 +310,7 @@ class Export {
             o.lowest_level = 10;
             o.level_cap = 100;
             const auto levels = level_list(o, message_);
-            if (!levels) return kFailed;
+            if (!levels) return kBufkitNoFile;
             for (const LevelCode& l : *levels)
                 runlog::line("BUFKIT: LVL = " + l.code.str());
             if (levels->size() < 5) {
@@ -324,7 +321,7 @@ class Export {
             if (w.collapsed(true)) {
                 runlog::line("BUFKIT: (SUBSET) .. POINT IS OFF THE GRID");
                 show_off_grid(message_);
-                return kCollapsedWindow.number();
+                return kCollapsedWindow;
             }
             PointFetch fetch("BUFKIT", pt_.x, pt_.y, w);
             nx_ = fetch.nx;
@@ -334,7 +331,7 @@ class Export {
                 writer.hour(pt_.station, hour, tables->times[h], profile);
         }
         writer.surface(pt_.station.number, *tables, static_cast<int32_t>(hours.size()));
-        return 0;
+        return kNoFailure;
     }
 
     ExportPoint pt_;
@@ -345,11 +342,11 @@ class Export {
 };
 
 // The export from the command line to the closed file; its status.
-int32_t export_profiles(int32_t& nx, int32_t& ny, C90& message) {
+Status export_profiles(int32_t& nx, int32_t& ny, C90& message) {
     std::string line = CMPLIN.upper().trimmed();
     const bool ensemble = take_ensemble_word(line);
     std::optional<ExportPoint> pt = read_point(line, message);
-    if (!pt) return kFailed;
+    if (!pt) return kBufkitNoFile;
 
     message = C90(" PROCESSING BUFKIT DATA...PLEASE WAIT");
     WTVLMLN(3, message.trimmed());
@@ -363,7 +360,7 @@ int32_t export_profiles(int32_t& nx, int32_t& ny, C90& message) {
     const std::string location = bufkit::location_text(r);
     if (!bufkit::usable_location(location, r.kind == 1)) {
         show_failure(message, " ---- INVALID BUFKIT FILE NAME ----  ");
-        return kFailed;
+        return kBufkitNoFile;
     }
     const std::string name = bufkit::file_name(first.IMODEL.view(), location, ensemble);
     const std::string dir = SETBLK.bufkit_dir.trimmed();
@@ -376,7 +373,7 @@ int32_t export_profiles(int32_t& nx, int32_t& ny, C90& message) {
         runlog::line("BUFKIT: " + std::string(row2));
         runlog::line("BUFKIT: " + shown);
         TWAIT(-1);
-        return kFailed;
+        return kBufkitNoFile;
     };
     if (dir.empty() || !IOsExists(dir) || !fs::is_directory(resolve(dir))) {
         WMessageBox(kButtonsOk, kIconExclamation, 1, "ERROR - BUFKIT DIRTECTORY NOT FOUND ",
@@ -387,14 +384,14 @@ int32_t export_profiles(int32_t& nx, int32_t& ny, C90& message) {
         return report(" ---- BUFKIT DIRECTORY DOES NOT EXISTS OR NIMBOSCAN DOES NOT SEE IT ----  ");
     }
     Export e(std::move(*pt), ensemble, nx, ny, message);
-    const int32_t st = e.run(resolve(dir) / name);
-    if (st == Export::kUnopened) return report(" ---- UNABLE TO OPEN BUFKIT DATA FILE:  ----  ");
+    const Status st = e.run(resolve(dir) / name);
+    if (st == kBufkitUnwritable) return report(" ---- UNABLE TO OPEN BUFKIT DATA FILE:  ----  ");
     return st;
 }
 
 } // namespace
 
-void BUFKIT(float*, int32_t& nx, int32_t& ny, C90& message, int32_t& status) {
+void BUFKIT(float*, int32_t& nx, int32_t& ny, C90& message, Status& status) {
     trace("BUFKIT STARTING ");
     Status left;
     leave_section_display(left);

@@ -167,8 +167,8 @@ void surface_first(PointFetch& fetch, float lon, PointSounding& s, std::vector<L
 
 } // namespace
 
-std::optional<int32_t> gridded_profile(const PointProfileOptions& o, PointPlace& place,
-                                       PointSounding& s, int32_t& nx, int32_t& ny, C90& message) {
+std::optional<Status> gridded_profile(const PointProfileOptions& o, PointPlace& place,
+                                      PointSounding& s, int32_t& nx, int32_t& ny, C90& message) {
     PointRequest& r = place.request;
     // The point on the grid, and its station.
     float x = r.grid_x, y = r.grid_y;
@@ -176,7 +176,7 @@ std::optional<int32_t> gridded_profile(const PointProfileOptions& o, PointPlace&
         if (r.kind == 2 || r.kind == 3) {
             if (!name_station(r.kind, place)) {
                 show_station_not_found(place.request, message);
-                return 2;
+                return kPointStationUnknown;
             }
         }
         const maps::GridPos g = maps::to_grid(r.lat, r.lon);
@@ -190,7 +190,7 @@ std::optional<int32_t> gridded_profile(const PointProfileOptions& o, PointPlace&
     if (!inside_display_grid(x, y)) {
         runlog::line(o.prefix + ": .. POINT IS OFF THE GRID");
         show_row_message(kOffGrid, message);
-        return 1;
+        return kPointOffGrid;
     }
     place.grid_x = x;
     place.grid_y = y;
@@ -277,7 +277,7 @@ std::optional<int32_t> gridded_profile(const PointProfileOptions& o, PointPlace&
     }
     MODBLK.xsect_size = 1;
     MODBLK.tsect_size = 1;
-    return 0;
+    return kNoFailure;
 }
 
 } // namespace nimbo

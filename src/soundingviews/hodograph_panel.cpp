@@ -53,8 +53,8 @@ hodograph_panel_lines(const PointPlace& place, const std::string& date, const Vi
     };
 
     title(parcel_title());
-    value("CAPE:", a.status == 1 ? 0.0f : c[kRCape]);
-    value("CIN:", a.status == 1 ? 0.0f : c[kRCin]);
+    value("CAPE:", a.status == kViewNoFreeConvection ? 0.0f : c[kRCape]);
+    value("CIN:", a.status == kViewNoFreeConvection ? 0.0f : c[kRCin]);
     value("LIFTED:", p[kLFTDX]);
     value("KINDEX:", p[kKINX]);
     value("TOTAL:", p[kTOTL]);
@@ -66,8 +66,7 @@ hodograph_panel_lines(const PointPlace& place, const std::string& date, const Vi
     // The hodograph's own motions are in its knots, the analysis's in m/s:
     // the panel shows them all in knots and says so.
     title("-- WIND (KNOTS) --");
-    lines.push_back(
-        {motion_line("AVG DIR/SPD: ", 13, p[kMeanDir], hodograph_knots(p[kMeanSpd]))});
+    lines.push_back({motion_line("AVG DIR/SPD: ", 13, p[kMeanDir], hodograph_knots(p[kMeanSpd]))});
     const HodStm& m = HODSTM;
     motion("MEAN WIND DIR/SPD: ", 19, m.mean_direction, m.mean_speed, 40);
     motion("STORM MOTION 30/75 DIR/SPD: ", 28, m.direction_30_75, m.speed_30_75, 28);

@@ -1,6 +1,7 @@
 // HODO: the hodograph of the wind profile at a point, with its rings,
 // storm motions and text panel. The picture is not saved.
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "core/grid/missing.h"
@@ -42,7 +43,7 @@ float ring_range(const PointSounding& s) {
 
 } // namespace
 
-void HODOGRAPH(float*, int32_t& nx, int32_t& ny, C555& line, int32_t& status) {
+void HODOGRAPH(float*, int32_t& nx, int32_t& ny, C555& line, Status& status) {
     trace("HODOGRAPH STARTING ");
     Status left;
     leave_section_display(left);
@@ -51,14 +52,12 @@ void HODOGRAPH(float*, int32_t& nx, int32_t& ny, C555& line, int32_t& status) {
     PointPlace place;
     PointSounding s;
     C90 message; // the work line of messages and panel lines
-    constexpr int32_t kUnset = -32768;
-    int32_t got = kUnset;
-    if (PNLBLK.view == 'M')
-        POINTPROFILE(hodograph_profile_options(), line.view(), nx, ny, place, s, got, message);
-    else
-        got = 0;
-    if (got == kUnset || got != 0) { // a message, or no point to show
-        if (got != kUnset) status = got;
+    const std::optional<Status> got =
+        PNLBLK.view == 'M'
+            ? point_profile(hodograph_profile_options(), line.view(), nx, ny, place, s, message)
+            : std::optional<Status>(kNoFailure);
+    if (got != kNoFailure) { // a message, or no point to show
+        if (got) status = *got;
         trace("HODOGRAPH ENDING ");
         return;
     }
@@ -91,6 +90,6 @@ void HODOGRAPH(float*, int32_t& nx, int32_t& ny, C555& line, int32_t& status) {
     DRAW_HODO(s.hght, s.drct, s.sped, s.n, p[kRightDir], hodograph_knots(p[kRightSpd]), p[kLeftDir],
               hodograph_knots(p[kLeftSpd]), p[kCorfidiDir], hodograph_knots(p[kCorfidiSpd]), range);
     draw_hodograph_panel(hodograph_panel_lines(place, date, a));
-    status = 0;
+    status = kNoFailure;
     trace("HODOGRAPH ENDING ");
 }

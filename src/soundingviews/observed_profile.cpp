@@ -358,8 +358,8 @@ void surface_update(ObsLines& f, const C4& id, const PointProfileOptions& o, Poi
 
 } // namespace
 
-std::optional<int32_t> observed_profile(const PointProfileOptions& o, PointPlace& place,
-                                        PointSounding& s, C90& message) {
+std::optional<Status> observed_profile(const PointProfileOptions& o, PointPlace& place,
+                                       PointSounding& s, C90& message) {
     place.observed = true;
     const std::string file = FILBLK.slot_name.trimmed();
     const std::string stem = file.substr(0, std::min<std::size_t>(file.find('.'), 25));
@@ -370,10 +370,10 @@ std::optional<int32_t> observed_profile(const PointProfileOptions& o, PointPlace
     runlog::line(o.prefix + ": LOOKING FOR UPPER AIR DATA " + place.request.stid.str());
     if (!in) { // no observation file: the empty profile
         runlog::line(o.prefix + ": OBSERVATION FILE NOT FOUND OBS\\" + stem + ".DAT");
-        return 0;
+        return kNoFailure;
     }
     ObsLines f(in);
-    if (f.empty()) return 0;
+    if (f.empty()) return kNoFailure;
 
     std::string line;
     while (f.next(line) && cols(line, 2, 4) != "****") {
@@ -389,7 +389,7 @@ std::optional<int32_t> observed_profile(const PointProfileOptions& o, PointPlace
     }
     if (!found) {
         show_station_not_found(place.request, message);
-        return 2;
+        return kPointStationUnknown;
     }
     PointRequest& r = place.request;
     place.elevation = b.height;
@@ -418,7 +418,7 @@ std::optional<int32_t> observed_profile(const PointProfileOptions& o, PointPlace
         runlog::line(text);
     }
     if (OBSFLG == 3) surface_update(f, b.id, o, s);
-    return 0;
+    return kNoFailure;
 }
 
 } // namespace nimbo

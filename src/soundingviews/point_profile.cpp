@@ -12,31 +12,36 @@
 
 namespace nimbo {
 
-void POINTPROFILE(const PointProfileOptions& options, std::string_view line, int32_t& nx,
-                  int32_t& ny, PointPlace& place, PointSounding& sounding, int32_t& status,
-                  C90& message) {
+std::optional<Status> point_profile(const PointProfileOptions& options, std::string_view line,
+                                    int32_t& nx, int32_t& ny, PointPlace& place,
+                                    PointSounding& sounding, C90& message) {
     trace("POINTPROFILE STARTING ");
     PointRequest request;
-    if (!read_point_location(line, options.line, request, message)) return;
+    if (!read_point_location(line, options.line, request, message)) return std::nullopt;
     place = PointPlace{};
     place.request = request;
     sounding = PointSounding{};
     // A section on display: no profile.
-    if (MODBLK.display_kind != 1) {
-        status = 0;
-        return;
-    }
+    if (MODBLK.display_kind != 1) return kNoFailure;
 
     const C4 kept_level = SPCBLK.LVL;
     const int16_t kept_hour = SPCBLK.IFHR;
-    const std::optional<int32_t> result =
+    const std::optional<Status> result =
         OBSFLG >= 2 && !request.grid_point
             ? observed_profile(options, place, sounding, message)
             : gridded_profile(options, place, sounding, nx, ny, message);
-    if (result) status = *result;
     SPCBLK.LVL = kept_level;
     SPCBLK.IFHR = kept_hour;
     trace("POINTPROFILE ENDING ");
+    return result;
+}
+
+void POINTPROFILE(const PointProfileOptions& options, std::string_view line, int32_t& nx,
+                  int32_t& ny, PointPlace& place, PointSounding& sounding, Status& status,
+                  C90& message) {
+    if (const std::optional<Status> result =
+            point_profile(options, line, nx, ny, place, sounding, message))
+        status = *result;
 }
 
 } // namespace nimbo

@@ -4,19 +4,28 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
+#include "core/console/statuses.h"
 #include "core/format/fixed_text.h"
 #include "soundingviews/point_sounding.h"
 
 namespace nimbo {
 
 // Reads the location of `line` and collects the profile. Status: as passed
-// in after a message about the command; 0 collected (n may be 0); 1 the
-// point is off the grid; 2 the station is unknown (table or observation
-// file). nx, ny come back as the size of the window the fields were read on.
+// in after a message about the command; kNoFailure collected (n may be 0);
+// kPointOffGrid the point is off the grid (the options' collapsed status
+// where the window about it collapses: the tephigram's kCollapsedWindow);
+// kPointStationUnknown the station is unknown (table or observation file).
+// nx, ny come back as the size of the window the fields were read on.
 void POINTPROFILE(const PointProfileOptions& options, std::string_view line, int32_t& nx,
-                  int32_t& ny, PointPlace& place, PointSounding& sounding, int32_t& status,
+                  int32_t& ny, PointPlace& place, PointSounding& sounding, Status& status,
                   C90& message);
+// POINTPROFILE's status; none after a message about the command, where
+// POINTPROFILE leaves the status as passed.
+std::optional<Status> point_profile(const PointProfileOptions& options, std::string_view line,
+                                    int32_t& nx, int32_t& ny, PointPlace& place,
+                                    PointSounding& sounding, C90& message);
 
 } // namespace nimbo

@@ -21,7 +21,7 @@ PointProfileOptions tephigram_profile_options() {
     o.prefix = "TEPHIGRAM";
     o.progress_lines = false;
     o.virtual_log = true;
-    o.collapsed_status = kCollapsedWindow.number();
+    o.collapsed_status = kCollapsedWindow;
     o.single_line_collapses = true;
     return o;
 }

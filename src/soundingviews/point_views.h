@@ -6,15 +6,18 @@
 
 #include <cstdint>
 
+#include "core/console/statuses.h"
 #include "core/format/fixed_text.h"
 
 // "SKEW" (mode 1) and "STUV" (mode 2).
-void SKEWT(float* grid, int32_t& nx, int32_t& ny, nimbo::C555& line, int32_t mode, int32_t& status);
+void SKEWT(float* grid, int32_t& nx, int32_t& ny, nimbo::C555& line, int32_t mode,
+           nimbo::Status& status);
 // "TEPH".
-void TEPHIGRAM(int32_t& nx, int32_t& ny, nimbo::C555& line, int32_t& status);
+void TEPHIGRAM(int32_t& nx, int32_t& ny, nimbo::C555& line, nimbo::Status& status);
 // "HODO": the first 90 characters of `line` serve as the message line.
-void HODOGRAPH(float* grid, int32_t& nx, int32_t& ny, nimbo::C555& line, int32_t& status);
+void HODOGRAPH(float* grid, int32_t& nx, int32_t& ny, nimbo::C555& line, nimbo::Status& status);
 // "BUFK".
-void BUFKIT(float* grid, int32_t& nx, int32_t& ny, nimbo::C90& message, int32_t& status);
+void BUFKIT(float* grid, int32_t& nx, int32_t& ny, nimbo::C90& message, nimbo::Status& status);
 // "TRAJ".
-void PLOTTRAJECTORY(float* grid, int32_t& nx, int32_t& ny, nimbo::C90& message, int32_t& status);
+void PLOTTRAJECTORY(float* grid, int32_t& nx, int32_t& ny, nimbo::C90& message,
+                    nimbo::Status& status);

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/console/statuses.h"
 #include "core/format/fixed_text.h"
 #include "soundingviews/point_sounding.h"
 
@@ -54,11 +55,11 @@ std::optional<GroundLevel> ground_level(PointFetch& fetch, float lon);
 
 // The gridded profile; POINTPROFILE's status (none, the status kept as
 // passed, after a message about the level list).
-std::optional<int32_t> gridded_profile(const PointProfileOptions& options, PointPlace& place,
-                                       PointSounding& sounding, int32_t& nx, int32_t& ny,
-                                       C90& message);
+std::optional<Status> gridded_profile(const PointProfileOptions& options, PointPlace& place,
+                                      PointSounding& sounding, int32_t& nx, int32_t& ny,
+                                      C90& message);
 // The observed profile of the open file's observation file.
-std::optional<int32_t> observed_profile(const PointProfileOptions& options, PointPlace& place,
-                                        PointSounding& sounding, C90& message);
+std::optional<Status> observed_profile(const PointProfileOptions& options, PointPlace& place,
+                                       PointSounding& sounding, C90& message);
 
 } // namespace nimbo

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,7 +36,7 @@
 
 using namespace nimbo;
 
-void SKEWT(float*, int32_t& nx, int32_t& ny, C555& line, int32_t mode, int32_t& status) {
+void SKEWT(float*, int32_t& nx, int32_t& ny, C555& line, int32_t mode, Status& status) {
     trace("SKEWT STARTING ");
     Status left;
     leave_section_display(left);
@@ -46,15 +47,14 @@ void SKEWT(float*, int32_t& nx, int32_t& ny, C555& line, int32_t mode, int32_t& 
     PointPlace place;
     PointSounding s;
     C90 message; // the work line of messages, never the caller's command buffer
-    constexpr int32_t kUnset = -32768;
-    int32_t got = kUnset;
-    POINTPROFILE(skewt_profile_options(word), line.view(), nx, ny, place, s, got, message);
-    if (got == kUnset) { // a message ended the view
+    const std::optional<Status> got =
+        point_profile(skewt_profile_options(word), line.view(), nx, ny, place, s, message);
+    if (!got) { // a message ended the view
         trace("SKEWT ENDING ");
         return;
     }
-    status = got;
-    if (got != 0) {
+    status = *got;
+    if (*got != kNoFailure) {
         trace("SKEWT ENDING ");
         return;
     }
@@ -104,6 +104,6 @@ void SKEWT(float*, int32_t& nx, int32_t& ny, C555& line, int32_t mode, int32_t& 
     draw_sounding_panel(sounding_panel_rows(place, date, a, thk));
 
     picture_routes().winsaveload(1);
-    status = 0;
+    status = kNoFailure;
     trace("SKEWT ENDING ");
 }

@@ -77,7 +77,8 @@ std::vector<PanelRow> sounding_panel_rows(const PointPlace& place, const std::st
     // A parcel without free convection has no energy: 0, not the
     // analysis' markers.
     const auto energy = [&](std::string_view label, ConvectOut out) {
-        rows.push_back({value_line(label, a.status == 1 ? 0.0f : c[out], "J/KG"), {}});
+        rows.push_back(
+            {value_line(label, a.status == kViewNoFreeConvection ? 0.0f : c[out], "J/KG"), {}});
     };
     energy("CAPE:", kRCape);
     energy("CIN:", kRCin);

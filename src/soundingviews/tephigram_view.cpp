@@ -2,6 +2,7 @@
 // traces, the lifted parcel, the level marks, the wind column and the text
 // panel. The command processor keeps the picture after the line.
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,7 +42,7 @@ float panel_top() {
 
 } // namespace
 
-void TEPHIGRAM(int32_t& nx, int32_t& ny, C555& line, int32_t& status) {
+void TEPHIGRAM(int32_t& nx, int32_t& ny, C555& line, Status& status) {
     trace("TEPHIGRAM STARTING " + std::string(line.view().substr(0, 90)));
     Status left;
     leave_section_display(left);
@@ -58,15 +59,14 @@ void TEPHIGRAM(int32_t& nx, int32_t& ny, C555& line, int32_t& status) {
     PointPlace place;
     PointSounding s;
     C90 message; // the work line of messages, never the caller's command buffer
-    constexpr int32_t kUnset = -32768;
-    int32_t got = kUnset;
+    std::optional<Status> got;
     if (PNLBLK.view == 'M') {
-        POINTPROFILE(options, line.view(), nx, ny, place, s, got, message);
+        got = point_profile(options, line.view(), nx, ny, place, s, message);
     } else if (read_point_location(line.view(), options.line, place.request, message)) {
-        got = 0;
+        got = kNoFailure;
     }
-    if (got == kUnset || got != 0) { // a message ended the view
-        if (got != kUnset) status = got;
+    if (got != kNoFailure) { // a message ended the view
+        if (got) status = *got;
         trace("TEPHIGRAM ENDING ");
         return;
     }
@@ -105,6 +105,6 @@ void TEPHIGRAM(int32_t& nx, int32_t& ny, C555& line, int32_t& status) {
         traces, [&] { PLOT_TEPHIWIND(s.pres, s.hght, s.drct, s.sped, s.n); });
     draw_sounding_panel(sounding_panel_rows(place, date, a, thk, PanelKind::tephigram),
                         panel_top());
-    status = 0;
+    status = kNoFailure;
     trace("TEPHIGRAM ENDING ");
 }

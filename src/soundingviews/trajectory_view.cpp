@@ -173,15 +173,13 @@ struct HeadLabel {
 // The arrowhead along the wind at the step's end; its hour label goes at
 // its right arm and its level label at its left.
 void draw_head(const TrajectoryStep& s, bool isentropic, std::vector<HeadLabel>& labels,
-               LineIndex& marks, int32_t& status) {
+               LineIndex& marks, Status& status) {
     float x = 0, y = 0;
     if (!plot_of(s.lat, s.lon, x, y)) return;
     int32_t ix = 0, iy = 0;
     IGrUnitsToPixels(x, y, ix, iy);
     const Arrowhead h = arrowhead_at(ix, iy, s.u, s.v);
-    nimbo::Status drawn;
-    ILINE(h.x, h.y, drawn);
-    status = drawn.number();
+    ILINE(h.x, h.y, status);
     std::array<PixelPoint, 3> head;
     for (std::size_t k = 0; k < 3; ++k)
         head[k] = {static_cast<float>(h.x[k]), static_cast<float>(h.y[k])};
@@ -232,7 +230,7 @@ void draw_head_labels(const std::vector<HeadLabel>& labels, const LineIndex& mar
         LABEL_BOARD.add_box(b);
 }
 
-void draw_path(const Trajectory& t, bool isentropic, int32_t& status) {
+void draw_path(const Trajectory& t, bool isentropic, Status& status) {
     // The path, the heads and the start marker, kept in pixels for the
     // labels, which go last.
     LineIndex marks;
@@ -265,13 +263,13 @@ void draw_path(const Trajectory& t, bool isentropic, int32_t& status) {
 }
 
 // The start on the grid, or nothing when it is off the navigation window
-// or the station is unknown.
-bool start_position(PointRequest& r, int32_t& status) {
+// or the station is unknown (status kPointStationUnknown).
+bool start_position(PointRequest& r, Status& status) {
     if (r.kind == 2 || r.kind == 3) {
         PointPlace place;
         place.request = r;
         if (!name_station(r.kind, place)) {
-            status = 2;
+            status = kPointStationUnknown;
             return false;
         }
         r.lat = place.request.lat;
@@ -285,7 +283,7 @@ bool start_position(PointRequest& r, int32_t& status) {
 
 } // namespace
 
-void PLOTTRAJECTORY(float*, int32_t& nx, int32_t& ny, C90& message, int32_t& status) {
+void PLOTTRAJECTORY(float*, int32_t& nx, int32_t& ny, C90& message, Status& status) {
     trace("PLOTTRAJECTORY STARTING ");
     const auto end = [] { trace("PLOTTRAJECTORY END "); };
     Status left;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/console/statuses.h"
 #include "diagnostics/convective/convect.h"
 #include "sounding/analysis/sounding_parms.h"
 #include "soundingviews/point_sounding.h"
@@ -16,7 +17,7 @@ struct ViewAnalysis {
     ConvectResults convect{};          // by ConvectOut
     SndSlots params{};                 // by SndSlot: the parcel in 9-41, the results in 42-101
     int32_t ptype = 0;                 // 1 snow, 2 sleet, 3 freezing rain, 4 rain
-    int32_t status = 0;                // of the convective analysis
+    Status status;                     // of the convective analysis (kViewNoFreeConvection)
     float wet_bulb_zero = kSndMissing; // pressure (hPa) of the wet-bulb zero
 };
 

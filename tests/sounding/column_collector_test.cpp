@@ -37,8 +37,8 @@ class ColumnCollectorTest : public nimbo::testing::NimboTest {
         SPCBLK.LVL = C4(" 500");
     }
     // Collects; the request's level and hour are as they were.
-    int32_t collect(int16_t mode = 1) {
-        int32_t ierr = -1;
+    Status collect(int16_t mode = 1) {
+        Status ierr = Status::from_number(-1);
         GETPARCEL(column_, n_, codes_, zsfc_, atm::kNx, atm::kNy, mode, ierr);
         EXPECT_EQ(SPCBLK.LVL, C4(" 500"));
         EXPECT_EQ(SPCBLK.IFHR, 0);
@@ -83,7 +83,7 @@ class ColumnCollectorTest : public nimbo::testing::NimboTest {
 
 TEST_F(ColumnCollectorTest, CollectsTheSurfaceBoundaryLayerAndPressureLevels) {
     open(atm::standard_contents());
-    ASSERT_EQ(collect(), 0);
+    ASSERT_EQ(collect(), kNoFailure);
     ASSERT_EQ(n_, 8);
     const char* order[] = {" SFC", "B015", "1000", " 850", " 700", " 500", " 400", " 300"};
     for (int32_t k = 0; k < n_; ++k)
@@ -114,7 +114,7 @@ TEST_F(ColumnCollectorTest, CollectsTheSurfaceBoundaryLayerAndPressureLevels) {
     }
 
     // Pressure levels only.
-    ASSERT_EQ(collect(2), 0);
+    ASSERT_EQ(collect(2), kNoFailure);
     EXPECT_EQ(n_, 6);
     EXPECT_EQ(codes_[0], C4("1000"));
 }
@@ -130,7 +130,7 @@ TEST_F(ColumnCollectorTest, TheSurfaceFromNearTheGround) {
     open(atm::without(atm::standard_contents(),
                       {{"TEMP", " SFC"}, {"TEMP", "  2M"}, {"DWPT", "  2M"}}),
          {atm::field("DWPT", "  2M", dew2m)});
-    ASSERT_EQ(collect(), 0);
+    ASSERT_EQ(collect(), kNoFailure);
     for (int p = 0; p < atm::kPoints; ++p)
         EXPECT_NEAR(at(1, kColTemp, p), temp_c(atm::level_pressure("B015"), p), 0.01f) << p;
     EXPECT_NEAR(at(1, kColDwpt, 0), dew2m[0] - kCelsius, 0.01f);
@@ -149,7 +149,7 @@ TEST_F(ColumnCollectorTest, GapsAreFilledPointByPoint) {
         stored(name, g, nx, ny, lv, h, st);
         if (st == kNoFailure && name == "UGRD" && lv == " 850") g[4] = GMISS;
     };
-    ASSERT_EQ(collect(), 0);
+    ASSERT_EQ(collect(), kNoFailure);
     routes = FieldRoutes::standard();
     const int32_t k850 = level(" 850"), k700 = level(" 700"), k500 = level(" 500");
     for (int p = 0; p < atm::kPoints; ++p) {
@@ -170,7 +170,7 @@ TEST_F(ColumnCollectorTest, GapsAreFilledPointByPoint) {
                                                  {"SPFH", " 850"},
                                                  {"DWPT", " 700"},
                                                  {"SPFH", " 500"}}));
-    ASSERT_EQ(collect(), 0);
+    ASSERT_EQ(collect(), kNoFailure);
     for (const char* code : {" 850", " 700", " 500"}) {
         EXPECT_EQ(at(level(code), kColTemp, 2), GMISS) << code;
         EXPECT_EQ(at(level(code), kColDwpt, 2), GMISS) << code;
@@ -181,7 +181,7 @@ TEST_F(ColumnCollectorTest, GapsAreFilledPointByPoint) {
 // temperature; compared with the integral of the column's own profile.
 TEST_F(ColumnCollectorTest, MissingHeightsAreBuiltHypsometrically) {
     open(atm::without(atm::standard_contents(), {{"HGHT", " 700"}}));
-    ASSERT_EQ(collect(), 0);
+    ASSERT_EQ(collect(), kNoFailure);
     EXPECT_EQ(PCLBLK.column_estimated, 1);
     for (int p = 0; p < atm::kPoints; ++p)
         EXPECT_NEAR(at(level(" 700"), kColHght, p),
@@ -203,7 +203,7 @@ TEST_F(ColumnCollectorTest, LayersAboveTheGroundTakeHeightsFromTheLevelsBelow) {
     for (const char* lv : {" 975", " 950", " 925"})
         c.emplace_back("HGHT", lv);
     open(c);
-    ASSERT_EQ(collect(), 0);
+    ASSERT_EQ(collect(), kNoFailure);
     for (int p = 0; p < atm::kPoints; ++p) {
         SCOPED_TRACE(p);
         // Each from the level next below it: the surface, 975, 950, 925.
@@ -237,7 +237,7 @@ TEST_F(ColumnCollectorTest, TooFewLevelsOrNoLevelList) {
         four.emplace_back("TEMP", lv);
     open(four);
     column_.assign(3, 1.0f);
-    EXPECT_EQ(collect(2), 2);
+    EXPECT_EQ(collect(2), kColumnTooFewLevels);
     EXPECT_EQ(n_, 4);
     EXPECT_EQ(std::vector<float>(column_.begin(), column_.end()), std::vector<float>(3, 1.0f));
     EXPECT_FALSE(runlog::captured_contains("COLLECTING DATA"));
@@ -256,7 +256,7 @@ TEST_F(ColumnCollectorTest, TooFewLevelsOrNoLevelList) {
     };
     {
         nimbo::Recorder rec;
-        EXPECT_EQ(collect(), 1);
+        EXPECT_EQ(collect(), kColumnLevelsUnreadable);
         EXPECT_TRUE(shown(rec, "****ERROR OPENING CURRLEV.DSP"));
     }
     EXPECT_TRUE(runlog::captured_contains(" ****ERROR OPENING CURRLEV.DSP"));
@@ -264,6 +264,6 @@ TEST_F(ColumnCollectorTest, TooFewLevelsOrNoLevelList) {
     std::filesystem::remove(times);
     std::filesystem::create_directories(times / "x");
     folder_.write("CURRLEV.DSP", " SFC 850 7");
-    EXPECT_EQ(collect(), 1);
+    EXPECT_EQ(collect(), kColumnLevelsUnreadable);
     EXPECT_TRUE(runlog::captured_contains(" ****ERROR READING PARMETERS FROM CURRLEV.DSP"));
 }

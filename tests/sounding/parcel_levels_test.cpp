@@ -416,9 +416,10 @@ TEST_F(ParcelLevels, CondensationLevels) {
 
 TEST_F(ParcelLevels, RefinementHalvesThickLayers) {
     std::vector<float> z = {0, 1000}, p = {1000, 900}, t = {20, 10};
-    int32_t n = 2, status = -1;
+    int32_t n = 2;
+    nimbo::Status status = nimbo::kTooManyLayers;
     INTPOS(40, z, p, t, n, status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, nimbo::kNoFailure);
     ASSERT_EQ(n, 33);
     EXPECT_FLOAT_EQ(z[1], 31.25f);
     EXPECT_FLOAT_EQ(p[16], 950.0f);
@@ -445,7 +446,7 @@ TEST_F(ParcelLevels, RefinementHalvesThickLayers) {
     std::vector<float> z3 = {0, 10000}, p3 = {1000, 300}, t3 = {20, -40};
     n = 2;
     INTPOS(10, z3, p3, t3, n, status);
-    EXPECT_EQ(status, 99);
+    EXPECT_EQ(status, nimbo::kTooManyLayers);
 }
 
 TEST_F(ParcelLevels, AreaSentinels) {

@@ -69,10 +69,11 @@ class Bufkit : public KitTest {
         return f.status;
     }
     // BUFK with the line; its status.
-    int32_t bufk(const std::string& line) {
+    Status bufk(const std::string& line) {
         CMPLIN = C555(line);
         C90 message;
-        int32_t nx = 31, ny = 16, status = -5;
+        int32_t nx = 31, ny = 16;
+        Status status = Status::from_number(-5);
         BUFKIT(nullptr, nx, ny, message, status);
         return status;
     }
@@ -140,7 +141,7 @@ float fixture_celsius(float p, int16_t hour) {
 TEST_F(Bufkit, OurFileReadsBackAsTheProfile) {
     NIMBO_REQUIRE_SHARED_DATA("stations");
     ASSERT_EQ(open(), 0);
-    ASSERT_EQ(bufk("BUFK STID KBWI"), 0);
+    ASSERT_EQ(bufk("BUFK STID KBWI"), kNoFailure);
     const br::File f = br::read(out("GFW_KBWI.buf").string());
     EXPECT_EQ(f.lf_lines, 0);
     EXPECT_EQ(f.unplaced, 0);
@@ -207,7 +208,7 @@ TEST_F(Bufkit, TheProfileStartsAtTheGround) {
         reset_records(); // the case's file alone open
         SETBLK.bufkit_dir = C55("BUFKIT\\");
         ASSERT_EQ(open(a, "GFS" + std::to_string(++file) + ".PGD"), 0);
-        ASSERT_EQ(bufk("BUFK STID KBWI"), 0);
+        ASSERT_EQ(bufk("BUFK STID KBWI"), kNoFailure);
         const br::File f = br::read(out("GFW_KBWI.buf").string());
         ASSERT_EQ(f.profiles.size(), 3u);
         const br::Profile& p = f.profiles[0];
@@ -239,7 +240,7 @@ TEST_F(Bufkit, FileNamesAndStationLinesOfTheLocationForms) {
                   "STID =  STNM = 999999 TIME = 261212/0000    "},
          }) {
         fs::remove(out(c.file));
-        ASSERT_EQ(bufk(c.line), 0) << c.line;
+        ASSERT_EQ(bufk(c.line), kNoFailure) << c.line;
         const std::vector<std::string> lines = lines_of(out(c.file));
         ASSERT_GT(lines.size(), 5u) << c.line;
         EXPECT_EQ(lines[4], std::string(c.station) + "\r") << c.line;
@@ -274,7 +275,7 @@ TEST_F(Bufkit, FailuresLeaveNoPartialFile) {
         runlog::clear_captured();
         c.before();
         if (c.old_file) folder_.write(std::string("BUFKIT/") + c.file, "older\n");
-        EXPECT_NE(bufk(c.line), 0);
+        EXPECT_NE(bufk(c.line), kNoFailure);
         EXPECT_TRUE(logged(c.message));
         if (c.old_file) {
             EXPECT_EQ(text_of(out(c.file)), "older\n");
@@ -293,7 +294,7 @@ TEST_F(Bufkit, TwoHoursAreNotEnough) {
     BufkitAtmosphere a;
     a.hours = {0, 3};
     ASSERT_EQ(open(a), 0);
-    EXPECT_NE(bufk("BUFK STID KBWI"), 0);
+    EXPECT_NE(bufk("BUFK STID KBWI"), kNoFailure);
     EXPECT_TRUE(logged("NOT ENOUGH TIMES TO CREATE BUFKIT FILE"));
     EXPECT_FALSE(fs::exists(out("GFW_KBWI.buf")));
     EXPECT_FALSE(fs::exists(out("GFW_KBWI.buf.tmp")));
@@ -319,7 +320,7 @@ TEST_F(Bufkit, AConvertedRunStartsAtItsFirstHourOfData) {
             return static_cast<float>(111195.0 * std::cos(p.lat * std::numbers::pi / 180));
         }));
     ASSERT_EQ(open_spec(spec, "GFS1.PGD"), 0);
-    ASSERT_EQ(bufk("BUFK STID KBWI"), 0);
+    ASSERT_EQ(bufk("BUFK STID KBWI"), kNoFailure);
     const br::File f = br::read(out("GFW_KBWI.buf").string());
     ASSERT_EQ(f.profiles.size(), 3u);
     EXPECT_EQ(f.profiles[0].time, "261212/0300");
@@ -344,7 +345,7 @@ TEST_F(Bufkit, LevelAndSurfaceValues) {
     // Hour 3 has no ground height either: its profile starts at 1000 hPa.
     a.without = {"TEMP|1000|3", "HGHT| SFC|3", "PMSL| SFC|6", "PRES| SFC|6"};
     ASSERT_EQ(open(a), 0);
-    ASSERT_EQ(bufk("BUFK STID KBWI"), 0);
+    ASSERT_EQ(bufk("BUFK STID KBWI"), kNoFailure);
     const br::File f = br::read(out("GFW_KBWI.buf").string());
     ASSERT_EQ(f.profiles.size(), 2u); // no sounding for the hour without PMSL
     EXPECT_TRUE(logged(" UNABLE TO PROCESS FORECAST HOUR WITH MISSING MSL PRESSURE"));
@@ -398,7 +399,7 @@ TEST_F(Bufkit, EnsembleMembersEachHaveTheirPart) {
     other.kgds[6] = 37500;
     other.kgds[8] = other.kgds[9] = 500;
     other.kgds[7] = -100000 + 500 * (other.kgds[1] - 1); // its last column
-    EXPECT_EQ(open_spec(other, "GFS4.PGD"), -1); // another grid
+    EXPECT_EQ(open_spec(other, "GFS4.PGD"), -1);         // another grid
     int32_t nx = 0, ny = 0;
     nimbo::Status st;
     FILBLK.current_file = 1;
@@ -406,7 +407,7 @@ TEST_F(Bufkit, EnsembleMembersEachHaveTheirPart) {
     ASSERT_EQ(st, nimbo::kFileOpenedOtherGrid);
     SAVLVTM(*std::make_unique<char>('0'));
 
-    ASSERT_EQ(bufk("BUFK STID KBWI ENSMBL"), 0);
+    ASSERT_EQ(bufk("BUFK STID KBWI ENSMBL"), kNoFailure);
     EXPECT_TRUE(logged(" UNABLE TO PROCESS DATA FILES WITH DIFFERENT GRID SIZES AT THIS TIME"));
     const br::File f = br::read(out("eGFW_KBWI.buf").string());
     ASSERT_EQ(f.members.size(), 3u);
@@ -423,7 +424,7 @@ TEST_F(Bufkit, EnsembleMembersEachHaveTheirPart) {
 TEST_F(Bufkit, IndicesAreTheAnalysisOfTheHour) {
     NIMBO_REQUIRE_SHARED_DATA("stations");
     ASSERT_EQ(open(), 0);
-    ASSERT_EQ(bufk("BUFK STID KBWI"), 0);
+    ASSERT_EQ(bufk("BUFK STID KBWI"), kNoFailure);
     const br::File f = br::read(out("GFW_KBWI.buf").string());
     ASSERT_EQ(f.profiles.size(), 3u);
 
@@ -555,7 +556,7 @@ TEST_F(Bufkit, RoundTripOfAPublicFile) {
     SPCBLK.IFHR = 0;
     char listed = '0';
     SAVLVTM(listed);
-    ASSERT_EQ(bufk("BUFK STID OUN"), 0);
+    ASSERT_EQ(bufk("BUFK STID OUN"), kNoFailure);
 
     const br::File ours = br::read(out("RAP_OUN.buf").string());
     ASSERT_EQ(ours.profiles.size(), 3u);
@@ -606,7 +607,7 @@ TEST_F(Bufkit, SixHourAmountsStandInForThreeHourOnes) {
     SPCBLK.IFHR = 0;
     char listed = '0';
     SAVLVTM(listed);
-    ASSERT_EQ(bufk("BUFK STID KBWI"), 0);
+    ASSERT_EQ(bufk("BUFK STID KBWI"), kNoFailure);
     const br::File f = br::read(out("GFW_KBWI.buf").string());
     ASSERT_EQ(f.surface.size(), 3u);
     const auto& v = f.surface[0].values;

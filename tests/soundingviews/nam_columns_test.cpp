@@ -89,7 +89,7 @@ TEST_F(SoundingViews, NamColumnsShowTheLiftedIndexRichardsonAndShowalterOfTheRef
         const Reference& ref = kSharppy[n];
         SCOPED_TRACE("column " + std::to_string(n) + " " + nimbo::testing::nam_point(n));
         nimbo::Recorder skew_rec;
-        ASSERT_EQ(skewt("SKEW " + nimbo::testing::nam_point(n)), 0);
+        ASSERT_EQ(skewt("SKEW " + nimbo::testing::nam_point(n)), nimbo::kNoFailure);
         const auto skew = nimbo::testing::panel_lines(texts(skew_rec));
         nimbo::Recorder hodo_rec;
         hodograph("HODO " + nimbo::testing::nam_point(n));

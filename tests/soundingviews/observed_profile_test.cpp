@@ -72,8 +72,9 @@ class ObservedProfile : public nimbo::testing::KitTest {
         std::string error;
         ASSERT_TRUE(pw::write_obs(obs_path(), lines, error)) << error;
     }
-    int32_t collect(const std::string& line) {
-        int32_t nx = 0, ny = 0, status = -5;
+    nimbo::Status collect(const std::string& line) {
+        int32_t nx = 0, ny = 0;
+        nimbo::Status status = nimbo::Status::from_number(-5);
         nimbo::POINTPROFILE(nimbo::skewt_profile_options("SKEW"), line, nx, ny, place_, s_, status,
                             message_);
         return status;
@@ -120,7 +121,7 @@ TEST_F(ObservedProfile, ReportPartsMergedAtTheirPressures) {
     ttbb.levels.push_back(level(4, {850, 1460, 21, 14, -9999, -9999}));
     write(pw::stations_file({station("KOAX", {ttaa, ttbb, ppbb})}));
 
-    ASSERT_EQ(collect("SKEW STIDKOAX"), 0);
+    ASSERT_EQ(collect("SKEW STIDKOAX"), nimbo::kNoFailure);
     EXPECT_TRUE(place_.observed);
     EXPECT_EQ(place_.file_name, "14061619");
     EXPECT_EQ(place_.stid, "N/A"); // no station table
@@ -149,10 +150,11 @@ TEST_F(ObservedProfile, ReportPartsMergedAtTheirPressures) {
     EXPECT_NEAR(s_.sped[static_cast<std::size_t>(at(925))], -19423.06f, 0.01);
 
     // The hodograph keeps no tropopause.
-    int32_t nx = 0, ny = 0, status = -5;
+    int32_t nx = 0, ny = 0;
+    nimbo::Status status = nimbo::Status::from_number(-5);
     nimbo::POINTPROFILE(nimbo::hodograph_profile_options(), "HODO STIDKOAX", nx, ny, place_, s_,
                         status, message_);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, nimbo::kNoFailure);
     EXPECT_EQ(s_.pres[0], 965);
     EXPECT_EQ(s_.tropopause, -9999);
 }
@@ -168,7 +170,7 @@ TEST_F(ObservedProfile, GapsFilledInLnPAndTheSurfaceReport) {
     f.surface.push_back({"KTOP", "72456", {0, 0, 300, 28, 0, 0, 0}, {0, 170, 10, 960, 0, 0, 0, 0}});
     f.surface.push_back({"KOAX", "72558", {0, 0, 400, 30, 0, 0, 0}, {0, 175, 8, 961, 0, 0, 0, 0}});
     write(f);
-    ASSERT_EQ(collect("SKEW LAT41.3N LON96.4W"), 0);
+    ASSERT_EQ(collect("SKEW LAT41.3N LON96.4W"), nimbo::kNoFailure);
     ASSERT_EQ(s_.n, 5);
     const auto l = [](float p) { return std::log(p); };
     const float d850 = -30 + (10 - -30) * (l(850) - l(500)) / (l(1000) - l(500));
@@ -183,7 +185,7 @@ TEST_F(ObservedProfile, GapsFilledInLnPAndTheSurfaceReport) {
     // Kind 3: the station's report replaces level 1, its dew point stays.
     nimbo::OBSFLG = 3;
     nimbo::runlog::clear_captured();
-    ASSERT_EQ(collect("SKEW STIDKOAX"), 0);
+    ASSERT_EQ(collect("SKEW STIDKOAX"), nimbo::kNoFailure);
     EXPECT_EQ(s_.pres[0], 961);
     EXPECT_EQ(s_.hght[0], 400);
     EXPECT_EQ(s_.temp[0], 30);
@@ -202,18 +204,18 @@ TEST_F(ObservedProfile, StationBlocksMissingFilesAndHostileFiles) {
     // An unknown station; the block after a non-TTAA part is compared again.
     write(pw::stations_file({station("KOAX", {{"TTBB", {}, {}}}), station("KTOP", {ttaa})}));
     for (const char* line : {"SKEW STIDKXYZ", "SKEW STIDKOAX"}) {
-        EXPECT_EQ(collect(line), 2) << line;
+        EXPECT_EQ(collect(line), nimbo::kPointStationUnknown) << line;
         EXPECT_EQ(message_, " ---- STATION NOT FOUND - TRY AGAIN  ----  ");
     }
     write(pw::stations_file(
         {station("KOAX", {{"TTBB", {}, {}}}), station("KTOP", {ttaa}), station(" OAX", {ttaa})}));
-    EXPECT_EQ(collect("SKEW STIDKOAX"), 0);
+    EXPECT_EQ(collect("SKEW STIDKOAX"), nimbo::kNoFailure);
     EXPECT_EQ(s_.n, 2);
     EXPECT_EQ(place_.request.stid, "KOAX"); // a leading blank read as K
 
     // No observation file: the empty profile, and no file made.
     std::filesystem::remove(obs_path());
-    EXPECT_EQ(collect("SKEW STIDKOAX"), 0);
+    EXPECT_EQ(collect("SKEW STIDKOAX"), nimbo::kNoFailure);
     EXPECT_EQ(s_.n, 0);
     EXPECT_FALSE(std::filesystem::exists(obs_path()));
 
@@ -223,7 +225,7 @@ TEST_F(ObservedProfile, StationBlocksMissingFilesAndHostileFiles) {
         many.levels.push_back(level(32, {1000.0f - 3.0f * static_cast<float>(k), 0, 0, 0, 0, 0}));
     write(pw::stations_file({station("KOAX", {many})}));
     nimbo::runlog::clear_captured();
-    EXPECT_EQ(collect("SKEW STIDKOAX"), 0);
+    EXPECT_EQ(collect("SKEW STIDKOAX"), nimbo::kNoFailure);
     EXPECT_EQ(s_.n, 200);
     const auto& log = nimbo::runlog::captured();
     EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& l) {
@@ -236,11 +238,11 @@ TEST_F(ObservedProfile, StationBlocksMissingFilesAndHostileFiles) {
         if (l.find("          2") != std::string::npos) l = "  999999999";
     lines.push_back(" 32.   xx");
     write(lines);
-    EXPECT_EQ(collect("SKEW STIDKOAX"), 0);
+    EXPECT_EQ(collect("SKEW STIDKOAX"), nimbo::kNoFailure);
     EXPECT_EQ(s_.n, 2);
     lines.resize(lines.size() - 6);
     write(lines);
-    EXPECT_EQ(collect("SKEW STIDKOAX"), 0);
+    EXPECT_EQ(collect("SKEW STIDKOAX"), nimbo::kNoFailure);
     EXPECT_EQ(s_.n, 1);
 }
 
@@ -268,7 +270,7 @@ TEST_F(ObservedProfile, ReportWithWindLevelsAnalysedAsTheWholeSounding) {
     }
     const auto analysed = [&](const std::vector<pw::ObsPart>& parts) {
         write(pw::stations_file({station("KOAX", parts)}));
-        EXPECT_EQ(collect("SKEW STIDKOAX"), 0);
+        EXPECT_EQ(collect("SKEW STIDKOAX"), nimbo::kNoFailure);
         nimbo::PCLBLK.parcel = 1;
         return nimbo::analyse_view_profile(s_);
     };

@@ -210,11 +210,13 @@ TEST_F(PointLocation, MessagesLeaveTheStatusAndTheLine) {
     const std::string copy = line;
     nimbo::PointPlace place;
     nimbo::PointSounding sounding;
-    int32_t nx = 30, ny = 20, status = 77;
+    int32_t nx = 30, ny = 20;
+    const nimbo::Status handed = nimbo::Status::from_number(77);
+    nimbo::Status status = handed;
     nimbo::C90 message;
     nimbo::POINTPROFILE(nimbo::skewt_profile_options("SKEW"), line, nx, ny, place, sounding, status,
                         message);
-    EXPECT_EQ(status, 77);
+    EXPECT_EQ(status, handed);
     EXPECT_EQ(message, "MISSING PROPER LONGITUDE");
     EXPECT_EQ(line, copy);
     EXPECT_EQ(sounding.n, 0);

@@ -86,9 +86,13 @@ class PointProfile : public nimbo::testing::KitTest {
         char st = '0';
         SAVLVTM(st);
     }
-    int32_t collect(const std::string& line,
-                    const nimbo::PointProfileOptions& o = nimbo::skewt_profile_options("SKEW")) {
-        int32_t nx = 30, ny = 20, status = -5;
+    // A status POINTPROFILE never gives: what a message leaves as handed.
+    static constexpr nimbo::Status kHanded = nimbo::Status::from_number(-5);
+    nimbo::Status
+    collect(const std::string& line,
+            const nimbo::PointProfileOptions& o = nimbo::skewt_profile_options("SKEW")) {
+        int32_t nx = 30, ny = 20;
+        nimbo::Status status = kHanded;
         nimbo::POINTPROFILE(o, line, nx, ny, place_, sounding_, status, message_);
         nx_ = nx;
         EXPECT_EQ(nimbo::SPCBLK.LVL, nimbo::C4(" 500"));
@@ -128,7 +132,8 @@ void PointProfile::expect_analytic(Grid grid) {
     } else {
         open(nimbo::testing::latlon_test_grid());
     }
-    ASSERT_EQ(collect(turned ? "SKEW LAT23.00N LON124.00W" : "SKEW LAT49.50N LON110.50W"), 0);
+    ASSERT_EQ(collect(turned ? "SKEW LAT23.00N LON124.00W" : "SKEW LAT49.50N LON110.50W"),
+              nimbo::kNoFailure);
     if (!turned) {
         EXPECT_FLOAT_EQ(place_.grid_x, 20.5f);
         EXPECT_FLOAT_EQ(place_.grid_y, 11.5f);
@@ -173,33 +178,33 @@ TEST_F(PointProfile, GriddedProfileOnALambertGridHasEarthRelativeWinds) {
 TEST_F(PointProfile, WindowAtTheEdgeOffTheGridAndTheLevelList) {
     open(nimbo::testing::latlon_test_grid());
     // The last column: a window of four columns.
-    ASSERT_EQ(collect("SKEW LAT49.00N LON101.00W"), 0);
+    ASSERT_EQ(collect("SKEW LAT49.00N LON101.00W"), nimbo::kNoFailure);
     EXPECT_EQ(nx_, 4);
     EXPECT_EQ(sounding_.n, 10);
     EXPECT_EQ(place_.grid_x_text, "   30");
-    // Beyond it: status 1 and the off-grid line.
-    EXPECT_EQ(collect("SKEW LAT49.00N LON100.50W"), 1);
+    // Beyond it: kPointOffGrid and the off-grid line.
+    EXPECT_EQ(collect("SKEW LAT49.00N LON100.50W"), nimbo::kPointOffGrid);
     EXPECT_EQ(message_, " ---- GRID POINT NOT FOUND - GRID LOCATION OFF GRID ----  ");
     // A grid point typed as such.
-    ASSERT_EQ(collect("SKEW X12Y5"), 0);
+    ASSERT_EQ(collect("SKEW X12Y5"), nimbo::kNoFailure);
     EXPECT_EQ(place_.grid_x_text, "   12");
     EXPECT_EQ(place_.stid, "");
 
     // Five level codes (the surface and four pressure levels) are not
     // enough; six are.
     open(nimbo::testing::latlon_test_grid(), "", 4);
-    EXPECT_EQ(collect("SKEW LAT49.50N LON110.50W"), -5);
+    EXPECT_EQ(collect("SKEW LAT49.50N LON110.50W"), kHanded);
     EXPECT_EQ(message_, "NOT ENOUGH LEVELS TO PLOT DISPLAY");
     open(nimbo::testing::latlon_test_grid(), "", 5);
-    EXPECT_EQ(collect("SKEW LAT49.50N LON110.50W"), 0);
+    EXPECT_EQ(collect("SKEW LAT49.50N LON110.50W"), nimbo::kNoFailure);
     EXPECT_EQ(sounding_.n, 5);
 
     // A level list that cannot be read.
     std::filesystem::resize_file(nimbo::resolve("CURRLEV.DSP"), 25);
-    EXPECT_EQ(collect("SKEW LAT49.50N LON110.50W"), -5);
+    EXPECT_EQ(collect("SKEW LAT49.50N LON110.50W"), kHanded);
     EXPECT_EQ(message_, " ****ERROR READING PARMETERS FROM CURRLEV.DSP");
     std::filesystem::remove(nimbo::resolve("CURRLEV.DSP"));
-    EXPECT_EQ(collect("SKEW LAT49.50N LON110.50W"), -5);
+    EXPECT_EQ(collect("SKEW LAT49.50N LON110.50W"), kHanded);
     EXPECT_EQ(message_, " ****ERROR OPENING CURRLEV.DSP");
 }
 
@@ -207,7 +212,7 @@ TEST_F(PointProfile, TephigramSetTakesTheSkewTsProfileAndRefusesACollapsedWindow
     // The profile the skew-T takes: a level whose pressure field is missing
     // drops out of both.
     open(nimbo::testing::latlon_test_grid(), " 700");
-    ASSERT_EQ(collect("SKEW LAT49.50N LON110.50W"), 0);
+    ASSERT_EQ(collect("SKEW LAT49.50N LON110.50W"), nimbo::kNoFailure);
     const nimbo::PointSounding skew = sounding_;
     const auto state = [] {
         const auto& n = nimbo::NAVBLK;
@@ -226,7 +231,7 @@ TEST_F(PointProfile, TephigramSetTakesTheSkewTsProfileAndRefusesACollapsedWindow
     const std::vector<double> before = state();
     const auto teph = nimbo::tephigram_profile_options();
     nimbo::runlog::clear_captured();
-    ASSERT_EQ(collect("TEPH LAT49.50N LON110.50W", teph), 0);
+    ASSERT_EQ(collect("TEPH LAT49.50N LON110.50W", teph), nimbo::kNoFailure);
     EXPECT_EQ(state(), before);
     EXPECT_EQ(sounding_.n, 9);
     for (const nimbo::PointSounding::Column c : nimbo::PointSounding::kColumns)
@@ -236,7 +241,7 @@ TEST_F(PointProfile, TephigramSetTakesTheSkewTsProfileAndRefusesACollapsedWindow
 
     // A sub-window of one column: the window about the point collapses.
     nimbo::NAVBLK.IXS = 30;
-    EXPECT_EQ(collect("TEPH LAT49.00N LON101.00W", teph), 99);
+    EXPECT_EQ(collect("TEPH LAT49.00N LON101.00W", teph), nimbo::kCollapsedWindow);
     EXPECT_EQ(message_, " ---- GRID POINT NOT FOUND - GRID LOCATION OFF GRID ----  ");
     EXPECT_TRUE(nimbo::runlog::captured_contains("TEPHIGRAM: (SUBSET) .. POINT IS OFF THE GRID"));
 }
@@ -244,7 +249,7 @@ TEST_F(PointProfile, TephigramSetTakesTheSkewTsProfileAndRefusesACollapsedWindow
 TEST_F(PointProfile, LevelsWithoutPressureDropOutAligned) {
     for (const char* gone : {" 700", "1000"}) {
         open(nimbo::testing::latlon_test_grid(), gone);
-        ASSERT_EQ(collect("SKEW LAT49.50N LON110.50W"), 0) << gone;
+        ASSERT_EQ(collect("SKEW LAT49.50N LON110.50W"), nimbo::kNoFailure) << gone;
         ASSERT_EQ(sounding_.n, 9) << gone;
         for (int32_t k = 0; k < 9; ++k) {
             const float p = sounding_.pres[k];
@@ -257,7 +262,8 @@ TEST_F(PointProfile, LevelsWithoutPressureDropOutAligned) {
     }
     // The hodograph likewise.
     open(nimbo::testing::latlon_test_grid(), " 700");
-    ASSERT_EQ(collect("HODO LAT49.50N LON110.50W", nimbo::hodograph_profile_options()), 0);
+    ASSERT_EQ(collect("HODO LAT49.50N LON110.50W", nimbo::hodograph_profile_options()),
+              nimbo::kNoFailure);
     EXPECT_EQ(sounding_.n, 9);
     EXPECT_NE(sounding_.pres[3], 700);
 }

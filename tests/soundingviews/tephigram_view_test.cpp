@@ -52,7 +52,7 @@ constexpr const char* kPoint = "TEPH LAT35.50N LON97.50W";
 TEST_F(TephigramView, DiagramMarksWindsAndPanelOfAModelProfile) {
     open();
     nimbo::Recorder rec;
-    ASSERT_EQ(tephigram(kPoint), 0);
+    ASSERT_EQ(tephigram(kPoint), nimbo::kNoFailure);
     // The box of an 800 x 600 panel, the diagram kind and the range.
     expect_panel_box();
     EXPECT_EQ(SKWBLK.kind, 0);
@@ -127,7 +127,7 @@ TEST_F(TephigramView, DiagramMarksWindsAndPanelOfAModelProfile) {
 
     // The mixed-layer parcel names its marks.
     nimbo::Recorder ml;
-    ASSERT_EQ(tephigram("TEPH LAT35.50N LON97.50W MLSI"), 0);
+    ASSERT_EQ(tephigram("TEPH LAT35.50N LON97.50W MLSI"), nimbo::kNoFailure);
     EXPECT_EQ(nimbo::PCLBLK.parcel, 2);
     ASSERT_FALSE(marks(ml).empty());
     EXPECT_EQ(marks(ml)[0].first, "--MLLPL ");
@@ -139,16 +139,18 @@ TEST_F(TephigramView, MessagesEndTheViewWithoutDrawing) {
     struct Case {
         const char* line;
         const char* message;
-        int32_t status;
+        nimbo::Status status;
         bool pause; // the messages about the line pause a second
     };
     for (const Case& c : {
-             Case{"TEPH", "MISSING PROPER STATION COMMAND", -5, true},
-             Case{"TEPHX", "TEPH - NO LOCATION INFORMATION ENTERED", -5, true},
-             Case{"TEPH STID BW", "UNABLE TO LOCATE 3-LETTER STATION ID", -5, true},
-             Case{"TEPH STIDKOAX", " ---- STATION NOT FOUND - TRY AGAIN  ----  ", 2, false},
+             Case{"TEPH", "MISSING PROPER STATION COMMAND", kHanded, true},
+             Case{"TEPHX", "TEPH - NO LOCATION INFORMATION ENTERED", kHanded, true},
+             Case{"TEPH STID BW", "UNABLE TO LOCATE 3-LETTER STATION ID", kHanded, true},
+             Case{"TEPH STIDKOAX", " ---- STATION NOT FOUND - TRY AGAIN  ----  ",
+                  nimbo::kPointStationUnknown, false},
              Case{"TEPH LAT35.50N LON80.50W",
-                  " ---- GRID POINT NOT FOUND - GRID LOCATION OFF GRID ----  ", 1, false},
+                  " ---- GRID POINT NOT FOUND - GRID LOCATION OFF GRID ----  ",
+                  nimbo::kPointOffGrid, false},
          }) {
         nimbo::runlog::clear_captured();
         nimbo::Recorder rec;
@@ -171,7 +173,7 @@ TEST_F(TephigramView, PanelColumnsFollowTheBoxTop) {
         nimbo::PNLBLK.width = 1400;
         nimbo::PNLBLK.height = height;
         nimbo::Recorder rec;
-        ASSERT_EQ(tephigram(kPoint), 0) << height;
+        ASSERT_EQ(tephigram(kPoint), nimbo::kNoFailure) << height;
         ASSERT_EQ(SKWBLK.top, height - 50);
         float x = 0, y = 0;
         IGrUnitsFromPixels(static_cast<float>(SKWBLK.right - 30 + offset), 0, x, y);
@@ -197,7 +199,7 @@ TEST_F(TephigramView, LeavesASectionDisplayFirst) {
     nimbo::SPCBLK.LVL = nimbo::C4("PV20");
     nimbo::PNLBLK.view = 'X';
     WMenuSetState(nimbo::kChooseCrossSectionDisplay, nimbo::kItemChecked, 1);
-    ASSERT_EQ(tephigram(kPoint), 0);
+    ASSERT_EQ(tephigram(kPoint), nimbo::kNoFailure);
     EXPECT_TRUE(m.plan && !m.xsect);
     EXPECT_EQ(m.xsect_size, 1);
     EXPECT_EQ(nimbo::PNLBLK.view, 'M');
@@ -216,7 +218,7 @@ TEST_F(TephigramView, ObservedSoundingOfTheTestReport) {
         // diagram and the panel drawn.
         nimbo::runlog::clear_captured();
         nimbo::Recorder bare;
-        ASSERT_EQ(tephigram("TEPH STIDKOAX"), 0);
+        ASSERT_EQ(tephigram("TEPH STIDKOAX"), nimbo::kNoFailure);
         EXPECT_TRUE(nimbo::runlog::captured_contains("OBSERVATION FILE NOT FOUND"));
         EXPECT_FALSE(std::filesystem::exists(report_file()));
         EXPECT_FALSE(bare.named("IGrPolyLine").empty());
@@ -230,7 +232,7 @@ TEST_F(TephigramView, ObservedSoundingOfTheTestReport) {
     write_test_station();
 
     nimbo::Recorder rec;
-    ASSERT_EQ(tephigram("TEPH STIDKOAX"), 0);
+    ASSERT_EQ(tephigram("TEPH STIDKOAX"), nimbo::kNoFailure);
     ASSERT_EQ(drawn_with(rec, "OBS DATA").size(), 1u);
     EXPECT_EQ(drawn_with(rec, "OBS DATA").front().substr(0, 18), "OBS DATA   9      ");
     EXPECT_TRUE(drew(rec, "STATION ID :  KOAX /725580 - OMAHA/VALLEY"));
@@ -251,7 +253,7 @@ TEST_F(TephigramView, ObservedSoundingOfTheTestReport) {
 
     // A station the file does not hold.
     nimbo::Recorder none;
-    EXPECT_EQ(tephigram("TEPH STIDKDDC"), 2);
+    EXPECT_EQ(tephigram("TEPH STIDKDDC"), nimbo::kPointStationUnknown);
     EXPECT_TRUE(none.named("IGrPolyLine").empty());
 }
 

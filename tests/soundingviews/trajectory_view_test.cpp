@@ -73,10 +73,11 @@ class TrajectoryView : public nimbo::testing::SoundingViews {
         lat_lon_pixel(lat, lon, px, py);
         return near_colour(static_cast<int32_t>(px), static_cast<int32_t>(py), colour);
     }
-    int32_t traj(const std::string& line) {
+    Status traj(const std::string& line) {
         CMPLIN = C555(line);
         C90 message;
-        int32_t nx = 0, ny = 0, status = -5;
+        int32_t nx = 0, ny = 0;
+        Status status = kHanded;
         PLOTTRAJECTORY(nullptr, nx, ny, message, status);
         return status;
     }

@@ -57,21 +57,23 @@ class SoundingViews : public DiagramTest {
         char st = '0';
         SAVLVTM(st);
     }
-    int32_t skewt(const std::string& line, int32_t mode = 1, int32_t status = -5) {
+    // A status no view gives: what a message leaves as the caller handed it.
+    static constexpr Status kHanded = Status::from_number(-5);
+    Status skewt(const std::string& line, int32_t mode = 1, Status status = kHanded) {
         C555 text(line);
         int32_t nx = 21, ny = 16;
         SKEWT(nullptr, nx, ny, text, mode, status);
         EXPECT_EQ(text, C555(line)); // the caller's line is never written
         return status;
     }
-    int32_t tephigram(const std::string& line, int32_t status = -5) {
+    Status tephigram(const std::string& line, Status status = kHanded) {
         C555 text(line);
         int32_t nx = 21, ny = 16;
         TEPHIGRAM(nx, ny, text, status);
         EXPECT_EQ(text, C555(line));
         return status;
     }
-    int32_t hodograph(const std::string& line, int32_t status = -5) {
+    Status hodograph(const std::string& line, Status status = kHanded) {
         C555 text(line);
         int32_t nx = 21, ny = 16;
         HODOGRAPH(nullptr, nx, ny, text, status);

@@ -55,7 +55,7 @@ constexpr const char* kPoint = "SKEW LAT35.50N LON97.50W";
 TEST_F(SoundingViews, SkewTDrawsTheDiagramMarksAndPanel) {
     open();
     nimbo::Recorder rec;
-    ASSERT_EQ(skewt(kPoint), 0);
+    ASSERT_EQ(skewt(kPoint), nimbo::kNoFailure);
     EXPECT_EQ(SKWBLK.kind, 1);
     EXPECT_EQ(nimbo::WRKNAM.parameter_code, 1000);
     expect_panel_box();
@@ -87,7 +87,7 @@ TEST_F(SoundingViews, SkewTDrawsTheDiagramMarksAndPanel) {
 
     // STUV through the same path.
     nimbo::Recorder stuve;
-    ASSERT_EQ(skewt("STUV LAT35.50N LON97.50W", 2), 0);
+    ASSERT_EQ(skewt("STUV LAT35.50N LON97.50W", 2), nimbo::kNoFailure);
     EXPECT_EQ(SKWBLK.kind, 2);
     EXPECT_EQ(drawn_with(stuve, "--MULPL").size(), 1u);
 }
@@ -100,7 +100,7 @@ TEST_F(SoundingViews, SkewTMarginsParcelMarksAndMissingLevels) {
          std::vector<std::pair<int32_t, int32_t>>{{530, 10}, {531, 50}}) {
         nimbo::open_window(nimbo::kMainWindow, 800, height);
         nimbo::PNLBLK.height = height;
-        ASSERT_EQ(skewt(kPoint), 0) << height;
+        ASSERT_EQ(skewt(kPoint), nimbo::kNoFailure) << height;
         EXPECT_EQ(SKWBLK.top, height - margin);
         EXPECT_EQ(SKWBLK.bottom, margin);
         EXPECT_EQ(SKWBLK.left, margin);
@@ -109,7 +109,7 @@ TEST_F(SoundingViews, SkewTMarginsParcelMarksAndMissingLevels) {
     nimbo::open_window(nimbo::kMainWindow, kWidth, kHeight);
     nimbo::PNLBLK.height = kHeight;
     nimbo::Recorder rec;
-    ASSERT_EQ(skewt("SKEW LAT35.50N LON97.50W MLSI"), 0);
+    ASSERT_EQ(skewt("SKEW LAT35.50N LON97.50W MLSI"), nimbo::kNoFailure);
     EXPECT_EQ(nimbo::PCLBLK.parcel, 2);
     EXPECT_EQ(drawn_with(rec, "--MLLPL ").size(), 1u);
     EXPECT_TRUE(drawn_with(rec, "--MULPL").empty());
@@ -121,15 +121,17 @@ TEST_F(SoundingViews, SkewTMarginsParcelMarksAndMissingLevels) {
 
 TEST_F(SoundingViews, MessagesEndTheViewsWithoutDrawing) {
     open();
-    for (const auto& [line, expected] : std::vector<std::pair<std::string, int32_t>>{
-             {"SKEW", -5}, {"SKEW FOO", -5}, {"SKEW LAT35.50N LON80.50W", 1}}) {
+    for (const auto& [line, expected] : std::vector<std::pair<std::string, nimbo::Status>>{
+             {"SKEW", kHanded},
+             {"SKEW FOO", kHanded},
+             {"SKEW LAT35.50N LON80.50W", nimbo::kPointOffGrid}}) {
         nimbo::Recorder rec;
         EXPECT_EQ(skewt(line), expected) << line;
         EXPECT_TRUE(rec.named("IGrPolyLine").empty() && rec.named("IGrLineTo").empty()) << line;
     }
     EXPECT_EQ(nimbo::WRKNAM.parameter_code, 0); // no sounding was analysed
     nimbo::Recorder rec;
-    EXPECT_EQ(hodograph("HODO"), -5);
+    EXPECT_EQ(hodograph("HODO"), kHanded);
     EXPECT_TRUE(rec.named("IGrLineTo").empty());
     EXPECT_TRUE(nimbo::runlog::captured_contains("HODO - NO LOCATION INFORMATION ENTERED"));
 }
@@ -141,7 +143,7 @@ TEST_F(SoundingViews, HodographRingsTraceAndPanel) {
          std::vector<std::pair<int32_t, int32_t>>{{50, 5}, {60, 10}}) {
         nimbo::SETBLK.max_ring = maximum;
         nimbo::Recorder rec;
-        ASSERT_EQ(hodograph("HODO LAT35.50N LON97.50W"), 0) << maximum;
+        ASSERT_EQ(hodograph("HODO LAT35.50N LON97.50W"), nimbo::kNoFailure) << maximum;
         // The ring labels: rings every 5 knots for a maximum of 50, every 10
         // for 60, each labelled once (or every second, third ... one where
         // their labels would touch) as far as the box reaches, the
@@ -171,7 +173,7 @@ TEST_F(SoundingViews, HodographRingsTraceAndPanel) {
     // The right mover's marker lies at the panel's storm motion: the panel
     // shows it in the trace's knots.
     nimbo::Recorder rec;
-    ASSERT_EQ(hodograph("HODO LAT35.50N LON97.50W"), 0);
+    ASSERT_EQ(hodograph("HODO LAT35.50N LON97.50W"), nimbo::kNoFailure);
     float dir = -1, spd = -1;
     for (const std::string& t : texts(rec)) {
         const std::string label = "BUNKERS RM STORM MOTION (DIR/SPD):";
@@ -232,14 +234,14 @@ TEST_F(SoundingViews, HodographOfACalmProfileAndOfAMissingComponent) {
     calm.u = calm.v = [](float) { return 0.0f; };
     open(calm);
     nimbo::SETBLK.ring_scaling = 1; // automatic: no speed above 0
-    ASSERT_EQ(hodograph("HODO LAT35.50N LON97.50W"), 0);
+    ASSERT_EQ(hodograph("HODO LAT35.50N LON97.50W"), nimbo::kNoFailure);
     EXPECT_EQ(HODBLK.range, 2); // drawn with a range of 1
 
     Atmosphere gap;
     gap.no_ugrd = " 700";
     open(gap);
     nimbo::Recorder rec;
-    ASSERT_EQ(hodograph("HODO LAT35.50N LON97.50W"), 0);
+    ASSERT_EQ(hodograph("HODO LAT35.50N LON97.50W"), nimbo::kNoFailure);
     const float* level = nullptr;
     for (int32_t k = 0; k < nimbo::SNDBLK.count; ++k)
         if (nimbo::SNDBLK.levels[static_cast<std::size_t>(k)][0] == 700)
@@ -272,12 +274,12 @@ TEST_F(SoundingViews, HodographTakesTheDiagramsProfile) {
     a.u = [](float p) { return p == 958 ? 100.0f : 10.0f; };
     open(a);
     nimbo::Recorder diagram;
-    ASSERT_EQ(skewt("SKEW LAT35.50N LON97.50W"), 0);
+    ASSERT_EQ(skewt("SKEW LAT35.50N LON97.50W"), nimbo::kNoFailure);
     const auto levels = nimbo::SNDBLK.levels;
     const int32_t count = nimbo::SNDBLK.count;
     ASSERT_GT(count, 100);
     nimbo::Recorder hodo;
-    ASSERT_EQ(hodograph("HODO LAT35.50N LON97.50W"), 0);
+    ASSERT_EQ(hodograph("HODO LAT35.50N LON97.50W"), nimbo::kNoFailure);
     ASSERT_EQ(nimbo::SNDBLK.count, count);
     for (int32_t k = 0; k < count; ++k)
         for (std::size_t c = 0; c < 6; ++c)
@@ -304,17 +306,17 @@ TEST_F(SoundingViews, ObservedLayoutOnTheTestSounding) {
         // No observation file: an empty profile still draws the background
         // and the panel, with the analysis values missing.
         nimbo::Recorder empty;
-        ASSERT_EQ(skewt("SKEW STIDKOAX"), 0);
+        ASSERT_EQ(skewt("SKEW STIDKOAX"), nimbo::kNoFailure);
         EXPECT_EQ(drawn_with(empty, "CAPE:").size(), 1u);
         EXPECT_FALSE(empty.named("IGrLineTo").empty());
-        ASSERT_EQ(hodograph("HODO STIDKOAX"), 0);
+        ASSERT_EQ(hodograph("HODO STIDKOAX"), nimbo::kNoFailure);
     }
     std::string error;
     ASSERT_TRUE(pw::write_obs(report_file(), pw::obs_lines(oax_report()), error)) << error;
     write_test_station();
 
     nimbo::Recorder rec;
-    ASSERT_EQ(skewt("SKEW STIDKOAX"), 0);
+    ASSERT_EQ(skewt("SKEW STIDKOAX"), nimbo::kNoFailure);
     const auto t = texts(rec);
     ASSERT_EQ(drawn_with(rec, "OBS DATA").size(), 1u);
     EXPECT_EQ(drawn_with(rec, "OBS DATA").front().substr(0, 18), "OBS DATA   9      ");
@@ -332,7 +334,7 @@ TEST_F(SoundingViews, ObservedLayoutOnTheTestSounding) {
     nimbo::OBSFLG = 3;
     nimbo::runlog::clear_captured();
     nimbo::Recorder hodo;
-    ASSERT_EQ(hodograph("HODO STIDKOAX"), 0);
+    ASSERT_EQ(hodograph("HODO STIDKOAX"), nimbo::kNoFailure);
     EXPECT_TRUE(nimbo::runlog::captured_contains("HODOGRAPH: GOT SURFACE STATION UPDATE!!"));
     EXPECT_EQ(nimbo::SNDBLK.levels[0][0], 964);
     EXPECT_EQ(drawn_with(hodo, "OBS DATA").size(), 1u);
@@ -341,7 +343,7 @@ TEST_F(SoundingViews, ObservedLayoutOnTheTestSounding) {
     // A station the table does not know: the model layout.
     std::filesystem::remove(folder_.path() / "DATA/STNID.DAT");
     nimbo::Recorder model;
-    ASSERT_EQ(skewt("SKEW STIDKOAX"), 0);
+    ASSERT_EQ(skewt("SKEW STIDKOAX"), nimbo::kNoFailure);
     EXPECT_EQ(drawn_with(model, "MODEL DATA").size(), 1u);
     EXPECT_TRUE(drawn_with(model, "OBS DATA").empty());
 }
@@ -366,10 +368,10 @@ TEST_F(SoundingViews, SkewTAndTephigramOfTheTestReportShowTheReferenceAnalysis) 
     ASSERT_TRUE(pw::write_obs(report_file(), pw::obs_lines(report), error)) << error;
     write_test_station();
     nimbo::Recorder skew_rec;
-    ASSERT_EQ(skewt("SKEW STIDKOAX"), 0);
+    ASSERT_EQ(skewt("SKEW STIDKOAX"), nimbo::kNoFailure);
     const auto skew = nimbo::testing::panel_lines(texts(skew_rec));
     nimbo::Recorder teph_rec;
-    ASSERT_EQ(tephigram("TEPH STIDKOAX"), 0);
+    ASSERT_EQ(tephigram("TEPH STIDKOAX"), nimbo::kNoFailure);
     const auto teph = nimbo::testing::panel_lines(texts(teph_rec));
     int shared = 0;
     const auto differ = nimbo::testing::differing_lines(skew, teph, shared);
@@ -421,14 +423,14 @@ TEST_F(SoundingViews, SkewTAndTephigramOfTheTestReportShowTheReferenceAnalysis) 
 TEST_F(SoundingViews, NoPanelOfTheSampleShowsAMissingValueAsANumber) {
     open_file(pw::sample_spec(), 12);
     const std::string point = "LAT40.00N LON100.00W";
-    const std::vector<std::function<int32_t()>> views = {
+    const std::vector<std::function<nimbo::Status()>> views = {
         [&] { return skewt("SKEW " + point); },
         [&] { return skewt("STUV LAT30.00N LON90.00W", 2); },
         [&] { return tephigram("TEPH " + point); }, [&] { return hodograph("HODO " + point); }};
     for (std::size_t k = 0; k < views.size(); ++k) {
         SCOPED_TRACE(k);
         nimbo::Recorder rec;
-        views[k](); // the hodograph's status is its parcel's (1: no free convection)
+        views[k](); // the hodograph's status is its parcel's (kViewNoFreeConvection)
         const auto t = texts(rec);
         EXPECT_GE(t.size(), 20u);
         for (const std::string& line : t)

@@ -142,6 +142,25 @@ inline constexpr Status kTooManyLayers =
 inline constexpr Status kCollapsedWindow =
     Status::from_number(99); // the fetch window about a point collapsed
 
+// The sounding analysis (sounding/analysis): the columns of the display
+// grid (GETPARCEL): the level list cannot be opened or read; fewer than 5
+// levels.
+inline constexpr Status kColumnLevelsUnreadable = Status::from_number(1);
+inline constexpr Status kColumnTooFewLevels = Status::from_number(2);
+
+// The point views (soundingviews): the point is off the grid; the station
+// is unknown (to the station table or the observation file).
+inline constexpr Status kPointOffGrid = Status::from_number(1);
+inline constexpr Status kPointStationUnknown = Status::from_number(2);
+// The convective analysis of a view's profile: the parcel has no level of
+// free convection (CAPE -1, CIN 1).
+inline constexpr Status kViewNoFreeConvection = Status::from_number(1);
+// BUFKIT: the export ended without a file (1 reads as success).
+inline constexpr Status kBufkitNoFile = Status::from_number(2);
+// The export's own, before it becomes kBufkitNoFile: the file cannot be
+// written.
+inline constexpr Status kBufkitUnwritable = Status::from_number(-2);
+
 // The section set-ups (sections/section_setup.h): the section was
 // re-established, or none is defined (back to the plan view); a time
 // section's point off the time view's window.

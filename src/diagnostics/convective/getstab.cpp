@@ -108,7 +108,8 @@ void stability_grid(const C10& name, float* grid, int32_t slot, int32_t nx, int3
         // A large grid's columns a band of rows at a time, each band
         // analysed as it comes.
         std::optional<ColumnGrid> analysis;
-        status = collect_column_bands(nx, ny, 1, winds, kBandBytes, [&](const ColumnBand& band) {
+        Status banded;
+        banded = collect_column_bands(nx, ny, 1, winds, kBandBytes, [&](const ColumnBand& band) {
             if (!analysis) {
                 announce();
                 if (entry->name == "LFTDX") lifted_index.emplace(name);
@@ -116,6 +117,7 @@ void stability_grid(const C10& name, float* grid, int32_t slot, int32_t nx, int3
             }
             analysis->analyse(out + band.first, band.column, band.nlev, band.points);
         });
+        status = banded.number();
         if (status != 0) unable();
         return finish();
     }
@@ -123,7 +125,9 @@ void stability_grid(const C10& name, float* grid, int32_t slot, int32_t nx, int3
     ColumnStore column;
     std::vector<float> zsfc;
     LevelColumn codes{};
-    GETPARCEL(column, nlev, codes, zsfc, nx, ny, 1, status, winds);
+    Status collected;
+    GETPARCEL(column, nlev, codes, zsfc, nx, ny, 1, collected, winds);
+    status = collected.number();
     if (status != 0) {
         unable();
         return finish();

@@ -357,7 +357,9 @@ void GETSHEAR(const C10& name, float* grid, int16_t nslot, const C4& btm, const 
         zsfc.assign(points, GMISS);
     } else {
         LevelColumn codes{};
-        GETPARCEL(column, nlev, codes, zsfc, nx, ny, 1, iret);
+        Status collected;
+        GETPARCEL(column, nlev, codes, zsfc, nx, ny, 1, collected);
+        iret = collected.number();
         if (iret != 0) {
             runlog::line(std::string(kUnable) +
                          (iret == 1 ? "UNABLE TO OPEN FILE" : "NOT ENOUGH LEVELS"));

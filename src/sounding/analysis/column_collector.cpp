@@ -335,9 +335,10 @@ void release_kept_column_store() noexcept {
 namespace {
 
 // The level list, ordered (mode 1: the surface, the boundary layers by
-// depth and the pressure levels; else the pressure levels only). ierr: 0;
-// 1 the list cannot be had; 2 fewer than 5 levels.
-int32_t order_levels(int16_t mode, nimbo::LevelColumn& codes, int32_t& n) {
+// depth and the pressure levels; else the pressure levels only). ierr:
+// kNoFailure; kColumnLevelsUnreadable the list cannot be had;
+// kColumnTooFewLevels fewer than 5 levels.
+nimbo::Status order_levels(int16_t mode, nimbo::LevelColumn& codes, int32_t& n) {
     char saved = '0';
     SAVLVTM(saved);
     std::vector<C4> list;
@@ -346,7 +347,7 @@ int32_t order_levels(int16_t mode, nimbo::LevelColumn& codes, int32_t& n) {
     if (const std::string failure = nimbo::constlevels::read_level_list_quietly(list);
         !failure.empty()) {
         WTVLMLN(0, failure);
-        return 1;
+        return nimbo::kColumnLevelsUnreadable;
     }
     int32_t nsfcbl = 0;
     const auto count = static_cast<int32_t>(list.size());
@@ -357,20 +358,20 @@ int32_t order_levels(int16_t mode, nimbo::LevelColumn& codes, int32_t& n) {
         ORDERLEVELNONBL(list, count, codes, values, n, nsfcbl);
     }
     nimbo::runlog::line((ListLine("GETPARCEL: LEVEL COUNT = ") << n).str());
-    if (n < 5) return 2;
+    if (n < 5) return nimbo::kColumnTooFewLevels;
     for (int32_t k = 0; k < n; ++k)
         nimbo::runlog::line((ListLine("GETPARCEL: LEVEL = ") << codes[k].str()).str());
-    return 0;
+    return nimbo::kNoFailure;
 }
 
 // Collects the columns of the window SUBWIN holds (nx by ny points) at the
 // ordered levels `codes` (n of them), leaving in `codes` and `n` the levels
 // held. `announce`: the message row says that data are being collected.
-// ierr 0, or 2 when fewer than 5 levels are held. SPCBLK's level and hour
-// are as they were.
-int32_t collect_window(nimbo::ColumnStore& column, int32_t& n, nimbo::LevelColumn& codes,
-                       std::vector<float>& zsfc, int32_t nx, int32_t ny, bool winds,
-                       bool announce) {
+// ierr kNoFailure, or kColumnTooFewLevels when fewer than 5 levels are
+// held. SPCBLK's level and hour are as they were.
+nimbo::Status collect_window(nimbo::ColumnStore& column, int32_t& n, nimbo::LevelColumn& codes,
+                             std::vector<float>& zsfc, int32_t nx, int32_t ny, bool winds,
+                             bool announce) {
     // The reads' lines reach the run log together.
     const nimbo::runlog::HeldLines held;
     auto& spc = nimbo::SPCBLK;
@@ -409,7 +410,7 @@ int32_t collect_window(nimbo::ColumnStore& column, int32_t& n, nimbo::LevelColum
     if (n < 5) {
         spc.LVL = kept_level;
         spc.IFHR = kept_hour;
-        return 2;
+        return nimbo::kColumnTooFewLevels;
     }
 
     if (collector.fill_gaps()) pcl.column_estimated = 1;
@@ -418,7 +419,7 @@ int32_t collect_window(nimbo::ColumnStore& column, int32_t& n, nimbo::LevelColum
 
     spc.LVL = kept_level;
     spc.IFHR = kept_hour;
-    return 0;
+    return nimbo::kNoFailure;
 }
 
 // SUBWIN narrowed to some of its rows while it stands, then as it was.
@@ -444,7 +445,7 @@ class RowsOfWindow {
 } // namespace
 
 void GETPARCEL(nimbo::ColumnStore& column, int32_t& n, nimbo::LevelColumn& codes,
-               std::vector<float>& zsfc, int32_t nx, int32_t ny, int16_t mode, int32_t& ierr,
+               std::vector<float>& zsfc, int32_t nx, int32_t ny, int16_t mode, nimbo::Status& ierr,
                bool winds) {
     nimbo::trace("GETPARCEL start");
     // Every field at every level: the directory and the data file opened
@@ -452,8 +453,9 @@ void GETPARCEL(nimbo::ColumnStore& column, int32_t& n, nimbo::LevelColumn& codes
     const nimbo::ReadsKept reads;
     n = 0;
     ierr = order_levels(mode, codes, n);
-    if (ierr == 0) ierr = collect_window(column, n, codes, zsfc, nx, ny, winds, true);
-    nimbo::trace((ListLine("GETPARCEL end ") << ierr).str());
+    if (ierr == nimbo::kNoFailure)
+        ierr = collect_window(column, n, codes, zsfc, nx, ny, winds, true);
+    nimbo::trace((ListLine("GETPARCEL end ") << ierr.number()).str());
 }
 
 namespace nimbo {
@@ -464,16 +466,16 @@ bool collect_by_bands(int32_t nx, int32_t ny) {
            ny == (SUBWIN.j2 - SUBWIN.j1) / s + 1;
 }
 
-int32_t collect_column_bands(int32_t nx, int32_t ny, int16_t mode, bool winds,
-                             std::size_t band_bytes,
-                             const std::function<void(const ColumnBand&)>& analyse) {
+Status collect_column_bands(int32_t nx, int32_t ny, int16_t mode, bool winds,
+                            std::size_t band_bytes,
+                            const std::function<void(const ColumnBand&)>& analyse) {
     nimbo::trace("GETPARCEL start");
     // Each band reads every field again: the directory's records and the
     // data file are had once for all of them.
     const ReadsKept reads;
     LevelColumn ordered{};
     int32_t levels = 0;
-    int32_t ierr = order_levels(mode, ordered, levels);
+    Status ierr = order_levels(mode, ordered, levels);
     ColumnBand band;
     bool estimated = false;
     RowsOfWindow window;
@@ -482,7 +484,7 @@ int32_t collect_column_bands(int32_t nx, int32_t ny, int16_t mode, bool winds,
                                   static_cast<std::size_t>(std::max(levels, 1)) * sizeof(float);
     const auto step = static_cast<int32_t>(std::clamp<std::size_t>(
         band_bytes / row_bytes, 1, static_cast<std::size_t>(std::max(ny, 1))));
-    for (int32_t first = 0; ierr == 0 && first < ny; first += step) {
+    for (int32_t first = 0; ierr == kNoFailure && first < ny; first += step) {
         const int32_t rows = std::min(step, ny - first);
         window.narrow(first, rows);
         band.codes = ordered;
@@ -490,15 +492,15 @@ int32_t collect_column_bands(int32_t nx, int32_t ny, int16_t mode, bool winds,
         ierr = collect_window(band.column, band.nlev, band.codes, band.zsfc, nx, rows, winds,
                               first == 0);
         window.restore();
-        if (ierr != 0) break;
+        if (ierr != kNoFailure) break;
         estimated = estimated || PCLBLK.column_estimated != 0;
         band.first = static_cast<std::size_t>(first) * static_cast<std::size_t>(std::max(nx, 0));
         band.points = thermo::grid_points(nx, rows);
         band.last = first + rows >= ny;
         analyse(band);
     }
-    if (ierr == 0) PCLBLK.column_estimated = estimated ? 1 : 0;
-    nimbo::trace((ListLine("GETPARCEL end ") << ierr).str());
+    if (ierr == kNoFailure) PCLBLK.column_estimated = estimated ? 1 : 0;
+    nimbo::trace((ListLine("GETPARCEL end ") << ierr.number()).str());
     return ierr;
 }
 

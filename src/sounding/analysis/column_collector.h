@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/console/statuses.h"
 #include "gridfile/levelorder.h"
 
 namespace nimbo {
@@ -92,8 +93,9 @@ inline float column_value(std::span<const float> column, std::size_t points, int
 // levels are written, 5 and 6 (the wind) only with `winds`; the others are
 // left as they were.
 // PCLBLK's estimated switch, surface-height switch and column level list are
-// set. ierr: 0 done; 1 the level list cannot be opened or read; 2 fewer than
-// 5 levels (nothing collected). SPCBLK's level and hour are as they were.
+// set. ierr: kNoFailure done; kColumnLevelsUnreadable the level list cannot
+// be opened or read; kColumnTooFewLevels fewer than 5 levels (nothing
+// collected). SPCBLK's level and hour are as they were.
 namespace nimbo {
 
 // The columns of a band of rows of the display grid, as GETPARCEL
@@ -124,12 +126,12 @@ bool collect_by_bands(int32_t nx, int32_t ny);
 // list is read once; PCLBLK ends as one collection of the whole grid
 // leaves it. ierr as GETPARCEL's; no band is analysed after one that
 // fails.
-int32_t collect_column_bands(int32_t nx, int32_t ny, int16_t mode, bool winds,
-                             std::size_t band_bytes,
-                             const std::function<void(const ColumnBand&)>& analyse);
+Status collect_column_bands(int32_t nx, int32_t ny, int16_t mode, bool winds,
+                            std::size_t band_bytes,
+                            const std::function<void(const ColumnBand&)>& analyse);
 
 } // namespace nimbo
 
 void GETPARCEL(nimbo::ColumnStore& column, int32_t& n, nimbo::LevelColumn& codes,
-               std::vector<float>& zsfc, int32_t nx, int32_t ny, int16_t mode, int32_t& ierr,
+               std::vector<float>& zsfc, int32_t nx, int32_t ny, int16_t mode, nimbo::Status& ierr,
                bool winds = true);

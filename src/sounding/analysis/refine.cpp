@@ -42,8 +42,8 @@ struct Halver {
 } // namespace
 
 void INTPOS(float DZ, std::vector<float>& Z, std::vector<float>& P, std::vector<float>& T,
-            int32_t& count, int32_t& status) {
-    status = 0;
+            int32_t& count, nimbo::Status& status) {
+    status = nimbo::kNoFailure;
     const std::size_t n = static_cast<std::size_t>(count < 0 ? 0 : count);
     if (n < 2) return;
     // Built in buffers that keep their room from call to call; swapped with
@@ -59,7 +59,7 @@ void INTPOS(float DZ, std::vector<float>& Z, std::vector<float>& P, std::vector<
     for (std::size_t i = 1; i < n; ++i) {
         h.halve({Z[i - 1], P[i - 1], T[i - 1]}, {Z[i], P[i], T[i]});
         if (h.overflow) {
-            status = nimbo::kTooManyLayers.number();
+            status = nimbo::kTooManyLayers;
             return;
         }
         h.emit({Z[i], P[i], T[i]});
@@ -73,9 +73,10 @@ void INTPOS(float DZ, std::vector<float>& Z, std::vector<float>& P, std::vector<
 namespace nimbo {
 
 bool refine(WorkLayer& layer, float dz) {
-    int32_t count = layer.size(), status = 0;
+    int32_t count = layer.size();
+    Status status;
     INTPOS(dz, layer.z, layer.p, layer.t, count, status);
-    return status == 0;
+    return status == kNoFailure;
 }
 
 } // namespace nimbo

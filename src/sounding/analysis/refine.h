@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/console/statuses.h"
+
 namespace nimbo {
 
 // A work layer, bottom first.
@@ -30,9 +32,10 @@ inline constexpr int32_t kRefineLimit = 500;
 
 // Halves every layer thicker than DZ (metres) in its middle, again and again,
 // pressure and temperature linear in height between the neighbours; count
-// follows. status 0, or kTooManyLayers once the layer would hold more than 500 levels.
+// follows. status kNoFailure, or kTooManyLayers once the layer would hold more than 500
+// levels.
 void INTPOS(float DZ, std::vector<float>& Z, std::vector<float>& P, std::vector<float>& T,
-            int32_t& count, int32_t& status);
+            int32_t& count, nimbo::Status& status);
 
 namespace nimbo {
 

@@ -112,8 +112,9 @@ class ColumnBandsTest : public nimbo::testing::NimboTest,
         std::vector<float> zsfc;
         int32_t nlev = 0, ierr = 0;
         LevelColumn codes{};
-        GETPARCEL(column, nlev, codes, zsfc, nx, ny, 1, ierr);
-        EXPECT_EQ(ierr, 0);
+        Status collected;
+        GETPARCEL(column, nlev, codes, zsfc, nx, ny, 1, collected);
+        EXPECT_EQ(collected, kNoFailure);
         if (levels) *levels = nlev;
         CALCCAPE(grid.data(), column, nlev, zsfc, nx, ny, SPCBLK.LVL, 0, code, ierr);
         return grid;
@@ -128,14 +129,14 @@ class ColumnBandsTest : public nimbo::testing::NimboTest,
         int32_t bands = 0;
         const std::size_t bytes =
             static_cast<std::size_t>(rows * nx * kColumnSlots * levels) * sizeof(float);
-        const int32_t ierr =
+        const Status ierr =
             collect_column_bands(nx, ny, 1, true, bytes, [&](const ColumnBand& band) {
                 ++bands;
                 EXPECT_EQ(band.first, static_cast<std::size_t>((bands - 1) * rows * nx));
                 EXPECT_EQ(band.last, bands == (ny + rows - 1) / rows);
                 analysis.analyse(grid.data() + band.first, band.column, band.nlev, band.points);
             });
-        EXPECT_EQ(ierr, 0);
+        EXPECT_EQ(ierr, kNoFailure);
         EXPECT_EQ(bands, (ny + rows - 1) / rows);
         return grid;
     }
