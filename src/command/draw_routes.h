@@ -93,7 +93,7 @@ struct DrawRoutes {
     std::function<void(int32_t colour)> clrnum;
     std::function<void(Status& status)> setqcv;
     std::function<void()> lstdsrs;
-    std::function<void(const C8& station, float& lat, float& lon, int32_t& status)> stltln;
+    std::function<void(const C8& station, float& lat, float& lon, Status& status)> stltln;
     std::function<C4(const C10& word, float lat1, float lon1, float lat2, float lon2)>
         section_coordinate;
 

@@ -88,9 +88,9 @@ bool area_request(const FlagCall& c, float& lat, float& lon, float& size) {
         size = v[2];
         return status == '0';
     }
-    int32_t found = 0;
+    Status found;
     draw_routes().stltln(C8(c.at(2).view().substr(0, 8)), lat, lon, found);
-    if (found != 0) return false;
+    if (found != kNoFailure) return false;
     const std::string size_text = c.at(3).blank() ? FLGBLK.station_area.str() : c.at(3).str();
     char status = '1';
     DEG2RL(-5, size_text, ' ', 1, size, status);

@@ -47,7 +47,7 @@ struct MapView {
     float xoff = 0, yoff = 0;
     int32_t nx = 1, ny = 1;
     float flon = 0;
-    float centre = 0; // the window's middle column, from the projection origin
+    float centre = 0;   // the window's middle column, from the projection origin
     int32_t circle = 0; // the seam's columns (seam_circle)
 
     // An earth position on the grid (from the projection origin), on the
@@ -145,9 +145,9 @@ struct OutlineFile {
 // again).
 std::vector<OutlineFile> outline_files() {
     if (!SETBLK.standard_map) {
-        int32_t status = 0;
+        Status status;
         MAPFILEREAD(MAPLST, status);
-        if (status != 1) {
+        if (status != kMapListUnopened) {
             std::vector<OutlineFile> files;
             for (int32_t k = 0; k < MAPLST.count; ++k) {
                 const MapList::Entry& e = MAPLST.entries[static_cast<std::size_t>(k)];
@@ -539,8 +539,7 @@ std::vector<FrameLabel> plan_frame_labels(const MapView& view, const GridPlan& g
             const auto l = static_cast<float>(lat);
             return view.beyond({l, l, a, b});
         };
-        if (!line_end(parallel, parallel_beyond, -180, 180, 0.5f, true, x, y) || x > 0.3f)
-            continue;
+        if (!line_end(parallel, parallel_beyond, -180, 180, 0.5f, true, x, y) || x > 0.3f) continue;
         const std::string text = degree_label(static_cast<float>(lat), false);
         const DegreeExtent e = degree_label_extent(text, size);
         const float w = (e.left + e.right) * W;

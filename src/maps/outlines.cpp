@@ -53,7 +53,8 @@ bool OutlineReader::next(std::vector<RawOutlinePoint>& points) {
         // part of a record at the file's end is no record.
         constexpr std::size_t kBuffer = std::size_t(64) << 10;
         bytes_.resize(std::max<std::size_t>(1, kBuffer / length) * length);
-        in_.read(reinterpret_cast<char*>(bytes_.data()), static_cast<std::streamsize>(bytes_.size()));
+        in_.read(reinterpret_cast<char*>(bytes_.data()),
+                 static_cast<std::streamsize>(bytes_.size()));
         filled_ = static_cast<std::size_t>(std::max<std::streamsize>(0, in_.gcount()));
         at_ = 0;
         if (filled_ < length) {
@@ -124,7 +125,7 @@ void integer_word(std::istringstream& words, int32_t& value) {
 
 } // namespace
 
-void MAPFILEREAD(MapList& list, int32_t& status) {
+void MAPFILEREAD(MapList& list, Status& status) {
     trace("MAPFILEREAD start");
     std::string name = "USER\\MAPFILE.DAT";
     if (MSCBLK.map_list_override) {
@@ -135,7 +136,7 @@ void MAPFILEREAD(MapList& list, int32_t& status) {
     std::ifstream in(resolve(name));
     if (!in) {
         runlog::line(" ****ERROR OPENING MAPFILE");
-        status = 1;
+        status = kMapListUnopened;
         trace("MAPFILEREAD end");
         return;
     }
@@ -166,6 +167,6 @@ void MAPFILEREAD(MapList& list, int32_t& status) {
         e.name = C80("MAPFIL\\" + file);
         e.resolution = resolution_of(e.name.trimmed());
     }
-    status = 0;
+    status = kNoFailure;
     trace("MAPFILEREAD end");
 }

@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/console/statuses.h"
 #include "maps/records.h"
 
 namespace nimbo {
@@ -78,6 +79,7 @@ std::optional<std::filesystem::path> outline_path(std::string_view name);
 
 // Reads the map list USER\MAPFILE.DAT (or USER\<word>.DAT once, when MSCBLK's
 // list override is set) into `list`: at most 200 lines, "!" comments, a
-// blank line ending it, 20 entries. Status 1 when the list cannot be opened,
-// else 0; entries whose files cannot be opened are logged and kept.
-void MAPFILEREAD(nimbo::MapList& list, int32_t& status);
+// blank line ending it, 20 entries. Status kMapListUnopened when the list
+// cannot be opened, else kNoFailure; entries whose files cannot be opened
+// are logged and kept.
+void MAPFILEREAD(nimbo::MapList& list, nimbo::Status& status);

@@ -416,32 +416,32 @@ float nimbo::picker_step(float d) {
     return 2.5f;
 }
 
-void MAPSELECTPLAN(float& lat, char& ns, float& lon, char& ew, float& distance, int32_t& status) {
+void MAPSELECTPLAN(float& lat, char& ns, float& lon, char& ew, float& distance, Status& status) {
     AreaPicker p;
     p.ns = &ns;
     p.ew = &ew;
-    status = 1;
+    status = kMapPickCancelled;
     if (!p.run()) return;
     lat = std::fabs(p.centre.lat);
     lon = std::fabs(p.centre.lon);
     distance = std::fabs(p.distance);
-    status = 0;
+    status = kNoFailure;
 }
 
-void MAPSELECTTSHBT(float& lat, char& ns, float& lon, char& ew, int32_t& status) {
+void MAPSELECTTSHBT(float& lat, char& ns, float& lon, char& ew, Status& status) {
     PointPicker p;
-    status = 1;
+    status = kMapPickCancelled;
     if (!p.run()) return;
     hand_out(p.result, lat, ns, lon, ew);
-    status = 0;
+    status = kNoFailure;
 }
 
 void MAPSELECTCROS(float& lat1, char& ns1, float& lon1, char& ew1, float& lat2, char& ns2,
-                   float& lon2, char& ew2, int32_t& status) {
+                   float& lon2, char& ew2, Status& status) {
     LinePicker p;
-    status = 1;
+    status = kMapPickCancelled;
     if (!p.run()) return;
     hand_out(p.start, lat1, ns1, lon1, ew1);
     hand_out(p.end, lat2, ns2, lon2, ew2);
-    status = 0;
+    status = kNoFailure;
 }

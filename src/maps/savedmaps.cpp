@@ -208,7 +208,7 @@ void SAVMAP(int32_t mode) {
     trace("SAVMAP end");
 }
 
-void DELMAP(int32_t record, int32_t& status) {
+void DELMAP(int32_t record, Status& status) {
     trace("DELMAP start");
     const std::string number = saved_map_number(record);
     std::error_code ec;
@@ -217,8 +217,8 @@ void DELMAP(int32_t record, int32_t& status) {
         fs::remove(copy.second, one);
         if (one) ec = one;
     }
-    status = ec ? 1 : 0;
-    if (status == 0) {
+    status = ec ? kSavedMapNotDeleted : kNoFailure;
+    if (status == kNoFailure) {
         DirectFile index;
         if (open_index(index)) {
             SavedMap freed;

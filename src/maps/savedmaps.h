@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/console/statuses.h"
 #include "core/format/fixed_text.h"
 
 namespace nimbo {
@@ -46,5 +47,6 @@ void LSDMAP(int32_t mode);
 // already.
 void SAVMAP(int32_t mode);
 // Frees index record `record` and deletes the stroke copies of its map;
-// status 0 when they are gone.
-void DELMAP(int32_t record, int32_t& status);
+// status kNoFailure when they are gone, else kSavedMapNotDeleted (the record
+// stays).
+void DELMAP(int32_t record, nimbo::Status& status);

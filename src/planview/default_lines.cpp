@@ -27,7 +27,7 @@ namespace {
 constexpr std::size_t kLineWidth = 200;
 
 void store(int32_t line, int32_t tag, std::string_view text, bool append, bool close) {
-    int32_t status = 0;
+    Status status;
     SAVLBL(line, tag, text.substr(0, std::min(text.size(), kLineWidth)), append, close, status);
 }
 

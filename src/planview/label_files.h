@@ -21,15 +21,16 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/console/statuses.h"
 #include "core/format/fixed_text.h"
 
 // Start-up of the label files: NIMBL1.TMP with its "--START" line, the user
 // title and flight-level table of USER\NIMBLBL.USR, the compass letters, a
 // fresh NIMBLBL.DAT (REWLBL) and label state (RSETLBL); FLDRSW and STGRSW
 // cleared. A missing or unreadable USER\NIMBLBL.USR leaves the title and
-// the table empty, logs a warning and sets STATUS 1; the files are created
-// all the same.
-void LBINIT(int32_t& STATUS);
+// the table empty, logs a warning and sets STATUS kUserLabelsUnread (else
+// kNoFailure); the files are created all the same.
+void LBINIT(nimbo::Status& STATUS);
 // The same, for callers that need no status.
 void LBINIT();
 
@@ -48,9 +49,10 @@ void CLBLFLG();
 // N < 0 restores line -N from the next line record of the page file being
 // shown; N = 0 only updates the page. TAG > 0 sets the page's row tag.
 // With CLOSE the page is closed when it has lines (a new empty page opens)
-// and CLOSE comes back false. STATUS 0, or 1 on a read or write failure.
+// and CLOSE comes back false. STATUS kNoFailure, or kLabelFileFailed on a
+// read or write failure.
 void SAVLBL(int32_t N, int32_t TAG, std::string_view TEXT, bool APPEND, bool& CLOSE,
-            int32_t& STATUS);
+            nimbo::Status& STATUS);
 
 // The next line of a walk over the pages, from the first up to the most
 // recently closed one (the first page only while none is closed). MODE 1

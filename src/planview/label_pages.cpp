@@ -119,11 +119,11 @@ void REWLBL() {
 }
 
 void SAVLBL(int32_t N, int32_t TAG, std::string_view TEXT, bool APPEND, bool& CLOSE,
-            int32_t& STATUS) {
-    STATUS = 0;
+            Status& STATUS) {
+    STATUS = kNoFailure;
     const auto fail = [&](std::string_view unit, int16_t code) {
         label_failure("SAVLBL", "UNIT=" + std::string(unit), code);
-        STATUS = 1;
+        STATUS = kLabelFileFailed;
     };
     LabelFile f;
     Header top, page;
@@ -257,9 +257,9 @@ void SVGLBL() {
 void RSTLBL(int32_t NP, int32_t TAG, int32_t& NOUT, bool& ANY) {
     for (int32_t i = 1; i <= NP; ++i) {
         bool close = i == NP;
-        int32_t status = 0;
+        Status status;
         SAVLBL(-i, TAG, "", false, close, status);
-        if (status != 0) {
+        if (status != kNoFailure) {
             // What was restored is kept as a page of its own.
             close = true;
             SAVLBL(0, TAG, "", false, close, status);

@@ -144,8 +144,8 @@ void start_field_labels(std::string_view routine) {
 
 using namespace nimbo;
 
-void LBINIT(int32_t& STATUS) {
-    STATUS = 0;
+void LBINIT(Status& STATUS) {
+    STATUS = kNoFailure;
     start_field_labels("LBINIT");
     LBLCOM.USRTTL.clear();
     LBLCOM.USRTLN = 0;
@@ -158,7 +158,7 @@ void LBINIT(int32_t& STATUS) {
         LBLCOM.USRTTL.clear();
         LBLCOM.USRTLN = 0;
         LBLCOM.NLVPRS = 0;
-        STATUS = 1;
+        STATUS = kUserLabelsUnread;
     }
     constexpr std::string_view letters = "N,S,E,W";
     char parsed = '0';
@@ -172,7 +172,7 @@ void LBINIT(int32_t& STATUS) {
 }
 
 void LBINIT() {
-    int32_t status = 0;
+    Status status;
     LBINIT(status);
 }
 

@@ -67,7 +67,7 @@ void move_kept_lines() {
         GTMPLBL(state, row, text);
         if (state == -2) return;
         bool close = false;
-        int32_t status = 0;
+        Status status;
         SAVLBL(row, 0, text.view(), true, close, status);
     } while (state == 0);
 }

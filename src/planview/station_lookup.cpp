@@ -23,7 +23,7 @@ using nimbo::StationTableReader;
 
 void STNIDINFO(int32_t MODE, FixedText<5>& STNID, FixedText<5>& STNIDOUT, const FixedText<6>& STNUM,
                FixedText<6>& STNUMOUT, FixedText<30>& NAME, nimbo::C2& STATE, nimbo::C2& COUNTRY,
-               float& RLAT, float& RLON, float& ELEV, int32_t& IRET) {
+               float& RLAT, float& RLON, float& ELEV, nimbo::Status& IRET) {
     nimbo::trace("STNIDINFO STARTING " + STNID.str() + " " + STNUM.str() + " " +
                  std::to_string(MODE));
     StationTableReader table(nimbo::kStationTable);
@@ -31,7 +31,7 @@ void STNIDINFO(int32_t MODE, FixedText<5>& STNID, FixedText<5>& STNIDOUT, const 
         const std::string line = " ****ERROR OPENING " + std::string(nimbo::kStationTable);
         nimbo::runlog::line(line);
         WTVLMLN(2, line);
-        IRET = 1;
+        IRET = nimbo::kStationTableUnreadable;
         return;
     }
     FixedText<5> search = STNID;
@@ -40,10 +40,10 @@ void STNIDINFO(int32_t MODE, FixedText<5>& STNID, FixedText<5>& STNIDOUT, const 
     const bool wmo = typed.substr(5) == " " &&
                      typed.substr(0, 5).find_first_not_of("0123456789") == std::string_view::npos;
     const FixedText<6> wmo_number(std::string(typed.substr(0, 5)) + "0");
-    IRET = nimbo::kNoSuchStation.number();
+    IRET = nimbo::kNoSuchStation;
     // An identifier is tried as given, then a leading K as a blank (KDEN as
     // DEN), then a leading blank as K (the three letters BWI as KBWI).
-    for (int pass = 1; pass <= 3 && IRET != 0; ++pass) {
+    for (int pass = 1; pass <= 3 && IRET != nimbo::kNoFailure; ++pass) {
         if (pass > 1) {
             if (MODE != 2) break;
             if (pass == 2 && search[0] == 'K')
@@ -75,24 +75,24 @@ void STNIDINFO(int32_t MODE, FixedText<5>& STNID, FixedText<5>& STNIDOUT, const 
                 RLAT = r.lat;
                 RLON = -r.lon;
             }
-            IRET = 0;
+            IRET = nimbo::kNoFailure;
             break;
         }
     }
     nimbo::trace("STNIDINFO ENDING " + NAME.str());
 }
 
-void STLTLN(const nimbo::C8& STN, float& RLAT, float& RLON, int32_t& IRET) {
+void STLTLN(const nimbo::C8& STN, float& RLAT, float& RLON, nimbo::Status& IRET) {
     nimbo::trace("stltln start " + STN.str());
     RLAT = RLON = 0;
-    IRET = 1;
+    IRET = nimbo::kStationTableUnreadable;
     const nimbo::C8 right = STN.right_justified();
     FixedText<5> key(right.view().substr(4, 4));
     StationTableReader table(nimbo::kStationTable);
     if (table.is_open()) {
-        IRET = nimbo::kNoSuchStation.number();
+        IRET = nimbo::kNoSuchStation;
         constexpr long kMostRecords = 1000000;
-        for (int pass = 1; pass <= 3 && IRET == nimbo::kNoSuchStation.number(); ++pass) {
+        for (int pass = 1; pass <= 3 && IRET == nimbo::kNoSuchStation; ++pass) {
             if (pass == 2 && (key[0] == 'K' || key[0] == 'k')) key[0] = ' ';
             if (pass == 3 && key[0] == ' ') key[0] = 'K';
             table.rewind();
@@ -100,19 +100,19 @@ void STLTLN(const nimbo::C8& STN, float& RLAT, float& RLON, int32_t& IRET) {
             StationRecord r;
             for (long n = 0; n < kMostRecords && table.next(line); ++n) {
                 if (!nimbo::read_station_record(line, r, nimbo::RecordFields::Position)) {
-                    IRET = 1;
+                    IRET = nimbo::kStationTableUnreadable;
                     break;
                 }
                 if (r.id.blank() || !nimbo::same_text_nocase(r.id.view(), key.view())) continue;
                 RLAT = r.lat;
                 RLON = -r.lon;
-                IRET = 0;
+                IRET = nimbo::kNoFailure;
                 break;
             }
         }
     }
     nimbo::trace("stltln end " + std::to_string(RLAT) + " " + std::to_string(RLON) + " " +
-                 std::to_string(IRET));
+                 std::to_string(IRET.number()));
 }
 
 namespace {
@@ -195,7 +195,7 @@ void put_position(const StationRecord& r, StationTexts& text, std::size_t first)
 
 } // namespace
 
-void STNIDLKUP(int32_t MODE, StationTexts& TEXT, int32_t& IRET) {
+void STNIDLKUP(int32_t MODE, StationTexts& TEXT, nimbo::Status& IRET) {
     nimbo::trace("STNIDLKUP start " + std::to_string(MODE));
     for (auto& t : TEXT)
         t.clear();
@@ -209,7 +209,7 @@ void STNIDLKUP(int32_t MODE, StationTexts& TEXT, int32_t& IRET) {
                              keys[static_cast<std::size_t>(i)].view());
         WDialogShow();
         if (WDialogAwait(d.id) != d.ok) { // Cancel, or no answer
-            IRET = nimbo::kNoSuchStation.number();
+            IRET = nimbo::kDialogCancelled;
             WDialogUnload();
             break;
         }
@@ -229,7 +229,7 @@ void STNIDLKUP(int32_t MODE, StationTexts& TEXT, int32_t& IRET) {
             const std::string text =
                 std::string(nimbo::kStationTable) + " STNIDLKUP " + nimbo::fmt_i(error, 4, 4);
             WRTMSG(25, 2, 0, 0, 0, text, static_cast<int16_t>(text.size()));
-            IRET = 1;
+            IRET = nimbo::kStationTableUnreadable;
             WDialogUnload();
             break;
         }
@@ -238,7 +238,7 @@ void STNIDLKUP(int32_t MODE, StationTexts& TEXT, int32_t& IRET) {
             put_position(found[0], TEXT, 0);
             if (n == 2) put_position(found[1], TEXT, 4);
             CLRMSG(25);
-            IRET = 0;
+            IRET = nimbo::kNoFailure;
             WDialogUnload();
             break;
         }
@@ -249,7 +249,8 @@ void STNIDLKUP(int32_t MODE, StationTexts& TEXT, int32_t& IRET) {
     nimbo::trace("STNIDLKUP end");
 }
 
-void STNLTLN(int32_t MODE, float& RLAT1, float& RLON1, float& RLAT2, float& RLON2, int32_t& IRET) {
+void STNLTLN(int32_t MODE, float& RLAT1, float& RLON1, float& RLAT2, float& RLON2,
+             nimbo::Status& IRET) {
     WTVLMLN(0, MODE == 2 ? "Type left and right station id:" : "Type station id:");
     nimbo::C80 reply;
     nimbo::Status status;
@@ -257,11 +258,11 @@ void STNLTLN(int32_t MODE, float& RLAT1, float& RLON1, float& RLAT2, float& RLON
     std::istringstream words(reply.trimmed());
     std::string first, second;
     words >> first >> second;
-    IRET = 1;
+    IRET = nimbo::kTooFewStationIds;
     if (first.empty() || (MODE == 2 && second.empty())) return;
     STLTLN(nimbo::C8(first.substr(0, 8)), RLAT1, RLON1, IRET);
     if (MODE != 2) return;
-    int32_t iret2 = 1;
+    nimbo::Status iret2;
     STLTLN(nimbo::C8(second.substr(0, 8)), RLAT2, RLON2, iret2);
-    if (IRET == 0) IRET = iret2;
+    if (IRET == nimbo::kNoFailure) IRET = iret2;
 }

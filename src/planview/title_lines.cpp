@@ -60,7 +60,7 @@ RecordsRead read_field_records() {
 void save_line(int32_t line, int32_t tag, std::string text) {
     if (text.size() > kTextWidth) text.resize(kTextWidth);
     bool close = false;
-    int32_t status = 0;
+    Status status;
     SAVLBL(line, tag, text, true, close, status);
 }
 
@@ -149,7 +149,7 @@ void WRTLBL(int32_t labels, std::span<const nimbo::C10> words, std::span<const c
     if (labels != 0) {
         if (!l.LNDFSW) WRTDEF(words, delims, ncount, lat1, lon1, lat2, lon2, tag);
         bool close = true;
-        int32_t status = 0;
+        Status status;
         SAVLBL(0, tag, "", false, close, status);
         if (PAGUNT == 1) SVGLBL();
         row = 0;

@@ -54,11 +54,11 @@ EndsRead stations(std::string_view left, std::string_view right, SectionEnds& en
         right.find_first_not_of(' ') == std::string_view::npos)
         return EndsRead::kAsk;
     SectionEnds found;
-    int32_t iret = 0;
+    Status iret;
     STLTLN(C8(left.substr(0, 8)), found.lat1, found.lon1, iret);
-    if (iret != 0) return EndsRead::kAsk;
+    if (iret != kNoFailure) return EndsRead::kAsk;
     STLTLN(C8(right.substr(0, 8)), found.lat2, found.lon2, iret);
-    if (iret != 0) return EndsRead::kAsk;
+    if (iret != kNoFailure) return EndsRead::kAsk;
     found.left_station = C4(left.substr(0, 4));
     found.right_station = C4(right.substr(0, 4));
     ends = found;

@@ -93,9 +93,9 @@ PointRead position_from_text(Point& p) {
 PointRead station(std::string_view id, Point& p) {
     if (id.find_first_not_of(' ') == std::string_view::npos) return PointRead::kAsk;
     Point found;
-    int32_t iret = 0;
+    Status iret;
     STLTLN(C8(id.substr(0, 8)), found.lat, found.lon, iret);
-    if (iret != 0) return PointRead::kAsk;
+    if (iret != kNoFailure) return PointRead::kAsk;
     found.station = C4(id.substr(0, 4));
     p = found;
     return PointRead::kRead;

@@ -254,20 +254,17 @@ MapPick pick_on_map(MapPicker picker, const MapPick& start) {
     auto& l = pick.letters;
     switch (picker) {
     case MapPicker::kArea:
-        MAPSELECTPLAN(v[0], l[0], v[1], l[1], v[2], pick.flag);
+        MAPSELECTPLAN(v[0], l[0], v[1], l[1], v[2], pick.status);
         break;
     case MapPicker::kLine:
-        MAPSELECTCROS(v[0], l[0], v[1], l[1], v[2], l[2], v[3], l[3], pick.flag);
+        MAPSELECTCROS(v[0], l[0], v[1], l[1], v[2], l[2], v[3], l[3], pick.status);
         break;
     case MapPicker::kPoint:
-        MAPSELECTTSHBT(v[0], l[0], v[1], l[1], pick.flag);
+        MAPSELECTTSHBT(v[0], l[0], v[1], l[1], pick.status);
         break;
-    case MapPicker::kCustomGrid: {
-        Status designed;
-        MAPSELECTCUSTOM(v[0], l[0], v[1], l[1], v[2], designed);
-        pick.flag = designed.number(); // the pickers' flag
+    case MapPicker::kCustomGrid:
+        MAPSELECTCUSTOM(v[0], l[0], v[1], l[1], v[2], pick.status);
         break;
-    }
     }
     return pick;
 }

@@ -149,12 +149,13 @@ class MemoryLine {
 
 // The map pickers of the dialogs: an area (latitude, longitude and
 // north-south distance), a line (two ends), a point, and the custom-grid
-// designer. Magnitudes with their letters; flag 0 when the user chose.
+// designer. Magnitudes with their letters; status kNoFailure when the user
+// chose.
 enum class MapPicker { kArea, kLine, kPoint, kCustomGrid };
 struct MapPick {
     std::array<float, 5> values{}; // lat, lon, distance; or lat1, lon1, lat2, lon2
     std::array<char, 4> letters{' ', ' ', ' ', ' '};
-    int32_t flag = 1;
+    Status status = kMapPickCancelled;
 };
 // `start` carries the dialog's values in (the designer starts from them).
 MapPick pick_on_map(MapPicker picker, const MapPick& start);

@@ -99,11 +99,11 @@ void CrossDialog::from_texts(const std::array<FixedText<72>, 8>& t) {
 
 void CrossDialog::station() {
     StationTexts t;
-    int32_t iret = 0;
+    Status iret;
     STNIDLKUP(2, t, iret);
     WDialogSelect(kDialog);
     WDialogUnload();
-    if (iret == 0)
+    if (iret == kNoFailure)
         from_texts(t);
     else
         show(start_ends());
@@ -127,7 +127,7 @@ void CrossDialog::map_select() {
     WDialogSelect(kDialog);
     WDialogShow(-1, -1, 0, 2);
     WINSAVELOAD(2);
-    if (pick.flag != 0) return;
+    if (pick.status != kNoFailure) return;
     WDialogSelect(kDialog);
     for (std::size_t k = 0; k < 4; ++k)
         put_coord(kEnds[k], {pick.values[k], pick.letters[k]});

@@ -96,9 +96,9 @@ void PlanDialog::lookup() {
 
 void PlanDialog::station() {
     StationTexts t;
-    int32_t iret = 0;
+    Status iret;
     STNIDLKUP(1, t, iret);
-    if (iret == 0) {
+    if (iret == kNoFailure) {
         lat_ = IStringToReal(t[0].view().substr(0, 5));
         lat_letter_ = t[1][0];
         lon_ = IStringToReal(t[2].view().substr(0, 6));
@@ -113,7 +113,7 @@ void PlanDialog::station() {
 void PlanDialog::map_select() {
     const MapPick pick = pick_on_map(MapPicker::kArea, {});
     show(false);
-    if (pick.flag == 0)
+    if (pick.status == kNoFailure)
         put(pick.values[0], pick.letters[0], pick.values[1], pick.letters[1], pick.values[2]);
 }
 
@@ -130,14 +130,14 @@ void PlanDialog::custom_grid() {
     pick.letters = {lat_letter_, lon_letter_, ' ', ' '};
     pick = pick_on_map(MapPicker::kCustomGrid, pick);
     WindowSelect(window);
-    if (pick.flag == 0) {
+    if (pick.status == kNoFailure) {
         lat_ = pick.values[0], lon_ = pick.values[1], distance_ = pick.values[2];
         lat_letter_ = pick.letters[0], lon_letter_ = pick.letters[1];
     }
     trace("RETURN MAPSELECTCUSTOM " + held_text());
     show(false);
     WINSAVELOAD(2);
-    if (pick.flag == 0) put(lat_, lat_letter_, lon_, lon_letter_, distance_);
+    if (pick.status == kNoFailure) put(lat_, lat_letter_, lon_, lon_letter_, distance_);
 }
 
 bool PlanDialog::ok(C555& line, Status& iret) {

@@ -206,17 +206,17 @@ void PointDialog::lookup() {
 
 void PointDialog::station() {
     StationTexts t;
-    int32_t iret = 0;
+    Status iret;
     STNIDLKUP(1, t, iret);
     again();
-    if (iret == 0) take(t[0], t[1][0], t[2], t[3][0]);
+    if (iret == kNoFailure) take(t[0], t[1][0], t[2], t[3][0]);
 }
 
 void PointDialog::map_select() {
     const MapPick pick = pick_on_map(MapPicker::kPoint, {});
     again();
     WINSAVELOAD(2);
-    if (pick.flag == 0)
+    if (pick.status == kNoFailure)
         take(FixedText<72>(fmt_f(pick.values[0], 8, 2)), pick.letters[0],
              FixedText<72>(fmt_f(pick.values[1], 8, 2)), pick.letters[1]);
 }

@@ -108,11 +108,11 @@ void TimeDialog::from_texts(const FixedText<72>& lat, char lat_letter, const Fix
 
 void TimeDialog::station() {
     StationTexts t;
-    int32_t iret = 0;
+    Status iret;
     STNIDLKUP(1, t, iret);
     WDialogSelect(kDialog);
     WDialogUnload();
-    if (iret == 0)
+    if (iret == kNoFailure)
         from_texts(t[0], t[1][0], t[2], t[3][0]);
     else
         show(start_);
@@ -135,7 +135,7 @@ void TimeDialog::map_select() {
     WDialogSelect(kDialog);
     WDialogShow(-1, -1, 0, 2);
     WINSAVELOAD(2);
-    if (pick.flag != 0) return;
+    if (pick.status != kNoFailure) return;
     WDialogSelect(kDialog);
     for (std::size_t k = 0; k < 2; ++k)
         put_coord(kPoint[k], {pick.values[k], pick.letters[k]});

@@ -16,10 +16,10 @@ bool name_station(int32_t mode, PointPlace& place) {
     FixedText<30> name;
     C2 state, country;
     float lat = r.lat, lon = r.lon, elevation = 0;
-    int32_t iret = 0;
+    Status iret;
     STNIDINFO(mode, key, id_out, r.stnum, number_out, name, state, country, lat, lon, elevation,
               iret);
-    if (iret != 0) {
+    if (iret != kNoFailure) {
         place.stid = C4("N/A");
         place.stnum = FixedText<6>("N/A");
         place.name = FixedText<30>("STATION NOT FOUND");

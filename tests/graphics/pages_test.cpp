@@ -34,7 +34,7 @@ class SavedPages : public testing::GraphicsTest {
   protected:
     SavedPages() {
         folder_.write("USER\\NIMBLBL.USR", "' '\n2\n3\n4\n5\n6\n850 /\n50 -1 /\n");
-        int32_t status = 0;
+        Status status;
         LBINIT(status);
         set_clock(&clock_);
         CLRSTA.palette[2] = WRGB(0, 128, 0);
@@ -57,7 +57,7 @@ class SavedPages : public testing::GraphicsTest {
         const std::array<float, 2> x{0.25f, 0.75f}, y{0.5f, 0.25f};
         HLINE({x.data(), 1}, {y.data(), 1}, 0);
         HLINE({x.data() + 1, 1}, {y.data() + 1, 1}, 1);
-        int32_t status = 0;
+        Status status;
         bool close = false;
         SAVLBL(1, 4, "TITLE", false, close, status);
         close = true;

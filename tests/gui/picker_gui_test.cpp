@@ -112,11 +112,11 @@ TEST_F(PickerWindow, DragDrawsTheBandAndFillsTheCentre) {
     };
     float lat = 0, lon = 0, distance = 0;
     char ns = '?', ew = '?';
-    int32_t status = -1;
+    Status status = Status::from_number(-1);
     EXPECT_EQ(
         testing::with_user_steps([&] { MAPSELECTPLAN(lat, ns, lon, ew, distance, status); }, steps),
         steps.size());
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, kNoFailure);
     EXPECT_GT(yellow, 10);
     EXPECT_FALSE(latitude.empty());
     EXPECT_GT(distance, 0);

@@ -115,9 +115,9 @@ TEST_F(Outlines, MapListEntries) {
                                       "\n"
                                       "AFTER.MAP\n");
     MapList list;
-    int32_t status = 7;
+    Status status = Status::from_number(7);
     MAPFILEREAD(list, status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, kNoFailure);
     ASSERT_EQ(list.count, 3);
     const auto& [fine, coarse, missing] =
         std::tie(list.entries[0], list.entries[1], list.entries[2]);
@@ -136,11 +136,11 @@ TEST_F(Outlines, MapListEntries) {
 
 TEST_F(Outlines, MapListLimits) {
     MapList list;
-    int32_t status = 0;
+    Status status;
     // A blank first line: no entries.
     folder_.write("USER/MAPFILE.DAT", "\nA.MAP\n");
     MAPFILEREAD(list, status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, kNoFailure);
     EXPECT_EQ(list.count, 0);
 
     // Only 200 lines are read (comments count); of the entries, 20 are kept
@@ -175,10 +175,10 @@ TEST_F(Outlines, MapListLimits) {
     MAPFILEREAD(list, status);
     EXPECT_EQ(list.count, 20);
 
-    // No list: status 1 and the list as it was.
+    // No list: kMapListUnopened and the list as it was.
     std::filesystem::remove(resolve("USER\\MAPFILE.DAT"));
     MAPFILEREAD(list, status);
-    EXPECT_EQ(status, 1);
+    EXPECT_EQ(status, kMapListUnopened);
     EXPECT_TRUE(captured_contains(" ****ERROR OPENING MAPFILE"));
 }
 

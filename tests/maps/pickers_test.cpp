@@ -107,7 +107,7 @@ std::vector<float> logged(const std::string& label) {
 struct Area {
     float lat = -1, lon = -1, distance = -1;
     char ns = '?', ew = '?';
-    int32_t status = -1;
+    Status status = Status::from_number(-1);
     void pick() { MAPSELECTPLAN(lat, ns, lon, ew, distance, status); }
 };
 
@@ -194,7 +194,7 @@ TEST_F(Pickers, AreaDragGivesTheRectanglesCentreAndSize) {
     press_button(134, 1530);
     Area a;
     a.pick();
-    ASSERT_EQ(a.status, 0);
+    ASSERT_EQ(a.status, kNoFailure);
     float lat1 = 0, lon1 = 0, lat2 = 0, lon2 = 0;
     earth(0.3f, 0.3f, lat1, lon1);
     earth(0.6f, 0.7f, lat2, lon2);
@@ -211,7 +211,7 @@ TEST_F(Pickers, CancelAndOkBeforeADrag) {
     press_button(134, 1530);
     Area a;
     a.pick();
-    EXPECT_EQ(a.status, 0);
+    EXPECT_EQ(a.status, kNoFailure);
     EXPECT_EQ(a.lat, 0);
     EXPECT_EQ(a.lon, 0);
     EXPECT_EQ(a.distance, 0);
@@ -221,7 +221,7 @@ TEST_F(Pickers, CancelAndOkBeforeADrag) {
     press_button(134, 1531);
     Area b;
     b.pick();
-    EXPECT_EQ(b.status, 1);
+    EXPECT_EQ(b.status, kMapPickCancelled);
     EXPECT_EQ(b.lat, -1);
     EXPECT_EQ(b.distance, -1);
     EXPECT_EQ(b.ns, 'N');
@@ -229,7 +229,7 @@ TEST_F(Pickers, CancelAndOkBeforeADrag) {
     // Nothing left to answer: the close request cancels.
     Area c;
     c.pick();
-    EXPECT_EQ(c.status, 1);
+    EXPECT_EQ(c.status, kMapPickCancelled);
 }
 
 // The picker's window is drawn to its own scale: the main window's scales
@@ -262,7 +262,7 @@ TEST_F(Pickers, ClosedPickersLeaveTheMainWindowsScales) {
         end_with(135, e.line);
         float v[4];
         char l[4];
-        int32_t status = 0;
+        Status status;
         MAPSELECTCROS(v[0], l[0], v[1], l[1], v[2], l[2], v[3], l[3], status);
         unchanged();
         end_with(136, e.point);
@@ -301,7 +301,7 @@ TEST_F(Pickers, ASecondDragWaitsForClear) {
     });
     Area a;
     a.pick();
-    EXPECT_EQ(a.status, 0);
+    EXPECT_EQ(a.status, kNoFailure);
     EXPECT_NEAR(a.distance, distance, 1e-3);
 }
 
@@ -336,13 +336,13 @@ TEST_F(Pickers, PointFollowsTheCursorUntilPressed) {
     struct Point {
         float lat = -1, lon = -1;
         char ns = '?', ew = '?';
-        int32_t status = -1;
+        Status status = Status::from_number(-1);
     };
     // No move, no press: zeros.
     press_button(136, 1558);
     Point p;
     MAPSELECTTSHBT(p.lat, p.ns, p.lon, p.ew, p.status);
-    EXPECT_EQ(p.status, 0);
+    EXPECT_EQ(p.status, kNoFailure);
     EXPECT_EQ(p.lat, 0);
     EXPECT_EQ(p.lon, 0);
     EXPECT_TRUE(runlog::captured_contains("MAPSELECTTSHBT: MAPFIL = MAPFIL\\WORLD.MAP"));
@@ -361,7 +361,7 @@ TEST_F(Pickers, PointFollowsTheCursorUntilPressed) {
     });
     Point q;
     MAPSELECTTSHBT(q.lat, q.ns, q.lon, q.ew, q.status);
-    EXPECT_EQ(q.status, 0);
+    EXPECT_EQ(q.status, kNoFailure);
     EXPECT_NEAR(q.lat, lat, 1e-4);
     EXPECT_NEAR(q.lon, lon, 1e-4);
     EXPECT_EQ(q.ns, 'N');
@@ -378,9 +378,9 @@ TEST_F(Pickers, LineIsTheDraggedStartAndEnd) {
     });
     float a = 0, b = 0, c = 0, d = 0;
     char ns1 = '?', ew1 = '?', ns2 = '?', ew2 = '?';
-    int32_t status = -1;
+    Status status = Status::from_number(-1);
     MAPSELECTCROS(a, ns1, b, ew1, c, ns2, d, ew2, status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, kNoFailure);
     EXPECT_NEAR(a, lat1, 1e-4);
     EXPECT_NEAR(b, lon1, 1e-4);
     EXPECT_NEAR(c, lat2, 1e-4);

@@ -113,9 +113,9 @@ TEST_F(SavedMaps, SavesCoexistAndAreFreedAgain) {
     // Deleting map 1 removes exactly its copies; the next save reuses the
     // record.
     folder_.write("MAPFIL/QCONTEMP.0011", "not ours");
-    int32_t status = 9;
+    Status status = Status::from_number(9);
     DELMAP(2, status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, kNoFailure);
     EXPECT_FALSE(fs::exists(resolve("MAPFIL\\QCONTEMP.001")));
     EXPECT_FALSE(fs::exists(resolve("MAPFIL\\QCONLTLN.001")));
     EXPECT_TRUE(fs::exists(resolve("MAPFIL\\QCONTEMP.0011")));

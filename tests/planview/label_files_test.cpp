@@ -52,9 +52,9 @@ class LabelFiles : public testing::NimboTest {
     }
     void write(int32_t n, std::string_view text, bool append = false, bool close = false,
                int32_t tag = 0) {
-        int32_t st = -1;
+        Status st = Status::from_number(-1);
         SAVLBL(n, tag, text, append, close, st);
-        ASSERT_EQ(st, 0);
+        ASSERT_EQ(st, kNoFailure);
     }
     void close_page(int32_t tag) { write(0, "", false, true, tag); }
 
@@ -86,11 +86,11 @@ class LabelFiles : public testing::NimboTest {
         return pages;
     }
 
-    int32_t status_ = -1;
+    Status status_ = Status::from_number(-1);
 };
 
 TEST_F(LabelFiles, StartUpMakesEveryFile) {
-    EXPECT_EQ(status_, 0);
+    EXPECT_EQ(status_, kNoFailure);
     const auto d = dat();
     ASSERT_EQ(d.size(), 272u);
     // Two blanks, (2, 0, 1); two blanks, (-1, 0, 0); the rest of a header zero.
@@ -118,7 +118,7 @@ TEST_F(LabelFiles, UserTitleAndFlightLevels) {
     // A list without its slash runs on into the next record.
     folder_.write("USER\\NIMBLBL.USR", "TITLE\n2\n3\n4\n5\n6\n1000 925\n850 -1 /\n30 /\n");
     LBINIT(status_);
-    EXPECT_EQ(status_, 0);
+    EXPECT_EQ(status_, kNoFailure);
     EXPECT_EQ(LBLCOM.USRTTL.trimmed(), "TITLE");
     EXPECT_EQ(LBLCOM.PRSLVL[0].str(), "1000");
     EXPECT_EQ(LBLCOM.NLVPRS, 1);
@@ -132,7 +132,7 @@ TEST_F(LabelFiles, MissingOrBrokenUserFileLeavesNoTitleButTheFiles) {
         if (*text) folder_.write("USER\\NIMBLBL.USR", text);
         runlog::clear_captured();
         LBINIT(status_);
-        EXPECT_EQ(status_, 1);
+        EXPECT_EQ(status_, kUserLabelsUnread);
         EXPECT_TRUE(LBLCOM.USRTTL.blank());
         EXPECT_EQ(LBLCOM.NLVPRS, 0);
         EXPECT_TRUE(runlog::captured_contains("NIMBLBL.USR MISSING OR UNREADABLE"));
@@ -211,10 +211,10 @@ TEST_F(LabelFiles, ClosingPagesAndTheWalk) {
 TEST_F(LabelFiles, WriteToABrokenFileFails) {
     std::ofstream(resolve("NIMBLBL.DAT"), std::ios::trunc) << "x";
     runlog::clear_captured();
-    int32_t st = 0;
+    Status st;
     bool close = false;
     SAVLBL(1, 0, "TEXT", false, close, st);
-    EXPECT_EQ(st, 1);
+    EXPECT_EQ(st, kLabelFileFailed);
     EXPECT_TRUE(runlog::captured_contains("WARNING: SAVLBL: CANNOT READ OR WRITE UNIT=63"));
 }
 

@@ -56,7 +56,7 @@ class StationLookup : public nimbo::testing::NimboTest {
 };
 
 struct Found {
-    int32_t iret = -1;
+    nimbo::Status iret = nimbo::Status::from_number(-1);
     nimbo::FixedText<5> key, id{"x"};
     nimbo::FixedText<6> number{"x"};
     nimbo::FixedText<30> name{"x"};
@@ -78,7 +78,7 @@ TEST_F(StationLookup, StationRecordByIdentifierNumberOrExactPosition) {
     write_table({"KDEN"});
     // By identifier: the position with its longitude positive west.
     Found f = info(2, "KABC ", "");
-    EXPECT_EQ(f.iret, 0);
+    EXPECT_EQ(f.iret, nimbo::kNoFailure);
     EXPECT_EQ(f.id, "KABC");
     EXPECT_EQ(f.number, "723570");
     EXPECT_EQ(f.name, "OKLAHOMA CITY");
@@ -91,7 +91,7 @@ TEST_F(StationLookup, StationRecordByIdentifierNumberOrExactPosition) {
     // KDEN finds the three-letter DEN on the second pass and leaves the
     // blank-led key in the caller's identifier.
     f = info(2, "KDEN ", "");
-    EXPECT_EQ(f.iret, 0);
+    EXPECT_EQ(f.iret, nimbo::kNoFailure);
     EXPECT_EQ(f.key, " DEN");
     EXPECT_EQ(f.id, " DEN");
     EXPECT_FLOAT_EQ(f.lon, 104.87f);
@@ -99,36 +99,36 @@ TEST_F(StationLookup, StationRecordByIdentifierNumberOrExactPosition) {
     // Three letters after a blank find the K identifier on the third pass,
     // which the caller takes (the profile file's STID KTOP).
     f = info(2, " TOP ", "");
-    EXPECT_EQ(f.iret, 0);
+    EXPECT_EQ(f.iret, nimbo::kNoFailure);
     EXPECT_EQ(f.key, "KTOP");
     EXPECT_EQ(f.id, "KTOP");
     EXPECT_FLOAT_EQ(f.lat, 39.07f);
 
     // A five-digit WMO number is the station number ending in 0.
     f = info(3, "", "72357");
-    EXPECT_EQ(f.iret, 0);
+    EXPECT_EQ(f.iret, nimbo::kNoFailure);
     EXPECT_EQ(f.id, "KABC");
     EXPECT_EQ(f.number, "723570");
 
     // By number: the record's identifier.
     f = info(3, "", "037720");
-    EXPECT_EQ(f.iret, 0);
+    EXPECT_EQ(f.iret, nimbo::kNoFailure);
     EXPECT_EQ(f.id, "EGLL");
     EXPECT_FLOAT_EQ(f.lon, 0.45f);
 
     // By position: exact only.
     f = info(1, "", "", 41.32f, 96.37f);
-    EXPECT_EQ(f.iret, 0);
+    EXPECT_EQ(f.iret, nimbo::kNoFailure);
     EXPECT_EQ(f.id, "KOAX");
     EXPECT_EQ(f.name, "OMAHA/VALLEY");
     f = info(1, "", "", 41.321f, 96.37f);
-    EXPECT_EQ(f.iret, 999);
+    EXPECT_EQ(f.iret, nimbo::kNoSuchStation);
 }
 
 TEST_F(StationLookup, StationRecordNotFoundLeavesEveryArgument) {
     write_table();
     for (const Found& f : {info(2, "KXYZ ", ""), info(3, "", "999990"), info(1, "", "", 1, 2)}) {
-        EXPECT_EQ(f.iret, 999);
+        EXPECT_EQ(f.iret, nimbo::kNoSuchStation);
         EXPECT_EQ(f.id, "x");
         EXPECT_EQ(f.number, "x");
         EXPECT_EQ(f.name, "x");
@@ -138,10 +138,11 @@ TEST_F(StationLookup, StationRecordNotFoundLeavesEveryArgument) {
     EXPECT_EQ(info(2, "KXYZ ", "").key, "KXYZ");
     EXPECT_EQ(info(2, "KXYZ ", "").lat, -1);
 
-    // No table: status 1, its line in the log, and no table created.
+    // No table: kStationTableUnreadable, its line in the log, and no table
+    // created.
     std::filesystem::remove(nimbo::resolve("DATA\\STNID.DAT"));
     nimbo::runlog::clear_captured();
-    EXPECT_EQ(info(2, "KABC ", "").iret, 1);
+    EXPECT_EQ(info(2, "KABC ", "").iret, nimbo::kStationTableUnreadable);
     ASSERT_FALSE(nimbo::runlog::captured().empty());
     EXPECT_NE(nimbo::runlog::captured().front().find(" ****ERROR OPENING DATA\\STNID.DAT"),
               std::string::npos);
@@ -152,38 +153,38 @@ TEST_F(StationLookup, PositionOfAnIdentifierOverThreePasses) {
     struct Case {
         const char* stn;
         const char* without; // left out of the table
-        int32_t iret;
+        nimbo::Status iret;
         float lat, lon;
     };
     const Case cases[] = {
-        {"KABC", "", 0, 35.5f, 97.5f},
-        {"den", "", 0, 39.77f, 104.87f},      // case ignored, " DEN" before "KDEN"
-        {"KDEN", "", 0, 39.85f, 104.65f},     // its own record
-        {"KDEN", "KDEN", 0, 39.77f, 104.87f}, // " DEN" on the second pass
-        {"DEN", " DEN", 0, 39.85f, 104.65f},  // "KDEN" on the third
-        {"OAX", "", 0, 41.32f, 96.37f},
-        {"    koax", "", 0, 41.32f, 96.37f},
-        {"XYZ", "", 999, 0, 0},
+        {"KABC", "", nimbo::kNoFailure, 35.5f, 97.5f},
+        {"den", "", nimbo::kNoFailure, 39.77f, 104.87f},      // case ignored, " DEN" before "KDEN"
+        {"KDEN", "", nimbo::kNoFailure, 39.85f, 104.65f},     // its own record
+        {"KDEN", "KDEN", nimbo::kNoFailure, 39.77f, 104.87f}, // " DEN" on the second pass
+        {"DEN", " DEN", nimbo::kNoFailure, 39.85f, 104.65f},  // "KDEN" on the third
+        {"OAX", "", nimbo::kNoFailure, 41.32f, 96.37f},
+        {"    koax", "", nimbo::kNoFailure, 41.32f, 96.37f},
+        {"XYZ", "", nimbo::kNoSuchStation, 0, 0},
     };
     for (const Case& c : cases) {
         write_table({c.without});
         float lat = -1, lon = -1;
-        int32_t iret = -1;
+        nimbo::Status iret = nimbo::Status::from_number(-1);
         STLTLN(nimbo::C8(c.stn), lat, lon, iret);
         EXPECT_EQ(iret, c.iret) << c.stn;
         EXPECT_FLOAT_EQ(lat, c.lat) << c.stn;
         EXPECT_FLOAT_EQ(lon, c.lon) << c.stn;
     }
-    // A record that does not read, or no table at all: status 1, no table
-    // created.
+    // A record that does not read, or no table at all:
+    // kStationTableUnreadable, no table created.
     folder_.write("DATA/STNID.DAT", "KAAA  **.** -97.00\n");
     float lat = -1, lon = -1;
-    int32_t iret = -1;
+    nimbo::Status iret = nimbo::Status::from_number(-1);
     STLTLN(nimbo::C8("KABC"), lat, lon, iret);
-    EXPECT_EQ(iret, 1);
+    EXPECT_EQ(iret, nimbo::kStationTableUnreadable);
     std::filesystem::remove(nimbo::resolve("DATA\\STNID.DAT"));
     STLTLN(nimbo::C8("KABC"), lat, lon, iret);
-    EXPECT_EQ(iret, 1);
+    EXPECT_EQ(iret, nimbo::kStationTableUnreadable);
     EXPECT_EQ(lat, 0);
     EXPECT_FALSE(std::filesystem::exists(nimbo::resolve("DATA\\STNID.DAT")));
 }
@@ -208,17 +209,17 @@ TEST_F(StationLookup, EntryDialogFindsIdentifiersAndNumbersOverFivePasses) {
     write_table();
     LBINIT(); // the hemisphere letters
     StationTexts text;
-    int32_t iret = -1;
+    nimbo::Status iret = nimbo::Status::from_number(-1);
     // A five-digit WMO number: the six-digit station number on pass 5.
     nimbo::script_dialog(110, answer({{1041, "72558"}}, 1042));
     STNIDLKUP(1, text, iret);
-    EXPECT_EQ(iret, 0);
+    EXPECT_EQ(iret, nimbo::kNoFailure);
     EXPECT_EQ(texts(text), (std::vector<std::string>{"41.32", "N", " 96.37", "W", "", "", "", ""}));
     // Two stations, the right one before the left one in the table; "lbf"
     // as " LBF" on the second pass.
     nimbo::script_dialog(111, answer({{1045, "ktop"}, {1044, "KLBF"}}, 1046));
     STNIDLKUP(2, text, iret);
-    EXPECT_EQ(iret, 0);
+    EXPECT_EQ(iret, nimbo::kNoFailure);
     EXPECT_EQ(texts(text),
               (std::vector<std::string>{"39.07", "N", " 95.63", "W", "41.13", "N", "100.68", "W"}));
     // Unknown: a beep and the dialog again; Cancel then.
@@ -226,7 +227,7 @@ TEST_F(StationLookup, EntryDialogFindsIdentifiersAndNumbersOverFivePasses) {
     nimbo::script_dialog(110, answer({{1041, "ZZZZ"}}, 1042));
     nimbo::script_dialog(110, answer({}, 1043));
     STNIDLKUP(1, text, iret);
-    EXPECT_EQ(iret, 999);
+    EXPECT_EQ(iret, nimbo::kDialogCancelled);
     EXPECT_TRUE(nimbo::runlog::captured_contains("BEEP"));
     EXPECT_EQ(
         std::count_if(nimbo::runlog::captured().begin(), nimbo::runlog::captured().end(),
@@ -236,13 +237,13 @@ TEST_F(StationLookup, EntryDialogFindsIdentifiersAndNumbersOverFivePasses) {
     // Cancel.
     nimbo::script_dialog(111, answer({{1045, "KTOP"}, {1044, "KTOP"}}, 1046));
     STNIDLKUP(2, text, iret);
-    EXPECT_EQ(iret, 999);
+    EXPECT_EQ(iret, nimbo::kDialogCancelled);
     EXPECT_TRUE(nimbo::shown_dialogs().empty());
-    // No table: message 2, status 1, no table created.
+    // No table: message 2, kStationTableUnreadable, no table created.
     std::filesystem::remove(nimbo::resolve("DATA\\STNID.DAT"));
     nimbo::script_dialog(110, answer({{1041, "KOAX"}}, 1042));
     STNIDLKUP(1, text, iret);
-    EXPECT_EQ(iret, 1);
+    EXPECT_EQ(iret, nimbo::kStationTableUnreadable);
     EXPECT_NE(nimbo::last_message_line().find("DATA\\STNID.DAT STNIDLKUP"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(nimbo::resolve("DATA\\STNID.DAT")));
 }
@@ -251,28 +252,32 @@ TEST_F(StationLookup, TextRowFormAsksAndLooksUp) {
     write_table();
     nimbo::script_followup_answer("den KTOP");
     float lat1 = 0, lon1 = 0, lat2 = 0, lon2 = 0;
-    int32_t iret = -1;
+    nimbo::Status iret = nimbo::Status::from_number(-1);
     STNLTLN(2, lat1, lon1, lat2, lon2, iret);
-    EXPECT_EQ(iret, 0);
+    EXPECT_EQ(iret, nimbo::kNoFailure);
     EXPECT_FLOAT_EQ(lat1, 39.77f);
     EXPECT_FLOAT_EQ(lon2, 95.63f);
     EXPECT_TRUE(nimbo::runlog::captured_contains("Type left and right station id:"));
     nimbo::script_followup_answer("QQQQ");
     STNLTLN(1, lat1, lon1, lat2, lon2, iret);
-    EXPECT_EQ(iret, 999);
+    EXPECT_EQ(iret, nimbo::kNoSuchStation);
+    // A section's look-up needs two identifiers.
+    nimbo::script_followup_answer("KTOP");
+    STNLTLN(2, lat1, lon1, lat2, lon2, iret);
+    EXPECT_EQ(iret, nimbo::kTooFewStationIds);
 }
 
 // The shipped table, made from the public station list.
 TEST_F(StationLookup, ConvertedTableHoldsTheRealStations) {
     NIMBO_REQUIRE_SHARED_DATA("stations");
     Found f = info(2, "KDEN ", "");
-    ASSERT_EQ(f.iret, 0);
+    ASSERT_EQ(f.iret, nimbo::kNoFailure);
     EXPECT_FLOAT_EQ(f.lat, 39.85f);
     EXPECT_FLOAT_EQ(f.lon, 104.65f);
     EXPECT_FLOAT_EQ(f.elevation, 1640);
     EXPECT_EQ(f.number, "725650");
     f = info(3, "", "725580");
-    ASSERT_EQ(f.iret, 0);
+    ASSERT_EQ(f.iret, nimbo::kNoFailure);
     EXPECT_EQ(f.id, "KOAX");
 }
 

@@ -125,10 +125,15 @@ inline constexpr Status kSettingsNotWritten = Status::from_number(3);
 // Cancel.
 inline constexpr Status kMapDesignCancelled = Status::from_number(1);
 
-// The station table's look-up, and the display dialogs.
+// The station table's look-up (planview/station_lookup.h), and the display
+// dialogs.
 inline constexpr Status kNoSuchStation = Status::from_number(999);
-// Also a macro that could not be written.
+// Also a macro that could not be written, and the station dialog's Cancel.
 inline constexpr Status kDialogCancelled = Status::from_number(999);
+// DATA\STNID.DAT cannot be opened (or, for STLTLN, a record not read).
+inline constexpr Status kStationTableUnreadable = Status::from_number(1);
+// STNLTLN: the reply holds too few station identifiers.
+inline constexpr Status kTooFewStationIds = Status::from_number(1);
 
 // Fields and profiles derived from the file's.
 // A level code the routine cannot read.
@@ -225,6 +230,14 @@ inline constexpr Status kOmegaNotEstimated = Status::from_number(1);
 
 // A map field that was not delivered (maps/mapfactors.h).
 inline constexpr Status kMapFieldMissing = Status::from_number(301);
+// The map list USER\MAPFILE.DAT (maps/outlines.h) cannot be opened.
+inline constexpr Status kMapListUnopened = Status::from_number(1);
+// A map picker (maps/pickers.h) closed with Cancel; also what a dialog's
+// pick holds before its picker has answered.
+inline constexpr Status kMapPickCancelled = Status::from_number(1);
+// A saved map's stroke copies not all deleted (maps/savedmaps.h): its index
+// record stays.
+inline constexpr Status kSavedMapNotDeleted = Status::from_number(1);
 
 // The executor's groups (command/executor.h).
 inline constexpr Status kGroupDrewNothing = Status::from_number(11);
@@ -336,6 +349,12 @@ inline constexpr Status kSplineTooLong = Status::from_number(-29);
 inline constexpr Status kPageFileNotOpened = Status::from_number(20);
 inline constexpr Status kNoAutomaticPageName = Status::from_number(1);
 inline constexpr Status kPageNotShown = Status::from_number(1);
+
+// The label files (planview/label_files.h): USER\NIMBLBL.USR missing or
+// unreadable (LBINIT), and a read or write failure on NIMBLBL.DAT or the
+// page file shown (SAVLBL).
+inline constexpr Status kUserLabelsUnread = Status::from_number(1);
+inline constexpr Status kLabelFileFailed = Status::from_number(1);
 
 // The station plot (planview/station_model.h, station_overlap.h): a report
 // left out as overlapping one already drawn; the status a caller starts
