@@ -12,8 +12,10 @@
 namespace nimbo {
 
 void convect_profile(const SNDPROF& p, int32_t user_level, ViewAnalysis& a) {
+    Status status;
     CALCCONVECT(31, PCLBLK.surface_height, p.pres, p.temp, p.dwpt, p.hght, p.n, user_level,
-                a.convect, a.status);
+                a.convect, status);
+    a.status = status.number(); // the view keeps the status as a number
 }
 
 void parcel_slots(const ConvectResults& r, SndSlots& s) {

@@ -266,7 +266,22 @@ inline constexpr Status kNoStreamfunctionSpacing = Status::from_number(3);
 inline constexpr Status kLevelDiagnosticRefused = Status::from_number(1);
 // The slantwise CAPE: a word that names none of the four grids.
 inline constexpr Status kSlantwiseUnknownWord = Status::from_number(2);
-// CALC_SYSTEM_MOTION, besides 0.
+// CALCBVF: layer words of different kinds.
+inline constexpr Status kBvfMixedLayer = Status::from_number(1);
+// GETSTAB and GETSHEAR: the columns of the grid were not collected (the
+// collector's statuses): the level list cannot be read, or it has too few
+// levels.
+inline constexpr Status kColumnLevelsUnreadable = Status::from_number(1);
+inline constexpr Status kTooFewColumnLevels = Status::from_number(2);
+// GETSTAB: a name routed to it without an entry in the stability table.
+inline constexpr Status kStabilityNotAvailable = Status::from_number(3);
+// GETSHEAR refused the word: one it does not make, layer words that are no
+// numbers, a storm motion on isentropic surfaces, a helicity layer under
+// 1 km.
+inline constexpr Status kShearRefused = Status::from_number(3);
+// CALCCONVECT: the parcel has no level of free convection.
+inline constexpr Status kNoFreeConvection = Status::from_number(1);
+// CALC_SYSTEM_MOTION, besides kNoFailure.
 inline constexpr Status kSysmoBadHourList =
     Status::from_number(1); // unreadable record, or the hour not listed
 inline constexpr Status kSysmoLastHour = Status::from_number(2);
