@@ -75,7 +75,7 @@ void BM_ConvectiveGrid(benchmark::State& state) {
     const std::vector<float> block = column_block(nx, ny);
     std::vector<float> grid(static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny));
     nimbo::PCLBLK.parcel = 1;
-    int32_t ierr = 0;
+    nimbo::Status ierr;
     for (auto _ : state) {
         CALCCAPE(grid.data(), block, nimbo::bench::kProfileLevels, {}, nx, ny, nimbo::C4(" 500"), 0,
                  code, ierr);
@@ -234,15 +234,15 @@ void BM_CapeWord(benchmark::State& state) {
             benchmark::DoNotOptimize(fresh.data());
             continue;
         }
-        if (whole) {
-            nimbo::Status st;
+        nimbo::Status st;
+        if (whole)
             GETSTAB(nimbo::C10("CPOS"), grid.data(), 1, kWordNx, kWordNy, nimbo::C4(" 500"), 0, 0,
                     st);
-            status = st.number();
-        } else
+        else
             CALCCAPE(grid.data(), column, nlev, zsfc, kWordNx, kWordNy, nimbo::C4(" 500"), 0, 1,
-                     status);
-        if (status != 0 || !(grid[kWordPoints / 2] > 0.0f)) state.SkipWithError("no CAPE");
+                     st);
+        if (st != nimbo::kNoFailure || !(grid[kWordPoints / 2] > 0.0f))
+            state.SkipWithError("no CAPE");
         benchmark::DoNotOptimize(grid.data());
         nimbo::runlog::clear_captured();
     }

@@ -176,7 +176,9 @@ void BM_Bvfs(benchmark::State& state) {
     creator(state, [isentropic](int32_t& ierr) {
         SPCBLK.LVL1 = C4(isentropic ? "I320" : " 850");
         SPCBLK.LVL2 = C4(isentropic ? "I330" : " 700");
-        CALCBVF(GRDSTK, 1, GRDSTK.count, 1, ierr);
+        Status status;
+        CALCBVF(GRDSTK, 1, GRDSTK.count, 1, status);
+        ierr = status.number();
     });
     state.SetLabel(isentropic ? "I320-I330" : "850-700");
 }
@@ -185,7 +187,9 @@ BENCHMARK(BM_Bvfs)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 // Symmetric instability over the 19 layers of the column.
 void BM_Csi(benchmark::State& state) {
     creator(state, [](int32_t& ierr) {
-        on_display_column([&] { CALCCSI(GRDSTK, GRDSTK.count, "CSI", ierr); });
+        Status status;
+        on_display_column([&] { CALCCSI(GRDSTK, GRDSTK.count, "CSI", status); });
+        ierr = status.number();
     });
 }
 BENCHMARK(BM_Csi)->Unit(benchmark::kMillisecond);

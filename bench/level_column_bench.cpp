@@ -85,15 +85,15 @@ template <class Word> void level_word(benchmark::State& state, Word word) {
     {
         // The memory atmosphere's planes are made on first use.
         GRDSTK.count = 1;
-        int32_t ierr = 0;
+        Status ierr;
         word(ierr);
     }
     g_fetches = 0;
     for (auto _ : state) {
         GRDSTK.count = 1;
-        int32_t ierr = 0;
+        Status ierr;
         word(ierr);
-        if (ierr != 0) state.SkipWithError("the word failed");
+        if (ierr != kNoFailure) state.SkipWithError("the word failed");
         benchmark::DoNotOptimize(GRDSTK.grids.data());
     }
     FILBLK.open_count = open;
@@ -103,7 +103,7 @@ template <class Word> void level_word(benchmark::State& state, Word word) {
 }
 
 void BM_MeanWindHeightLayer(benchmark::State& state) {
-    level_word(state, [](int32_t& ierr) {
+    level_word(state, [](Status& ierr) {
         int16_t slot = GRDSTK.count;
         CALCMNWND(GRDSTK, slot, "MWNDHU", "0-6", ierr);
     });
@@ -111,15 +111,13 @@ void BM_MeanWindHeightLayer(benchmark::State& state) {
 BENCHMARK(BM_MeanWindHeightLayer)->Unit(benchmark::kMillisecond);
 
 void BM_LidPressure(benchmark::State& state) {
-    level_word(state, [](int32_t& ierr) { CALCLIDS(GRDSTK, GRDSTK.count, "LIDS", ierr); });
+    level_word(state, [](Status& ierr) { CALCLIDS(GRDSTK, GRDSTK.count, "LIDS", ierr); });
 }
 BENCHMARK(BM_LidPressure)->Unit(benchmark::kMillisecond);
 
 void BM_WetBulbZeroHeight(benchmark::State& state) {
-    level_word(state, [](int32_t& ierr) {
-        Status st;
-        CALCWBZ(GRDSTK.grids.data(), GRDSTK.count, kNx, kNy, SPCBLK.LVL, 0, 3, st);
-        ierr = st.number();
+    level_word(state, [](Status& ierr) {
+        CALCWBZ(GRDSTK.grids.data(), GRDSTK.count, kNx, kNy, SPCBLK.LVL, 0, 3, ierr);
     });
 }
 BENCHMARK(BM_WetBulbZeroHeight)->Unit(benchmark::kMillisecond);

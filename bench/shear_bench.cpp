@@ -48,11 +48,12 @@ double run_word(benchmark::State& state, const char* word, const char* btm, cons
     double best = 1E30;
     for (auto _ : state) {
         SHRBLK = {};
-        int32_t status = 0;
+        Status status;
         const auto start = std::chrono::steady_clock::now();
         GETSHEAR(C10(word), grid.data(), 1, C4(btm), C4(top), kNx, kNy, status);
         best = std::min(best, elapsed_ms(start));
-        if (status != 0 || grid[kPoints / 2] > 1.0E25f) state.SkipWithError("the word failed");
+        if (status != kNoFailure || grid[kPoints / 2] > 1.0E25f)
+            state.SkipWithError("the word failed");
         benchmark::DoNotOptimize(grid.data());
         runlog::clear_captured();
     }

@@ -74,9 +74,9 @@ void BM_EquivalentPotentialTemperature(benchmark::State& state) {
     std::vector<float> block(10 * kPoints);
     SPCBLK.LVL = C4(" 500");
     for (auto _ : state) {
-        int16_t err = 0;
+        Status err;
         THETAE(block.data(), kNx, kNy, 1, 1, err);
-        if (err != 0) return state.SkipWithError("no equivalent potential temperature");
+        if (err != kNoFailure) return state.SkipWithError("no equivalent potential temperature");
         benchmark::DoNotOptimize(block.data());
     }
     count_points(state);

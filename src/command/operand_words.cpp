@@ -143,13 +143,13 @@ Operand distance(GrdStk& s, const C10& lat_word, const C10& lon_word) {
 // and "MWND...".
 Operand named_operand(OperandCall& c, const C10& op, const C10& w) {
     GrdStk& s = c.stack;
-    int32_t st = 0;
+    Status st;
     if (op == "CALCSYSMO") {
         c.skip = 1;
         if (!room(s, 2)) return Operand::kFailed;
         int16_t count = s.count;
         CALC_SYSTEM_MOTION(s, s.nx, s.ny, count, 1, nullptr, nullptr, w.view(), st);
-        if (st != 0) return Operand::kFailed;
+        if (st != kNoFailure) return Operand::kFailed;
         s.count = count;
         return Operand::kDone;
     }
@@ -159,7 +159,7 @@ Operand named_operand(OperandCall& c, const C10& op, const C10& w) {
         if (s.count < 2) return Operand::kFailed;
         int16_t count = s.count;
         CALC_SYSTEM_MOTION(s, s.nx, s.ny, count, 2, s.slot(count - 1), s.slot(count), w.view(), st);
-        return st == 0 ? Operand::kDone : Operand::kFailed;
+        return st == kNoFailure ? Operand::kDone : Operand::kFailed;
     }
     const bool lapse = op.view().starts_with("LAPS");
     if (!lapse && !op.view().starts_with("MWND")) return Operand::kNone;
@@ -170,7 +170,7 @@ Operand named_operand(OperandCall& c, const C10& op, const C10& w) {
         CALCLAPSE(s, slot, trimmed(op), trimmed(w), st);
     else
         CALCMNWND(s, slot, trimmed(op), trimmed(w), st);
-    if (st != 0) return Operand::kFailed;
+    if (st != kNoFailure) return Operand::kFailed;
     s.count = slot;
     return Operand::kDone;
 }

@@ -362,9 +362,9 @@ void error_box(CrossLine& line, std::string_view text) {
 bool push_thetae(GrdStk& s) {
     const auto slot = static_cast<int16_t>(s.count + 1);
     if (slot > GrdStk::kMaxCount || !s.has_room(slot + 3)) return false;
-    int16_t ierr = 0;
-    THETAE(s.slot(1), s.nx, s.ny, slot, 1, ierr);
-    if (ierr != 0) return false;
+    Status status;
+    THETAE(s.slot(1), s.nx, s.ny, slot, 1, status);
+    if (status != kNoFailure) return false;
     ++s.count;
     WRKNAM.set(s.count, "THTE");
     return true;

@@ -53,8 +53,8 @@ hodograph_panel_lines(const PointPlace& place, const std::string& date, const Vi
     };
 
     title(parcel_title());
-    value("CAPE:", a.status == kViewNoFreeConvection ? 0.0f : c[kRCape]);
-    value("CIN:", a.status == kViewNoFreeConvection ? 0.0f : c[kRCin]);
+    value("CAPE:", a.status == kNoFreeConvection ? 0.0f : c[kRCape]);
+    value("CIN:", a.status == kNoFreeConvection ? 0.0f : c[kRCin]);
     value("LIFTED:", p[kLFTDX]);
     value("KINDEX:", p[kKINX]);
     value("TOTAL:", p[kTOTL]);

@@ -78,7 +78,7 @@ std::vector<PanelRow> sounding_panel_rows(const PointPlace& place, const std::st
     // analysis' markers.
     const auto energy = [&](std::string_view label, ConvectOut out) {
         rows.push_back(
-            {value_line(label, a.status == kViewNoFreeConvection ? 0.0f : c[out], "J/KG"), {}});
+            {value_line(label, a.status == kNoFreeConvection ? 0.0f : c[out], "J/KG"), {}});
     };
     energy("CAPE:", kRCape);
     energy("CIN:", kRCin);

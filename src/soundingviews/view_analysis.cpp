@@ -12,10 +12,8 @@
 namespace nimbo {
 
 void convect_profile(const SNDPROF& p, int32_t user_level, ViewAnalysis& a) {
-    int32_t convect = 0;
     CALCCONVECT(31, PCLBLK.surface_height, p.pres, p.temp, p.dwpt, p.hght, p.n, user_level,
-                a.convect, convect);
-    a.status = Status::from_number(convect);
+                a.convect, a.status);
 }
 
 void parcel_slots(const ConvectResults& r, SndSlots& s) {

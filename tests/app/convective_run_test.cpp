@@ -102,9 +102,9 @@ TEST_F(ConvectiveRunTest, PositiveEnergyOfFileColumns) {
     // (the most unstable parcel).
     PCLBLK.parcel = 0;
     ConvectResults want{};
-    int32_t status = 0;
+    Status status;
     CALCCONVECT(1, 1, col.pres, col.temp, col.dwpt, col.hght, col.n, 0, want, status);
-    ASSERT_EQ(status, 0);
+    ASSERT_EQ(status, kNoFailure);
     EXPECT_NEAR(want[kRCape], 5682, 568);
     for (double v : cape)
         EXPECT_NEAR(v, want[kRCape], 0.005 * want[kRCape]);

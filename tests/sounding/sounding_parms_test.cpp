@@ -359,7 +359,7 @@ TEST_F(SoundingParms, UpdraftAndHailOfTheTestSoundings) {
     NIMBO_REQUIRE_SHARED_DATA("soundings");
     const auto views = [](const SndProf& p) {
         nimbo::ConvectResults c{};
-        int32_t status = 0;
+        nimbo::Status status;
         CALCCONVECT(31, 0, p.pres, p.temp, p.dwpt, p.hght, p.n, 0, c, status);
         Analysis r;
         r.s.fill(M);

@@ -448,7 +448,7 @@ TEST_F(Bufkit, IndicesAreTheAnalysisOfTheHour) {
     fill_sounding_record({s.P, s.Z, s.T, s.Td2, s.DIR, s.SPD, s.n});
     PCLBLK.parcel = 0;
     ConvectResults r{};
-    int32_t st = 0;
+    Status st;
     CALCCONVECT(31, PCLBLK.surface_height, s.P, s.T, s.Td2, s.Z, s.n, 0, r, st);
     SndSlots q{};
     q.fill(-9999);

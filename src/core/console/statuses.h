@@ -157,9 +157,8 @@ inline constexpr Status kColumnTooFewLevels = Status::from_number(2);
 // is unknown (to the station table or the observation file).
 inline constexpr Status kPointOffGrid = Status::from_number(1);
 inline constexpr Status kPointStationUnknown = Status::from_number(2);
-// The convective analysis of a view's profile: the parcel has no level of
-// free convection (CAPE -1, CIN 1).
-inline constexpr Status kViewNoFreeConvection = Status::from_number(1);
+// The convective analysis of a view's profile is CALCCONVECT's
+// (kNoFreeConvection: CAPE and CIN shown as 0).
 // BUFKIT: the export ended without a file (1 reads as success).
 inline constexpr Status kBufkitNoFile = Status::from_number(2);
 // The export's own, before it becomes kBufkitNoFile: the file cannot be
@@ -299,7 +298,19 @@ inline constexpr Status kNoStreamfunctionSpacing = Status::from_number(3);
 inline constexpr Status kLevelDiagnosticRefused = Status::from_number(1);
 // The slantwise CAPE: a word that names none of the four grids.
 inline constexpr Status kSlantwiseUnknownWord = Status::from_number(2);
-// CALC_SYSTEM_MOTION, besides 0.
+// CALCBVF: layer words of different kinds.
+inline constexpr Status kBvfMixedLayer = Status::from_number(1);
+// GETSTAB and GETSHEAR hand on the column collector's kColumnLevelsUnreadable
+// and kColumnTooFewLevels (sounding/analysis above).
+// GETSTAB: a name routed to it without an entry in the stability table.
+inline constexpr Status kStabilityNotAvailable = Status::from_number(3);
+// GETSHEAR refused the word: one it does not make, layer words that are no
+// numbers, a storm motion on isentropic surfaces, a helicity layer under
+// 1 km.
+inline constexpr Status kShearRefused = Status::from_number(3);
+// CALCCONVECT: the parcel has no level of free convection.
+inline constexpr Status kNoFreeConvection = Status::from_number(1);
+// CALC_SYSTEM_MOTION, besides kNoFailure.
 inline constexpr Status kSysmoBadHourList =
     Status::from_number(1); // unreadable record, or the hour not listed
 inline constexpr Status kSysmoLastHour = Status::from_number(2);

@@ -9,6 +9,7 @@
 #include "core/grid/missing.h"
 #include "core/nav/records.h"
 #include "core/state/request.h"
+#include "diagnostics/convective/level_store.h"
 #include "diagnostics/dynamic/column.h"
 #include "diagnostics/dynamic/ingredients.h"
 #include "diagnostics/dynamic/stack_result.h"
@@ -54,32 +55,32 @@ bool both(float a, float b) {
 
 // The field at the bottom level into `b` and at the top into `t`; the
 // first failing status.
-int32_t fetch_both(const char* name, const C4& bottom, const C4& top, FieldFetcher& fetch,
-                   std::vector<float>& b, std::vector<float>& t) {
-    request_single_level(bottom);
-    if (const int32_t st = fetch(name, b.data())) return st;
-    request_single_level(top);
-    return fetch(name, t.data());
+Status fetch_both(const char* name, const C4& bottom, const C4& top, FieldFetcher& fetch,
+                  std::vector<float>& b, std::vector<float>& t) {
+    if (const Status st = fetch_at(fetch, bottom, name, b.data()); st != kNoFailure) return st;
+    return fetch_at(fetch, top, name, t.data());
 }
 
 // Theta from "THTA" at both levels (pressure and constant-height layers).
-int32_t theta_of_levels(const C4& bottom, const C4& top, FieldFetcher& fetch, Layer& l) {
+Status theta_of_levels(const C4& bottom, const C4& top, FieldFetcher& fetch, Layer& l) {
     const std::size_t np = l.theta.size();
     std::vector<float> tb(np), tt(np);
-    if (const int32_t st = fetch_both("THTA", bottom, top, fetch, tb, tt)) return st;
+    if (const Status st = fetch_both("THTA", bottom, top, fetch, tb, tt); st != kNoFailure)
+        return st;
     for (std::size_t q = 0; q < np; ++q)
         if (both(tb[q], tt[q])) {
             l.theta[q] = 0.5f * (tb[q] + tt[q]);
             l.dtheta[q] = tt[q] - tb[q];
         }
-    return 0;
+    return kNoFailure;
 }
 
 // The depth between two isentropic surfaces from their pressures.
-int32_t isentropic_layer(const C4& bottom, const C4& top, FieldFetcher& fetch, Layer& l) {
+Status isentropic_layer(const C4& bottom, const C4& top, FieldFetcher& fetch, Layer& l) {
     const std::size_t np = l.theta.size();
     std::vector<float> pb(np), pt(np);
-    if (const int32_t st = fetch_both("PRES", bottom, top, fetch, pb, pt)) return st;
+    if (const Status st = fetch_both("PRES", bottom, top, fetch, pb, pt); st != kNoFailure)
+        return st;
     const double thb = code_number(bottom), tht = code_number(top);
     const double mean = 0.5 * (thb + tht);
     for (std::size_t q = 0; q < np; ++q) {
@@ -91,29 +92,30 @@ int32_t isentropic_layer(const C4& bottom, const C4& top, FieldFetcher& fetch, L
                                                 (static_cast<double>(pb[q]) - pt[q]) / pm)
                            : GMISS;
     }
-    return 0;
+    return kNoFailure;
 }
 
 // The depth between two pressure levels: the heights, or without them the
 // hydrostatic depth of the mean temperature.
-int32_t pressure_layer(const C4& bottom, const C4& top, FieldFetcher& fetch, Layer& l) {
+Status pressure_layer(const C4& bottom, const C4& top, FieldFetcher& fetch, Layer& l) {
     const std::size_t np = l.theta.size();
     std::vector<float> b(np), t(np);
-    if (fetch_both("HGHT", bottom, top, fetch, b, t) == 0) {
+    if (fetch_both("HGHT", bottom, top, fetch, b, t) == kNoFailure) {
         for (std::size_t q = 0; q < np; ++q)
             if (both(b[q], t[q])) l.dz[q] = t[q] - b[q];
-        return 0;
+        return kNoFailure;
     }
     std::vector<float> tb(np), tt(np);
-    if (const int32_t st = fetch_both("PRES", bottom, top, fetch, b, t)) return st;
-    if (const int32_t st = fetch_both("TMPK", bottom, top, fetch, tb, tt)) return st;
+    if (const Status st = fetch_both("PRES", bottom, top, fetch, b, t); st != kNoFailure) return st;
+    if (const Status st = fetch_both("TMPK", bottom, top, fetch, tb, tt); st != kNoFailure)
+        return st;
     for (std::size_t q = 0; q < np; ++q) {
         if (!both(b[q], t[q]) || !both(tb[q], tt[q])) continue;
         const double pm = 0.5 * (static_cast<double>(b[q]) + t[q]);
         const double tm = 0.5 * (static_cast<double>(tb[q]) + tt[q]);
         l.dz[q] = pm > 0.0 ? static_cast<float>(kRdOverG * tm * (b[q] - t[q]) / pm) : GMISS;
     }
-    return 0;
+    return kNoFailure;
 }
 
 } // namespace
@@ -139,11 +141,11 @@ void brunt_vaisala(const float* theta, const float* dtheta, const float* dz, std
 
 using namespace nimbo;
 
-void CALCBVF(GrdStk& grid, int32_t flag, int16_t ngrid, int32_t pair, int32_t& ierr) {
+void CALCBVF(GrdStk& grid, int32_t flag, int16_t ngrid, int32_t pair, Status& ierr) {
     trace("CALCBVF START");
     const RequestWordsGuard words;
     const int32_t nx = grid.nx, ny = grid.ny;
-    ierr = into_slots(grid, ngrid, 1, [&](std::vector<float>& out) -> int32_t {
+    const auto compute = [&](std::vector<float>& out) -> Status {
         C4 bottom = SPCBLK.LVL1, top = SPCBLK.LVL2;
         const bool plan = MODBLK.xsect_size == 1 && MODBLK.tsect_size == 1;
         if (!plan && pair >= 1 && pair < LVLBLK.NPLVL) {
@@ -157,7 +159,7 @@ void CALCBVF(GrdStk& grid, int32_t flag, int16_t ngrid, int32_t pair, int32_t& i
         }
         FieldFetcher fetch(nx, ny);
         Layer layer(out.size());
-        int32_t st = 0;
+        Status st;
         switch (kind) {
         case LevelKind::kIsentropic:
             st = isentropic_layer(bottom, top, fetch, layer);
@@ -171,13 +173,16 @@ void CALCBVF(GrdStk& grid, int32_t flag, int16_t ngrid, int32_t pair, int32_t& i
         }
         case LevelKind::kPressure:
             st = pressure_layer(bottom, top, fetch, layer);
-            if (st == 0) st = theta_of_levels(bottom, top, fetch, layer);
+            if (st == kNoFailure) st = theta_of_levels(bottom, top, fetch, layer);
             break;
         }
-        if (st != 0) return st;
+        if (st != kNoFailure) return st;
         brunt_vaisala(layer.theta.data(), layer.dtheta.data(), layer.dz.data(), out.size(), flag,
                       out.data());
-        return 0;
-    });
+        return kNoFailure;
+    };
+    // into_slots holds the status as a number.
+    ierr = Status::from_number(
+        into_slots(grid, ngrid, 1, [&](std::vector<float>& out) { return compute(out).number(); }));
     trace("CALCBVF END");
 }

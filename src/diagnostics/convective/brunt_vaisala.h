@@ -20,6 +20,7 @@
 
 #include <cstdint>
 
+#include "core/console/statuses.h"
 #include "core/grid/gridstack.h"
 
 namespace nimbo {
@@ -30,16 +31,13 @@ namespace nimbo {
 void brunt_vaisala(const float* theta, const float* dtheta, const float* dz, std::size_t np,
                    int32_t flag, float* out);
 
-// Status of CALCBVF for layer words of different kinds.
-inline constexpr int32_t kBvfMixedLayer = 1;
-
 } // namespace nimbo
 
 // FLAG 1 N^2, 2 N, 3 the period, into slot NGRID of the stack (the caller
 // has raised the count). PAIR selects the section levels in a section.
 // WRKNAM's result word is 0 while it runs and 1 after; the request's words
-// are back as they were. IERR: 0; kBvfMixedLayer ("BVF: LAYER WORDS OF
-// DIFFERENT KINDS" in the log); 11 when slot NGRID does not exist; else
-// the status of the first fetch that failed. On a failure the slot holds
-// 9.9E31.
-void CALCBVF(nimbo::GrdStk& grid, int32_t flag, int16_t ngrid, int32_t pair, int32_t& ierr);
+// are back as they were. IERR: kNoFailure; kBvfMixedLayer ("BVF: LAYER
+// WORDS OF DIFFERENT KINDS" in the log); kTooFewGrids when slot NGRID does
+// not exist; else the status of the first fetch that failed. On a failure
+// the slot holds 9.9E31.
+void CALCBVF(nimbo::GrdStk& grid, int32_t flag, int16_t ngrid, int32_t pair, nimbo::Status& ierr);

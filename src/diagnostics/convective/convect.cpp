@@ -140,9 +140,9 @@ void record_values(const PclRec& rec, ConvectResults& r) {
 } // namespace
 
 void convect_column(int16_t code, ProfSpan P, ProfSpan T, ProfSpan TD, ProfSpan Z, int32_t n,
-                    int32_t il, ConvectResults& r, int32_t& status, ConvectNeeds needs) {
+                    int32_t il, ConvectResults& r, Status& status, ConvectNeeds needs) {
     r.fill(GMISS);
-    status = 0;
+    status = kNoFailure;
     const ConvectStop stop = convect_stop(code);
 
     // The parcel's start.
@@ -209,7 +209,7 @@ void convect_column(int16_t code, ProfSpan P, ProfSpan T, ProfSpan TD, ProfSpan 
         r[kRCape] = -1.0f;
         r[kRCin] = 1.0f;
         r[kRDcape] = 1.0f;
-        status = 1;
+        status = kNoFreeConvection;
         if (!energies_only && code >= 31 && code <= 75) record_values(rec, r);
         if (code == 31) r[kRDcape] = downdraft_cape();
         return;
@@ -264,7 +264,7 @@ void convect_column(int16_t code, ProfSpan P, ProfSpan T, ProfSpan TD, ProfSpan 
 
 void CALCCONVECT(int16_t code, int32_t, nimbo::ProfSpan P, nimbo::ProfSpan T, nimbo::ProfSpan TD,
                  nimbo::ProfSpan Z, int32_t N, int32_t IL, nimbo::ConvectResults& R,
-                 int32_t& status) {
+                 nimbo::Status& status) {
     nimbo::runlog::line((nimbo::ListLine("CALCCONVECT: # OF LEVELS = ") << N).str());
     nimbo::convect_column(code, P, T, TD, Z, N, IL, R, status);
 }

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 
+#include "core/console/statuses.h"
 #include "diagnostics/convective/stability_table.h"
 #include "sounding/analysis/areas.h"
 #include "sounding/analysis/sndprof.h"
@@ -35,7 +36,7 @@ inline int32_t whole_hpa(float p) {
 
 // CALCCONVECT without its log line.
 void convect_column(int16_t code, ProfSpan P, ProfSpan T, ProfSpan TD, ProfSpan Z, int32_t n,
-                    int32_t il, ConvectResults& r, int32_t& status, ConvectNeeds needs = {});
+                    int32_t il, ConvectResults& r, Status& status, ConvectNeeds needs = {});
 
 } // namespace nimbo
 
@@ -43,9 +44,10 @@ void convect_column(int16_t code, ProfSpan P, ProfSpan T, ProfSpan TD, ProfSpan 
 // temperature and dew point C, height m above sea level) for index code
 // `code`, from the parcel that PCLBLK's setting chooses (`IL`, 1..N, is the
 // given level of setting 3). Every output is preset to 9.9E31 and the
-// analysis stops as soon as the code's value is known. `status` 1 when the
-// parcel has no level of free convection (CAPE -1, CIN 1), also where
-// the lift has a positive area but its search finds no LFC. The CIN is the
+// analysis stops as soon as the code's value is known. `status`
+// kNoFreeConvection when the parcel has no level of free convection (CAPE
+// -1, CIN 1), also where the lift has a positive area but its search finds
+// no LFC; kNoFailure otherwise. The CIN is the
 // library's: the negative area from the start up to 500 hPa (the CAPE and
 // CIN of codes 1 and -1 come from the lift without its level searches, the
 // same values). Codes 31 to 75 also lift the library's parcel of the same setting through SNDBLK,
@@ -53,4 +55,4 @@ void convect_column(int16_t code, ProfSpan P, ProfSpan T, ProfSpan TD, ProfSpan 
 // does not change any result.
 void CALCCONVECT(int16_t code, int32_t sfc_switch, nimbo::ProfSpan P, nimbo::ProfSpan T,
                  nimbo::ProfSpan TD, nimbo::ProfSpan Z, int32_t N, int32_t IL,
-                 nimbo::ConvectResults& R, int32_t& status);
+                 nimbo::ConvectResults& R, nimbo::Status& status);

@@ -86,7 +86,7 @@ class ColumnAnalysis {
             CALCLIDEML(s.pres, temp_, dwpt_, s.hght, s.n, lid_);
             v = lid_output(lid_, entry_.output);
         } else {
-            int32_t status = 0;
+            Status status;
             convect_column(entry_.code, s.pres, s.temp, s.dwpt, s.hght, s.n, c.current, r_, status,
                            needs_);
             if (entry_.source == StabSource::kProfile) {
@@ -94,8 +94,8 @@ class ColumnAnalysis {
                 v = slots_[static_cast<std::size_t>(entry_.output)];
             } else {
                 v = r_[static_cast<std::size_t>(entry_.output)];
-                if (status == 1 && entry_.code == 1) v = -1.0f;
-                if (status == 1 && entry_.code == -1) v = 1.0f;
+                if (status == kNoFreeConvection && entry_.code == 1) v = -1.0f;
+                if (status == kNoFreeConvection && entry_.code == -1) v = 1.0f;
             }
         }
         if (entry_.feet && PCLBLK.height_feet && snd_valid(v)) v *= kFeet;
@@ -406,7 +406,7 @@ void best_lifted_index_grid(float* grid, std::span<const float> column, int32_t 
 } // namespace nimbo
 
 void CALCCAPE(float* grid, std::span<const float> column, int32_t nlev, std::span<const float>,
-              int32_t nx, int32_t ny, const nimbo::C4& level, float, int16_t code, int32_t&) {
+              int32_t nx, int32_t ny, const nimbo::C4& level, float, int16_t code, nimbo::Status&) {
     const std::size_t points =
         static_cast<std::size_t>(std::max(nx, 0)) * static_cast<std::size_t>(std::max(ny, 0));
     nimbo::ColumnGrid(points, level, code).analyse(grid, column, nlev, points);

@@ -33,10 +33,10 @@ constexpr const char* kUnable = "UNABLE TO CALCULATE PARAMETER - ";
 // map), so a band is kept small, as far as the bands' own reads allow.
 constexpr std::size_t kBandBytes = std::size_t(8) << 20;
 
-using SingleLevel = void (*)(float*, int32_t, int32_t, const C4&, float, int32_t&);
+using SingleLevel = void (*)(float*, int32_t, int32_t, const C4&, float, nimbo::Status&);
 
-void sweat(float* grid, int32_t nx, int32_t ny, const C4& level, float aux, int32_t& ierr) {
-    CALCSWET(grid, nx, ny, level, aux, 0.0f, ierr);
+void sweat(float* grid, int32_t nx, int32_t ny, const C4& level, float aux, nimbo::Status& status) {
+    CALCSWET(grid, nx, ny, level, aux, 0.0f, status);
 }
 
 // The single-level routines in the order of StabRoutine.
@@ -62,14 +62,12 @@ class LiftedIndexLevel {
 
 } // namespace
 
-namespace {
-
-void stability_grid(const C10& name, float* grid, int32_t slot, int32_t nx, int32_t ny,
-                    const C4& level, int32_t& status) {
+void GETSTAB(const C10& name, float* grid, int32_t slot, int32_t nx, int32_t ny, const C4& level,
+             int16_t, int32_t, nimbo::Status& status) {
     using namespace nimbo;
     runlog::line("CALCULATING " + name.trimmed() + " - PLEASE WAIT...");
     WRKNAM.result_status = 0;
-    status = 0;
+    status = kNoFailure;
     const std::size_t points =
         static_cast<std::size_t>(std::max(nx, 0)) * static_cast<std::size_t>(std::max(ny, 0));
     float* out = grid + static_cast<std::size_t>(std::max(slot - 1, 0)) * points;
@@ -78,7 +76,7 @@ void stability_grid(const C10& name, float* grid, int32_t slot, int32_t nx, int3
     const auto entry = stability_entry(name);
     if (!entry) {
         // Routed here but without a definition: refused before collecting.
-        status = 3;
+        status = kStabilityNotAvailable;
         WTVLMLN(2, std::string(kUnable) + "NOT AVAILABLE");
         outcome::reason(name.trimmed() + " IS NOT AVAILABLE IN THIS PROGRAM");
         return finish();
@@ -99,17 +97,20 @@ void stability_grid(const C10& name, float* grid, int32_t slot, int32_t nx, int3
         trace((ListLine("*******GETSTAB: CNAME,IFLG = ") << name.str() << iflg).str());
         trace("*******************************************");
     };
+    // The collector's status, handed back as the status.
+    Status collected;
     const auto unable = [&] {
-        runlog::line(std::string(kUnable) +
-                     (status == 1 ? "UNABLE TO OPEN FILE" : "NOT ENOUGH LEVELS"));
+        status = collected;
+        runlog::line(std::string(kUnable) + (status == kColumnLevelsUnreadable
+                                                 ? "UNABLE TO OPEN FILE"
+                                                 : "NOT ENOUGH LEVELS"));
     };
     std::optional<LiftedIndexLevel> lifted_index;
     if (entry->routine == StabRoutine::kColumn && collect_by_bands(nx, ny)) {
         // A large grid's columns a band of rows at a time, each band
         // analysed as it comes.
         std::optional<ColumnGrid> analysis;
-        Status banded;
-        banded = collect_column_bands(nx, ny, 1, winds, kBandBytes, [&](const ColumnBand& band) {
+        collected = collect_column_bands(nx, ny, 1, winds, kBandBytes, [&](const ColumnBand& band) {
             if (!analysis) {
                 announce();
                 if (entry->name == "LFTDX") lifted_index.emplace(name);
@@ -117,18 +118,15 @@ void stability_grid(const C10& name, float* grid, int32_t slot, int32_t nx, int3
             }
             analysis->analyse(out + band.first, band.column, band.nlev, band.points);
         });
-        status = banded.number();
-        if (status != 0) unable();
+        if (collected != kNoFailure) unable();
         return finish();
     }
 
     ColumnStore column;
     std::vector<float> zsfc;
     LevelColumn codes{};
-    Status collected;
     GETPARCEL(column, nlev, codes, zsfc, nx, ny, 1, collected, winds);
-    status = collected.number();
-    if (status != 0) {
+    if (collected != kNoFailure) {
         unable();
         return finish();
     }
@@ -144,14 +142,4 @@ void stability_grid(const C10& name, float* grid, int32_t slot, int32_t nx, int3
     if (entry->name == "LFTDX") lifted_index.emplace(name);
     CALCCAPE(out, column, nlev, zsfc, nx, ny, level, 0.0f, iflg, status);
     finish();
-}
-
-} // namespace
-
-void GETSTAB(const C10& name, float* grid, int32_t slot, int32_t nx, int32_t ny, const C4& level,
-             int16_t, int32_t, nimbo::Status& status) {
-    int32_t st = 0;
-    stability_grid(name, grid, slot, nx, ny, level, st);
-    // The column routines' own codes (3 for a word without a definition).
-    status = nimbo::Status::from_number(st);
 }

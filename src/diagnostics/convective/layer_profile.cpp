@@ -33,11 +33,11 @@ bool read_request(std::string_view word, std::string_view layer, LayerRequest& r
     return false;
 }
 
-// The status of a quantity that no level delivered, else 0.
-int32_t undelivered(const LevelStore& store, std::size_t quantities) {
+// The status of a quantity that no level delivered, else kNoFailure.
+Status undelivered(const LevelStore& store, std::size_t quantities) {
     for (std::size_t q = 0; q < quantities; ++q)
         if (!store.delivered(q)) return store.failure(q);
-    return 0;
+    return kNoFailure;
 }
 
 // The height form's column: the levels ("HGHT" first, then the fields),
@@ -50,14 +50,15 @@ struct HeightProfiles {
     std::size_t fields = 0;
 };
 
-int32_t read_height_profiles(std::string_view routine,
-                             std::initializer_list<std::string_view> fields, int32_t nx, int32_t ny,
-                             HeightProfiles& hp) {
+Status read_height_profiles(std::string_view routine,
+                            std::initializer_list<std::string_view> fields, int32_t nx, int32_t ny,
+                            HeightProfiles& hp) {
     std::vector<LevelQuantity> wanted{{"HGHT"}};
     for (std::string_view f : fields)
         wanted.push_back({f});
     hp.fields = fields.size();
-    if (const int32_t st = read_level_store(routine, wanted, nx, ny, hp.store)) return st;
+    if (const Status st = read_level_store(routine, wanted, nx, ny, hp.store); st != kNoFailure)
+        return st;
     const std::size_t np = hp.store.np;
     FieldFetcher fetch(nx, ny);
     hp.ground = ground_heights(routine, fetch, np);
@@ -67,15 +68,15 @@ int32_t read_height_profiles(std::string_view routine,
         hp.surface.emplace_back(np, GMISS);
         fetch_surface(fetch, f, hp.surface.back());
     }
-    if (const int32_t st = undelivered(hp.store, wanted.size())) return st;
+    if (const Status st = undelivered(hp.store, wanted.size()); st != kNoFailure) return st;
     float dz = 0.0f;
-    if (!height_step(hp.store, 0, nx, ny, dz)) return kLevelDiagnosticRefused.number();
+    if (!height_step(hp.store, 0, nx, ny, dz)) return kLevelDiagnosticRefused;
     const int32_t n = hp.store.size();
     for (int32_t k = 0; k < n; ++k) {
         hp.pres.push_back(static_cast<float>(hp.store.levels.values[static_cast<std::size_t>(k)]));
         hp.targets.push_back(static_cast<float>(k) * dz);
     }
-    return 0;
+    return kNoFailure;
 }
 
 // One point's profile: its level heights, then each field `f` (1-based
@@ -116,12 +117,14 @@ int32_t first_level_at_or_above(const ColumnLevels& levels, int32_t pressure) {
     return -1;
 }
 
-int32_t mean_wind(const LayerRequest& rq, int32_t nx, int32_t ny, float* u_out, float* v_out) {
+Status mean_wind(const LayerRequest& rq, int32_t nx, int32_t ny, float* u_out, float* v_out) {
     if (rq.kind == 'P') {
         LevelStore store;
         const LevelQuantity wanted[] = {{"UGRD"}, {"VGRD"}};
-        if (const int32_t st = read_level_store("CALCMNWND", wanted, nx, ny, store)) return st;
-        if (const int32_t st = undelivered(store, 2)) return st;
+        if (const Status st = read_level_store("CALCMNWND", wanted, nx, ny, store);
+            st != kNoFailure)
+            return st;
+        if (const Status st = undelivered(store, 2); st != kNoFailure) return st;
         for (std::size_t q = 0; q < store.np; ++q) {
             float su = 0.0f, sv = 0.0f;
             int32_t count = 0;
@@ -138,10 +141,11 @@ int32_t mean_wind(const LayerRequest& rq, int32_t nx, int32_t ny, float* u_out, 
                 v_out[q] = sv / static_cast<float>(count);
             }
         }
-        return 0;
+        return kNoFailure;
     }
     HeightProfiles hp;
-    if (const int32_t st = read_height_profiles("CALCMNWND", {"UGRD", "VGRD"}, nx, ny, hp))
+    if (const Status st = read_height_profiles("CALCMNWND", {"UGRD", "VGRD"}, nx, ny, hp);
+        st != kNoFailure)
         return st;
     const auto n = static_cast<std::size_t>(hp.store.size());
     const float bottom = 1000.0f * static_cast<float>(rq.bottom);
@@ -166,7 +170,7 @@ int32_t mean_wind(const LayerRequest& rq, int32_t nx, int32_t ny, float* u_out, 
             v_out[q] = sv / static_cast<float>(count);
         }
     }
-    return 0;
+    return kNoFailure;
 }
 
 // -1000 (T_N - T_M) / (z_N - z_M), or 9.9E31.
@@ -175,15 +179,17 @@ float lapse_rate(float tm, float zm, float tn, float zn, bool present) {
     return -1000.0f * (tn - tm) / (zn - zm);
 }
 
-int32_t lapse(const LayerRequest& rq, int32_t nx, int32_t ny, float* out) {
+Status lapse(const LayerRequest& rq, int32_t nx, int32_t ny, float* out) {
     if (rq.kind == 'P') {
         LevelStore store;
         const LevelQuantity wanted[] = {{"HGHT"}, {"TEMP"}};
-        if (const int32_t st = read_level_store("CALCLAPSE", wanted, nx, ny, store)) return st;
-        if (const int32_t st = undelivered(store, 2)) return st;
+        if (const Status st = read_level_store("CALCLAPSE", wanted, nx, ny, store);
+            st != kNoFailure)
+            return st;
+        if (const Status st = undelivered(store, 2); st != kNoFailure) return st;
         const int32_t m = first_level_at_or_above(store.levels, rq.bottom);
         const int32_t n = first_level_at_or_above(store.levels, rq.top);
-        if (m < 0 || n < 0 || m == n) return 0;
+        if (m < 0 || n < 0 || m == n) return kNoFailure;
         for (std::size_t q = 0; q < store.np; ++q) {
             const float zm = store.at(0, m, q), tm = store.at(1, m, q);
             const float zn = store.at(0, n, q), tn = store.at(1, n, q);
@@ -191,13 +197,14 @@ int32_t lapse(const LayerRequest& rq, int32_t nx, int32_t ny, float* out) {
                 lapse_rate(tm, zm, tn, zn,
                            !is_absent(zm) && !is_absent(tm) && !is_absent(zn) && !is_absent(tn));
         }
-        return 0;
+        return kNoFailure;
     }
     HeightProfiles hp;
-    if (const int32_t st = read_height_profiles("CALCLAPSE", {"TEMP"}, nx, ny, hp)) return st;
+    if (const Status st = read_height_profiles("CALCLAPSE", {"TEMP"}, nx, ny, hp); st != kNoFailure)
+        return st;
     const int32_t m = first_target_at_or_above(hp.targets, 1000.0f * static_cast<float>(rq.bottom));
     const int32_t n = first_target_at_or_above(hp.targets, 1000.0f * static_cast<float>(rq.top));
-    if (m < 0 || n < 0 || m == n) return 0;
+    if (m < 0 || n < 0 || m == n) return kNoFailure;
     const auto mi = static_cast<std::size_t>(m), ni = static_cast<std::size_t>(n);
     PointWork w(hp.targets.size());
     std::vector<float> t(hp.targets.size());
@@ -207,24 +214,25 @@ int32_t lapse(const LayerRequest& rq, int32_t nx, int32_t ny, float* out) {
         out[q] = lapse_rate(t[mi], hp.targets[mi], t[ni], hp.targets[ni],
                             t[mi] != kMarker && t[ni] != kMarker);
     }
-    return 0;
+    return kNoFailure;
 }
 
 } // namespace
 
 void CALCMNWND(GrdStk& grid, int16_t& nslot, std::string_view word, std::string_view layer,
-               int32_t& iret) {
+               Status& iret) {
     trace("CALCMNWND START");
     const RequestWordsGuard words;
     LayerRequest rq;
     const bool valid = read_request(word, layer, rq);
     const bool both = rq.component != 'U' && rq.component != 'V';
     const int32_t nx = grid.nx, ny = grid.ny;
-    iret = into_slots(grid, nslot, both ? 2 : 1, [&](std::vector<float>& out) -> int32_t {
-        if (!valid) return kLevelDiagnosticRefused.number();
+    const auto compute = [&](std::vector<float>& out) -> Status {
+        if (!valid) return kLevelDiagnosticRefused;
         const std::size_t np = grid.points();
         std::vector<float> u(np, GMISS), v(np, GMISS);
-        if (const int32_t st = mean_wind(rq, nx, ny, u.data(), v.data())) return st;
+        if (const Status st = mean_wind(rq, nx, ny, u.data(), v.data()); st != kNoFailure)
+            return st;
         if (both) {
             std::copy(u.begin(), u.end(), out.begin());
             std::copy(v.begin(), v.end(), out.begin() + static_cast<std::ptrdiff_t>(np));
@@ -232,22 +240,28 @@ void CALCMNWND(GrdStk& grid, int16_t& nslot, std::string_view word, std::string_
             const std::vector<float>& one = rq.component == 'U' ? u : v;
             std::copy(one.begin(), one.end(), out.begin());
         }
-        return 0;
-    });
-    if (iret == 0 && both) ++nslot;
+        return kNoFailure;
+    };
+    // into_slots holds the status as a number.
+    iret = Status::from_number(into_slots(
+        grid, nslot, both ? 2 : 1, [&](std::vector<float>& out) { return compute(out).number(); }));
+    if (iret == kNoFailure && both) ++nslot;
     trace("CALCMNWND END");
 }
 
 void CALCLAPSE(GrdStk& grid, int16_t nslot, std::string_view word, std::string_view layer,
-               int32_t& iret) {
+               Status& iret) {
     trace("CALCLAPSE START");
     const RequestWordsGuard words;
     LayerRequest rq;
     const bool valid = read_request(word, layer, rq);
     const int32_t nx = grid.nx, ny = grid.ny;
-    iret = into_slots(grid, nslot, 1, [&](std::vector<float>& out) -> int32_t {
-        if (!valid) return kLevelDiagnosticRefused.number();
+    const auto compute = [&](std::vector<float>& out) -> Status {
+        if (!valid) return kLevelDiagnosticRefused;
         return lapse(rq, nx, ny, out.data());
-    });
+    };
+    // into_slots holds the status as a number.
+    iret = Status::from_number(
+        into_slots(grid, nslot, 1, [&](std::vector<float>& out) { return compute(out).number(); }));
     trace("CALCLAPSE END");
 }

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/console/statuses.h"
 #include "core/grid/gridstack.h"
 
 // The mean wind of the layer: "MWND" + H or P + U (u into slot NSLOT), V
@@ -22,13 +23,14 @@
 // levels with top <= p <= bottom; in both only where u and v are present,
 // and 9.9E31 at a point with none. Logs "CALCMNWND: LEVEL = " with each
 // level. WRKNAM's result word is 0 while it runs and 1 after; the request's
-// words are back as they were. IRET 0; 1 for an unreadable level list, a
-// layer word that is no "B-T" of integers or a fifth letter other than H or
-// P (" ****INVALID LAYER: " and the word), or a column without a height
-// step; the status of a fetch that failed at every level; kTooFewGrids when
-// the slots do not exist. The slots hold 9.9E31 on a failure.
+// words are back as they were. IRET kNoFailure; kLevelListUnreadable for
+// an unreadable level list; kLevelDiagnosticRefused for a layer word that
+// is no "B-T" of integers or a fifth letter other than H or P
+// (" ****INVALID LAYER: " and the word), or a column without a height step;
+// the status of a fetch that failed at every level; kTooFewGrids when the
+// slots do not exist. The slots hold 9.9E31 on a failure.
 void CALCMNWND(nimbo::GrdStk& grid, int16_t& nslot, std::string_view word, std::string_view layer,
-               int32_t& iret);
+               nimbo::Status& iret);
 
 // The lapse rate (K/km, positive where the temperature falls with height)
 // of the layer into slot NSLOT: "LAPSH" between the first targets at or
@@ -38,4 +40,4 @@ void CALCMNWND(nimbo::GrdStk& grid, int16_t& nslot, std::string_view word, std::
 // fall on one target or level, or where one of them is not reached.
 // Logs "CALCLAPSE: LEVEL = " with each level; statuses as CALCMNWND's.
 void CALCLAPSE(nimbo::GrdStk& grid, int16_t nslot, std::string_view word, std::string_view layer,
-               int32_t& iret);
+               nimbo::Status& iret);

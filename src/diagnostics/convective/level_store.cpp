@@ -11,11 +11,10 @@
 
 namespace nimbo {
 
-int32_t read_level_store(std::string_view routine, std::span<const LevelQuantity> quantities,
-                         int32_t nx, int32_t ny, LevelStore& store, int32_t lowest, int32_t extra) {
+Status read_level_store(std::string_view routine, std::span<const LevelQuantity> quantities,
+                        int32_t nx, int32_t ny, LevelStore& store, int32_t lowest, int32_t extra) {
     store = {};
-    if (const Status st = read_shown_levels(routine, store.levels); st != kNoFailure)
-        return st.number();
+    if (const Status st = read_shown_levels(routine, store.levels); st != kNoFailure) return st;
     ColumnLevels& lv = store.levels;
     std::size_t kept = 0;
     for (std::size_t k = 0; k < lv.codes.size(); ++k) {
@@ -31,16 +30,18 @@ int32_t read_level_store(std::string_view routine, std::span<const LevelQuantity
         static_cast<std::size_t>(std::max(nx, 0)) * static_cast<std::size_t>(std::max(ny, 0));
     store.data_.assign(quantities.size() * kept * store.np, GMISS);
     store.delivered_.assign(quantities.size(), 0);
-    store.failure_.assign(quantities.size(), 0);
+    store.failure_.assign(quantities.size(), kNoFailure);
     FieldFetcher fetch(nx, ny);
     for (int32_t k = 0; k < store.size(); ++k) {
         request_single_level(lv.codes[static_cast<std::size_t>(k)]);
         for (std::size_t q = 0; q < quantities.size(); ++q) {
             float* out = store.data_.data() + (q * kept + static_cast<std::size_t>(k)) * store.np;
             const LevelQuantity& want = quantities[q];
-            const int32_t st = want.thetae_mode > 0 ? fetch_thetae(want.thetae_mode, out, nx, ny)
-                                                    : fetch(want.name, out);
-            if (st == 0) {
+            // The fetchers hand back their statuses as numbers.
+            const Status st = Status::from_number(want.thetae_mode > 0
+                                                      ? fetch_thetae(want.thetae_mode, out, nx, ny)
+                                                      : fetch(want.name, out));
+            if (st == kNoFailure) {
                 store.delivered_[q] = 1;
             } else {
                 std::fill_n(out, store.np, GMISS);
@@ -48,19 +49,23 @@ int32_t read_level_store(std::string_view routine, std::span<const LevelQuantity
             }
         }
     }
-    return 0;
+    return kNoFailure;
 }
 
-int32_t fetch_surface(FieldFetcher& fetch, std::string_view name, std::vector<float>& out) {
-    request_single_level(C4(" SFC"));
-    const int32_t st = fetch(name, out.data());
-    if (st != 0) std::fill(out.begin(), out.end(), GMISS);
+Status fetch_at(FieldFetcher& fetch, const C4& level, std::string_view name, float* out) {
+    request_single_level(level);
+    return Status::from_number(fetch(name, out)); // the fetcher hands back a number
+}
+
+Status fetch_surface(FieldFetcher& fetch, std::string_view name, std::vector<float>& out) {
+    const Status st = fetch_at(fetch, C4(" SFC"), name, out.data());
+    if (st != kNoFailure) std::fill(out.begin(), out.end(), GMISS);
     return st;
 }
 
 std::vector<float> ground_heights(std::string_view routine, FieldFetcher& fetch, std::size_t np) {
     std::vector<float> z(np);
-    if (fetch_surface(fetch, "HGHT", z) != 0)
+    if (fetch_surface(fetch, "HGHT", z) != kNoFailure)
         runlog::line(std::string(routine) + ": NO SURFACE HEIGHT - 0 M USED");
     for (float& v : z)
         if (is_absent(v)) v = 0.0f;

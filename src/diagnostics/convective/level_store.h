@@ -40,16 +40,16 @@ class LevelStore {
     }
     // Whether the quantity was delivered at one level at least.
     bool delivered(std::size_t quantity) const { return delivered_[quantity] != 0; }
-    // The status of the last fetch of the quantity that failed (0 when none
-    // failed).
-    int32_t failure(std::size_t quantity) const { return failure_[quantity]; }
+    // The status of the last fetch of the quantity that failed (kNoFailure
+    // when none failed).
+    Status failure(std::size_t quantity) const { return failure_[quantity]; }
 
   private:
-    friend int32_t read_level_store(std::string_view, std::span<const LevelQuantity>, int32_t,
-                                    int32_t, LevelStore&, int32_t, int32_t);
+    friend Status read_level_store(std::string_view, std::span<const LevelQuantity>, int32_t,
+                                   int32_t, LevelStore&, int32_t, int32_t);
     std::vector<float> data_;
     std::vector<char> delivered_;
-    std::vector<int32_t> failure_;
+    std::vector<Status> failure_;
 };
 
 // Rewrites and reads the level list (a "<routine>: LEVEL = " line per
@@ -57,15 +57,19 @@ class LevelStore {
 // `extra` levels next above them, and fetches every quantity at each
 // level kept, one level at a time with the request's
 // layer and time operators off. The caller keeps the request's words (a
-// RequestWordsGuard). Status 0, or kLevelListUnreadable with the reader's
-// line in text row 0 and the log.
-int32_t read_level_store(std::string_view routine, std::span<const LevelQuantity> quantities,
-                         int32_t nx, int32_t ny, LevelStore& store, int32_t lowest = 0,
-                         int32_t extra = 0);
+// RequestWordsGuard). kNoFailure, or kLevelListUnreadable with the
+// reader's line in text row 0 and the log.
+Status read_level_store(std::string_view routine, std::span<const LevelQuantity> quantities,
+                        int32_t nx, int32_t ny, LevelStore& store, int32_t lowest = 0,
+                        int32_t extra = 0);
+
+// A field at the level `level` (the request set to that single level) into
+// `out` (NX by NY values, untouched on failure); the fetch's status.
+Status fetch_at(FieldFetcher& fetch, const C4& level, std::string_view name, float* out);
 
 // A field at " SFC" into `out` (NX by NY values), 9.9E31 throughout when
 // it cannot be fetched; the fetch's status.
-int32_t fetch_surface(FieldFetcher& fetch, std::string_view name, std::vector<float>& out);
+Status fetch_surface(FieldFetcher& fetch, std::string_view name, std::vector<float>& out);
 
 // The ground height at " SFC" (m); a point without one counts as 0 m, and a
 // field that cannot be fetched as 0 m everywhere with the log line

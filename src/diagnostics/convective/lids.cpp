@@ -83,17 +83,18 @@ float local_mean(const std::vector<float>& tw, std::size_t first, std::size_t la
 
 } // namespace
 
-void CALCLIDS(GrdStk& grid, int16_t nslot, std::string_view word, int32_t& iret) {
+void CALCLIDS(GrdStk& grid, int16_t nslot, std::string_view word, Status& iret) {
     trace("CALCLIDS START");
     const RequestWordsGuard words;
     const LidWord* lid = lid_word(C10(word).trimmed());
     const int32_t nx = grid.nx, ny = grid.ny;
-    iret = into_slots(grid, nslot, 1, [&](std::vector<float>& out) -> int32_t {
+    const auto compute = [&](std::vector<float>& out) -> Status {
         LevelStore store;
         const LevelQuantity wanted[] = {{"THTW", 4}};
-        if (const int32_t st = read_level_store("CALCLIDS", wanted, nx, ny, store, kTopUsed))
+        if (const Status st = read_level_store("CALCLIDS", wanted, nx, ny, store, kTopUsed);
+            st != kNoFailure)
             return st;
-        if (lid == nullptr) return 0;
+        if (lid == nullptr) return kNoFailure;
         if (!store.delivered(0)) return store.failure(0);
         FieldFetcher fetch(nx, ny);
         std::vector<float> psfc(store.np);
@@ -148,7 +149,10 @@ void CALCLIDS(GrdStk& grid, int16_t nslot, std::string_view word, int32_t& iret)
                 value = GMISS;
             out[q] = value;
         }
-        return 0;
-    });
+        return kNoFailure;
+    };
+    // into_slots holds the status as a number.
+    iret = Status::from_number(
+        into_slots(grid, nslot, 1, [&](std::vector<float>& out) { return compute(out).number(); }));
     trace("CALCLIDS END");
 }

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/console/statuses.h"
 #include "core/grid/gridstack.h"
 
 // The word's value into slot NSLOT (the caller has raised the count):
@@ -29,7 +30,8 @@
 // in the table computes nothing and leaves 9.9E31. The surface theta-w is
 // the first of "  2M", " 10M", "B015", " SFC" that can be had. Logs
 // "CALCLIDS: LEVEL = " with each level. WRKNAM's result word is 0 while it
-// runs and 1 after; the request's words are back as they were. IRET 0; 1
-// when the level list cannot be read; the status of a fetch that failed at
-// every level; 11 when the slot does not exist.
-void CALCLIDS(nimbo::GrdStk& grid, int16_t nslot, std::string_view word, int32_t& iret);
+// runs and 1 after; the request's words are back as they were. IRET
+// kNoFailure; kLevelListUnreadable when the level list cannot be read; the
+// status of a fetch that failed at every level; kTooFewGrids when the slot
+// does not exist.
+void CALCLIDS(nimbo::GrdStk& grid, int16_t nslot, std::string_view word, nimbo::Status& iret);

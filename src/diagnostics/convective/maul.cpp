@@ -40,17 +40,18 @@ bool MaulRun::step(float rate, float humidity) {
 
 } // namespace nimbo
 
-void CALCMAUL(GrdStk& grid, int16_t nslot, std::string_view word, int32_t& iret) {
+void CALCMAUL(GrdStk& grid, int16_t nslot, std::string_view word, Status& iret) {
     trace("CALCMAUL START");
     const RequestWordsGuard words;
     const std::string w = C10(word).trimmed();
     const int32_t nx = grid.nx, ny = grid.ny;
-    iret = into_slots(grid, nslot, 1, [&](std::vector<float>& out) -> int32_t {
+    const auto compute = [&](std::vector<float>& out) -> Status {
         LevelStore store;
         const LevelQuantity wanted[] = {{"HGHT"}, {"THTE", 1}, {"RELH"}};
-        if (const int32_t st = read_level_store("CALCMAUL", wanted, nx, ny, store, kTopExamined, 1))
+        if (const Status st = read_level_store("CALCMAUL", wanted, nx, ny, store, kTopExamined, 1);
+            st != kNoFailure)
             return st;
-        if (w != "MAUL" && w != "WKMAUL") return 0;
+        if (w != "MAUL" && w != "WKMAUL") return kNoFailure;
         for (std::size_t q = 0; q < 3; ++q)
             if (!store.delivered(q)) return store.failure(q);
         FieldFetcher fetch(nx, ny);
@@ -80,7 +81,10 @@ void CALCMAUL(GrdStk& grid, int16_t nslot, std::string_view word, int32_t& iret)
                 }
             }
         }
-        return 0;
-    });
+        return kNoFailure;
+    };
+    // into_slots holds the status as a number.
+    iret = Status::from_number(
+        into_slots(grid, nslot, 1, [&](std::vector<float>& out) { return compute(out).number(); }));
     trace("CALCMAUL END");
 }

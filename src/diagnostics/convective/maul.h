@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/console/statuses.h"
 #include "core/grid/gridstack.h"
 
 // The base into slot NSLOT (the caller has raised the count), 9.9E31 at a
@@ -24,9 +25,10 @@
 // Fetches "PRES" at " SFC" and, at every level, "HGHT", THETAE mode 1 and
 // "RELH"; logs "CALCMAUL: LEVEL = " with each level. WRKNAM's result word
 // is 0 while it runs and 1 after; the request's words are back as they
-// were. IRET 0; 1 when the level list cannot be read; the status of a fetch
-// that failed at every level; 11 when the slot does not exist.
-void CALCMAUL(nimbo::GrdStk& grid, int16_t nslot, std::string_view word, int32_t& iret);
+// were. IRET kNoFailure; kLevelListUnreadable when the level list cannot be
+// read; the status of a fetch that failed at every level; kTooFewGrids when
+// the slot does not exist.
+void CALCMAUL(nimbo::GrdStk& grid, int16_t nslot, std::string_view word, nimbo::Status& iret);
 
 namespace nimbo {
 

@@ -100,25 +100,27 @@ void CONIGLIO(const LevelStore& levels, const McsSurface& surface, float dz, Mcs
     }
 }
 
-void CALCMCSMATPROB(GrdStk& grid, int16_t ngrid, std::string_view word, int32_t& ierr) {
+void CALCMCSMATPROB(GrdStk& grid, int16_t ngrid, std::string_view word, Status& ierr) {
     trace("CALCMCSMATPROB START");
     const RequestWordsGuard words;
     SNDDBG = false;
     const std::string w = C10(word).trimmed();
     const int32_t nx = grid.nx, ny = grid.ny;
-    ierr = into_slots(grid, ngrid, 1, [&](std::vector<float>& out) -> int32_t {
+    const auto compute = [&](std::vector<float>& out) -> Status {
         LevelStore store;
         const LevelQuantity wanted[] = {{"HGHT"}, {"TEMP"}, {"UGRD"}, {"VGRD"}};
-        if (const int32_t st = read_level_store("CALCMCSMATPROB", wanted, nx, ny, store)) return st;
-        if (w != "MCSPROB" && w != "MAXSHR") return 0;
+        if (const Status st = read_level_store("CALCMCSMATPROB", wanted, nx, ny, store);
+            st != kNoFailure)
+            return st;
+        if (w != "MCSPROB" && w != "MAXSHR") return kNoFailure;
         const std::size_t np = store.np;
         FieldFetcher fetch(nx, ny);
         McsSurface sfc;
         sfc.hght = ground_heights("CALCMCSMATPROB", fetch, np);
         sfc.cape.assign(np, 0.0f);
-        if (w == "MCSPROB" && fetch_surface(fetch, "CAPE", sfc.cape) != 0) {
+        if (w == "MCSPROB" && fetch_surface(fetch, "CAPE", sfc.cape) != kNoFailure) {
             WTVLMLN(0, "CALCMCSMATPROB: CAPE NOT FOUND");
-            return kLevelDiagnosticRefused.number();
+            return kLevelDiagnosticRefused;
         }
         for (auto [name, g] : {std::pair{"TEMP", &sfc.temp}, std::pair{"UGRD", &sfc.ugrd},
                                std::pair{"VGRD", &sfc.vgrd}}) {
@@ -128,13 +130,16 @@ void CALCMCSMATPROB(GrdStk& grid, int16_t ngrid, std::string_view word, int32_t&
         for (std::size_t q = 0; q < 4; ++q)
             if (!store.delivered(q)) return store.failure(q);
         float dz = 0.0f;
-        if (!height_step(store, kHght, nx, ny, dz)) return kLevelDiagnosticRefused.number();
+        if (!height_step(store, kHght, nx, ny, dz)) return kLevelDiagnosticRefused;
         McsColumns columns;
         CONIGLIO(store, sfc, dz, columns);
         const std::vector<float>& chosen = w == "MCSPROB" ? columns.probability : columns.shear;
         std::transform(chosen.begin(), chosen.end(), out.begin(),
                        [](float x) { return x == kMarker ? GMISS : x; });
-        return 0;
-    });
+        return kNoFailure;
+    };
+    // into_slots holds the status as a number.
+    ierr = Status::from_number(
+        into_slots(grid, ngrid, 1, [&](std::vector<float>& out) { return compute(out).number(); }));
     trace("CALCMCSMATPROB END");
 }

@@ -22,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/console/statuses.h"
 #include "core/grid/gridstack.h"
 
 namespace nimbo {
@@ -52,8 +53,9 @@ void CONIGLIO(const nimbo::LevelStore& levels, const nimbo::McsSurface& surface,
 // 9.9E31 at a point without a value; another word computes nothing and
 // leaves 9.9E31. Logs "CALCMCSMATPROB: LEVEL = " with each level.
 // WRKNAM's result word is 0 while it runs and 1 after; the request's words
-// are back as they were. IERR 0; 1 when the level list cannot be read,
-// the column has no height step, or "MCSPROB" finds no surface "CAPE"
-// ("CALCMCSMATPROB: CAPE NOT FOUND"); the status of a fetch that failed at
-// every level; 11 when the slot does not exist.
-void CALCMCSMATPROB(nimbo::GrdStk& grid, int16_t ngrid, std::string_view word, int32_t& ierr);
+// are back as they were. IERR kNoFailure; kLevelListUnreadable when the
+// level list cannot be read; kLevelDiagnosticRefused when the column has no
+// height step or "MCSPROB" finds no surface "CAPE" ("CALCMCSMATPROB: CAPE
+// NOT FOUND"); the status of a fetch that failed at every level;
+// kTooFewGrids when the slot does not exist.
+void CALCMCSMATPROB(nimbo::GrdStk& grid, int16_t ngrid, std::string_view word, nimbo::Status& ierr);

@@ -300,8 +300,8 @@ void directions(float* u, float* v, int32_t nx, int32_t ny) {
         if (missing[q]) u[q] = GMISS;
 }
 
-void refuse(int32_t& iret, std::string_view why) {
-    iret = 3;
+void refuse(Status& iret, std::string_view why) {
+    iret = kShearRefused;
     WTVLMLN(2, std::string(kUnable) + std::string(why));
     outcome::reason(std::string(kUnable) + std::string(why));
 }
@@ -311,11 +311,11 @@ void refuse(int32_t& iret, std::string_view why) {
 } // namespace nimbo
 
 void GETSHEAR(const C10& name, float* grid, int16_t nslot, const C4& btm, const C4& top, int32_t nx,
-              int32_t ny, int32_t& iret) {
+              int32_t ny, nimbo::Status& iret) {
     using namespace nimbo;
     trace("GETSHEAR start");
     WRKNAM.result_status = 0;
-    iret = 0;
+    iret = kNoFailure;
     const RequestWordsGuard words;
     const auto finish = [] {
         WRKNAM.result_status = 1;
@@ -339,7 +339,7 @@ void GETSHEAR(const C10& name, float* grid, int16_t nslot, const C4& btm, const 
     if (layer.kind == ShearLayerKind::kIsentropic && word.storm()) {
         WMessageBox(kButtonsOk, kIconExclamation, 1,
                     "UNABLE TO CALCULATE SHEAR \rPARAMETER ON ISENTROPIC LEVELS", "Error");
-        iret = 3;
+        iret = kShearRefused;
         return finish();
     }
     if (word.family == Family::kHelicity && helicity_depth(layer) < 1000.0f) {
@@ -357,12 +357,11 @@ void GETSHEAR(const C10& name, float* grid, int16_t nslot, const C4& btm, const 
         zsfc.assign(points, GMISS);
     } else {
         LevelColumn codes{};
-        Status collected;
-        GETPARCEL(column, nlev, codes, zsfc, nx, ny, 1, collected);
-        iret = collected.number();
-        if (iret != 0) {
-            runlog::line(std::string(kUnable) +
-                         (iret == 1 ? "UNABLE TO OPEN FILE" : "NOT ENOUGH LEVELS"));
+        GETPARCEL(column, nlev, codes, zsfc, nx, ny, 1, iret);
+        if (iret != kNoFailure) {
+            runlog::line(std::string(kUnable) + (iret == kColumnLevelsUnreadable
+                                                     ? "UNABLE TO OPEN FILE"
+                                                     : "NOT ENOUGH LEVELS"));
             return finish();
         }
     }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 
+#include "core/console/statuses.h"
 #include "core/format/fixed_text.h"
 
 // The grid of the command word NAME over the shear layer (SHRBLK's preset
@@ -38,13 +39,14 @@
 // grid and the sounding of one column agree; SNDBLK is as it was afterwards); the other words are
 // formed from the layer's levels. Pressure layers come from the file's pressure levels, isentropic
 // layers (two "I" words) from the surfaces every 5 K between them. Points whose profile gives no
-// value are 9.9E31. IRET: 0; 1 the level list cannot be read, 2 too few levels (nothing stored); 3
-// refused: the SMV words and unknown words ("NOT AVAILABLE"), layer words that are no numbers ("BAD
+// value are 9.9E31. IRET: kNoFailure; kColumnLevelsUnreadable the level list cannot be read,
+// kColumnTooFewLevels too few levels (nothing stored); kShearRefused:
+// the SMV words and unknown words ("NOT AVAILABLE"), layer words that are no numbers ("BAD
 // LAYER"), storm-motion words on an isentropic layer (a message box).
 // WRKNAM's result word is 0 while it runs and 1 after; SPCBLK's request
 // words are as they were.
 void GETSHEAR(const nimbo::C10& name, float* grid, int16_t nslot, const nimbo::C4& btm,
-              const nimbo::C4& top, int32_t nx, int32_t ny, int32_t& iret);
+              const nimbo::C4& top, int32_t nx, int32_t ny, nimbo::Status& iret);
 
 // The shear term of the bulk Richardson number into grid NSLOT of GRID:
 // half the squared difference between the pressure-weighted mean wind over

@@ -41,28 +41,28 @@ class Ingredients {
     Ingredients(const Ingredients&) = delete;
     Ingredients& operator=(const Ingredients&) = delete;
 
-    int32_t status() const { return status_; }
+    nimbo::Status status() const { return status_; }
     std::size_t points() const { return np_; }
 
     // A field as the file stores it at a pressure level (temperatures in
     // kelvin).
     const float* stored(std::string_view name, std::string_view level) {
         float* out = grid();
-        if (status_ == 0)
-            status_ = nimbo::fetch_stored_field(name, C4(level), nimbo::SPCBLK.IFHR, out, nx_, ny_);
+        if (status_ == nimbo::kNoFailure)
+            take(nimbo::fetch_stored_field(name, C4(level), nimbo::SPCBLK.IFHR, out, nx_, ny_));
         restore_level();
         return out;
     }
     // A field through field evaluation at the request's level as it stands.
     const float* evaluated(std::string_view name) {
         float* out = grid();
-        if (status_ == 0) status_ = fetch_(name, out);
+        if (status_ == nimbo::kNoFailure) take(fetch_(name, out));
         return out;
     }
     // The surface pressure (hPa) where the file stores it; none (and no
     // failure) where it does not.
     const float* surface_pressure() {
-        if (status_ != 0) return nullptr;
+        if (status_ != nimbo::kNoFailure) return nullptr;
         float* out = grid();
         const int32_t st =
             nimbo::fetch_stored_field("PRES", C4(" SFC"), nimbo::SPCBLK.IFHR, out, nx_, ny_);
@@ -75,15 +75,15 @@ class Ingredients {
     // The dew point (C) at a pressure level: DWPT, else from MIXR and PRES.
     const float* dew_point(std::string_view level) {
         float* out = grid();
-        if (status_ != 0) return out;
+        if (status_ != nimbo::kNoFailure) return out;
         nimbo::SPCBLK.LVL = C4(level);
         if (fetch_("DWPT", out) != 0) {
             nimbo::SPCBLK.layer_word = nimbo::LEVL;
             nimbo::SPCBLK.time_word = nimbo::TNONE;
             std::vector<float> mixr(np_), pres(np_);
-            status_ = fetch_("MIXR", mixr.data());
-            if (status_ == 0) status_ = fetch_("PRES", pres.data());
-            if (status_ == 0) DPTEMP(mixr.data(), pres.data(), nx_, ny_, out);
+            take(fetch_("MIXR", mixr.data()));
+            if (status_ == nimbo::kNoFailure) take(fetch_("PRES", pres.data()));
+            if (status_ == nimbo::kNoFailure) DPTEMP(mixr.data(), pres.data(), nx_, ny_, out);
         }
         restore_level();
         return out;
@@ -91,6 +91,8 @@ class Ingredients {
 
   private:
     float* grid() { return grids_.emplace_back(np_, nimbo::GMISS).data(); }
+    // A fetch's status, as the fetchers hand it back: a number.
+    void take(int32_t fetched) { status_ = nimbo::Status::from_number(fetched); }
     void restore_level() {
         nimbo::SPCBLK.LVL = kept_.LVL;
         nimbo::SPCBLK.layer_word = kept_.layer_word;
@@ -102,7 +104,7 @@ class Ingredients {
     nimbo::SpcBlk kept_;
     nimbo::FieldFetcher fetch_;
     std::deque<std::vector<float>> grids_;
-    int32_t status_ = 0;
+    nimbo::Status status_;
 };
 
 // GRID(k) = f(inputs at k) where every input is present; 9.9E31 elsewhere
@@ -138,11 +140,11 @@ Totals totals_inputs(Ingredients& in) {
 
 // One of the totals, T850 a + Td850 b - T500 c; only the levels it uses
 // can make a point missing.
-void totals(float* grid, int32_t nx, int32_t ny, int32_t& ierr, float a, float b, float c) {
+void totals(float* grid, int32_t nx, int32_t ny, nimbo::Status& status, float a, float b, float c) {
     Ingredients in(nx, ny);
     const Totals t = totals_inputs(in);
-    ierr = in.status();
-    if (ierr != 0) return;
+    status = in.status();
+    if (status != nimbo::kNoFailure) return;
     const float* t850 = a != 0.0f ? t.t850 : t.t500;
     const float* td850 = b != 0.0f ? t.td850 : t.t500;
     pointwise(grid, in.points(), {t850, td850, t.t500}, [&](const float* v) {
@@ -160,7 +162,7 @@ float as_celsius(float t) {
 
 } // namespace
 
-void CALCLIFT(float* GRID, int32_t NX, int32_t NY, const C4&, float, int32_t& IERR) {
+void CALCLIFT(float* GRID, int32_t NX, int32_t NY, const C4&, float, nimbo::Status& IERR) {
     Ingredients in(NX, NY);
     auto& spc = nimbo::SPCBLK;
     const int16_t layer = spc.layer_word;
@@ -173,7 +175,7 @@ void CALCLIFT(float* GRID, int32_t NX, int32_t NY, const C4&, float, int32_t& IE
     const float* t2 = in.evaluated("TEMP");
     spc.layer_word = layer;
     IERR = in.status();
-    if (IERR != 0) return;
+    if (IERR != nimbo::kNoFailure) return;
     const bool virt = nimbo::PCLBLK.virtual_temp;
     pointwise(GRID, in.points(), {p1, t1, td1, p2, t2}, [&](const float* v) {
         float lower = v[1], upper = v[4];
@@ -185,12 +187,12 @@ void CALCLIFT(float* GRID, int32_t NX, int32_t NY, const C4&, float, int32_t& IE
     });
 }
 
-void CALCSHOW(float* GRID, int32_t NX, int32_t NY, const C4&, float, int32_t& IERR) {
+void CALCSHOW(float* GRID, int32_t NX, int32_t NY, const C4&, float, nimbo::Status& IERR) {
     Ingredients in(NX, NY);
     const Totals t = totals_inputs(in);
     const float* psfc = in.surface_pressure();
     IERR = in.status();
-    if (IERR != 0) return;
+    if (IERR != nimbo::kNoFailure) return;
     pointwise(GRID, in.points(), {t.t850, t.td850, t.t500}, [](const float* v) {
         return TMKC(v[2]) - nimbo::lifted_parcel(850.0f, TMKC(v[0]), v[1], 500.0f);
     });
@@ -202,7 +204,7 @@ void CALCSHOW(float* GRID, int32_t NX, int32_t NY, const C4&, float, int32_t& IE
             if (!nimbo::is_missing(psfc[k]) && psfc[k] < 850.0f) GRID[k] = nimbo::GMISS;
 }
 
-void CALCSWET(float* GRID, int32_t NX, int32_t NY, const C4&, float, float, int32_t& IERR) {
+void CALCSWET(float* GRID, int32_t NX, int32_t NY, const C4&, float, float, nimbo::Status& IERR) {
     Ingredients in(NX, NY);
     const Totals t = totals_inputs(in);
     const float* u850 = in.stored("UGRD", " 850");
@@ -210,7 +212,7 @@ void CALCSWET(float* GRID, int32_t NX, int32_t NY, const C4&, float, float, int3
     const float* u500 = in.stored("UGRD", " 500");
     const float* v500 = in.stored("VGRD", " 500");
     IERR = in.status();
-    if (IERR != 0) return;
+    if (IERR != nimbo::kNoFailure) return;
     pointwise(
         GRID, in.points(), {t.t850, t.td850, t.t500, u850, v850, u500, v500}, [](const float* v) {
             const float td = as_celsius(v[1]);
@@ -220,25 +222,25 @@ void CALCSWET(float* GRID, int32_t NX, int32_t NY, const C4&, float, float, int3
         });
 }
 
-void CALCKINDX(float* GRID, int32_t NX, int32_t NY, const C4&, float, int32_t& IERR) {
+void CALCKINDX(float* GRID, int32_t NX, int32_t NY, const C4&, float, nimbo::Status& IERR) {
     Ingredients in(NX, NY);
     const Totals t = totals_inputs(in);
     const float* t700 = in.stored("TEMP", " 700");
     const float* td700 = in.dew_point(" 700");
     IERR = in.status();
-    if (IERR != 0) return;
+    if (IERR != nimbo::kNoFailure) return;
     pointwise(GRID, in.points(), {t.t850, t.td850, t.t500, t700, td700},
               [](const float* v) { return TMKC(v[0]) - TMKC(v[2]) + v[1] - TMKC(v[3]) + v[4]; });
 }
 
-void CALCTOTL(float* GRID, int32_t NX, int32_t NY, const C4&, float, int32_t& IERR) {
+void CALCTOTL(float* GRID, int32_t NX, int32_t NY, const C4&, float, nimbo::Status& IERR) {
     totals(GRID, NX, NY, IERR, 1.0f, 1.0f, 2.0f);
 }
 
-void CALCCTOTL(float* GRID, int32_t NX, int32_t NY, const C4&, float, int32_t& IERR) {
+void CALCCTOTL(float* GRID, int32_t NX, int32_t NY, const C4&, float, nimbo::Status& IERR) {
     totals(GRID, NX, NY, IERR, 0.0f, 1.0f, 1.0f);
 }
 
-void CALCVTOTL(float* GRID, int32_t NX, int32_t NY, const C4&, float, int32_t& IERR) {
+void CALCVTOTL(float* GRID, int32_t NX, int32_t NY, const C4&, float, nimbo::Status& IERR) {
     totals(GRID, NX, NY, IERR, 1.0f, 0.0f, 1.0f);
 }

@@ -223,7 +223,7 @@ void read_level(SlantwiseInput& in, FieldFetcher& fetch, const C4& code, int16_t
 
 } // namespace
 
-int32_t nimbo::read_slantwise_input(int32_t nx, int32_t ny, int16_t hour, SlantwiseInput& in) {
+Status nimbo::read_slantwise_input(int32_t nx, int32_t ny, int16_t hour, SlantwiseInput& in) {
     in = {};
     in.nx = nx;
     in.ny = ny;
@@ -238,7 +238,7 @@ int32_t nimbo::read_slantwise_input(int32_t nx, int32_t ny, int16_t hour, Slantw
 
     ColumnLevels column;
     if (const Status st = read_shown_levels("CALCSLANTWISECAPE", column); st != kNoFailure)
-        return st.number();
+        return st;
     std::vector<C4> codes;
     for (int32_t k = 0; k < column.size() && codes.size() < kMostLevels; ++k)
         if (column.values[static_cast<std::size_t>(k)] > kTopLevel)
@@ -248,33 +248,36 @@ int32_t nimbo::read_slantwise_input(int32_t nx, int32_t ny, int16_t hour, Slantw
     in.psfc.assign(np, GMISS);
     in.cape.assign(np, GMISS);
     fetch_surface(fetch, "PRES", in.psfc);
-    if (fetch_surface(fetch, "CAPE", in.cape) != 0) fetch_surface(fetch, "CPOS", in.cape);
+    if (fetch_surface(fetch, "CAPE", in.cape) != kNoFailure) fetch_surface(fetch, "CPOS", in.cape);
 
     in.nlev = static_cast<int32_t>(codes.size());
     for (auto* plane : {&in.p, &in.u, &in.v, &in.w, &in.angle, &in.t, &in.td})
         plane->assign(np * codes.size(), GMISS);
     for (std::size_t k = 0; k < codes.size(); ++k)
         read_level(in, fetch, codes[k], hour, static_cast<int32_t>(k), dmap, f);
-    return 0;
+    return kNoFailure;
 }
 
 void CALCSLANTWISECAPE(GrdStk& GRID, int16_t NGRID, int32_t NX, int32_t NY, std::string_view WORD,
-                       int32_t /*UNUSED*/, int16_t& HOUR, int32_t& IERR) {
+                       int32_t /*UNUSED*/, int16_t& HOUR, Status& IERR) {
     trace("CALCSLANTWISECAPE START");
     const RequestWordsGuard words;
     HOUR = words.hour();
     SNDDBG = false;
     const int32_t chosen = grid_of(WORD);
-    IERR = into_slots(GRID, NGRID, 1, [&](std::vector<float>& out) -> int32_t {
-        if (chosen == 0) return kSlantwiseUnknownWord.number();
+    const auto compute = [&](std::vector<float>& out) -> Status {
+        if (chosen == 0) return kSlantwiseUnknownWord;
         if (out.size() != static_cast<std::size_t>(NX) * static_cast<std::size_t>(NY))
-            return kTooFewGrids.number();
+            return kTooFewGrids;
         SlantwiseInput in;
-        if (const int32_t st = read_slantwise_input(NX, NY, HOUR, in)) return st;
+        if (const Status st = read_slantwise_input(NX, NY, HOUR, in); st != kNoFailure) return st;
         const SlantwiseGrids g = slantwise_cape(in, slantwise_threads());
         const std::vector<float>* pick[] = {&g.cape, &g.cin, &g.pressure, &g.flag};
         std::copy(pick[chosen - 1]->begin(), pick[chosen - 1]->end(), out.begin());
-        return 0;
-    });
+        return kNoFailure;
+    };
+    // into_slots holds the status as a number.
+    IERR = Status::from_number(
+        into_slots(GRID, NGRID, 1, [&](std::vector<float>& out) { return compute(out).number(); }));
     trace("CALCSLANTWISECAPE END");
 }

@@ -62,9 +62,9 @@ SlantwiseGrids slantwise_cape(const SlantwiseInput& in, int32_t threads,
 float geostrophic_angle(float ug, float vg);
 
 // Reads what the parcels of the request's hour HOUR need into `in` (NX by
-// NY points), as CALCSLANTWISECAPE does; its status (0, or 1 when the
-// level list cannot be read).
-int32_t read_slantwise_input(int32_t nx, int32_t ny, int16_t hour, SlantwiseInput& in);
+// NY points), as CALCSLANTWISECAPE does; its status (kNoFailure, or
+// kLevelListUnreadable when the level list cannot be read).
+Status read_slantwise_input(int32_t nx, int32_t ny, int16_t hour, SlantwiseInput& in);
 
 // Threads the command's run uses.
 int32_t slantwise_threads();
@@ -72,17 +72,18 @@ int32_t slantwise_threads();
 } // namespace nimbo
 
 // WORD's grid (its first eight characters: "SCAPE", "SCIN", "SCAPEP",
-// "SCPTP") into slot NGRID of GRID; the caller has set IERR to 0 and raised
-// the count to NGRID. HOUR receives the request's forecast hour. Reads the
+// "SCPTP") into slot NGRID of GRID; the caller has set IERR to kNoFailure
+// and raised the count to NGRID. HOUR receives the request's forecast
+// hour. Reads the
 // map fields "DMAP", "FFFF", "ALAT", "ALON", the level list (a
 // "CALCSLANTWISECAPE: LEVEL = " log line per ordered level; levels above
 // 99 hPa, at most 100), PRES and CAPE (else CPOS) at " SFC", and at each
 // level PRES, UGRD, VGRD, OMEG (else -VVEL, else GETOMEGAVVEL), TEMP, DWPT
 // and HGHT; a level where one cannot be had is missing throughout. The
 // fifth argument is not read. The request's words are back as they were,
-// WRKNAM's result word is 1 on every path and SNDDBG is off. IERR: 0; 1
-// when the level list cannot be read (its line in text row 0 and the log);
-// kSlantwiseUnknownWord; kTooFewGrids without slot NGRID. On a failure the
-// slot holds 9.9E31.
+// WRKNAM's result word is 1 on every path and SNDDBG is off. IERR:
+// kNoFailure; kLevelListUnreadable when the level list cannot be read (its
+// line in text row 0 and the log); kSlantwiseUnknownWord; kTooFewGrids
+// without slot NGRID. On a failure the slot holds 9.9E31.
 void CALCSLANTWISECAPE(nimbo::GrdStk& GRID, int16_t NGRID, int32_t NX, int32_t NY,
-                       std::string_view WORD, int32_t UNUSED, int16_t& HOUR, int32_t& IERR);
+                       std::string_view WORD, int32_t UNUSED, int16_t& HOUR, nimbo::Status& IERR);

@@ -7,6 +7,7 @@
 #include "core/format/fixed_text.h"
 #include "core/grid/missing.h"
 #include "core/state/request.h"
+#include "diagnostics/convective/level_store.h"
 #include "diagnostics/dynamic/column.h"
 #include "diagnostics/dynamic/ingredients.h"
 #include "diagnostics/dynamic/isobaric_pv.h"
@@ -25,41 +26,39 @@ constexpr int32_t kTopPressure = 99;   // hPa: layers reach no higher
 
 // The potential vorticity of the layer between two level codes into
 // slot `slot` of the stack, raised to it for the call.
-int32_t layer_pv(GrdStk& grid, int16_t slot, std::string_view pv_word, const C4& bottom,
-                 const C4& top) {
+Status layer_pv(GrdStk& grid, int16_t slot, std::string_view pv_word, const C4& bottom,
+                const C4& top) {
     SPCBLK.LVL1 = bottom;
     SPCBLK.LVL2 = top;
     const int16_t count = grid.count;
     grid.count = slot;
-    int32_t status = 0;
-    CALCPV(grid, slot, pv_word, status);
+    int32_t pv_status = 0; // CALCPV's, a number
+    CALCPV(grid, slot, pv_word, pv_status);
     grid.count = count;
-    return status;
+    return Status::from_number(pv_status);
 }
 
 } // namespace
 
-void CALCCSI(GrdStk& grid, int16_t ngrid, std::string_view word, int32_t& ierr) {
+void CALCCSI(GrdStk& grid, int16_t ngrid, std::string_view word, Status& ierr) {
     trace("CALCCSI START");
     const RequestWordsGuard words;
     SNDDBG = false;
     const std::string w = C8(word).trimmed();
     const int32_t nx = grid.nx, ny = grid.ny;
     if (!grid.has_slot(ngrid + 1)) {
-        ierr = kTooFewGrids.number();
+        ierr = kTooFewGrids;
         trace("CALCCSI END");
         return;
     }
-    ierr = into_slots(grid, ngrid, 1, [&](std::vector<float>& out) -> int32_t {
+    const auto compute = [&](std::vector<float>& out) -> Status {
         ColumnLevels column;
-        if (const Status st = read_shown_levels("CALCCSI", column); st != kNoFailure)
-            return st.number();
-        if (w != "CSI" && w != "PSI") return 0;
+        if (const Status st = read_shown_levels("CALCCSI", column); st != kNoFailure) return st;
+        if (w != "CSI" && w != "PSI") return kNoFailure;
         const std::size_t np = out.size();
         FieldFetcher fetch(nx, ny);
         std::vector<float> psfc(np), rh_bottom(np), rh_top(np), best(np, GMISS);
-        request_single_level(C4(" SFC"));
-        if (const int32_t st = fetch("PRES", psfc.data())) return st;
+        if (const Status st = fetch_surface(fetch, "PRES", psfc); st != kNoFailure) return st;
 
         const auto slot = static_cast<int16_t>(ngrid + 1);
         const float* pv = grid.slot(slot);
@@ -67,13 +66,16 @@ void CALCCSI(GrdStk& grid, int16_t ngrid, std::string_view word, int32_t& ierr) 
             const auto b = static_cast<std::size_t>(l - 1), t = b + 1;
             const int32_t pb = column.values[b], pt = column.values[t];
             if (pb <= kTopPressure || pt <= kTopPressure) continue;
-            if (const int32_t st = layer_pv(grid, slot, w == "CSI" ? "PVTE" : "PVTS",
-                                            column.codes[b], column.codes[t]))
+            if (const Status st = layer_pv(grid, slot, w == "CSI" ? "PVTE" : "PVTS",
+                                           column.codes[b], column.codes[t]);
+                st != kNoFailure)
                 return st;
-            request_single_level(column.codes[b]);
-            if (const int32_t st = fetch("RELH", rh_bottom.data())) return st;
-            request_single_level(column.codes[t]);
-            if (const int32_t st = fetch("RELH", rh_top.data())) return st;
+            if (const Status st = fetch_at(fetch, column.codes[b], "RELH", rh_bottom.data());
+                st != kNoFailure)
+                return st;
+            if (const Status st = fetch_at(fetch, column.codes[t], "RELH", rh_top.data());
+                st != kNoFailure)
+                return st;
             const float middle = 0.5f * static_cast<float>(pb + pt);
             for (std::size_t q = 0; q < np; ++q) {
                 const float rb = rh_bottom[q], rt = rh_top[q];
@@ -87,7 +89,10 @@ void CALCCSI(GrdStk& grid, int16_t ngrid, std::string_view word, int32_t& ierr) 
                 }
             }
         }
-        return 0;
-    });
+        return kNoFailure;
+    };
+    // into_slots holds the status as a number.
+    ierr = Status::from_number(
+        into_slots(grid, ngrid, 1, [&](std::vector<float>& out) { return compute(out).number(); }));
     trace("CALCCSI END");
 }

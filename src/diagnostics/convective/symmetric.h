@@ -18,14 +18,16 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/console/statuses.h"
 #include "core/grid/gridstack.h"
 
 // The result into slot NGRID of the stack (the caller has raised the count;
 // slot NGRID+1 serves the potential vorticity). Logs "CALCCSI: LEVEL = "
 // with each column level. WRKNAM's result word is 0 while it runs and 1
 // after; the request's words are back as they were. A word other than
-// "CSI" or "PSI" computes nothing and leaves 9.9E31. IERR: 0; 1 when the
-// level list cannot be read (its line in text row 0 and the log); 11 when
-// slot NGRID+1 does not exist; else the status of the first fetch or
-// potential vorticity that failed. On a failure the slot holds 9.9E31.
-void CALCCSI(nimbo::GrdStk& grid, int16_t ngrid, std::string_view word, int32_t& ierr);
+// "CSI" or "PSI" computes nothing and leaves 9.9E31. IERR: kNoFailure;
+// kLevelListUnreadable when the level list cannot be read (its line in
+// text row 0 and the log); kTooFewGrids when slot NGRID+1 does not exist;
+// else the status of the first fetch or potential vorticity that failed.
+// On a failure the slot holds 9.9E31.
+void CALCCSI(nimbo::GrdStk& grid, int16_t ngrid, std::string_view word, nimbo::Status& ierr);

@@ -220,8 +220,8 @@ double seconds_since(std::chrono::steady_clock::time_point t0) {
 
 } // namespace
 
-int32_t system_motion(std::vector<float>& a, std::vector<float>& b, int32_t nx, int32_t ny,
-                      float dx_km, float dt_s, SystemMotionTimes* times) {
+Status system_motion(std::vector<float>& a, std::vector<float>& b, int32_t nx, int32_t ny,
+                     float dx_km, float dt_s, SystemMotionTimes* times) {
     using clock = std::chrono::steady_clock;
     for (int pass = 0; pass < 9; ++pass) {
         SMOOTH1(a.data(), nx, ny, 0.25f);
@@ -233,11 +233,11 @@ int32_t system_motion(std::vector<float>& a, std::vector<float>& b, int32_t nx, 
     GDSTAT(a.data(), nx, ny, GMISS, nmiss, amin, amax, mean, sd, sa);
     GDSTAT(b.data(), nx, ny, GMISS, nmiss, bmin, bmax, mean, sd, sb);
     if (sa != nimbo::kNoFailure || sb != nimbo::kNoFailure || !(dt_s > 0.0f) || !(dx_km > 0.0f))
-        return kSysmoNoResult.number();
+        return kSysmoNoResult;
     const float lo = std::max(amin, bmin), hi = std::min(amax, bmax);
     const float step = (hi - lo) * 0.003f;
     const float tol = std::fabs(step) * 0.001f;
-    if (!(step > 0.0f)) return kSysmoNoResult.number();
+    if (!(step > 0.0f)) return kSysmoNoResult;
 
     std::vector<float> px, py, pu, pv;
     Matches matches{px, py, pu, pv, dx_km * 1000.0f / dt_s};
@@ -261,15 +261,15 @@ int32_t system_motion(std::vector<float>& a, std::vector<float>& b, int32_t nx, 
     }
     if (times) times->points = static_cast<int64_t>(px.size());
     const bool any = std::any_of(pu.begin(), pu.end(), [](float u) { return u != kUnmatched; });
-    if (!any) return kSysmoNoResult.number();
+    if (!any) return kSysmoNoResult;
 
     const auto t2 = clock::now();
     nimbo::Status su;
     nimbo::Status sv;
     barnes_pair(px, py, pu, pv, nx, ny, a.data(), b.data(), dx_km, su, sv);
     if (times) times->barnes += seconds_since(t2);
-    if (su != kBarnesDone || sv != kBarnesDone) return kSysmoNoResult.number();
-    return 0;
+    if (su != kBarnesDone || sv != kBarnesDone) return kSysmoNoResult;
+    return kNoFailure;
 }
 
 } // namespace nimbo
@@ -285,11 +285,11 @@ void show(const std::string& text) {
 }
 
 // The hours of CURRTIM.DSP and the current hour's position in them.
-int32_t hour_pair(int16_t current, int32_t& hour_a, int32_t& hour_b) {
+Status hour_pair(int16_t current, int32_t& hour_a, int32_t& hour_b) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(resolve("CURRTIM.DSP"), ec)) {
         show(" ****SYSTEM MOTION: NO HOUR LIST CURRTIM.DSP");
-        return kSysmoNoResult.number();
+        return kSysmoNoResult;
     }
     const std::vector<C4> records = read_list_file("CURRTIM.DSP");
     std::vector<int32_t> hours;
@@ -299,39 +299,39 @@ int32_t hour_pair(int16_t current, int32_t& hour_a, int32_t& hour_b) {
         if (!ok) {
             std::cout << " ****ERROR READING PARMETERS FROM LVTM\n";
             show(" ****ERROR READING PARMETERS FROM LVTM");
-            return kSysmoBadHourList.number();
+            return kSysmoBadHourList;
         }
     }
     const auto it = std::find(hours.begin(), hours.end(), static_cast<int32_t>(current));
     if (it == hours.end()) {
         show(" ****CURRENT HOUR NOT IN CURRTIM.DSP");
-        return kSysmoBadHourList.number();
+        return kSysmoBadHourList;
     }
     if (it + 1 == hours.end()) {
         show(" ****SYSTEM MOTION: THE CURRENT HOUR IS THE LAST OF THE FILE");
-        return kSysmoLastHour.number();
+        return kSysmoLastHour;
     }
     hour_a = *it;
     hour_b = *(it + 1);
-    return 0;
+    return kNoFailure;
 }
 
-int32_t compute(GrdStk& grid, int32_t nx, int32_t ny, int16_t& ngrid, int16_t flag,
-                const float* uwind, const float* vwind, std::string_view name) {
+Status compute(GrdStk& grid, int32_t nx, int32_t ny, int16_t& ngrid, int16_t flag,
+               const float* uwind, const float* vwind, std::string_view name) {
     const std::size_t b0 = name.find_first_not_of(' ');
     const std::string field(b0 == std::string_view::npos
                                 ? std::string_view()
                                 : name.substr(b0, name.find_last_not_of(' ') - b0 + 1));
     if (field.empty()) {
         show(" ****SYSTEM MOTION: NO FIELD NAMED");
-        return kSysmoNoName.number();
+        return kSysmoNoName;
     }
     const std::size_t np = static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny);
     if (flag == 2 && (ngrid < 2 || !grid.has_slot(ngrid) || !uwind || !vwind)) {
         show(" ****SYSTEM MOTION: NO WIND ON THE STACK");
-        return kSysmoNoWind.number();
+        return kSysmoNoWind;
     }
-    if (flag != 2 && !grid.has_slot(ngrid + 2)) return kTooFewGrids.number();
+    if (flag != 2 && !grid.has_slot(ngrid + 2)) return kTooFewGrids;
     // The wind pair before anything is written.
     std::vector<float> u0, v0;
     if (flag == 2) {
@@ -341,24 +341,24 @@ int32_t compute(GrdStk& grid, int32_t nx, int32_t ny, int16_t& ngrid, int16_t fl
 
     int32_t hour_a = 0, hour_b = 0;
     RequestWordsGuard words;
-    if (const int32_t st = hour_pair(SPCBLK.IFHR, hour_a, hour_b); st != 0) return st;
+    if (const Status st = hour_pair(SPCBLK.IFHR, hour_a, hour_b); st != kNoFailure) return st;
 
     std::vector<float> a(np), b(np);
     FieldFetcher fetch(nx, ny);
     SPCBLK.IFHR = static_cast<int16_t>(hour_a);
     if (fetch(field, a.data()) != 0) {
         show(" ****SYSTEM MOTION: " + field + " NOT FOUND AT THE CURRENT HOUR");
-        return kSysmoNoFieldA.number();
+        return kSysmoNoFieldA;
     }
     SPCBLK.IFHR = static_cast<int16_t>(hour_b);
     if (fetch(field, b.data()) != 0) {
         show(" ****SYSTEM MOTION: " + field + " NOT FOUND AT THE NEXT HOUR");
-        return kSysmoNoFieldB.number();
+        return kSysmoNoFieldB;
     }
     const float dt = static_cast<float>(hour_b - hour_a) * 3600.0f;
-    if (system_motion(a, b, nx, ny, NAVBLK.GMESHL, dt, nullptr) != 0) {
+    if (system_motion(a, b, nx, ny, NAVBLK.GMESHL, dt, nullptr) != kNoFailure) {
         show(" ****SYSTEM MOTION: NO MOTION FOUND FOR " + field);
-        return kSysmoNoResult.number();
+        return kSysmoNoResult;
     }
     auto put = [&](int slot, const std::vector<float>& motion, const std::vector<float>* wind) {
         float* out = grid.slot(slot);
@@ -377,17 +377,17 @@ int32_t compute(GrdStk& grid, int32_t nx, int32_t ny, int16_t& ngrid, int16_t fl
         put(ngrid + 2, b, nullptr);
         ngrid = static_cast<int16_t>(ngrid + 2);
     }
-    return 0;
+    return kNoFailure;
 }
 
 } // namespace
 
 void CALC_SYSTEM_MOTION(GrdStk& grid, int32_t nx, int32_t ny, int16_t& ngrid, int16_t flag,
                         const float* uwind, const float* vwind, std::string_view name,
-                        int32_t& ierr) {
+                        Status& ierr) {
     ierr = compute(grid, nx, ny, ngrid, flag, uwind, vwind, name);
     // The raw wind never stays on the stack as if it were relative.
-    if (ierr != 0 && ierr != kSysmoNoWind.number() && flag == 2 && ngrid >= 2 &&
+    if (ierr != kNoFailure && ierr != kSysmoNoWind && flag == 2 && ngrid >= 2 &&
         grid.has_slot(ngrid)) {
         const std::size_t np = static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny);
         std::fill_n(grid.slot(ngrid - 1), np, GMISS);

@@ -23,13 +23,15 @@
 // NGRID-1 and NGRID (also UWIND and VWIND, read before anything is
 // written) less the motion, NGRID unchanged. Missing values are 9.9E31.
 // The request's hour is back as it was on every path.
-// IERR: 0 computed; kSysmoBadHourList (" ****ERROR READING PARMETERS FROM
-// LVTM", or " ****CURRENT HOUR NOT IN CURRTIM.DSP"); kSysmoLastHour;
-// kSysmoNoFieldA/B when the field is not found at the request's hour or
-// the next; kSysmoNoResult when CURRTIM.DSP cannot be opened, a smoothed
-// field has no spread or too few values, or no contour gave a vector;
-// kSysmoNoName for a blank name. Every failure shows its line in text row
-// 2 and the log; with FLAG 2 the wind slots then hold 9.9E31.
+// IERR: kNoFailure computed; kSysmoBadHourList (" ****ERROR READING
+// PARMETERS FROM LVTM", or " ****CURRENT HOUR NOT IN CURRTIM.DSP");
+// kSysmoLastHour; kSysmoNoFieldA/B when the field is not found at the
+// request's hour or the next; kSysmoNoResult when CURRTIM.DSP cannot be
+// opened, a smoothed field has no spread or too few values, or no contour
+// gave a vector; kSysmoNoName for a blank name; kSysmoNoWind for FLAG 2
+// without the wind pair; kTooFewGrids without slot NGRID+2 (FLAG 1). Every
+// failure shows its line in text row 2 and the log (but kTooFewGrids);
+// with FLAG 2 the wind slots then hold 9.9E31 (but with kSysmoNoWind).
 void CALC_SYSTEM_MOTION(nimbo::GrdStk& grid, int32_t nx, int32_t ny, int16_t& ngrid, int16_t flag,
                         const float* uwind, const float* vwind, std::string_view name,
-                        int32_t& ierr);
+                        nimbo::Status& ierr);

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/console/statuses.h"
+
 namespace nimbo {
 
 // Time spent in each stage (seconds) and the points matched or not.
@@ -15,9 +17,9 @@ struct SystemMotionTimes {
 
 // The motion (m/s) of the features of A (NX by NY) to B over DT_S seconds
 // on a grid of DX_KM: A and B are smoothed, traced, matched and replaced
-// by the analysed u and v. 0, or kSysmoNoResult (no spread, too few
-// values, no vector) with A and B smoothed or partly analysed.
-int32_t system_motion(std::vector<float>& a, std::vector<float>& b, int32_t nx, int32_t ny,
-                      float dx_km, float dt_s, SystemMotionTimes* times = nullptr);
+// by the analysed u and v. kNoFailure, or kSysmoNoResult (no spread, too
+// few values, no vector) with A and B smoothed or partly analysed.
+Status system_motion(std::vector<float>& a, std::vector<float>& b, int32_t nx, int32_t ny,
+                     float dx_km, float dt_s, SystemMotionTimes* times = nullptr);
 
 } // namespace nimbo

@@ -74,17 +74,15 @@ float nimbo::thetae_point(int16_t mode, float t, float td, float p) {
     return static_cast<float>(theta * std::exp(r));
 }
 
-void THETAE(float* grid, int32_t nx, int32_t ny, int16_t nslot, int16_t mode, int16_t& ierr) {
-    ierr = -999;
+void THETAE(float* grid, int32_t nx, int32_t ny, int16_t nslot, int16_t mode, Status& status) {
     const C4 level = SPCBLK.LVL;
     const std::size_t np = points(nx, ny);
     float* out = slot_of(grid, nslot, np);
     float* dew = slot_of(grid, nslot + 1, np);
     float* temp = slot_of(grid, nslot + 2, np);
     float* pres = slot_of(grid, nslot + 3, np);
-    // The error code is the status's number, kept in sixteen bits.
-    auto finish = [&](Status status) {
-        ierr = static_cast<int16_t>(status.number());
+    auto finish = [&](Status result) {
+        status = result;
         SPCBLK.LVL = level;
     };
 
@@ -92,7 +90,7 @@ void THETAE(float* grid, int32_t nx, int32_t ny, int16_t nslot, int16_t mode, in
         return finish(kNoFailure);
 
     // The dew point (Celsius): saturated air has its temperature.
-    Status status;
+    status = kNoFailure;
     if (mode == 2) {
         status = fetch_near_surface("TEMP", dew, nx, ny);
     } else if (fetch("DWPT", dew, nx, ny) != kNoFailure) {

@@ -41,18 +41,16 @@ class Progress {
 
 } // namespace
 
-namespace {
-
-void wet_bulb_zero(float* grid, int32_t slot, int32_t nx, int32_t ny, int32_t variant,
-                   int32_t& status) {
+void CALCWBZ(float* grid, int32_t slot, int32_t nx, int32_t ny, const C4&, int16_t, int32_t variant,
+             Status& status) {
     trace("CALCWBZ START");
     WTVLMLN(0, kProgress);
     const RequestWordsGuard words;
-    status = 0;
     LevelStore store;
     const LevelQuantity wanted[] = {{"PRES"}, {"TEMP"}, {"DWPT"}, {"HGHT"}};
-    if ((status = read_level_store("CALCWBZ", wanted, nx, ny, store, kLowestPressure)) != 0 ||
-        (status = store.delivered(kHght) ? 0 : store.failure(kHght)) != 0) {
+    status = read_level_store("CALCWBZ", wanted, nx, ny, store, kLowestPressure);
+    if (status == kNoFailure && !store.delivered(kHght)) status = store.failure(kHght);
+    if (status != kNoFailure) {
         trace("CALCWBZ END");
         return;
     }
@@ -90,14 +88,4 @@ void wet_bulb_zero(float* grid, int32_t slot, int32_t nx, int32_t ny, int32_t va
         out[q] = value;
     }
     trace("CALCWBZ END");
-}
-
-} // namespace
-
-void CALCWBZ(float* grid, int32_t slot, int32_t nx, int32_t ny, const C4&, int16_t, int32_t variant,
-             nimbo::Status& status) {
-    int32_t st = 0;
-    wet_bulb_zero(grid, slot, nx, ny, variant, st);
-    // The level store's own codes (1 an unreadable level list).
-    status = nimbo::Status::from_number(st);
 }

@@ -116,7 +116,8 @@ class ColumnBandsTest : public nimbo::testing::NimboTest,
         GETPARCEL(column, nlev, codes, zsfc, nx, ny, 1, collected);
         EXPECT_EQ(collected, kNoFailure);
         if (levels) *levels = nlev;
-        CALCCAPE(grid.data(), column, nlev, zsfc, nx, ny, SPCBLK.LVL, 0, code, ierr);
+        Status status;
+        CALCCAPE(grid.data(), column, nlev, zsfc, nx, ny, SPCBLK.LVL, 0, code, status);
         return grid;
     }
 

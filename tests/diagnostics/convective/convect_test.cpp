@@ -22,7 +22,7 @@ constexpr float kMissing = 9.9E31f;
 
 struct Outcome {
     ConvectResults r{};
-    int32_t status = -5;
+    Status status = Status::from_number(-5);
 };
 
 // The analysis of a profile that SNDBLK holds as well.
@@ -56,7 +56,7 @@ TEST_F(ConvectTest, RealSoundingsAgainstPublishedValues) {
         const SndProf s = nimbo::testing::test_profile(c.file);
         ASSERT_GT(s.n, 10);
         const Outcome run = convect(c.code, s);
-        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.status, kNoFailure);
         EXPECT_NEAR(run.r[kRCape], c.cape, 0.01f * c.cape);
         if (c.lcl_rise >= 0) {
             EXPECT_NEAR(run.r[kRHlcl], c.lcl_rise, 50.0f);
@@ -71,7 +71,7 @@ TEST_F(ConvectTest, WithoutFreeConvectionOrEquilibriumLevel) {
     PCLBLK.parcel = 1;
     // A winter sounding: no LFC, the fixed values of a stable column.
     const Outcome jan = convect(1, nimbo::testing::test_profile("metpy/jan20_sounding.table.txt"));
-    EXPECT_EQ(jan.status, 1);
+    EXPECT_EQ(jan.status, kNoFreeConvection);
     EXPECT_EQ(jan.r[kRCape], -1.0f);
     EXPECT_EQ(jan.r[kRCin], 1.0f);
     EXPECT_EQ(jan.r[kRDcape], 1.0f);
@@ -80,7 +80,7 @@ TEST_F(ConvectTest, WithoutFreeConvectionOrEquilibriumLevel) {
 
     // May 4: the EL lies above the data top, the CAPE is still formed.
     const Outcome may4 = convect(1, nimbo::testing::test_profile("metpy/may4_sounding.table.txt"));
-    EXPECT_EQ(may4.status, 0);
+    EXPECT_EQ(may4.status, kNoFailure);
     EXPECT_FALSE(may4.r[kRPeql] > 0 && may4.r[kRPeql] < 1.0E25f) << may4.r[kRPeql];
     EXPECT_NEAR(may4.r[kRCape], 2470, 247);
 }
@@ -149,7 +149,7 @@ TEST_F(ConvectTest, ForecastConvectiveTemperatureAtMostThirtyDegreesOfHeating) {
     PCLBLK.parcel = 1;
     const SndProf s = capped();
     const Outcome run = convect(31, s);
-    ASSERT_EQ(run.status, 0);
+    ASSERT_EQ(run.status, kNoFailure);
     ASSERT_LT(run.r[kRPlfc], run.r[kRPlcl]);
     EXPECT_GT(run.r[kRFcstConvT], s.temp[0] + 20.0f);
     EXPECT_LE(run.r[kRFcstConvT], s.temp[0] + 30.0f);
@@ -160,7 +160,7 @@ TEST_F(ConvectTest, ForecastConvectiveTemperatureAtMostThirtyDegreesOfHeating) {
     EXPECT_EQ(cape.r[kRFcstConvT], run.r[kRFcstConvT]);
     // A grid's CAPE alone: the start, the condensation level and the
     // energies, nothing it does not need.
-    int32_t status = 0;
+    Status status;
     ConvectResults r{};
     convect_column(1, s.pres, s.temp, s.dwpt, s.hght, s.n, 1, r, status, {false, false});
     for (int k = kRPlpl; k < kConvectOuts; ++k) {
@@ -183,7 +183,7 @@ TEST_F(ConvectTest, StartWithoutCondensationAndHighGround) {
         EXPECT_EQ(none.r[k], kSndMissing) << "R" << k;
     for (int k : {kRHlcl, kRTlcl, kRPlfc, kRFcstConvT})
         EXPECT_EQ(none.r[k], kMissing) << "R" << k;
-    EXPECT_EQ(none.status, 1);
+    EXPECT_EQ(none.status, kNoFreeConvection);
 
     // Ground at 1500 m: the start height is above sea level, the LCL height
     // its rise above the start.

@@ -148,12 +148,12 @@ float one_column(const StabEntry& e, const SndProf& s) {
         v = lid_argument(lid, e.output);
     } else {
         ConvectResults r{};
-        int32_t status = 0;
+        Status status;
         CALCCONVECT(e.code, 1, s.pres, s.temp, s.dwpt, s.hght, s.n, 0, r, status);
         if (e.source == StabSource::kConvect) {
             v = r[static_cast<std::size_t>(e.output)];
-            if (e.code == 1 && status == 1) v = -1;
-            if (e.code == -1 && status == 1) v = 1;
+            if (e.code == 1 && status == kNoFreeConvection) v = -1;
+            if (e.code == -1 && status == kNoFreeConvection) v = 1;
         } else {
             SndSlots slots;
             slots.fill(kSndMissing);
@@ -172,9 +172,9 @@ float one_column(const StabEntry& e, const SndProf& s) {
 
 std::vector<float> grid_of(const Block& b, int16_t code) {
     std::vector<float> grid(kPoints, -123.0f);
-    int32_t ierr = 77;
+    Status ierr = Status::from_number(77);
     CALCCAPE(grid.data(), b.column, b.nlev, {}, kNx, kNy, C4(" 500"), 0, code, ierr);
-    EXPECT_EQ(ierr, 77);
+    EXPECT_EQ(ierr, Status::from_number(77));
     return grid;
 }
 
@@ -247,7 +247,7 @@ struct OneColumn {
     }
     float word(int16_t code) const {
         float v = -123;
-        int32_t ierr = 0;
+        Status ierr;
         CALCCAPE(&v, column, s.n, {}, 1, 1, C4(" 500"), 0, code, ierr);
         return v;
     }
@@ -411,7 +411,7 @@ TEST_F(ConvectiveGridTest, ProgressDialogOverTheKeptPicture) {
             column[(static_cast<std::size_t>(k) * kColumnSlots + 3) * np + q] = p.dwpt[k];
         }
     std::vector<float> grid(np);
-    int32_t ierr = 0;
+    Status ierr;
     Recorder rec;
     CALCCAPE(grid.data(), column, 4, {}, nx, ny, C4(" 500"), 0, 8, ierr);
     std::vector<std::string> order;

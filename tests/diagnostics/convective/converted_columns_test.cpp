@@ -160,20 +160,21 @@ TEST_F(ConvertedColumns, GridWordsEqualTheLibrarysAnalysisOfTheColumn) {
             SCOPED_TRACE("parcel " + std::to_string(parcel) + " column " + std::to_string(k + 1));
             const SndProf s = sounding_of(cols[k]);
             ConvectResults r{};
-            int32_t status = 0;
+            Status status;
             SNDBLK.count = 0;
             CALCCONVECT(31, 1, s.pres, s.temp, s.dwpt, s.hght, s.n, 0, r, status);
             // No free convection: the words' markers.
-            const float want_cape = status == 1 ? -1.0f : r[kRCape];
-            const float want_cin = status == 1 ? 1.0f : r[kRCin];
+            const bool stable = status == kNoFreeConvection;
+            const float want_cape = stable ? -1.0f : r[kRCape];
+            const float want_cin = stable ? 1.0f : r[kRCin];
             // The file packs its values (a few hundredths of a degree).
             EXPECT_NEAR(cape[k], want_cape, 1.0f + 0.01f * std::fabs(want_cape));
             EXPECT_NEAR(cin[k], want_cin, 1.0f + 0.01f * std::fabs(want_cin));
-            if (status == 1)
+            if (stable)
                 EXPECT_EQ(lfc[k], GMISS);
             else
                 EXPECT_NEAR(lfc[k], r[kRPlfc], 1.0f);
-            buoyant += status == 0 ? 1 : 0;
+            buoyant += status == kNoFailure ? 1 : 0;
         }
         // The stable column never convects; the one buoyant in its lowest
         // layer alone has the negative area up to its LFC far above as CIN.

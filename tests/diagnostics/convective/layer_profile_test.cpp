@@ -71,14 +71,14 @@ class LayerProfileTest : public nimbo::testing::ColumnTest {
         EXPECT_EQ(WRKNAM.result_status, 1);
         EXPECT_TRUE(std::all_of(GRDSTK.slot(1), GRDSTK.slot(2), [](float v) { return v == -7; }));
     }
-    Grid wind(const std::string& word, const std::string& layer, int32_t& iret) {
+    Grid wind(const std::string& word, const std::string& layer, Status& iret) {
         int16_t nslot = GRDSTK.count;
         CALCMNWND(GRDSTK, nslot, word, layer, iret);
         GRDSTK.count = nslot;
         expect_words_back();
         return slot(2);
     }
-    Grid lapse(const std::string& word, const std::string& layer, int32_t& iret) {
+    Grid lapse(const std::string& word, const std::string& layer, Status& iret) {
         CALCLAPSE(GRDSTK, GRDSTK.count, word, layer, iret);
         expect_words_back();
         EXPECT_EQ(GRDSTK.count, 2);
@@ -93,10 +93,10 @@ void expect_all(const Grid& g, float want, float tolerance) {
 }
 
 TEST_F(LayerProfileTest, MeanWindOfHeightAndPressureLayers) {
-    int32_t iret = -1;
+    Status iret = Status::from_number(-1);
     // 0, 750, ... 6000 m: nine targets, the ground's u of 0 at the first.
     expect_all(wind("MWNDHU", "0-6", iret), kShear * 3000.0f, 1e-4f);
-    EXPECT_EQ(iret, 0);
+    EXPECT_EQ(iret, kNoFailure);
     EXPECT_EQ(GRDSTK.count, 2);
     EXPECT_TRUE(runlog::captured_contains("CALCMNWND: LEVEL =  850"));
     expect_all(wind("MWNDHV", "0-6", iret), -2.0f, 1e-5f);
@@ -105,19 +105,19 @@ TEST_F(LayerProfileTest, MeanWindOfHeightAndPressureLayers) {
 
     // The vector form leaves one grid more.
     wind("MWNDH", "1-3", iret);
-    EXPECT_EQ(iret, 0);
+    EXPECT_EQ(iret, kNoFailure);
     EXPECT_EQ(GRDSTK.count, 3);
     expect_all(slot(2), kShear * 2250.0f, 1e-4f);
     expect_all(slot(3), -2.0f, 1e-5f);
 }
 
 TEST_F(LayerProfileTest, MeanWindGaps) {
-    int32_t iret = -1;
+    Status iret = Status::from_number(-1);
     // No u at 500 hPa: the target on it (3750 m) has none; 3000 and 4500 m
     // are left.
     remove("UGRD", " 500");
     expect_all(wind("MWNDHU", "3-5", iret), kShear * 3750.0f, 1e-4f);
-    EXPECT_EQ(iret, 0);
+    EXPECT_EQ(iret, kNoFailure);
     // A layer above the column's top has no mean.
     expect_all(wind("MWNDHU", "20-30", iret), GMISS, 0);
     expect_all(wind("MWNDPU", "90-50", iret), GMISS, 0);
@@ -125,20 +125,20 @@ TEST_F(LayerProfileTest, MeanWindGaps) {
     for (const char* lv : kLevels)
         remove("UGRD", lv);
     wind("MWNDPU", "850-500", iret);
-    EXPECT_NE(iret, 0);
+    EXPECT_EQ(iret, kFieldNotFound);
 }
 
 TEST_F(LayerProfileTest, LapseRateOfHeightAndPressureLayers) {
-    int32_t iret = -1;
+    Status iret = Status::from_number(-1);
     expect_all(lapse("LAPSH", "0-3", iret), kLapse, 0.01f);
-    EXPECT_EQ(iret, 0);
+    EXPECT_EQ(iret, kNoFailure);
     EXPECT_TRUE(runlog::captured_contains("CALCLAPSE: LEVEL = 1000"));
     expect_all(lapse("LAPSP", "850-500", iret), kLapse, 0.01f);
     // Bottom and top on one target or level, or above the column.
     expect_all(lapse("LAPSH", "1-1", iret), GMISS, 0);
     expect_all(lapse("LAPSP", "870-850", iret), GMISS, 0);
     expect_all(lapse("LAPSH", "3-20", iret), GMISS, 0);
-    EXPECT_EQ(iret, 0);
+    EXPECT_EQ(iret, kNoFailure);
 }
 
 // Requests refused with status 1, the slots missing and the words back.
@@ -158,10 +158,10 @@ TEST_F(LayerProfileTest, Refusals) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         SetUp();
-        int32_t iret = 0;
+        Status iret;
         const Grid g =
             c.word[0] == 'M' ? wind(c.word, c.layer, iret) : lapse(c.word, c.layer, iret);
-        EXPECT_EQ(iret, 1);
+        EXPECT_EQ(iret, kLevelDiagnosticRefused);
         EXPECT_EQ(GRDSTK.count, 2);
         expect_all(g, GMISS, 0);
         EXPECT_TRUE(runlog::captured_contains(c.line));
@@ -169,26 +169,26 @@ TEST_F(LayerProfileTest, Refusals) {
     // The level list cannot be read.
     SetUp();
     std::remove(resolve("CURRLEV.DSP").c_str());
-    int32_t iret = 0;
+    Status iret;
     expect_all(wind("MWNDHU", "0-6", iret), GMISS, 0);
-    EXPECT_EQ(iret, 1);
+    EXPECT_EQ(iret, kLevelListUnreadable);
     EXPECT_TRUE(runlog::captured_contains(" ****ERROR OPENING CURRLEV.DSP"));
 }
 
 TEST_F(LayerProfileTest, HeightStep) {
-    int32_t iret = -1;
+    Status iret = Status::from_number(-1);
     // No height at the grid centre's upper middle level: the first point in
     // row order that has one gives the step (the centre's column goes from
     // 700 to 400 hPa there).
     store("HGHT", " 500",
           [](int32_t i, int32_t j) { return i == 1 && j == 1 ? GMISS : ground(i, j) + 5 * kStep; });
     expect_all(lapse("LAPSH", "0-3", iret), kLapse, 0.01f);
-    EXPECT_EQ(iret, 0);
+    EXPECT_EQ(iret, kNoFailure);
     // Two levels of one height everywhere: none.
     store("HGHT", " 700", 4500.0f);
     store("HGHT", " 500", 4500.0f);
     expect_all(lapse("LAPSH", "0-3", iret), GMISS, 0);
-    EXPECT_EQ(iret, 1);
+    EXPECT_EQ(iret, kLevelDiagnosticRefused);
     EXPECT_TRUE(runlog::captured_contains(" ****UNABLE TO FIND A HEIGHT STEP"));
 }
 
@@ -216,11 +216,11 @@ TEST_F(LayerProfileTest, OaxColumn) {
         }
     }
     level_list(codes);
-    int32_t iret = -1;
+    Status iret = Status::from_number(-1);
     expect_all(lapse("LAPSP", "850-500", iret), 7.36f, 0.02f);
     expect_all(lapse("LAPSP", "700-500", iret), 8.40f, 0.02f);
     expect_all(lapse("LAPSH", "0-3", iret), 5.82f, 0.3f);
-    EXPECT_EQ(iret, 0);
+    EXPECT_EQ(iret, kNoFailure);
 }
 
 } // namespace

@@ -37,7 +37,7 @@ class LevelDiagnosticTest : public nimbo::testing::StackColumnTest {
         level_list(codes);
     }
     // The word's grid; every point must agree.
-    template <class Routine> float run(Routine routine, const std::string& word, int32_t& iret) {
+    template <class Routine> float run(Routine routine, const std::string& word, Status& iret) {
         const Grid g = stacked(routine, word, iret);
         EXPECT_TRUE(std::all_of(g.begin(), g.end(), [&](float v) { return v == g[0]; }));
         return g[0];
@@ -108,9 +108,9 @@ TEST_F(MaulTest, Runs) {
         SCOPED_TRACE(c.label);
         column(c.top_of_rise, c.falling, c.rh);
         store("PRES", " SFC", c.psfc);
-        int32_t iret = -1;
+        Status iret = Status::from_number(-1);
         EXPECT_EQ(run(CALCMAUL, c.word, iret), c.want);
-        EXPECT_EQ(iret, 0);
+        EXPECT_EQ(iret, kNoFailure);
     }
     EXPECT_TRUE(runlog::captured_contains("CALCMAUL: LEVEL =  875"));
 }
@@ -118,13 +118,13 @@ TEST_F(MaulTest, Runs) {
 TEST_F(MaulTest, MissingInputsBreakTheRun) {
     column(900, 5, {60, 55, 50, 45});
     store("RELH", " 825", GMISS);
-    int32_t iret = -1;
+    Status iret = Status::from_number(-1);
     EXPECT_EQ(run(CALCMAUL, "MAUL", iret), GMISS);
     // No humidity at any level: the fetch's status.
     for (int p : pressures_)
         remove("RELH", code(p));
     run(CALCMAUL, "MAUL", iret);
-    EXPECT_NE(iret, 0);
+    EXPECT_EQ(iret, kFieldNotFound);
 }
 
 // Levels 1000 to 400 hPa every 50 hPa (and 350 hPa, never read).
@@ -163,11 +163,11 @@ TEST_F(LidsTest, AllWordsOnTwoLids) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.word);
-        int32_t iret = -1;
+        Status iret = Status::from_number(-1);
         column(kTwoLids);
         store("THTW", "  2M", 21.0f);
         EXPECT_NEAR(run(CALCLIDS, c.word, iret), c.want, 1e-4f);
-        EXPECT_EQ(iret, 0);
+        EXPECT_EQ(iret, kNoFailure);
         column(kTwoLids, 280);
         store("THTW", "  2M", 301.0f);
         EXPECT_NEAR(run(CALCLIDS, c.word, iret), c.want_warm, 1e-4f);
@@ -176,7 +176,7 @@ TEST_F(LidsTest, AllWordsOnTwoLids) {
 }
 
 TEST_F(LidsTest, GroundAndEmptyColumns) {
-    int32_t iret = -1;
+    Status iret = Status::from_number(-1);
     // A lid at 950 hPa has the 1000 hPa level below it only where the
     // surface pressure exceeds 1000 hPa.
     column({20, 30, 31, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5});
@@ -201,7 +201,7 @@ TEST_F(LidsTest, GroundAndEmptyColumns) {
     remove("THTW", "B015");
     EXPECT_EQ(run(CALCLIDS, "LIDVALUE", iret), GMISS);
     EXPECT_EQ(run(CALCLIDS, "LIDSX", iret), GMISS);
-    EXPECT_EQ(iret, 0);
+    EXPECT_EQ(iret, kNoFailure);
 }
 
 } // namespace

@@ -65,7 +65,7 @@ class McsTest : public nimbo::testing::StackColumnTest {
             store("VGRD", lv, [&, h](int32_t i, int32_t j) { return at(i, j).dv * h; });
         }
     }
-    Grid run(const std::string& word, int32_t& iret) { return stacked(CALCMCSMATPROB, word, iret); }
+    Grid run(const std::string& word, Status& iret) { return stacked(CALCMCSMATPROB, word, iret); }
 };
 
 TEST_F(McsTest, ProbabilityOfRandomPredictors) {
@@ -76,11 +76,11 @@ TEST_F(McsTest, ProbabilityOfRandomPredictors) {
     for (PointColumn& p : c)
         p = {ground(rng), lapse(rng), wind(rng), wind(rng), cape(rng)};
     columns(c, 20); // targets 0 .. 14250 m
-    int32_t iret = -1;
+    Status iret = Status::from_number(-1);
     const Grid prob = run("MCSPROB", iret);
-    EXPECT_EQ(iret, 0);
+    EXPECT_EQ(iret, kNoFailure);
     const Grid shear = run("MAXSHR", iret);
-    EXPECT_EQ(iret, 0);
+    EXPECT_EQ(iret, kNoFailure);
     EXPECT_TRUE(runlog::captured_contains("CALCMCSMATPROB: LEVEL =  865"));
     for (std::size_t q = 0; q < c.size(); ++q) {
         SCOPED_TRACE(q);
@@ -94,7 +94,7 @@ TEST_F(McsTest, ProbabilityOfRandomPredictors) {
 }
 
 TEST_F(McsTest, EdgeColumns) {
-    int32_t iret = -1;
+    Status iret = Status::from_number(-1);
     // Nothing at all: 100 / (1 + e^13).
     columns(std::vector<PointColumn>(np, {300, 0, 0, 0, 0}), 20);
     for (float v : run("MCSPROB", iret))
@@ -107,11 +107,11 @@ TEST_F(McsTest, EdgeColumns) {
     remove("CAPE", " SFC");
     for (float v : run("MCSPROB", iret))
         EXPECT_EQ(v, GMISS);
-    EXPECT_EQ(iret, 1);
+    EXPECT_EQ(iret, kLevelDiagnosticRefused);
     EXPECT_TRUE(runlog::captured_contains("CALCMCSMATPROB: CAPE NOT FOUND"));
     for (float v : run("MAXSHR", iret))
         EXPECT_NEAR(v, 0.003 * 8250, 1e-3);
-    EXPECT_EQ(iret, 0);
+    EXPECT_EQ(iret, kNoFailure);
     // A missing CAPE at a point leaves that point without a probability.
     store("CAPE", " SFC", [](int32_t i, int32_t j) { return i == 2 && j == 2 ? GMISS : 500.0f; });
     const Grid g = run("MCSPROB", iret);
@@ -120,7 +120,7 @@ TEST_F(McsTest, EdgeColumns) {
     // One level: no height step.
     columns(std::vector<PointColumn>(np, {300, 6, 0.003f, 0, 1000}), 1);
     run("MAXSHR", iret);
-    EXPECT_EQ(iret, 1);
+    EXPECT_EQ(iret, kLevelDiagnosticRefused);
     EXPECT_TRUE(runlog::captured_contains(" ****UNABLE TO FIND A HEIGHT STEP"));
 }
 

@@ -209,7 +209,7 @@ Panel panel(const Sounding& s, int32_t setting) {
     PCLBLK.parcel = setting;
     const SndProf& p = s.prof();
     Panel a;
-    int32_t status = 0;
+    Status status;
     CALCCONVECT(31, 0, p.pres, p.temp, p.dwpt, p.hght, p.n, 0, a.r, status);
     a.s.fill(M);
     for (int k = kRPlpl; k <= kRCin; ++k)
@@ -283,7 +283,7 @@ float grid_word(const Sounding& s, int32_t setting, int16_t code) {
     }
     PCLBLK.parcel = setting;
     float value = GMISS;
-    int32_t ierr = 0;
+    Status ierr;
     CALCCAPE(&value, column, p.n, {}, 1, 1, C4(" 500"), 0, code, ierr);
     return value;
 }

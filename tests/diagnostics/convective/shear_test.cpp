@@ -113,7 +113,7 @@ class ShearTest : public nimbo::testing::NimboTest {
     std::vector<float> shear(const char* word, const char* btm = " 850", const char* top = " 500") {
         SPCBLK.LVL1 = C4(btm), SPCBLK.LVL2 = C4(top);
         std::vector<float> g(2 * kPoints, -7.0f);
-        status = -1;
+        status = Status::from_number(-1);
         GETSHEAR(C10(word), g.data(), 1, C4(btm), C4(top), kNx, kNy, status);
         EXPECT_EQ(SPCBLK.LVL, C4(" 500"));
         EXPECT_EQ(SPCBLK.LVL1, C4(btm));
@@ -125,14 +125,14 @@ class ShearTest : public nimbo::testing::NimboTest {
     float value(const char* word, const char* btm = " 850", const char* top = " 500",
                 float* second = nullptr) {
         const auto g = shear(word, btm, top);
-        EXPECT_EQ(status, 0) << word;
+        EXPECT_EQ(status, kNoFailure) << word;
         for (int q = 1; q < kPoints; ++q)
             EXPECT_EQ(g[q], g[0]) << word << " " << q;
         if (second) *second = g[kPoints];
         return g[0];
     }
 
-    int32_t status = 0;
+    Status status;
     int files_ = 0;
 };
 
@@ -208,7 +208,7 @@ TEST_F(ShearTest, StormMotionOfAStraightHodograph) {
     EXPECT_NEAR(value("SHER"), 112.5f, 0.05f);
     runlog::clear_captured();
     const auto g = shear("SHOR", "H000", "H050");
-    EXPECT_EQ(status, 3);
+    EXPECT_EQ(status, kShearRefused);
     EXPECT_EQ(g[0], -7.0f);
     EXPECT_TRUE(runlog::captured_contains("LAYER IS EMPTY"));
 }
@@ -264,7 +264,7 @@ TEST_F(ShearTest, IsentropicLayer) {
     // Storm-relative words are refused there, once, with a message box.
     runlog::clear_captured();
     const auto g = shear("SHER", "I300", "I350");
-    EXPECT_EQ(status, 3);
+    EXPECT_EQ(status, kShearRefused);
     EXPECT_EQ(g[0], -7.0f);
     int boxes = 0;
     for (const auto& l : runlog::captured())
@@ -286,7 +286,7 @@ TEST_F(ShearTest, Refusals) {
     for (const Case& c : cases) {
         runlog::clear_captured();
         const auto g = shear(c.word, c.btm, c.top);
-        EXPECT_EQ(status, 3) << c.word;
+        EXPECT_EQ(status, kShearRefused) << c.word;
         EXPECT_EQ(g[0], -7.0f) << c.word;
         EXPECT_EQ(g[kPoints], -7.0f) << c.word;
         EXPECT_TRUE(
@@ -297,7 +297,7 @@ TEST_F(ShearTest, Refusals) {
     open(levels(850, 750, [](float p) { return Level{p, atm::hght(p), 1, 1}; }));
     runlog::clear_captured();
     const auto g = shear("UAVG");
-    EXPECT_EQ(status, 2);
+    EXPECT_EQ(status, kColumnTooFewLevels);
     EXPECT_EQ(g[0], -7.0f);
     EXPECT_TRUE(runlog::captured_contains("UNABLE TO CALCULATE PARAMETER - NOT ENOUGH LEVELS"));
 }
@@ -479,9 +479,9 @@ TEST_F(ShearTest, NamLikeColumnsEqualTheSoundingLibrary) {
     const auto grid = [&](const char* word, ShrBlk preset) {
         SHRBLK = preset;
         std::vector<float> g(2 * np, -7.0f);
-        int32_t st = -1;
+        Status st = Status::from_number(-1);
         GETSHEAR(C10(word), g.data(), 1, C4(" 850"), C4(" 500"), nx, ny, st);
-        EXPECT_EQ(st, 0) << word;
+        EXPECT_EQ(st, kNoFailure) << word;
         return g;
     };
     const auto srh = grid("SHER", {1, 0, 3000});

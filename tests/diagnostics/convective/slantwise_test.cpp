@@ -229,12 +229,12 @@ class SlantwiseTest : public nimbo::testing::ColumnTest {
     ~SlantwiseTest() override { GRDSTK.release(); }
 
     // The word's grid through slot 2 of a stack of two.
-    Grid run(const std::string& word, int32_t& ierr) {
+    Grid run(const std::string& word, Status& ierr) {
         GRDSTK.allocate(n_x, n_y);
         std::fill(GRDSTK.grids.begin(), GRDSTK.grids.end(), -7.0f);
         GRDSTK.count = 2;
         int16_t hour = -1;
-        ierr = 0;
+        ierr = kNoFailure;
         CALCSLANTWISECAPE(GRDSTK, 2, n_x, n_y, word, 0, hour, ierr);
         EXPECT_EQ(hour, 6);
         EXPECT_EQ(GRDSTK.count, 2);
@@ -247,9 +247,9 @@ class SlantwiseTest : public nimbo::testing::ColumnTest {
         return g;
     }
     Grid run(const std::string& word) {
-        int32_t ierr = -1;
+        Status ierr = Status::from_number(-1);
         Grid g = run(word, ierr);
-        EXPECT_EQ(ierr, 0) << word;
+        EXPECT_EQ(ierr, kNoFailure) << word;
         return g;
     }
     static float at(const Grid& g, int32_t i, int32_t j) {
@@ -295,7 +295,7 @@ TEST_F(SlantwiseTest, RunsInParallelAsInSeries) {
     const Grid first = run("SCAPE"), second = run("SCAPE");
     EXPECT_EQ(first, second);
     SlantwiseInput in;
-    ASSERT_EQ(read_slantwise_input(n_x, n_y, 6, in), 0);
+    ASSERT_EQ(read_slantwise_input(n_x, n_y, 6, in), kNoFailure);
     SlantwiseCounts counts;
     const SlantwiseGrids serial = slantwise_cape(in, 1, &counts);
     const SlantwiseGrids parallel = slantwise_cape(in, 4);
@@ -322,14 +322,14 @@ TEST_F(SlantwiseTest, FallbacksGiveTheSameGrid) {
 }
 
 TEST_F(SlantwiseTest, RefusalsLeaveMissing) {
-    int32_t ierr = 0;
+    Status ierr;
     Grid g = run("SCAPEX", ierr);
-    EXPECT_EQ(ierr, kSlantwiseUnknownWord.number());
+    EXPECT_EQ(ierr, kSlantwiseUnknownWord);
     EXPECT_TRUE(std::all_of(g.begin(), g.end(), [](float v) { return v == GMISS; }));
 
     std::filesystem::remove(folder_.path() / "CURRLEV.DSP");
     g = run("SCAPE", ierr);
-    EXPECT_EQ(ierr, 1);
+    EXPECT_EQ(ierr, kLevelListUnreadable);
     EXPECT_TRUE(std::all_of(g.begin(), g.end(), [](float v) { return v == GMISS; }));
     EXPECT_TRUE(runlog::captured_contains("CURRLEV.DSP"));
 }

@@ -72,16 +72,16 @@ class StoredFields {
     decltype(FieldRoutes::getit) kept_;
 };
 
-using Index = void (*)(float*, int32_t, int32_t, const C4&, float, int32_t&);
+using Index = void (*)(float*, int32_t, int32_t, const C4&, float, Status&);
 
-Grid index_of(Index f, int32_t& status) {
+Grid index_of(Index f, Status& status) {
     Grid g(kPoints, -5.0f);
-    status = -1;
+    status = Status::from_number(-1);
     f(g.data(), kNx, kNy, C4(" 500"), 0, status);
     return g;
 }
 
-void sweat_index(float* g, int32_t nx, int32_t ny, const C4& l, float a, int32_t& s) {
+void sweat_index(float* g, int32_t nx, int32_t ny, const C4& l, float a, Status& s) {
     CALCSWET(g, nx, ny, l, a, 0, s);
 }
 
@@ -107,9 +107,9 @@ TEST_F(StabilityTest, TotalsOfUniformLevels) {
         float want;
     };
     for (const Case c : {Case{CALCTOTL, 55}, Case{CALCCTOTL, 25}, Case{CALCVTOTL, 30}}) {
-        int32_t status = 0;
+        Status status;
         const Grid g = index_of(c.index, status);
-        ASSERT_EQ(status, 0);
+        ASSERT_EQ(status, kNoFailure);
         EXPECT_NEAR(g[0], c.want, 1E-4);
         EXPECT_NEAR(g[1], c.want, 1E-4);
         EXPECT_EQ(g[2], c.index == CALCCTOTL ? g[0] : GMISS);
@@ -148,9 +148,9 @@ TEST_F(StabilityTest, IndicesOfPublishedProfiles) {
         ASSERT_EQ(levels.size(), 3u);
         for (const auto& [p, v] : levels)
             f.level(p == 500 ? " 500" : p == 700 ? " 700" : " 850", v.first, v.second);
-        int32_t status = 0;
+        Status status;
         const Grid g = index_of(c.index, status);
-        ASSERT_EQ(status, 0);
+        ASSERT_EQ(status, kNoFailure);
         EXPECT_NEAR(g[0], c.want, c.tolerance);
     }
 }
@@ -172,9 +172,9 @@ TEST_F(StabilityTest, ShowalterOfTheGridWordIsThePanelsOnOneColumn) {
         StoredFields f;
         f.level(" 850", t, td);
         f.level(" 500", t500, t500 - 20);
-        int32_t status = 0;
+        Status status;
         const Grid g = index_of(CALCSHOW, status);
-        ASSERT_EQ(status, 0);
+        ASSERT_EQ(status, kNoFailure);
         EXPECT_NEAR(g[0], panel, 0.02f);
     }
 }
@@ -198,9 +198,9 @@ TEST_F(StabilityTest, SweatTermsAndNegativeDewPoint) {
             f.set("UGRD", l, 0);
             f.set("VGRD", l, 0);
         }
-        int32_t status = 0;
+        Status status;
         const Grid g = index_of(sweat_index, status);
-        ASSERT_EQ(status, 0);
+        ASSERT_EQ(status, kNoFailure);
         EXPECT_NEAR(g[0], c.want, 0.05f) << c.t850 << " " << c.td850;
         const Grid k = index_of(CALCKINDX, status);
         EXPECT_NEAR(k[0], c.t850 - c.t500 + c.td850 - 0 + -5, 1E-4);
@@ -211,7 +211,7 @@ TEST_F(StabilityTest, SweatTermsAndNegativeDewPoint) {
     f.level(" 500", 0, -30);
     f.set("UGRD", " 850", 6), f.set("VGRD", " 850", 8);
     f.set("UGRD", " 500", 0), f.set("VGRD", " 500", -20);
-    int32_t status = 0;
+    Status status;
     EXPECT_NEAR(index_of(sweat_index, status)[0], (2 * 10 + 20) * 1.9425f, 1E-3);
 }
 
@@ -221,14 +221,14 @@ TEST_F(StabilityTest, DewPointFromMixingRatioOrAFailingFetch) {
     f.set("TEMP", " 500", 263.15f);
     // No dew point at 850 hPa, nor a mixing ratio: the index fails and the
     // grid is left as it was.
-    int32_t status = 0;
+    Status status;
     EXPECT_EQ(index_of(CALCTOTL, status), Grid(kPoints, -5.0f));
-    EXPECT_NE(status, 0);
+    EXPECT_EQ(status, kNotDerived);
     // The mixing ratio and pressure of the level give the dew point.
     f.set("MIXR", " 850", AMIXR(15.0f, 850.0f) / 1000.0f);
     f.set("PRES", " 850", 85000.0f);
     const Grid g = index_of(CALCTOTL, status);
-    ASSERT_EQ(status, 0);
+    ASSERT_EQ(status, kNoFailure);
     EXPECT_NEAR(g[0], 55.0f, 0.1f); // the inversion stands within 0.05 K
 }
 
@@ -239,9 +239,9 @@ TEST_F(StabilityTest, LiftedIndexOfTheLayerOrOfTheSectionLevel) {
     f.level(" 500", -12, -30);
     SPCBLK.LVL1 = C4(" 850");
     SPCBLK.LVL2 = C4(" 500");
-    int32_t status = 0;
+    Status status;
     const Grid plan = index_of(CALCLIFT, status);
-    ASSERT_EQ(status, 0);
+    ASSERT_EQ(status, kNoFailure);
     // (field evaluation's Celsius is the stored kelvin less 273.16)
     EXPECT_NEAR(plan[0], -12.01f - lifted_parcel(850, 21.99f, 18, 500), 1E-3);
     EXPECT_EQ(SPCBLK.layer_word, LEVL);
@@ -249,7 +249,7 @@ TEST_F(StabilityTest, LiftedIndexOfTheLayerOrOfTheSectionLevel) {
     MODBLK.display_kind = 2;
     SPCBLK.LVL = C4(" 700");
     const Grid section = index_of(CALCLIFT, status);
-    ASSERT_EQ(status, 0);
+    ASSERT_EQ(status, kNoFailure);
     EXPECT_NEAR(section[0], -12.01f - lifted_parcel(700, 9.99f, 2, 500), 1E-3);
     EXPECT_NE(section[0], plan[0]);
 }
@@ -274,13 +274,12 @@ TEST(StabilityTable, NamesReachTheirRoutineAndCode) {
 }
 
 // GETSTAB into slot 2 of a block; slot 1 must stay untouched.
-Grid dispatch(const char* name, int32_t& status, int32_t nx = atm::kNx, int32_t ny = atm::kNy) {
+Grid dispatch(const char* name, Status& status, int32_t nx = atm::kNx, int32_t ny = atm::kNy) {
     const std::size_t np = static_cast<std::size_t>(nx * ny);
     Grid block(3 * np, -5.0f);
-    Status st = Status::from_number(-1);
+    status = Status::from_number(-1);
     WRKNAM.result_status = 7;
-    GETSTAB(C10(name), block.data(), 2, nx, ny, SPCBLK.LVL, 0, 0, st);
-    status = st.number();
+    GETSTAB(C10(name), block.data(), 2, nx, ny, SPCBLK.LVL, 0, 0, status);
     EXPECT_EQ(WRKNAM.result_status, 1) << name;
     EXPECT_TRUE(std::all_of(block.begin(), block.begin() + static_cast<long>(np),
                             [](float v) { return v == -5.0f; }));
@@ -291,9 +290,9 @@ TEST_F(StabilityTest, NamesWithoutDefinitionAreRefusedBeforeCollecting) {
     for (const char* name : {"SWTS", "SMV3075", "SMV3075U", "SMV3075V", "SMV1585", "SMV1585U",
                              "SMV1585V", "CPOS1", "CNEG1"}) {
         runlog::clear_captured();
-        int32_t status = 0;
+        Status status;
         EXPECT_EQ(dispatch(name, status), Grid(atm::kPoints, -5.0f)) << name;
-        EXPECT_EQ(status, 3) << name;
+        EXPECT_EQ(status, kStabilityNotAvailable) << name;
         EXPECT_TRUE(runlog::captured_contains("UNABLE TO CALCULATE PARAMETER - NOT AVAILABLE"));
         EXPECT_FALSE(runlog::captured_contains("GETPARCEL")) << name;
     }
@@ -305,24 +304,24 @@ TEST_F(StabilityTest, CollectorFailuresLeaveTheGrid) {
     for (const char* lv : {"1000", " 850", " 700"})
         four.emplace_back("TEMP", lv);
     ASSERT_EQ(atm::open_file(folder_.path(), four).status, 0);
-    int32_t status = 0;
+    Status status;
     EXPECT_EQ(dispatch("CPOS", status), Grid(atm::kPoints, -5.0f));
-    EXPECT_EQ(status, 2);
+    EXPECT_EQ(status, kColumnTooFewLevels);
     EXPECT_TRUE(runlog::captured_contains("UNABLE TO CALCULATE PARAMETER - NOT ENOUGH LEVELS"));
     EXPECT_TRUE(runlog::captured_contains("CALCULATING CPOS - PLEASE WAIT..."));
 
     std::filesystem::remove(folder_.path() / "CURRLEV.DSP");
     std::filesystem::create_directories(folder_.path() / "CURRLEV.DSP" / "x");
     EXPECT_EQ(dispatch("PLCL", status), Grid(atm::kPoints, -5.0f));
-    EXPECT_EQ(status, 1);
+    EXPECT_EQ(status, kColumnLevelsUnreadable);
     EXPECT_TRUE(runlog::captured_contains("UNABLE TO CALCULATE PARAMETER - UNABLE TO OPEN FILE"));
 }
 
 TEST_F(StabilityTest, ColumnsOfTheOpenFile) {
     PCLBLK.parcel = 1;
-    int32_t status = 0;
+    Status status;
     const Grid plcl = dispatch("PLCL", status);
-    ASSERT_EQ(status, 0);
+    ASSERT_EQ(status, kNoFailure);
     for (int k = 0; k < atm::kPoints; ++k) {
         EXPECT_GT(plcl[static_cast<std::size_t>(k)], 850.0f) << k;
         EXPECT_LT(plcl[static_cast<std::size_t>(k)], atm::kSurfacePressure) << k;
@@ -346,14 +345,14 @@ TEST_F(StabilityTest, ColumnsOfTheOpenFile) {
     };
     const float li500 = lifted_index();
     const Grid at700 = dispatch("LFTDX700", status), at500 = dispatch("LFTDX500", status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, kNoFailure);
     EXPECT_NE(at700, at500);
     dispatch("LFTDX700", status);
     EXPECT_EQ(lifted_index(), li500);
     // The bulk Richardson numbers preset their shear layer.
     for (const auto& [name, top] : {std::pair{"BRCH", 6000}, std::pair{"DBRCH", 9000}}) {
         const Grid brch = dispatch(name, status);
-        EXPECT_EQ(status, 0) << name;
+        EXPECT_EQ(status, kNoFailure) << name;
         EXPECT_EQ(SHRBLK.mode, 1);
         EXPECT_EQ(SHRBLK.top, top);
         for (float v : brch) {

@@ -58,7 +58,7 @@ class SymmetricTest : public nimbo::testing::ColumnTest {
             store(name, kLevels[k], static_cast<float>(theta[k]));
     }
     // The word into slot 2 of a stack of two grids.
-    Grid run(const std::string& word, int32_t& ierr) {
+    Grid run(const std::string& word, Status& ierr) {
         GRDSTK.allocate(n, n);
         std::fill(GRDSTK.grids.begin(), GRDSTK.grids.end(), -7.0f);
         GRDSTK.count = 2;
@@ -140,9 +140,9 @@ TEST_F(SymmetricTest, QualifyingLayers) {
         store("PRES", " SFC", c.surface);
         for (const char* lv : kLevels)
             store("RELH", lv, c.humidity);
-        int32_t ierr = -1;
+        Status ierr = Status::from_number(-1);
         const Grid g = run(c.word, ierr);
-        ASSERT_EQ(ierr, 0);
+        ASSERT_EQ(ierr, kNoFailure);
         EXPECT_EQ(g, Grid(g.size(), c.expected));
     }
     EXPECT_TRUE(runlog::captured_contains("CALCCSI: LEVEL =  400"));
@@ -151,10 +151,10 @@ TEST_F(SymmetricTest, QualifyingLayers) {
 // Fewer than three levels, levels above 100 hPa, the level list missing,
 // another word and a failing fetch.
 TEST_F(SymmetricTest, ColumnsAndFailures) {
-    int32_t ierr = -1;
+    Status ierr = Status::from_number(-1);
     level_list({"1000", " 900"});
     EXPECT_EQ(run("CSI", ierr), Grid(n * n, GMISS));
-    EXPECT_EQ(ierr, 0);
+    EXPECT_EQ(ierr, kNoFailure);
 
     // A falling layer at 100 to 70 hPa is never read.
     level_list({"1000", " 900", " 800", " 100", "  70"});
@@ -164,24 +164,24 @@ TEST_F(SymmetricTest, ColumnsAndFailures) {
         for (const char* name : {"RELH", "UGRD", "VGRD"})
             store(name, lv, 90.0f);
     EXPECT_EQ(run("CSI", ierr), Grid(n * n, GMISS));
-    EXPECT_EQ(ierr, 0);
+    EXPECT_EQ(ierr, kNoFailure);
 
     std::filesystem::remove(folder_.path() / "CURRLEV.DSP");
     EXPECT_EQ(run("CSI", ierr), Grid(n * n, GMISS));
-    EXPECT_EQ(ierr, 1);
+    EXPECT_EQ(ierr, kLevelListUnreadable);
     EXPECT_TRUE(runlog::captured_contains("****ERROR OPENING CURRLEV.DSP"));
 
     SetUp();
     column("THTE", {300, 303, 306, 309, 308, 311, 314});
     EXPECT_EQ(run("QSI", ierr), Grid(n * n, GMISS));
-    EXPECT_EQ(ierr, 0);
+    EXPECT_EQ(ierr, kNoFailure);
     remove("RELH", " 600");
     EXPECT_EQ(run("CSI", ierr), Grid(n * n, GMISS));
-    EXPECT_EQ(ierr, 301);
+    EXPECT_EQ(ierr, kFieldNotFound);
     store("RELH", " 600", 90.0f);
     remove("UGRD", " 800");
     run("CSI", ierr);
-    EXPECT_EQ(ierr, 301);
+    EXPECT_EQ(ierr, kFieldNotFound);
 }
 
 } // namespace

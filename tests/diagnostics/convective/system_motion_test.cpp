@@ -51,8 +51,8 @@ class SystemMotionTest : public nimbo::testing::ColumnTest {
         std::fill(stack.slot(2), stack.slot(3), -5.0f); // v
     }
     Grid slot(int k) const { return Grid(stack.slot(k), stack.slot(k) + points()); }
-    int32_t run(int16_t flag, const std::string& name = "HGHT") {
-        int32_t ierr = -1;
+    Status run(int16_t flag, const std::string& name = "HGHT") {
+        Status ierr = Status::from_number(-1);
         int16_t n = stack.count;
         CALC_SYSTEM_MOTION(stack, nx_, ny_, n, flag, stack.slot(n - 1), stack.slot(n), name, ierr);
         stack.count = n;
@@ -65,7 +65,7 @@ class SystemMotionTest : public nimbo::testing::ColumnTest {
 TEST_F(SystemMotionTest, StillFieldHasNoMotionWhereverMatched) {
     setup(60, 40);
     store("HGHT", " 500", [](int32_t i, int32_t j) { return front(i, 30) + 0.5f * float(j); });
-    ASSERT_EQ(run(1), 0);
+    ASSERT_EQ(run(1), kNoFailure);
     EXPECT_EQ(stack.count, 4);
     const Grid u = slot(3), v = slot(4);
     EXPECT_TRUE(no_nan_or_inf(u));
@@ -84,7 +84,7 @@ TEST_F(SystemMotionTest, FrontMovingEastMovesEastAtItsSpeed) {
     const std::set<std::string> before = listing(folder_.path());
     const std::set<std::string> cwd = listing(std::filesystem::current_path());
 
-    ASSERT_EQ(run(1), 0);
+    ASSERT_EQ(run(1), kNoFailure);
     EXPECT_EQ(stack.count, 4);
     const Grid u = slot(3), v = slot(4);
     EXPECT_TRUE(no_nan_or_inf(u));
@@ -110,10 +110,10 @@ TEST_F(SystemMotionTest, RelativeWindIsTheWindLessTheMotion) {
         "HGHT", " 500", [](int32_t i, int32_t j) { return front(i, 30) + 0.3f * float(j); }, 0);
     store(
         "HGHT", " 500", [](int32_t i, int32_t j) { return front(i, 32) + 0.3f * float(j); }, 3);
-    ASSERT_EQ(run(1), 0);
+    ASSERT_EQ(run(1), kNoFailure);
     const Grid u = slot(3), v = slot(4);
     stack.count = 2;
-    ASSERT_EQ(run(2), 0);
+    ASSERT_EQ(run(2), kNoFailure);
     EXPECT_EQ(stack.count, 2);
     const Grid ru = slot(1), rv = slot(2);
     for (std::size_t p = 0; p < u.size(); ++p) {
@@ -128,15 +128,15 @@ TEST_F(SystemMotionTest, FailuresKeepTheCountAndNeverLeaveTheRawWind) {
         int16_t hour;
         std::string name;
         bool constant, second_hour, hour_list;
-        int32_t status;
+        Status status;
     } cases[] = {
-        {"last hour", 6, "HGHT", false, true, true, kSysmoLastHour.number()},
-        {"hour not listed", 1, "HGHT", false, true, true, kSysmoBadHourList.number()},
-        {"constant field", 0, "HGHT", true, true, true, kSysmoNoResult.number()},
-        {"blank name", 0, "          ", false, true, true, kSysmoNoName.number()},
-        {"not at the first hour", 0, "TMPK", false, true, true, kSysmoNoFieldA.number()},
-        {"not at the next hour", 0, "HGHT", false, false, true, kSysmoNoFieldB.number()},
-        {"no hour list", 0, "HGHT", false, true, false, kSysmoNoResult.number()},
+        {"last hour", 6, "HGHT", false, true, true, kSysmoLastHour},
+        {"hour not listed", 1, "HGHT", false, true, true, kSysmoBadHourList},
+        {"constant field", 0, "HGHT", true, true, true, kSysmoNoResult},
+        {"blank name", 0, "          ", false, true, true, kSysmoNoName},
+        {"not at the first hour", 0, "TMPK", false, true, true, kSysmoNoFieldA},
+        {"not at the next hour", 0, "HGHT", false, false, true, kSysmoNoFieldB},
+        {"no hour list", 0, "HGHT", false, true, false, kSysmoNoResult},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -152,7 +152,7 @@ TEST_F(SystemMotionTest, FailuresKeepTheCountAndNeverLeaveTheRawWind) {
                 [&](int32_t i, int32_t) { return c.constant ? 5.0f : front(i, 16); }, 3);
         const auto count_vector = [&] {
             stack.count = 2;
-            int32_t ierr = -1;
+            Status ierr = Status::from_number(-1);
             int16_t n = 2;
             SPCBLK.IFHR = c.hour;
             CALC_SYSTEM_MOTION(stack, nx_, ny_, n, 1, nullptr, nullptr, c.name, ierr);
@@ -161,7 +161,7 @@ TEST_F(SystemMotionTest, FailuresKeepTheCountAndNeverLeaveTheRawWind) {
             return ierr;
         };
         EXPECT_EQ(count_vector(), c.status);
-        int32_t ierr = -1;
+        Status ierr = Status::from_number(-1);
         int16_t n = 2;
         CALC_SYSTEM_MOTION(stack, nx_, ny_, n, 2, stack.slot(1), stack.slot(2), c.name, ierr);
         EXPECT_EQ(ierr, c.status);
@@ -170,10 +170,10 @@ TEST_F(SystemMotionTest, FailuresKeepTheCountAndNeverLeaveTheRawWind) {
     }
     // The relative wind needs the pair on the stack.
     setup(30, 20);
-    int32_t ierr = -1;
+    Status ierr = Status::from_number(-1);
     int16_t n = 1;
     CALC_SYSTEM_MOTION(stack, nx_, ny_, n, 2, stack.slot(1), stack.slot(1), "HGHT", ierr);
-    EXPECT_EQ(ierr, kSysmoNoWind.number());
+    EXPECT_EQ(ierr, kSysmoNoWind);
 }
 
 } // namespace

@@ -90,7 +90,7 @@ class ThetaEGridTest : public nimbo::testing::NimboTest {
         SPCBLK.time_word = TNONE;
     }
     // THETAE in slot 2 of a block (slot 1 must stay untouched).
-    Grid thetae(const char* level, int16_t mode, int16_t& err, Grid* dew = nullptr) {
+    Grid thetae(const char* level, int16_t mode, Status& err, Grid* dew = nullptr) {
         Grid block(14 * atm::kPoints, -1.0f);
         SPCBLK.LVL = C4(level);
         THETAE(block.data(), atm::kNx, atm::kNy, 2, mode, err);
@@ -105,10 +105,10 @@ class ThetaEGridTest : public nimbo::testing::NimboTest {
 TEST_F(ThetaEGridTest, ComputesEachModeFromTheLevelsFields) {
     open(atm::standard_contents());
     for (int16_t mode = 1; mode <= 5; ++mode) {
-        int16_t err = 1;
+        Status err = Status::from_number(1);
         Grid dew;
         const Grid g = thetae(" 700", mode, err, &dew);
-        ASSERT_EQ(err, 0) << mode;
+        ASSERT_EQ(err, kNoFailure) << mode;
         for (int k = 0; k < atm::kPoints; ++k) {
             const float td = mode == 2 ? atm::temp(700, k) : atm::dwpt(700, k);
             const float want = thetae_point(mode, atm::temp(700, k), td - 273.16f, 700.0f);
@@ -117,10 +117,10 @@ TEST_F(ThetaEGridTest, ComputesEachModeFromTheLevelsFields) {
         }
     }
     // Wet-bulb potential temperature by either name is one grid.
-    int16_t e4 = 1, e5 = 1;
+    Status e4, e5;
     EXPECT_EQ(thetae(" 700", 4, e4), thetae(" 700", 5, e5));
     // The saturated form is never below the plain one.
-    int16_t e1 = 1, e2 = 1;
+    Status e1, e2;
     const Grid plain = thetae(" 700", 1, e1), saturated = thetae(" 700", 2, e2);
     for (int k = 0; k < atm::kPoints; ++k)
         EXPECT_GT(saturated[k], plain[k]);
@@ -131,9 +131,9 @@ TEST_F(ThetaEGridTest, SurfaceWithoutTemperatureTakesTwoMetres) {
     for (const auto& f : atm::standard_contents())
         if (!(f.first == "TEMP" && f.second == " SFC")) c.push_back(f);
     open(c);
-    int16_t err = 1;
+    Status err = Status::from_number(1);
     const Grid g = thetae(" SFC", 1, err);
-    ASSERT_EQ(err, 0);
+    ASSERT_EQ(err, kNoFailure);
     for (int k = 0; k < atm::kPoints; ++k)
         EXPECT_NEAR(g[k],
                     thetae_point(1, atm::temp(atm::kSurfacePressure, k),
@@ -147,27 +147,26 @@ TEST_F(ThetaEGridTest, StoredFieldWinsAndFetchOnlyComputesNothing) {
     atm::Contents c = atm::standard_contents();
     c.emplace_back("THTE", " 700"); // the writer stores zeros for it
     open(c);
-    int16_t err = 1;
+    Status err = Status::from_number(1);
     EXPECT_EQ(thetae(" 700", 1, err), Grid(atm::kPoints, 0.0f));
-    EXPECT_EQ(err, 0);
+    EXPECT_EQ(err, kNoFailure);
 
     FCHFLG = 1;
     const Grid untouched = thetae(" 850", 1, err);
     FCHFLG = 0;
-    EXPECT_EQ(err, 0);
+    EXPECT_EQ(err, kNoFailure);
     EXPECT_EQ(untouched, Grid(atm::kPoints, -1.0f));
 }
 
 TEST_F(ThetaEGridTest, MissingMoistureEndsWithTheFetchStatus) {
     open(atm::standard_contents());
-    int16_t err = 0;
+    Status err;
     thetae(" 300", 1, err); // 300 hPa holds no humidity at all
-    EXPECT_NE(err, 0);
-    EXPECT_NE(err, -999);
+    EXPECT_EQ(err, kNotDerived);
     // Saturated theta-e needs no humidity.
-    int16_t sat = 1;
+    Status sat = Status::from_number(1);
     const Grid g = thetae(" 300", 2, sat);
-    EXPECT_EQ(sat, 0);
+    EXPECT_EQ(sat, kNoFailure);
     for (int k = 0; k < atm::kPoints; ++k)
         EXPECT_NEAR(g[k], thetae_point(2, atm::temp(300, k), atm::temp(300, k) - 273.16f, 300),
                     1E-3);

@@ -120,7 +120,7 @@ TEST_F(WetBulbZeroTest, LevelListCannotBeRead) {
     Status status = kNoFailure;
     Grid g(nx * ny * 3, -7.0f);
     CALCWBZ(g.data(), 2, nx, ny, SPCBLK.LVL, 6, 3, status);
-    EXPECT_EQ(status, Status::from_number(1));
+    EXPECT_EQ(status, kLevelListUnreadable);
     EXPECT_TRUE(runlog::captured_contains(" ****ERROR OPENING CURRLEV.DSP"));
 }
 
