@@ -35,10 +35,6 @@ DiagnosticRoutines DiagnosticRoutines::standard() {
     r.calcipv = ::CALCIPV;
     r.calcpv = ::CALCPV;
     r.coldfrontsaloft = ::CALCCOLDFNTSALOFT;
-    r.calccsi = ::CALCCSI;
-    r.calcmaul = ::CALCMAUL;
-    r.calclids = ::CALCLIDS;
-    r.mcsmatprob = ::CALCMCSMATPROB;
     r.calcisal = ::CALCISAL;
     r.calcinad = ::CALCINAD;
     r.frntwave = ::FRNTWAVE;
@@ -51,22 +47,64 @@ DiagnosticRoutines DiagnosticRoutines::standard() {
     r.qfvector = ::QFVECTOR;
     r.strmfunc_velpot = ::CALCSTRMFUNC_VELPOT;
     r.calcfrtg = [](const float* u, const float* v, float* out, int32_t nx, int32_t ny, int16_t,
-                    int32_t& st) { CALCFRTG(u, v, out, nx, ny, st); };
+                    Status& st) { CALCFRTG(u, v, out, nx, ny, st); };
     r.calcvforce = [](const float* u, const float* v, float* out, int32_t nx, int32_t ny, int16_t,
-                      int32_t& st) { CALCVFORCE(u, v, out, nx, ny, st); };
+                      Status& st) { CALCVFORCE(u, v, out, nx, ny, st); };
     r.rotfrntg = ::CALCROTFRNTG;
     r.escalarfrntg = ::CALCESCALARFRNTG;
     r.calcturb = [](const float* u, const float* v, float* out, int32_t nx, int32_t ny,
-                    int16_t flag, int32_t& st) { CALCTURB(u, v, out, nx, ny, flag, st); };
+                    int16_t flag, Status& st) { CALCTURB(u, v, out, nx, ny, flag, st); };
     r.strmfuncvector = ::CALCSTRMFUNCVECTOR;
     r.calcerpv = ::CALCERPV;
-    r.calcbvf = ::CALCBVF;
     r.calcpsym = ::CALCPSYM;
     r.vtcytrough = ::CALCVTCYTROUGH;
     r.trough_ridge = trough_ridge_word;
-    r.thetae = ::THETAE;
-    r.slantwisecape = ::CALCSLANTWISECAPE;
-    r.getshear = ::GETSHEAR;
+
+    // Bridges to the convective routines, which hand back their statuses as
+    // numbers: each calls its routine with a number and gives the status
+    // it names.
+    r.calccsi = [](GrdStk& s, int16_t n, std::string_view w, Status& st) {
+        int32_t number = st.number();
+        CALCCSI(s, n, w, number);
+        st = Status::from_number(number);
+    };
+    r.calcmaul = [](GrdStk& s, int16_t n, std::string_view w, Status& st) {
+        int32_t number = st.number();
+        CALCMAUL(s, n, w, number);
+        st = Status::from_number(number);
+    };
+    r.calclids = [](GrdStk& s, int16_t n, std::string_view w, Status& st) {
+        int32_t number = st.number();
+        CALCLIDS(s, n, w, number);
+        st = Status::from_number(number);
+    };
+    r.mcsmatprob = [](GrdStk& s, int16_t n, std::string_view w, Status& st) {
+        int32_t number = st.number();
+        CALCMCSMATPROB(s, n, w, number);
+        st = Status::from_number(number);
+    };
+    r.calcbvf = [](GrdStk& s, int32_t flag, int16_t n, int32_t pair, Status& st) {
+        int32_t number = st.number();
+        CALCBVF(s, flag, n, pair, number);
+        st = Status::from_number(number);
+    };
+    r.thetae = [](float* grid, int32_t nx, int32_t ny, int16_t slot, int16_t mode, Status& st) {
+        auto number = static_cast<int16_t>(st.number());
+        THETAE(grid, nx, ny, slot, mode, number);
+        st = Status::from_number(number);
+    };
+    r.slantwisecape = [](GrdStk& s, int16_t n, int32_t nx, int32_t ny, std::string_view w,
+                         int32_t unused, int16_t& hour, Status& st) {
+        int32_t number = st.number();
+        CALCSLANTWISECAPE(s, n, nx, ny, w, unused, hour, number);
+        st = Status::from_number(number);
+    };
+    r.getshear = [](const C10& name, float* grid, int16_t slot, const C4& bottom, const C4& top,
+                    int32_t nx, int32_t ny, Status& st) {
+        int32_t number = st.number();
+        GETSHEAR(name, grid, slot, bottom, top, nx, ny, number);
+        st = Status::from_number(number);
+    };
     return r;
 }
 

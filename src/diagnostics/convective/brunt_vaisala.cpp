@@ -57,9 +57,9 @@ bool both(float a, float b) {
 int32_t fetch_both(const char* name, const C4& bottom, const C4& top, FieldFetcher& fetch,
                    std::vector<float>& b, std::vector<float>& t) {
     request_single_level(bottom);
-    if (const int32_t st = fetch(name, b.data())) return st;
+    if (const int32_t st = fetch(name, b.data()).number()) return st;
     request_single_level(top);
-    return fetch(name, t.data());
+    return fetch(name, t.data()).number();
 }
 
 // Theta from "THTA" at both levels (pressure and constant-height layers).

@@ -38,8 +38,9 @@ int32_t read_level_store(std::string_view routine, std::span<const LevelQuantity
         for (std::size_t q = 0; q < quantities.size(); ++q) {
             float* out = store.data_.data() + (q * kept + static_cast<std::size_t>(k)) * store.np;
             const LevelQuantity& want = quantities[q];
-            const int32_t st = want.thetae_mode > 0 ? fetch_thetae(want.thetae_mode, out, nx, ny)
-                                                    : fetch(want.name, out);
+            const int32_t st = (want.thetae_mode > 0 ? fetch_thetae(want.thetae_mode, out, nx, ny)
+                                                     : fetch(want.name, out))
+                                   .number();
             if (st == 0) {
                 store.delivered_[q] = 1;
             } else {
@@ -53,7 +54,7 @@ int32_t read_level_store(std::string_view routine, std::span<const LevelQuantity
 
 int32_t fetch_surface(FieldFetcher& fetch, std::string_view name, std::vector<float>& out) {
     request_single_level(C4(" SFC"));
-    const int32_t st = fetch(name, out.data());
+    const int32_t st = fetch(name, out.data()).number();
     if (st != 0) std::fill(out.begin(), out.end(), GMISS);
     return st;
 }

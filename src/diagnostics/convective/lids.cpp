@@ -65,7 +65,7 @@ std::vector<float> surface_theta_w(int32_t nx, int32_t ny, std::size_t np) {
     std::vector<float> tw(np, GMISS);
     for (const char* level : {"  2M", " 10M", "B015", " SFC"}) {
         request_single_level(C4(level));
-        if (fetch_thetae(4, tw.data(), nx, ny) == 0) break;
+        if (fetch_thetae(4, tw.data(), nx, ny) == kNoFailure) break;
     }
     return tw;
 }

@@ -49,14 +49,15 @@ class Ingredients {
     const float* stored(std::string_view name, std::string_view level) {
         float* out = grid();
         if (status_ == 0)
-            status_ = nimbo::fetch_stored_field(name, C4(level), nimbo::SPCBLK.IFHR, out, nx_, ny_);
+            status_ = nimbo::fetch_stored_field(name, C4(level), nimbo::SPCBLK.IFHR, out, nx_, ny_)
+                          .number();
         restore_level();
         return out;
     }
     // A field through field evaluation at the request's level as it stands.
     const float* evaluated(std::string_view name) {
         float* out = grid();
-        if (status_ == 0) status_ = fetch_(name, out);
+        if (status_ == 0) status_ = fetch_(name, out).number();
         return out;
     }
     // The surface pressure (hPa) where the file stores it; none (and no
@@ -65,7 +66,8 @@ class Ingredients {
         if (status_ != 0) return nullptr;
         float* out = grid();
         const int32_t st =
-            nimbo::fetch_stored_field("PRES", C4(" SFC"), nimbo::SPCBLK.IFHR, out, nx_, ny_);
+            nimbo::fetch_stored_field("PRES", C4(" SFC"), nimbo::SPCBLK.IFHR, out, nx_, ny_)
+                .number();
         restore_level();
         if (st != 0) return nullptr;
         for (std::size_t k = 0; k < np_; ++k)
@@ -77,12 +79,12 @@ class Ingredients {
         float* out = grid();
         if (status_ != 0) return out;
         nimbo::SPCBLK.LVL = C4(level);
-        if (fetch_("DWPT", out) != 0) {
+        if (fetch_("DWPT", out) != nimbo::kNoFailure) {
             nimbo::SPCBLK.layer_word = nimbo::LEVL;
             nimbo::SPCBLK.time_word = nimbo::TNONE;
             std::vector<float> mixr(np_), pres(np_);
-            status_ = fetch_("MIXR", mixr.data());
-            if (status_ == 0) status_ = fetch_("PRES", pres.data());
+            status_ = fetch_("MIXR", mixr.data()).number();
+            if (status_ == 0) status_ = fetch_("PRES", pres.data()).number();
             if (status_ == 0) DPTEMP(mixr.data(), pres.data(), nx_, ny_, out);
         }
         restore_level();

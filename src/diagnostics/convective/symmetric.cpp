@@ -31,10 +31,10 @@ int32_t layer_pv(GrdStk& grid, int16_t slot, std::string_view pv_word, const C4&
     SPCBLK.LVL2 = top;
     const int16_t count = grid.count;
     grid.count = slot;
-    int32_t status = 0;
+    Status status;
     CALCPV(grid, slot, pv_word, status);
     grid.count = count;
-    return status;
+    return status.number();
 }
 
 } // namespace
@@ -59,7 +59,7 @@ void CALCCSI(GrdStk& grid, int16_t ngrid, std::string_view word, int32_t& ierr) 
         FieldFetcher fetch(nx, ny);
         std::vector<float> psfc(np), rh_bottom(np), rh_top(np), best(np, GMISS);
         request_single_level(C4(" SFC"));
-        if (const int32_t st = fetch("PRES", psfc.data())) return st;
+        if (const int32_t st = fetch("PRES", psfc.data()).number()) return st;
 
         const auto slot = static_cast<int16_t>(ngrid + 1);
         const float* pv = grid.slot(slot);
@@ -71,9 +71,9 @@ void CALCCSI(GrdStk& grid, int16_t ngrid, std::string_view word, int32_t& ierr) 
                                             column.codes[b], column.codes[t]))
                 return st;
             request_single_level(column.codes[b]);
-            if (const int32_t st = fetch("RELH", rh_bottom.data())) return st;
+            if (const int32_t st = fetch("RELH", rh_bottom.data()).number()) return st;
             request_single_level(column.codes[t]);
-            if (const int32_t st = fetch("RELH", rh_top.data())) return st;
+            if (const int32_t st = fetch("RELH", rh_top.data()).number()) return st;
             const float middle = 0.5f * static_cast<float>(pb + pt);
             for (std::size_t q = 0; q < np; ++q) {
                 const float rb = rh_bottom[q], rt = rh_top[q];

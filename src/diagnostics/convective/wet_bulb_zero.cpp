@@ -58,7 +58,8 @@ void wet_bulb_zero(float* grid, int32_t slot, int32_t nx, int32_t ny, int32_t va
     }
     const std::size_t np = store.np;
     std::vector<float> zsfc(np, GMISS);
-    const bool terrain = fetch_stored_field("HGHT", C4(" SFC"), 0, zsfc.data(), nx, ny) == 0;
+    const bool terrain =
+        fetch_stored_field("HGHT", C4(" SFC"), 0, zsfc.data(), nx, ny) == kNoFailure;
 
     float* out = grid + static_cast<std::size_t>(slot - 1) * np;
     const auto n = static_cast<std::size_t>(store.size());
