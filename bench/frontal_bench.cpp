@@ -96,9 +96,9 @@ void set_up() {
         fill(g, "THTA", bench::level_of(level), hour);
         st = kNoFailure;
     };
-    r.thetae = [](float* g, int32_t, int32_t, int16_t slot, int16_t mode, int16_t& err) {
+    r.thetae = [](float* g, int32_t, int32_t, int16_t slot, int16_t mode, Status& st) {
         fill(g + (slot - 1) * kPoints, mode == 2 ? "THTS" : "THTW", 0, SPCBLK.IFHR);
-        err = 0;
+        st = kNoFailure;
     };
     SPCBLK.LVL = C4(" 500");
     SPCBLK.IFHR = 0;
@@ -110,32 +110,32 @@ template <class Word> void creator(benchmark::State& state, Word word) {
     GRDSTK.allocate(kNx, kNy);
     for (auto _ : state) {
         GRDSTK.count = 1;
-        int32_t ierr = 0;
+        Status ierr;
         word(ierr);
-        if (ierr != 0) state.SkipWithError("the word failed");
+        if (ierr != kNoFailure) state.SkipWithError("the word failed");
         benchmark::DoNotOptimize(GRDSTK.grids.data());
     }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kPoints));
 }
 
 void BM_Fnzn(benchmark::State& state) {
-    creator(state, [](int32_t& ierr) { FRNTZONE(GRDSTK, ierr); });
+    creator(state, [](Status& ierr) { FRNTZONE(GRDSTK, ierr); });
 }
 BENCHMARK(BM_Fnzn)->Unit(benchmark::kMillisecond);
 
 void BM_Fnadvta(benchmark::State& state) {
-    creator(state, [](int32_t& ierr) { FRNTADVCT(GRDSTK, 1, ierr); });
+    creator(state, [](Status& ierr) { FRNTADVCT(GRDSTK, 1, ierr); });
 }
 BENCHMARK(BM_Fnadvta)->Unit(benchmark::kMillisecond);
 
 void BM_Fntw(benchmark::State& state) {
-    creator(state, [](int32_t& ierr) { FRNTWAVE(GRDSTK, ierr); });
+    creator(state, [](Status& ierr) { FRNTWAVE(GRDSTK, ierr); });
 }
 BENCHMARK(BM_Fntw)->Unit(benchmark::kMillisecond);
 
 // The layer 700 to 500 hPa; theta-e from the double of THETAE.
 void BM_Pvte(benchmark::State& state) {
-    creator(state, [](int32_t& ierr) {
+    creator(state, [](Status& ierr) {
         SPCBLK.LVL1 = C4(" 700");
         SPCBLK.LVL2 = C4(" 500");
         CALCPV(GRDSTK, GRDSTK.count, "PVTE", ierr);
@@ -145,10 +145,8 @@ BENCHMARK(BM_Pvte)->Unit(benchmark::kMillisecond);
 
 // The vertical-motion estimate at 500 hPa, where the file has none.
 void BM_OmegaEstimate(benchmark::State& state) {
-    creator(state, [](int32_t& ierr) {
-        Status st;
-        GETOMEGAVVEL(GRDSTK.grids.data(), GRDSTK.count, kNx, kNy, C4(" 500"), 0, 1, st);
-        ierr = st.number();
+    creator(state, [](Status& ierr) {
+        GETOMEGAVVEL(GRDSTK.grids.data(), GRDSTK.count, kNx, kNy, C4(" 500"), 0, 1, ierr);
     });
 }
 BENCHMARK(BM_OmegaEstimate)->Unit(benchmark::kMillisecond);
@@ -163,7 +161,7 @@ template <class Word> void on_display_column(Word word) {
 }
 
 void BM_Cfa(benchmark::State& state) {
-    creator(state, [](int32_t& ierr) {
+    creator(state, [](Status& ierr) {
         on_display_column([&] { CALCCOLDFNTSALOFT(GRDSTK, GRDSTK.count, "CFA", ierr); });
     });
 }
@@ -173,12 +171,10 @@ BENCHMARK(BM_Cfa)->Unit(benchmark::kMillisecond);
 // I320 to I330 (pressures interpolated from the column).
 void BM_Bvfs(benchmark::State& state) {
     const bool isentropic = state.range(0) == 1;
-    creator(state, [isentropic](int32_t& ierr) {
+    creator(state, [isentropic](Status& ierr) {
         SPCBLK.LVL1 = C4(isentropic ? "I320" : " 850");
         SPCBLK.LVL2 = C4(isentropic ? "I330" : " 700");
-        Status status;
-        CALCBVF(GRDSTK, 1, GRDSTK.count, 1, status);
-        ierr = status.number();
+        CALCBVF(GRDSTK, 1, GRDSTK.count, 1, ierr);
     });
     state.SetLabel(isentropic ? "I320-I330" : "850-700");
 }
@@ -186,16 +182,14 @@ BENCHMARK(BM_Bvfs)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Symmetric instability over the 19 layers of the column.
 void BM_Csi(benchmark::State& state) {
-    creator(state, [](int32_t& ierr) {
-        Status status;
-        on_display_column([&] { CALCCSI(GRDSTK, GRDSTK.count, "CSI", status); });
-        ierr = status.number();
+    creator(state, [](Status& ierr) {
+        on_display_column([&] { CALCCSI(GRDSTK, GRDSTK.count, "CSI", ierr); });
     });
 }
 BENCHMARK(BM_Csi)->Unit(benchmark::kMillisecond);
 
 void BM_Isal(benchmark::State& state) {
-    creator(state, [](int32_t& ierr) { CALCISAL(GRDSTK, ierr); });
+    creator(state, [](Status& ierr) { CALCISAL(GRDSTK, ierr); });
 }
 BENCHMARK(BM_Isal)->Unit(benchmark::kMillisecond);
 
@@ -206,23 +200,23 @@ template <class Word> void on_wind(benchmark::State& state, Word word) {
     fill(u.data(), "UGRD", 500, 0);
     fill(v.data(), "VGRD", 500, 0);
     for (auto _ : state) {
-        int32_t ierr = 0;
+        Status ierr;
         word(u.data(), v.data(), out.data(), second.data(), ierr);
-        if (ierr != 0) state.SkipWithError("the word failed");
+        if (ierr != kNoFailure) state.SkipWithError("the word failed");
         benchmark::DoNotOptimize(out.data());
     }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kPoints));
 }
 
 void BM_Rfgn(benchmark::State& state) {
-    on_wind(state, [](const float* u, const float* v, float* out, float*, int32_t& ierr) {
+    on_wind(state, [](const float* u, const float* v, float* out, float*, Status& ierr) {
         CALCROTFRNTG(u, v, out, kNx, kNy, 1, ierr);
     });
 }
 BENCHMARK(BM_Rfgn)->Unit(benchmark::kMillisecond);
 
 void BM_Frtg(benchmark::State& state) {
-    on_wind(state, [](const float* u, const float* v, float* out, float*, int32_t& ierr) {
+    on_wind(state, [](const float* u, const float* v, float* out, float*, Status& ierr) {
         CALCFRTG(u, v, out, kNx, kNy, ierr);
     });
 }
@@ -231,21 +225,20 @@ BENCHMARK(BM_Frtg)->Unit(benchmark::kMillisecond);
 // Arguments: the flag (1 SHRRVRT, 6 JETAXIS).
 void BM_NaturalVorticity(benchmark::State& state) {
     const auto flag = static_cast<int16_t>(state.range(0));
-    on_wind(state,
-            [flag](const float* u, const float* v, float* out, float* second, int32_t& ierr) {
-                CALCVTCYTROUGH(u, v, out, second, kNx, kNy, flag, ierr);
-            });
+    on_wind(state, [flag](const float* u, const float* v, float* out, float* second, Status& ierr) {
+        CALCVTCYTROUGH(u, v, out, second, kNx, kNy, flag, ierr);
+    });
     state.SetLabel(flag == 1 ? "SHRRVRT" : "JETAXIS");
 }
 BENCHMARK(BM_NaturalVorticity)->Arg(1)->Arg(6)->Unit(benchmark::kMillisecond);
 
 void BM_Qvcts(benchmark::State& state) {
-    creator(state, [](int32_t& ierr) { QFVECTOR(GRDSTK, 4, ierr); });
+    creator(state, [](Status& ierr) { QFVECTOR(GRDSTK, 4, ierr); });
 }
 BENCHMARK(BM_Qvcts)->Unit(benchmark::kMillisecond);
 
 void BM_Trvc(benchmark::State& state) {
-    creator(state, [](int32_t& ierr) { ierr = trough_ridge_word(GRDSTK); });
+    creator(state, [](Status& ierr) { ierr = trough_ridge_word(GRDSTK); });
 }
 BENCHMARK(BM_Trvc)->Unit(benchmark::kMillisecond);
 

@@ -88,12 +88,13 @@ void set_up() {
 template <class Field> void run(benchmark::State& state, Field field) {
     set_up();
     std::vector<float> out(3 * kPoints);
-    int16_t warm = 0;
+    Status warm;
     field(out.data(), warm); // the memory atmosphere made before the clock runs
     for (auto _ : state) {
-        int16_t err = 0;
+        Status err;
         field(out.data(), err);
-        if (err != 0 || out[kPoints / 2] > 1.0E25f) state.SkipWithError("the field failed");
+        if (err != kNoFailure || out[kPoints / 2] > 1.0E25f)
+            state.SkipWithError("the field failed");
         benchmark::DoNotOptimize(out.data());
     }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kPoints));
@@ -102,18 +103,18 @@ template <class Field> void run(benchmark::State& state, Field field) {
 
 void BM_IsentropicPressure(benchmark::State& state) {
     run(state,
-        [](float* out, int16_t& err) { MAKTHT(C10("PRES"), out, 1, C3("300"), 0, kNx, kNy, err); });
+        [](float* out, Status& err) { MAKTHT(C10("PRES"), out, 1, C3("300"), 0, kNx, kNy, err); });
 }
 BENCHMARK(BM_IsentropicPressure)->Unit(benchmark::kMillisecond);
 
 void BM_IsentropicMontgomery(benchmark::State& state) {
     run(state,
-        [](float* out, int16_t& err) { MAKTHT(C10("PSYM"), out, 1, C3("300"), 0, kNx, kNy, err); });
+        [](float* out, Status& err) { MAKTHT(C10("PSYM"), out, 1, C3("300"), 0, kNx, kNy, err); });
 }
 BENCHMARK(BM_IsentropicMontgomery)->Unit(benchmark::kMillisecond);
 
 void BM_Pv20Height(benchmark::State& state) {
-    run(state, [](float* out, int16_t& err) {
+    run(state, [](float* out, Status& err) {
         MAKEPV(C10("HGHT"), out, 1, C4("PV20"), 1, -1, 0, kNx, kNy, err);
     });
 }

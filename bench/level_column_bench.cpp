@@ -67,9 +67,9 @@ void set_up() {
         fill(g, name.trimmed(), bench::level_of(level));
         st = kNoFailure;
     };
-    r.thetae = [](float* g, int32_t, int32_t, int16_t slot, int16_t, int16_t& err) {
+    r.thetae = [](float* g, int32_t, int32_t, int16_t slot, int16_t, Status& st) {
         fill(g + (slot - 1) * kPoints, "THTW", bench::level_of(SPCBLK.LVL));
-        err = 0;
+        st = kNoFailure;
     };
     SPCBLK.LVL = C4(" 500");
     SPCBLK.IFHR = 0;

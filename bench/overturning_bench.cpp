@@ -99,9 +99,9 @@ void BM_Vchi(benchmark::State& state) {
     GRDSTK.allocate(kNx, kNy);
     for (auto _ : state) {
         GRDSTK.count = 1;
-        int32_t status = 0;
+        Status status;
         CALCSTRMFUNCVECTOR(GRDSTK.slot(1), GRDSTK.slot(2), flag, GRDSTK.count, kNx, kNy, status);
-        if (status != 0) state.SkipWithError("the word failed");
+        if (status != kNoFailure) state.SkipWithError("the word failed");
         benchmark::DoNotOptimize(GRDSTK.grids.data());
     }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kPoints));
@@ -137,23 +137,23 @@ template <class Word> void on_pair(benchmark::State& state, Word word) {
     fill(u.data(), "UGRD", 500);
     fill(v.data(), "VGRD", 500);
     for (auto _ : state) {
-        int32_t ierr = 0;
+        Status ierr;
         word(u.data(), v.data(), out.data(), ierr);
-        if (ierr != 0) state.SkipWithError("the word failed");
+        if (ierr != kNoFailure) state.SkipWithError("the word failed");
         benchmark::DoNotOptimize(out.data());
     }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kPoints));
 }
 
 void BM_Turbt(benchmark::State& state) {
-    on_pair(state, [](const float* u, const float* v, float* out, int32_t& ierr) {
+    on_pair(state, [](const float* u, const float* v, float* out, Status& ierr) {
         CALCTURB(u, v, out, kNx, kNy, 3, ierr);
     });
 }
 BENCHMARK(BM_Turbt)->Unit(benchmark::kMillisecond);
 
 void BM_Vforce(benchmark::State& state) {
-    on_pair(state, [](const float* u, const float* v, float* out, int32_t& ierr) {
+    on_pair(state, [](const float* u, const float* v, float* out, Status& ierr) {
         CALCVFORCE(u, v, out, kNx, kNy, ierr);
     });
 }
@@ -163,9 +163,9 @@ void BM_Psym(benchmark::State& state) {
     set_up();
     std::vector<float> out(kPoints);
     for (auto _ : state) {
-        int32_t ierr = 0;
+        Status ierr;
         CALCPSYM(out.data(), kNx, kNy, ierr);
-        if (ierr != 0) state.SkipWithError("the word failed");
+        if (ierr != kNoFailure) state.SkipWithError("the word failed");
         benchmark::DoNotOptimize(out.data());
     }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kPoints));

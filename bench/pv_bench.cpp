@@ -100,8 +100,8 @@ void BM_Ipvu(benchmark::State& state) {
         st = kNoFailure;
     };
     routes.maktht = [](const C10& name, float* g, int32_t slot, const C3& theta, int16_t,
-                       int32_t nx, int32_t ny, int16_t& err) {
-        err = 0;
+                       int32_t nx, int32_t ny, Status& err) {
+        err = kNoFailure;
         const double th = std::stoi(theta.str());
         float* out = g + static_cast<std::size_t>(slot - 1) * kPoints;
         for (int j = 0; j < ny; ++j)
@@ -114,7 +114,7 @@ void BM_Ipvu(benchmark::State& state) {
     };
     std::vector<float> stack(8 * kPoints);
     for (auto _ : state) {
-        int32_t status = 0;
+        Status status;
         CALCIPV(stack.data(), kNx, kNy, 1, C4("I300"), C4("I310"), C8("IPVU"), status);
         benchmark::DoNotOptimize(stack.data());
     }

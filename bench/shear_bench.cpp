@@ -122,7 +122,7 @@ void BM_ShearIsentropicMean(benchmark::State& state) {
     auto start = std::chrono::steady_clock::now();
     isentropic_winds(C3("320"), 0, kNx, kNy, p, p + kPoints, p + 2 * kPoints);
     state.counters["walk_ms"] = elapsed_ms(start);
-    int16_t err = 0;
+    Status err;
     start = std::chrono::steady_clock::now();
     MAKTHT(C10("HGHT"), p, 1, C3("320"), 0, kNx, kNy, err);
     state.counters["height_ms"] = elapsed_ms(start);

@@ -89,9 +89,9 @@ void BM_Corfidi(benchmark::State& state) {
     GRDSTK.allocate(kNx, kNy);
     for (auto _ : state) {
         GRDSTK.count = 1;
-        int32_t ierr = 0;
+        Status ierr;
         CALCCORFIDI(GRDSTK, 1, ierr);
-        if (ierr != 0) return state.SkipWithError("no Corfidi vector");
+        if (ierr != kNoFailure) return state.SkipWithError("no Corfidi vector");
         benchmark::DoNotOptimize(GRDSTK.grids.data());
     }
     count_points(state);

@@ -24,7 +24,7 @@ DiagOutcome isentropic_pv(DiagWord& x) {
         !level_begins(SPCBLK.LVL2, "I"))
         return refuse_pv_layer("ISENTROPIC", "NON-ISENTROPIC LAYERS", name,
                                "AN ISENTROPIC LEVEL AND LAYER (\"IPVO I310 SLYR I300 I320\")");
-    return raised_call(x, 3, [&](int16_t t, int32_t& st) {
+    return raised_call(x, 3, [&](int16_t t, Status& st) {
         r.calcipv(base, s.nx, s.ny, t, SPCBLK.LVL1, SPCBLK.LVL2, C8(name.substr(0, 4)), st);
     });
 }
@@ -40,7 +40,7 @@ DiagOutcome isobaric_pv(DiagWord& x) {
         level_begins(SPCBLK.LVL2, "IH"))
         return refuse_pv_layer("ISOBARIC", "NON-PRESSURE LAYERS", name,
                                "A PRESSURE LEVEL (\"PVTA 300\")");
-    return raised_call(x, 0, [&](int16_t t, int32_t& st) { r.calcpv(s, t, word8.view(), st); });
+    return raised_call(x, 0, [&](int16_t t, Status& st) { r.calcpv(s, t, word8.view(), st); });
 }
 
 // "ERPV": Ertel's potential vorticity at a pressure level.
@@ -57,7 +57,7 @@ DiagOutcome ertel_pv(DiagWord& x) {
     if (!x.fits(1)) return DiagOutcome::kFailed;
     ++s.count;
     {
-        int32_t st = 0;
+        Status st;
         r.calcerpv(base, s.nx, s.ny, s.count, st);
     }
     return DiagOutcome::kDone;
@@ -78,7 +78,7 @@ DiagOutcome stack_routine(DiagWord& x) {
                               routine == DiagRoutine::kFrntSpeed
                           ? 1
                           : 0;
-    return raised_call(x, extra, [&](int16_t, int32_t& st) { f(s, st); });
+    return raised_call(x, extra, [&](int16_t, Status& st) { f(s, st); });
 }
 
 // The routines of the stack that take the row's mode.
@@ -86,7 +86,7 @@ DiagOutcome mode_routine(DiagWord& x) {
     GrdStk& s = x.s;
     DiagnosticRoutines& r = diagnostic_routines();
     const auto routine = x.found.row->routine;
-    return raised_call(x, 1, [&](int16_t t, int32_t& st) {
+    return raised_call(x, 1, [&](int16_t t, Status& st) {
         if (routine == DiagRoutine::kFrntAdvct) r.frntadvct(s, x.mode(), st);
         if (routine == DiagRoutine::kCorfidi) r.calccorfidi(s, x.mode(), st);
         if (routine == DiagRoutine::kQfVector) r.qfvector(s, x.mode(), st);
@@ -100,9 +100,9 @@ DiagOutcome vector_stream(DiagWord& x) {
     DiagnosticRoutines& r = diagnostic_routines();
     if (!x.fits(2)) return DiagOutcome::kFailed;
     int16_t count = static_cast<int16_t>(s.count + 1);
-    int32_t st = 0;
+    Status st;
     r.strmfuncvector(s.slot(count), s.slot(count + 1), x.mode(), count, s.nx, s.ny, st);
-    if (st != 0) return DiagOutcome::kFailed;
+    if (st != kNoFailure) return DiagOutcome::kFailed;
     s.count = count;
     return DiagOutcome::kDone;
 }
@@ -116,7 +116,7 @@ DiagOutcome shear(DiagWord& x) {
     // The bulk Richardson shear words take the layer from the ground
     // to 6 km (9 km for the deep form).
     if (name == "BRSH" || name == "DBRSH") SHRBLK = {1, 0, name == "BRSH" ? 6000 : 9000};
-    return raised_call(x, 1, [&](int16_t t, int32_t& st) {
+    return raised_call(x, 1, [&](int16_t t, Status& st) {
         r.getshear(x.w, base, t, SPCBLK.LVL1, SPCBLK.LVL2, s.nx, s.ny, st);
     });
 }
@@ -129,17 +129,17 @@ DiagOutcome wind_pair(DiagWord& x) {
     Status st;
     WIND(s, s.nx, s.ny, count, 1, s.nx, 1, s.ny, st);
     if (st == kNoFailure) s.count = count;
-    return diag_outcome(st.number());
+    return diag_outcome(st);
 }
 
 // The trough words: the pair's vorticity in place of the pair.
 DiagOutcome vorticity_trough(DiagWord& x) {
     GrdStk& s = x.s;
     DiagnosticRoutines& r = diagnostic_routines();
-    int32_t st = 0;
+    Status st;
     r.vtcytrough(s.slot(s.count - 1), s.slot(s.count), s.slot(s.count - 1), s.slot(s.count), s.nx,
                  s.ny, x.mode(), st);
-    if (st != 0) return DiagOutcome::kFailed;
+    if (st != kNoFailure) return DiagOutcome::kFailed;
     --s.count;
     return DiagOutcome::kDone;
 }
@@ -185,7 +185,7 @@ DiagOutcome run_diagnostic(DiagWord& x) {
     case DiagRoutine::kTurb:
         return pair_in_place(x, r.calcturb);
     case DiagRoutine::kHelmholtz: {
-        int32_t st = 0;
+        Status st;
         r.strmfunc_velpot(s, x.mode(), st);
         return diag_outcome(st);
     }
@@ -195,7 +195,7 @@ DiagOutcome run_diagnostic(DiagWord& x) {
         // Isentropic-type levels store it as a field.
         if (level_begins(SPCBLK.LVL, "IEW")) return DiagOutcome::kNotMine;
         return raised_call(x, 0,
-                           [&](int16_t t, int32_t& st) { r.calcpsym(s.slot(t), s.nx, s.ny, st); });
+                           [&](int16_t t, Status& st) { r.calcpsym(s.slot(t), s.nx, s.ny, st); });
     case DiagRoutine::kGeos:
         return geos(x);
     case DiagRoutine::kWgeo:
@@ -233,11 +233,8 @@ DiagOutcome run_diagnostic(DiagWord& x) {
     case DiagRoutine::kDvdxy:
         return derivative(x, 2);
     case DiagRoutine::kThetae:
-        return raised_call(x, 3, [&](int16_t t, int32_t& st) {
-            int16_t st16 = 0;
-            r.thetae(base, s.nx, s.ny, t, x.mode(), st16);
-            st = st16;
-        });
+        return raised_call(
+            x, 3, [&](int16_t t, Status& st) { r.thetae(base, s.nx, s.ny, t, x.mode(), st); });
     case DiagRoutine::kStab:
         return stab(x);
     case DiagRoutine::kVtmk:
@@ -248,21 +245,20 @@ DiagOutcome run_diagnostic(DiagWord& x) {
         return surface(x);
     case DiagRoutine::kFrontsAloft:
         return raised_call(
-            x, 0, [&](int16_t t, int32_t& st) { r.coldfrontsaloft(s, t, word8.view(), st); });
+            x, 0, [&](int16_t t, Status& st) { r.coldfrontsaloft(s, t, word8.view(), st); });
     case DiagRoutine::kSlantwise:
-        return raised_call(x, 0, [&](int16_t t, int32_t& st) {
+        return raised_call(x, 0, [&](int16_t t, Status& st) {
             int16_t hour = SPCBLK.IFHR;
             r.slantwisecape(s, t, s.nx, s.ny, name, 0, hour, st);
         });
     case DiagRoutine::kCsi:
-        return raised_call(x, 1,
-                           [&](int16_t t, int32_t& st) { r.calccsi(s, t, word8.view(), st); });
+        return raised_call(x, 1, [&](int16_t t, Status& st) { r.calccsi(s, t, word8.view(), st); });
     case DiagRoutine::kMaul:
-        return raised_call(x, 0, [&](int16_t t, int32_t& st) { r.calcmaul(s, t, name, st); });
+        return raised_call(x, 0, [&](int16_t t, Status& st) { r.calcmaul(s, t, name, st); });
     case DiagRoutine::kLids:
-        return raised_call(x, 0, [&](int16_t t, int32_t& st) { r.calclids(s, t, name, st); });
+        return raised_call(x, 0, [&](int16_t t, Status& st) { r.calclids(s, t, name, st); });
     case DiagRoutine::kMcs:
-        return raised_call(x, 0, [&](int16_t t, int32_t& st) { r.mcsmatprob(s, t, name, st); });
+        return raised_call(x, 0, [&](int16_t t, Status& st) { r.mcsmatprob(s, t, name, st); });
     case DiagRoutine::kSectionRel:
     case DiagRoutine::kTangent:
     case DiagRoutine::kNormal:

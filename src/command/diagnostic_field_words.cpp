@@ -16,9 +16,9 @@ DiagOutcome nimbo::stab(DiagWord& x) {
     GrdStk& s = x.s;
     if (!x.fits(2, 2)) return DiagOutcome::kFailed;
     const int k = s.count + 1;
-    if (fetch_into_slot(s, "PRES", k) != 0) return DiagOutcome::kFailed;
+    if (fetch_into_slot(s, "PRES", k) != kNoFailure) return DiagOutcome::kFailed;
     GMULTC(s.slot(k), s.slot(k), 100.0f, s.nx, s.ny, 1, s.nx, 1, s.ny);
-    if (fetch_into_slot(s, "HGHT", k + 1) != 0) return DiagOutcome::kFailed;
+    if (fetch_into_slot(s, "HGHT", k + 1) != kNoFailure) return DiagOutcome::kFailed;
     const int16_t nx = x.nx16(), ny = x.ny16();
     GMLTDV(s.slot(k), s.slot(k + 1), s.slot(k), -1, s.nx, s.ny, 1, nx, 1, ny);
     if (x.mode() == 1) {
@@ -37,8 +37,9 @@ DiagOutcome nimbo::vtmk(DiagWord& x) {
     GrdStk& s = x.s;
     if (!x.fits(3)) return DiagOutcome::kFailed;
     const int k = s.count + 1;
-    if (fetch_into_slot(s, "TEMP", k) != 0 || fetch_into_slot(s, "DWPT", k + 1) != 0 ||
-        fetch_into_slot(s, "PRES", k + 2) != 0)
+    if (fetch_into_slot(s, "TEMP", k) != kNoFailure ||
+        fetch_into_slot(s, "DWPT", k + 1) != kNoFailure ||
+        fetch_into_slot(s, "PRES", k + 2) != kNoFailure)
         return DiagOutcome::kFailed;
     std::vector<float> out(s.points());
     Status st;
@@ -54,10 +55,10 @@ DiagOutcome nimbo::tthe(DiagWord& x) {
     GrdStk& s = x.s;
     if (!x.fits(2, 3)) return DiagOutcome::kFailed;
     const int k = s.count + 1;
-    if (fetch_into_slot(s, "PRES", k) != 0) return DiagOutcome::kFailed;
-    int16_t st = 0;
+    if (fetch_into_slot(s, "PRES", k) != kNoFailure) return DiagOutcome::kFailed;
+    Status st;
     diagnostic_routines().thetae(s.grids.data(), s.nx, s.ny, static_cast<int16_t>(k + 1), 1, st);
-    if (st != 0) return DiagOutcome::kFailed;
+    if (st != kNoFailure) return DiagOutcome::kFailed;
     TMPTHE(s.slot(k + 1), s.slot(k), s.nx, s.ny, s.slot(k));
     s.count = static_cast<int16_t>(k);
     WRKNAM.set(k, "TTHE");
@@ -69,9 +70,9 @@ DiagOutcome nimbo::surface(DiagWord& x) {
     if (!x.fits(1, 2)) return DiagOutcome::kFailed;
     const C4 level = SPCBLK.LVL;
     if (x.name != "PMSL") SPCBLK.LVL = " SFC";
-    const int32_t st = fetch_into_slot(s, x.name == "PSFC" ? "PRES" : x.name, s.count + 1);
+    const Status st = fetch_into_slot(s, x.name == "PSFC" ? "PRES" : x.name, s.count + 1);
     SPCBLK.LVL = level;
-    if (st != 0) return DiagOutcome::kNotMine;
+    if (st != kNoFailure) return DiagOutcome::kNotMine;
     ++s.count;
     if (x.name == "LFTB")
         for (float *p = s.slot(s.count), *e = p + s.points(); p != e; ++p)
@@ -83,7 +84,7 @@ DiagOutcome nimbo::surface(DiagWord& x) {
 DiagOutcome nimbo::map_word(DiagWord& x) {
     GrdStk& s = x.s;
     if (!x.fits(1)) return DiagOutcome::kFailed;
-    if (map_field_into(x.span(s.count + 1), x.name) != 0) return DiagOutcome::kFailed;
+    if (map_field_into(x.span(s.count + 1), x.name) != kNoFailure) return DiagOutcome::kFailed;
     // Along a cross section the longitudes run on across 180 degrees.
     if (x.name == "ALON" && MODBLK.xsect_size > 1) fold_section_longitudes(x.span(s.count + 1));
     ++s.count;

@@ -41,8 +41,7 @@ struct DiagWord {
 
 // The shared steps.
 
-// kDone for status 0 (kNoFailure), else kFailed.
-DiagOutcome diag_outcome(int32_t st);
+// kDone for kNoFailure, else kFailed.
 DiagOutcome diag_outcome(Status st);
 
 // An error box with its log line.
@@ -58,10 +57,10 @@ DiagOutcome refuse_pv_layer(std::string_view kind, std::string_view layers, std:
 bool level_begins(const C4& level, std::string_view letters);
 
 // A field fetched into slot k; its status.
-int32_t fetch_into_slot(GrdStk& s, std::string_view name, int k);
+Status fetch_into_slot(GrdStk& s, std::string_view name, int k);
 
 // A map field into `grid`; its status.
-int32_t map_field_into(std::span<float> grid, std::string_view name);
+Status map_field_into(std::span<float> grid, std::string_view name);
 
 // The map spacing "DMAP" of the displayed grid.
 bool map_spacing(const GrdStk& s, std::vector<float>& dmap);
@@ -70,15 +69,15 @@ bool map_spacing(const GrdStk& s, std::vector<float>& dmap);
 DiagOutcome pair_in_place(DiagWord& x, const DiagnosticRoutines::Pair& routine);
 
 // "HGHT" into the next slot with the layer flag `layer`, the flag put back.
-int32_t height_with_layer(GrdStk& s, int16_t layer);
+Status height_with_layer(GrdStk& s, int16_t layer);
 
 // The count raised first, the routine's result in the new top slot.
 template <class Call> DiagOutcome raised_call(DiagWord& x, int scratch, Call call) {
     if (!x.fits(1, scratch)) return DiagOutcome::kFailed;
     ++x.s.count;
-    int32_t st = 0;
+    Status st;
     call(x.s.count, st);
-    if (st != 0) return DiagOutcome::kFailed;
+    if (st != kNoFailure) return DiagOutcome::kFailed;
     x.s.count = static_cast<int16_t>(x.s.count + (x.found.member ? x.found.member->more : 0));
     return DiagOutcome::kDone;
 }

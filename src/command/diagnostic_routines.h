@@ -9,6 +9,7 @@
 #include <functional>
 #include <string_view>
 
+#include "core/console/statuses.h"
 #include "core/format/fixed_text.h"
 #include "core/grid/gridstack.h"
 
@@ -17,17 +18,17 @@ namespace nimbo {
 struct DiagnosticRoutines {
     // The routines that work on the stack: with a status alone, with the
     // flag of the word's member, or with the slot count and the word.
-    using Stack = std::function<void(GrdStk& stack, int32_t& status)>;
-    using StackFlag = std::function<void(GrdStk& stack, int16_t flag, int32_t& status)>;
+    using Stack = std::function<void(GrdStk& stack, Status& status)>;
+    using StackFlag = std::function<void(GrdStk& stack, int16_t flag, Status& status)>;
     using StackWord =
-        std::function<void(GrdStk& stack, int16_t ngrid, std::string_view word, int32_t& status)>;
+        std::function<void(GrdStk& stack, int16_t ngrid, std::string_view word, Status& status)>;
     // The consumers of the wind pair (u, v) with their result grid and mode;
     // CALCFRTG and CALCVFORCE take no mode.
     using Pair = std::function<void(const float* u, const float* v, float* result, int32_t nx,
-                                    int32_t ny, int16_t flag, int32_t& status)>;
+                                    int32_t ny, int16_t flag, Status& status)>;
 
     std::function<void(float* grid, int32_t nx, int32_t ny, int16_t ngrid, const C4& bottom,
-                       const C4& top, const C8& word, int32_t& status)>
+                       const C4& top, const C8& word, Status& status)>
         calcipv;
     StackWord calcpv, coldfrontsaloft, calccsi, calcmaul, calclids, mcsmatprob;
     Stack calcisal, calcinad, frntwave, frntspeed, frntzone, calstrm;
@@ -35,26 +36,26 @@ struct DiagnosticRoutines {
     StackFlag frntadvct, calccorfidi, qfvector, strmfunc_velpot;
     Pair calcfrtg, calcvforce, rotfrntg, escalarfrntg, calcturb;
     std::function<void(float* s1, float* s2, int16_t flag, int16_t& ngrid, int32_t nx, int32_t ny,
-                       int32_t& status)>
+                       Status& status)>
         strmfuncvector;
-    std::function<void(float* grid, int32_t nx, int32_t ny, int16_t ngrid, int32_t& status)>
+    std::function<void(float* grid, int32_t nx, int32_t ny, int16_t ngrid, Status& status)>
         calcerpv;
-    std::function<void(GrdStk& stack, int32_t flag, int16_t ngrid, int32_t pair, int32_t& status)>
+    std::function<void(GrdStk& stack, int32_t flag, int16_t ngrid, int32_t pair, Status& status)>
         calcbvf;
-    std::function<void(float* out, int32_t nx, int32_t ny, int32_t& status)> calcpsym;
+    std::function<void(float* out, int32_t nx, int32_t ny, Status& status)> calcpsym;
     std::function<void(const float* u, const float* v, float* result, float* companion, int32_t nx,
-                       int32_t ny, int16_t flag, int32_t& status)>
+                       int32_t ny, int16_t flag, Status& status)>
         vtcytrough;
     // The stack word of the trough/ridge vector: its status.
-    std::function<int32_t(GrdStk& stack)> trough_ridge;
+    std::function<Status(GrdStk& stack)> trough_ridge;
     std::function<void(float* grid, int32_t nx, int32_t ny, int16_t slot, int16_t mode,
-                       int16_t& status)>
+                       Status& status)>
         thetae;
     std::function<void(GrdStk& stack, int16_t ngrid, int32_t nx, int32_t ny, std::string_view word,
-                       int32_t unused, int16_t& hour, int32_t& status)>
+                       int32_t unused, int16_t& hour, Status& status)>
         slantwisecape;
     std::function<void(const C10& word, float* grid, int16_t slot, const C4& bottom, const C4& top,
-                       int32_t nx, int32_t ny, int32_t& status)>
+                       int32_t nx, int32_t ny, Status& status)>
         getshear;
 
     // The program's own routines.

@@ -56,8 +56,8 @@ DiagOutcome nimbo::section_relative(DiagWord& x) {
         const char digit = x.w[3];
         const float times = digit >= '1' && digit <= '9' ? static_cast<float>(digit - '0') : 1.0f;
         const bool fits = s.has_room(s.count + 3);
-        if (!fits ||
-            fetch_into_slot(s, x.name.starts_with("VCR") ? "VVEL" : "OMEG", s.count + 1) != 0) {
+        if (!fits || fetch_into_slot(s, x.name.starts_with("VCR") ? "VVEL" : "OMEG", s.count + 1) !=
+                         kNoFailure) {
             std::fill_n(v, s.points(), GMISS);
         } else {
             // A time section has no line: its scale word -9999 counts as

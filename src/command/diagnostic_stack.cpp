@@ -12,10 +12,6 @@
 
 using namespace nimbo;
 
-DiagOutcome nimbo::diag_outcome(int32_t st) {
-    return st == 0 ? DiagOutcome::kDone : DiagOutcome::kFailed;
-}
-
 DiagOutcome nimbo::diag_outcome(Status st) {
     return st == kNoFailure ? DiagOutcome::kDone : DiagOutcome::kFailed;
 }
@@ -42,38 +38,38 @@ bool nimbo::level_begins(const C4& level, std::string_view letters) {
     return letters.find(level[0]) != std::string_view::npos;
 }
 
-int32_t nimbo::fetch_into_slot(GrdStk& s, std::string_view name, int k) {
+Status nimbo::fetch_into_slot(GrdStk& s, std::string_view name, int k) {
     C10 n(name);
     int32_t nx = s.nx, ny = s.ny;
     Status st;
     GRDGET(n, s.slot(k), nx, ny, st);
-    return st.number();
+    return st;
 }
 
-int32_t nimbo::map_field_into(std::span<float> grid, std::string_view name) {
+Status nimbo::map_field_into(std::span<float> grid, std::string_view name) {
     nimbo::Status st;
     MPFLTN(grid, C8(name), st);
-    return st.number();
+    return st;
 }
 
 bool nimbo::map_spacing(const GrdStk& s, std::vector<float>& dmap) {
     dmap.assign(s.points(), 0.0f);
-    return map_field_into(dmap, "DMAP") == 0;
+    return map_field_into(dmap, "DMAP") == kNoFailure;
 }
 
 DiagOutcome nimbo::pair_in_place(DiagWord& x, const DiagnosticRoutines::Pair& routine) {
     GrdStk& s = x.s;
-    int32_t st = 0;
+    Status st;
     routine(s.slot(s.count - 1), s.slot(s.count), s.slot(s.count - 1), s.nx, s.ny, x.mode(), st);
-    if (st != 0) return DiagOutcome::kFailed;
+    if (st != kNoFailure) return DiagOutcome::kFailed;
     s.count = static_cast<int16_t>(s.count + x.found.row->after);
     return DiagOutcome::kDone;
 }
 
-int32_t nimbo::height_with_layer(GrdStk& s, int16_t layer) {
+Status nimbo::height_with_layer(GrdStk& s, int16_t layer) {
     const int16_t saved = SPCBLK.layer_word;
     SPCBLK.layer_word = layer;
-    const int32_t st = fetch_into_slot(s, "HGHT", s.count + 1);
+    const Status st = fetch_into_slot(s, "HGHT", s.count + 1);
     SPCBLK.layer_word = saved;
     return st;
 }

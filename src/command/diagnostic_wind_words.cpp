@@ -23,10 +23,10 @@ DiagOutcome nimbo::geostrophic(DiagWord& x) {
     GrdStk& s = x.s;
     const int top = s.count;
     if (!x.fits(1, 3)) return DiagOutcome::kFailed;
-    if (map_field_into(x.span(top + 3), "DMAP") != 0 ||
-        map_field_into(x.span(top + 4), "FFFF") != 0)
+    if (map_field_into(x.span(top + 3), "DMAP") != kNoFailure ||
+        map_field_into(x.span(top + 4), "FFFF") != kNoFailure)
         return DiagOutcome::kFailed;
-    int32_t st = 0;
+    Status st;
     WGEOSX(s, s.slot(top + 3), s.slot(top + 4), 1, x.nx16(), 1, x.ny16(), st);
     return diag_outcome(st);
 }
@@ -35,12 +35,12 @@ DiagOutcome nimbo::geos(DiagWord& x) {
     GrdStk& s = x.s;
     if (!x.fits(1, 4)) return DiagOutcome::kFailed;
     const int16_t layer = SPCBLK.layer_word;
-    if (fetch_into_slot(s, "HGHT", s.count + 1) != 0) {
+    if (fetch_into_slot(s, "HGHT", s.count + 1) != kNoFailure) {
         SPCBLK.layer_word = layer;
         // Where the Montgomery stream function cannot stand in either, the
         // heights are what is missing.
         const std::size_t mark = outcome::reason_mark();
-        if (fetch_into_slot(s, "PSYM", s.count + 1) != 0) {
+        if (fetch_into_slot(s, "PSYM", s.count + 1) != kNoFailure) {
             outcome::forget_reasons(mark);
             return DiagOutcome::kFailed;
         }
@@ -52,7 +52,8 @@ DiagOutcome nimbo::geos(DiagWord& x) {
 DiagOutcome nimbo::twnd(DiagWord& x) {
     GrdStk& s = x.s;
     if (!x.fits(1, 4)) return DiagOutcome::kFailed;
-    if (height_with_layer(s, LDIF) != 0 && fetch_into_slot(s, "HGHT", s.count + 1) != 0)
+    if (height_with_layer(s, LDIF) != kNoFailure &&
+        fetch_into_slot(s, "HGHT", s.count + 1) != kNoFailure)
         return DiagOutcome::kFailed;
     ++s.count;
     return geostrophic(x);
@@ -62,7 +63,7 @@ DiagOutcome nimbo::thck(DiagWord& x) {
     GrdStk& s = x.s;
     if (!x.fits(1, 2)) return DiagOutcome::kFailed;
     // A thickness the heights cannot give is looked for as a field itself.
-    if (height_with_layer(s, LDIF) != 0) return DiagOutcome::kNotMine;
+    if (height_with_layer(s, LDIF) != kNoFailure) return DiagOutcome::kNotMine;
     ++s.count;
     WRKNAM.set(s.count, "THCK");
     return DiagOutcome::kDone;
@@ -72,7 +73,7 @@ DiagOutcome nimbo::direction(DiagWord& x, bool pack) {
     GrdStk& s = x.s;
     if (!s.has_room(s.count + 1)) return DiagOutcome::kFailed;
     std::vector<float> edir(s.points());
-    if (map_field_into(edir, "EDIR") != 0) return DiagOutcome::kFailed;
+    if (map_field_into(edir, "EDIR") != kNoFailure) return DiagOutcome::kFailed;
     float* u = s.slot(s.count - 1);
     float* v = s.slot(s.count);
     const int16_t nx = x.nx16(), ny = x.ny16();

@@ -79,11 +79,10 @@ FetchResult fetch_named(const C8& name, const NamedSource& src, std::span<float>
         std::vector<float> block(12 * n, GMISS);
         const C4 kept = SPCBLK.LVL;
         SPCBLK.LVL = level;
-        int16_t err = 0;
-        routes.thetae(block.data(), nx, ny, 1, static_cast<int16_t>(src.variant), err);
+        Status status;
+        routes.thetae(block.data(), nx, ny, 1, static_cast<int16_t>(src.variant), status);
         SPCBLK.LVL = kept;
-        // THETAE's error code is its status.
-        if (err != 0) return {Fetch::kFailed, Status::from_number(err)};
+        if (status != kNoFailure) return {Fetch::kFailed, status};
         std::copy_n(block.begin(), n, plane.begin());
         return {};
     }

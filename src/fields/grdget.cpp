@@ -57,7 +57,7 @@ enum class Outcome {
 struct FieldResult {
     Outcome outcome = Outcome::kDone;
     Status status;
-    int16_t refusal = 0;
+    Status refusal;
     bool unclaimed = false;                   // no derivation took the name and no level held it
     std::optional<C4> read_at = std::nullopt; // where it was looked for, if not at the level asked
 };
@@ -66,7 +66,7 @@ FieldResult done() {
     return {};
 }
 FieldResult failed(Status status) {
-    return {Outcome::kFailed, status != kNoFailure ? status : kFieldNotFound, 0};
+    return {Outcome::kFailed, status != kNoFailure ? status : kFieldNotFound, {}};
 }
 FieldResult final_status(Status status) {
     return status == kNoFailure ? done() : failed(status);
@@ -121,7 +121,7 @@ FieldResult post_process(const Request& rq, float* s, const C4& level) {
     return done();
 }
 
-FieldResult refused(int16_t code) {
+FieldResult refused(Status code) {
     return {Outcome::kRefused, kFieldNotFound, code};
 }
 
@@ -144,7 +144,7 @@ FieldResult omega_scaling(const Request& rq, float* s, const C4& level, int16_t 
     if (iret != kNoFailure)
         return final_status(estimated_omega(rq.name == "VVEL", s, rq.nx, rq.ny, level, hour));
     if (astd > 0.01f) GMULTC(s, s, 0.01f, rq.nx, rq.ny, 1, rq.nx, 1, rq.ny);
-    return {Outcome::kDoneNoLayer, kNoFailure, 0};
+    return {Outcome::kDoneNoLayer, kNoFailure, {}};
 }
 
 float saturation_vapour(float x) {
@@ -159,14 +159,14 @@ FieldResult isentropic_moisture(const Request& rq, const C10& name, float* s, co
     const std::size_t n = rq.points();
     float* pres = s + n;
     float* temp = s + 2 * n;
-    int16_t err = 0;
+    Status err;
     routes.maktht(C10("MIXR"), s, 1, theta, hour, rq.nx, rq.ny, err);
-    if (err == 0) routes.maktht(C10("PRES"), s, 2, theta, hour, rq.nx, rq.ny, err);
-    if (err != 0) return failed(kFieldNotFound);
+    if (err == kNoFailure) routes.maktht(C10("PRES"), s, 2, theta, hour, rq.nx, rq.ny, err);
+    if (err != kNoFailure) return failed(kFieldNotFound);
     routes.dptemp(s, pres, rq.nx, rq.ny, s);
     if (name == "DWPT") return done();
     routes.maktht(C10("TEMP"), s, 3, theta, hour, rq.nx, rq.ny, err);
-    if (err != 0) return failed(kFieldNotFound);
+    if (err != kNoFailure) return failed(kFieldNotFound);
     for (std::size_t k = 0; k < n; ++k) {
         if (nimbo::is_missing(s[k]) || nimbo::is_missing(temp[k])) {
             s[k] = nimbo::GMISS;
@@ -193,7 +193,7 @@ FieldResult level_kind_routing(const Request& rq, const C10& name, const C8& fet
             routes.getconsthght(fetch, s, 1, rq.nx, rq.ny, level, hour, st);
         else
             routes.getconstsigma(fetch, s, 1, rq.nx, rq.ny, level, hour, st);
-        if (st != kNoFailure) return {Outcome::kEarlyReturn, st, 0};
+        if (st != kNoFailure) return {Outcome::kEarlyReturn, st, {}};
         return post_process(rq, s, level);
     }
     case 'I':
@@ -201,9 +201,9 @@ FieldResult level_kind_routing(const Request& rq, const C10& name, const C8& fet
     case 'W': {
         const C3 theta(level.view().substr(1, 3));
         if (nimbo::is_isentropic_name(name)) {
-            int16_t err = 0;
+            Status err;
             routes.maktht(name, s, 1, theta, hour, rq.nx, rq.ny, err);
-            if (err != 0) return refused(err);
+            if (err != kNoFailure) return refused(err);
             return post_process(rq, s, level);
         }
         if (name == "DWPT" || name == "RELH") return isentropic_moisture(rq, name, s, theta, hour);
@@ -219,9 +219,9 @@ FieldResult level_kind_routing(const Request& rq, const C10& name, const C8& fet
         r.unclaimed = true;
         return r;
     }
-    int16_t err = 0;
+    Status err;
     routes.makepv(name, s, 1, level, kind, nimbo::pv_quantity(name), hour, rq.nx, rq.ny, err);
-    if (err != 0) return refused(err);
+    if (err != kNoFailure) return refused(err);
     return post_process(rq, s, level);
 }
 
@@ -335,11 +335,11 @@ FieldResult dispatch(Request& rq, float* s, const C4& level, int16_t hour) {
         rq.leave_at = C4(" SFC");
         return post_process(rq, s, level);
     }
-    if (name == "THTE" || name == "EPOT") return {Outcome::kEarlyReturn, status, 0};
+    if (name == "THTE" || name == "EPOT") return {Outcome::kEarlyReturn, status, {}};
     if (const int16_t q = nimbo::pv_quantity(name); q > 0) {
-        int16_t err = 0;
+        Status err;
         routes.makepv(name, s, 1, level, 0, q, hour, nx, ny, err);
-        if (err != 0) return refused(err);
+        if (err != kNoFailure) return refused(err);
         return post_process(rq, s, level);
     }
     if (name == "VTMK") {
@@ -403,7 +403,7 @@ FieldResult dispatch(Request& rq, float* s, const C4& level, int16_t hour) {
         if (alt != nullptr && getlvl(C8(alt), s, rq, level, hour) == kNoFailure) {
             if (!(name == "OMGA")) GMULTC(s, s, -1.0f, nx, ny, 1, nx, 1, ny);
             nimbo::MOTION_IN_PA = true; // not scaled as a stored one is
-            return {Outcome::kDoneNoLayer, kNoFailure, 0};
+            return {Outcome::kDoneNoLayer, kNoFailure, {}};
         }
         return final_status(estimated_omega(name == "VVEL", s, nx, ny, level, hour));
     }
@@ -419,7 +419,7 @@ void clear_operators() {
     SPCBLK.time_word = nimbo::TNONE;
 }
 
-void report_refusal(const Request& rq, int16_t code) {
+void report_refusal(const Request& rq, Status code) {
     if (!rq.silent) {
         std::string line = " NO ISENTROPIC DATA CALCULATED ";
         if (code == nimbo::kNotEnoughData)

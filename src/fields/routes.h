@@ -15,15 +15,6 @@
 
 namespace nimbo {
 
-// Refusal codes of MAKEPV and MAKTHT (0: computed).
-enum IsentropicRefusal : int16_t {
-    kNoIsentropicData = 1,
-    kNotEnoughData = 2,
-    kBottomPressureMissing = 3,
-    kThetaOutOfRange = 4, // not 220 to 500 K (HGHT excepted)
-    kNoHeights = 5,       // PSYM asked of a column without heights
-};
-
 // The kinds of potential temperature the theta route makes.
 inline constexpr int32_t kThetaPlain = 1;   // "THTA"
 inline constexpr int32_t kThetaVirtual = 2; // "THTV", from the dew point
@@ -62,21 +53,21 @@ struct FieldRoutes {
     // A moist potential temperature of `mode` at the request's level into
     // grid `slot` (THETAE).
     std::function<void(float* grid, int32_t nx, int32_t ny, int16_t slot, int16_t mode,
-                       int16_t& error)>
+                       Status& status)>
         thetae;
     // The stability index of the name (GETSTAB); `variant` is not read.
     std::function<void(const C10& name, float* grid, int32_t slot, int32_t nx, int32_t ny,
                        const C4& level, int16_t hour, int32_t variant, Status& status)>
         getstab;
-    // The name on a potential-vorticity surface (MAKEPV); error a refusal
-    // code (IsentropicRefusal).
+    // The name on a potential-vorticity surface (MAKEPV); `error` its
+    // refusal (kNoIsentropicData ...).
     std::function<void(const C10& name, float* grid, int32_t slot, const C4& level,
                        int16_t surface_kind, int16_t quantity, int16_t hour, int32_t nx, int32_t ny,
-                       int16_t& error)>
+                       Status& error)>
         makepv;
     // The name on the isentropic surface `theta` (MAKTHT).
     std::function<void(const C10& name, float* grid, int32_t slot, const C3& theta, int16_t hour,
-                       int32_t nx, int32_t ny, int16_t& error)>
+                       int32_t nx, int32_t ny, Status& error)>
         maktht;
     // The dew point of a mixing ratio and a pressure, point by point (DPTEMP).
     std::function<void(const float* mixr, const float* pres, int32_t nx, int32_t ny, float* out)>

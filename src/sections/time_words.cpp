@@ -107,9 +107,9 @@ bool geostrophic(GrdStk& s) {
     if (s.count < 1 || !room(s, s.count + 2)) return false;
     if (!map_grid(s, "DMAP", dmap) || !map_grid(s, "FFFF", coriolis)) return false;
     const Extent w(s);
-    int32_t ierr = 0;
+    Status ierr;
     WGEOSX(s, dmap.data(), coriolis.data(), 1, w.i2, 1, w.j2, ierr);
-    return ierr == 0;
+    return ierr == kNoFailure;
 }
 
 // The level steps leave the section's level list alone: the step reads

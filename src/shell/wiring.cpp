@@ -77,12 +77,7 @@ FieldRoutes FieldRoutes::standard() {
     r.calcwbt = ::CALCWBT;
     r.calcwbz = ::CALCWBZ;
     r.getomegavvel = ::GETOMEGAVVEL;
-    // A bridge: THETAE hands back a typed status, the route its number.
-    r.thetae = [](float* grid, int32_t nx, int32_t ny, int16_t slot, int16_t mode, int16_t& error) {
-        Status status;
-        THETAE(grid, nx, ny, slot, mode, status);
-        error = static_cast<int16_t>(status.number());
-    };
+    r.thetae = ::THETAE;
     r.getstab = ::GETSTAB;
     r.makepv = ::MAKEPV;
     r.maktht = ::MAKTHT;

@@ -35,27 +35,27 @@ class Recorder {
     explicit Recorder(GrdStk& s) : saved_(diagnostic_routines()) {
         DiagnosticRoutines& r = diagnostic_routines();
         r.calcipv = [this](float*, int32_t, int32_t, int16_t t, const C4&, const C4&, const C8&,
-                           int32_t&) { note("CALCIPV", 0, t); };
+                           Status&) { note("CALCIPV", 0, t); };
         r.calcpv = word("CALCPV");
         r.coldfrontsaloft = word("CALCCOLDFNTSALOFT");
         r.calccsi = word("CALCCSI");
         r.calcmaul = word("CALCMAUL");
         r.calclids = word("CALCLIDS");
         r.mcsmatprob = word("CALCMCSMATPROB");
-        r.calcisal = [this](GrdStk& g, int32_t&) { note("CALCISAL", 0, g.count), ++g.count; };
-        r.calcinad = [this](GrdStk& g, int32_t&) { note("CALCINAD", 0, g.count), ++g.count; };
-        r.frntwave = [this](GrdStk& g, int32_t&) { note("FRNTWAVE", 0, g.count); };
-        r.frntspeed = [this](GrdStk& g, int32_t&) { note("FRNTSPEED", 0, g.count); };
-        r.frntzone = [this](GrdStk& g, int32_t&) { note("FRNTZONE", 0, g.count); };
-        r.calstrm = [this](GrdStk& g, int32_t&) { note("CALSTRM", 0, g.count); };
+        r.calcisal = [this](GrdStk& g, Status&) { note("CALCISAL", 0, g.count), ++g.count; };
+        r.calcinad = [this](GrdStk& g, Status&) { note("CALCINAD", 0, g.count), ++g.count; };
+        r.frntwave = [this](GrdStk& g, Status&) { note("FRNTWAVE", 0, g.count); };
+        r.frntspeed = [this](GrdStk& g, Status&) { note("FRNTSPEED", 0, g.count); };
+        r.frntzone = [this](GrdStk& g, Status&) { note("FRNTZONE", 0, g.count); };
+        r.calstrm = [this](GrdStk& g, Status&) { note("CALSTRM", 0, g.count); };
         r.calcjcbn = [this](GrdStk& g) { note("CALCJCBN", 0, g.count - 1), --g.count; };
-        r.frntadvct = [this](GrdStk& g, int16_t f, int32_t&) { note("FRNTADVCT", f, g.count); };
-        r.calccorfidi = [this](GrdStk& g, int16_t f, int32_t&) { note("CALCCORFIDI", f, g.count); };
-        r.qfvector = [this](GrdStk& g, int16_t f, int32_t&) {
+        r.frntadvct = [this](GrdStk& g, int16_t f, Status&) { note("FRNTADVCT", f, g.count); };
+        r.calccorfidi = [this](GrdStk& g, int16_t f, Status&) { note("CALCCORFIDI", f, g.count); };
+        r.qfvector = [this](GrdStk& g, int16_t f, Status&) {
             note("QFVECTOR", f, g.count);
             if (f <= 6 || f == 19) ++g.count; // the whole vectors
         };
-        r.strmfunc_velpot = [this](GrdStk& g, int16_t f, int32_t&) {
+        r.strmfunc_velpot = [this](GrdStk& g, int16_t f, Status&) {
             note("CALCSTRMFUNC_VELPOT", f, g.count - 1);
             if (f < 27) --g.count; // a single grid in place of the pair
         };
@@ -65,35 +65,34 @@ class Recorder {
         r.escalarfrntg = pair("CALCESCALARFRNTG");
         r.calcturb = pair("CALCTURB");
         r.strmfuncvector = [this, &s](float* s1, float*, int16_t f, int16_t& n, int32_t, int32_t,
-                                      int32_t&) {
+                                      Status&) {
             note("CALCSTRMFUNCVECTOR", f, slot_of(s, s1));
             if (f == 2 || f == 5 || f == 6) ++n;
         };
-        r.calcerpv = [this](float*, int32_t, int32_t, int16_t t, int32_t& st) {
+        r.calcerpv = [this](float*, int32_t, int32_t, int16_t t, Status& st) {
             note("CALCERPV", 0, t);
-            st = 4; // its status is not looked at
+            st = kErtelRelaxationMissing; // its status is not looked at
         };
-        r.calcbvf = [this](GrdStk&, int32_t f, int16_t t, int32_t, int32_t&) {
+        r.calcbvf = [this](GrdStk&, int32_t f, int16_t t, int32_t, Status&) {
             note("CALCBVF", f, t);
         };
-        r.calcpsym = [this, &s](float* out, int32_t, int32_t, int32_t&) {
+        r.calcpsym = [this, &s](float* out, int32_t, int32_t, Status&) {
             note("CALCPSYM", 0, slot_of(s, out));
         };
         r.vtcytrough = [this, &s](const float* u, const float*, float*, float*, int32_t, int32_t,
-                                  int16_t f,
-                                  int32_t&) { note("CALCVTCYTROUGH", f, slot_of(s, u)); };
+                                  int16_t f, Status&) { note("CALCVTCYTROUGH", f, slot_of(s, u)); };
         r.trough_ridge = [this](GrdStk& g) {
             note("TROFRIDGEVECTOR", 0, g.count);
             g.count = 2;
-            return 0;
+            return kNoFailure;
         };
-        r.thetae = [this](float*, int32_t, int32_t, int16_t t, int16_t m, int16_t&) {
+        r.thetae = [this](float*, int32_t, int32_t, int16_t t, int16_t m, Status&) {
             note("THETAE", m, t);
         };
         r.slantwisecape = [this](GrdStk&, int16_t t, int32_t, int32_t, std::string_view, int32_t,
-                                 int16_t&, int32_t&) { note("CALCSLANTWISECAPE", 0, t); };
+                                 int16_t&, Status&) { note("CALCSLANTWISECAPE", 0, t); };
         r.getshear = [this](const C10&, float*, int16_t t, const C4&, const C4&, int32_t, int32_t,
-                            int32_t&) { note("GETSHEAR", 0, t); };
+                            Status&) { note("GETSHEAR", 0, t); };
         stack_ = &s;
     }
     ~Recorder() { diagnostic_routines() = saved_; }
@@ -110,11 +109,11 @@ class Recorder {
         return static_cast<int>((p - s.grids.data()) / static_cast<std::ptrdiff_t>(s.points())) + 1;
     }
     DiagnosticRoutines::StackWord word(const char* name) {
-        return [this, name](GrdStk&, int16_t t, std::string_view, int32_t&) { note(name, 0, t); };
+        return [this, name](GrdStk&, int16_t t, std::string_view, Status&) { note(name, 0, t); };
     }
     DiagnosticRoutines::Pair pair(const char* name) {
         return [this, name](const float* u, const float*, float*, int32_t, int32_t, int16_t f,
-                            int32_t&) { note(name, f, slot_of(*stack_, u)); };
+                            Status&) { note(name, f, slot_of(*stack_, u)); };
     }
     DiagnosticRoutines saved_;
     GrdStk* stack_ = nullptr;

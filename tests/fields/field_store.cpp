@@ -69,12 +69,12 @@ FieldStoreTest::FieldStoreTest() {
         st = derived_status_;
     };
     r.makepv = [this](const C10& name, float* g, int32_t slot, const C4& lv, int16_t kind,
-                      int16_t quantity, int16_t h, int32_t, int32_t, int16_t& err) {
+                      int16_t quantity, int16_t h, int32_t, int32_t, Status& err) {
         record({"MAKEPV", name.trimmed(), lv.str(), h, slot, 0, kind * 10 + quantity}, g, slot);
         err = derived_error_;
     };
     r.maktht = [this](const C10& name, float* g, int32_t slot, const C3& theta, int16_t h, int32_t,
-                      int32_t, int16_t& err) {
+                      int32_t, Status& err) {
         record({"MAKTHT", name.trimmed(), theta.str(), h, slot, 0, 0}, g, slot);
         err = derived_error_;
     };
@@ -105,7 +105,7 @@ void FieldStoreTest::store(const std::string& name, const std::string& level, in
     fields_[k] = std::move(values);
 }
 
-void FieldStoreTest::derive_with(float value, Status status, int16_t error) {
+void FieldStoreTest::derive_with(float value, Status status, Status error) {
     derived_value_ = value;
     derived_status_ = status;
     derived_error_ = error;
@@ -114,7 +114,7 @@ void FieldStoreTest::derive_with(float value, Status status, int16_t error) {
 void FieldStoreTest::record(DerivationCall call, float* grid, int32_t slot) {
     call.base = (grid - GRDSTK.slot(1)) / kPoints + 1;
     calls_.push_back(call);
-    if (derived_status_ == kNoFailure && derived_error_ == 0)
+    if (derived_status_ == kNoFailure && derived_error_ == kNoFailure)
         std::fill_n(grid + static_cast<std::ptrdiff_t>(slot - 1) * kPoints, kPoints,
                     derived_value_);
 }

@@ -39,7 +39,7 @@ class FieldStoreTest : public KitTest {
                std::vector<float> values);
     // Every derivation double fills its slot with `value` and answers
     // `status` (refusals: `error`).
-    void derive_with(float value, Status status = kNoFailure, int16_t error = 0);
+    void derive_with(float value, Status status = kNoFailure, Status error = kNoFailure);
 
     // GRDGET into slot k of GRDSTK.
     Status grdget(const std::string& name, int k = 1, Status status_in = kNoFailure);
@@ -52,7 +52,7 @@ class FieldStoreTest : public KitTest {
     std::map<std::string, std::vector<float>> fields_;
     float derived_value_ = 0;
     Status derived_status_;
-    int16_t derived_error_ = 0;
+    Status derived_error_;
     void record(DerivationCall call, float* grid, int32_t slot);
 };
 

@@ -160,11 +160,11 @@ TEST_F(GrdgetTest, MoistureOnAnIsentropicSurface) {
     std::vector<std::string> made;
     auto& routes = field_routes();
     routes.maktht = [&](const C10& name, float* g, int32_t slot, const C3& theta, int16_t, int32_t,
-                        int32_t, int16_t& err) {
+                        int32_t, Status& err) {
         made.push_back(name.trimmed() + "/" + std::to_string(slot) + "/" + theta.str());
         const float v = name == "TEMP" ? 290.0f : name == "PRES" ? 500.0f : 0.004f;
         std::fill_n(g + static_cast<std::ptrdiff_t>(slot - 1) * kPoints, kPoints, v);
-        err = 0;
+        err = kNoFailure;
     };
     routes.dptemp = [&](const float* mixr, const float* pres, int32_t, int32_t, float* out) {
         EXPECT_EQ(mixr[0], 0.004f);
@@ -333,7 +333,7 @@ TEST_F(GrdgetTest, RefusalsAndQuietEnds) {
     SPCBLK.LVL = C4(" 500");
     // An isentropic refusal: row 0, status 301, words cleared, no TRY AGAIN.
     set_operators(LAVE, TNONE);
-    derive_with(0.0f, kNoFailure, 2);
+    derive_with(0.0f, kNoFailure, kNotEnoughData);
     EXPECT_EQ(grdget("SPENT"), kFieldNotFound);
     EXPECT_TRUE(runlog::captured_contains(" NO ISENTROPIC DATA CALCULATED - NOT ENOUGH DATA"));
     EXPECT_FALSE(runlog::captured_contains("TRY AGAIN"));

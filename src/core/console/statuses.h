@@ -291,6 +291,21 @@ inline constexpr Status kNoLevelAbove = Status::from_number(3);
 // CALCSTRMFUNCVECTOR.
 inline constexpr Status kNoVerticalMotion = Status::from_number(1);
 inline constexpr Status kNoStreamfunctionSpacing = Status::from_number(3);
+// CALCISAL and CALCINAD: the file has one hour, or the request's hour is
+// its last hour or none of its hours.
+inline constexpr Status kNoSecondHour = Status::from_number(1);
+// QFVECTOR: no wind pair at the level (at the surface, nor at 2 m, 10 m or
+// B015 either).
+inline constexpr Status kNoActualWind = Status::from_number(1);
+// The refusals of MAKEPV and MAKTHT (diagnostics/dynamic/isentropic.h).
+// The level list cannot be read (MAKEPV: any refusal).
+inline constexpr Status kNoIsentropicData = Status::from_number(1);
+inline constexpr Status kNotEnoughData = Status::from_number(2); // two usable levels or fewer
+inline constexpr Status kBottomPressureMissing = Status::from_number(3);
+// Not 220 to 500 K (HGHT excepted).
+inline constexpr Status kThetaOutOfRange = Status::from_number(4);
+inline constexpr Status kNoHeights =
+    Status::from_number(5); // PSYM asked of a column without heights
 
 // The convective diagnostics (diagnostics/convective). A refused level
 // request (an unreadable level list, an invalid layer word, no height

@@ -181,8 +181,6 @@ void CALCBVF(GrdStk& grid, int32_t flag, int16_t ngrid, int32_t pair, Status& ie
                       out.data());
         return kNoFailure;
     };
-    // into_slots holds the status as a number.
-    ierr = Status::from_number(
-        into_slots(grid, ngrid, 1, [&](std::vector<float>& out) { return compute(out).number(); }));
+    ierr = into_slots(grid, ngrid, 1, compute);
     trace("CALCBVF END");
 }

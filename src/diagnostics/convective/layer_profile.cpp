@@ -242,9 +242,7 @@ void CALCMNWND(GrdStk& grid, int16_t& nslot, std::string_view word, std::string_
         }
         return kNoFailure;
     };
-    // into_slots holds the status as a number.
-    iret = Status::from_number(into_slots(
-        grid, nslot, both ? 2 : 1, [&](std::vector<float>& out) { return compute(out).number(); }));
+    iret = into_slots(grid, nslot, both ? 2 : 1, compute);
     if (iret == kNoFailure && both) ++nslot;
     trace("CALCMNWND END");
 }
@@ -260,8 +258,6 @@ void CALCLAPSE(GrdStk& grid, int16_t nslot, std::string_view word, std::string_v
         if (!valid) return kLevelDiagnosticRefused;
         return lapse(rq, nx, ny, out.data());
     };
-    // into_slots holds the status as a number.
-    iret = Status::from_number(
-        into_slots(grid, nslot, 1, [&](std::vector<float>& out) { return compute(out).number(); }));
+    iret = into_slots(grid, nslot, 1, compute);
     trace("CALCLAPSE END");
 }

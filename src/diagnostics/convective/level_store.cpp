@@ -37,10 +37,8 @@ Status read_level_store(std::string_view routine, std::span<const LevelQuantity>
         for (std::size_t q = 0; q < quantities.size(); ++q) {
             float* out = store.data_.data() + (q * kept + static_cast<std::size_t>(k)) * store.np;
             const LevelQuantity& want = quantities[q];
-            // The fetchers hand back their statuses as numbers.
-            const Status st = Status::from_number(want.thetae_mode > 0
-                                                      ? fetch_thetae(want.thetae_mode, out, nx, ny)
-                                                      : fetch(want.name, out));
+            const Status st = want.thetae_mode > 0 ? fetch_thetae(want.thetae_mode, out, nx, ny)
+                                                   : fetch(want.name, out);
             if (st == kNoFailure) {
                 store.delivered_[q] = 1;
             } else {
@@ -54,7 +52,7 @@ Status read_level_store(std::string_view routine, std::span<const LevelQuantity>
 
 Status fetch_at(FieldFetcher& fetch, const C4& level, std::string_view name, float* out) {
     request_single_level(level);
-    return Status::from_number(fetch(name, out)); // the fetcher hands back a number
+    return fetch(name, out);
 }
 
 Status fetch_surface(FieldFetcher& fetch, std::string_view name, std::vector<float>& out) {

@@ -65,7 +65,7 @@ std::vector<float> surface_theta_w(int32_t nx, int32_t ny, std::size_t np) {
     std::vector<float> tw(np, GMISS);
     for (const char* level : {"  2M", " 10M", "B015", " SFC"}) {
         request_single_level(C4(level));
-        if (fetch_thetae(4, tw.data(), nx, ny) == 0) break;
+        if (fetch_thetae(4, tw.data(), nx, ny) == kNoFailure) break;
     }
     return tw;
 }
@@ -151,8 +151,6 @@ void CALCLIDS(GrdStk& grid, int16_t nslot, std::string_view word, Status& iret) 
         }
         return kNoFailure;
     };
-    // into_slots holds the status as a number.
-    iret = Status::from_number(
-        into_slots(grid, nslot, 1, [&](std::vector<float>& out) { return compute(out).number(); }));
+    iret = into_slots(grid, nslot, 1, compute);
     trace("CALCLIDS END");
 }

@@ -83,8 +83,6 @@ void CALCMAUL(GrdStk& grid, int16_t nslot, std::string_view word, Status& iret) 
         }
         return kNoFailure;
     };
-    // into_slots holds the status as a number.
-    iret = Status::from_number(
-        into_slots(grid, nslot, 1, [&](std::vector<float>& out) { return compute(out).number(); }));
+    iret = into_slots(grid, nslot, 1, compute);
     trace("CALCMAUL END");
 }

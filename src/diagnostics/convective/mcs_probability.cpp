@@ -138,8 +138,6 @@ void CALCMCSMATPROB(GrdStk& grid, int16_t ngrid, std::string_view word, Status& 
                        [](float x) { return x == kMarker ? GMISS : x; });
         return kNoFailure;
     };
-    // into_slots holds the status as a number.
-    ierr = Status::from_number(
-        into_slots(grid, ngrid, 1, [&](std::vector<float>& out) { return compute(out).number(); }));
+    ierr = into_slots(grid, ngrid, 1, compute);
     trace("CALCMCSMATPROB END");
 }

@@ -183,14 +183,14 @@ int32_t isentropic_columns(const ShearLayer& layer, int32_t nx, int32_t ny, Colu
         float* p = scratch.data();
         float* u = p + points;
         float* v = u + points;
-        if (isentropic_winds(theta, SPCBLK.IFHR, nx, ny, p, u, v) == 0) {
+        if (isentropic_winds(theta, SPCBLK.IFHR, nx, ny, p, u, v) == kNoFailure) {
             std::copy_n(p, points, column_slot(column, nx, ny, k, kColPres));
             std::copy_n(u, points, column_slot(column, nx, ny, k, kColUgrd));
             std::copy_n(v, points, column_slot(column, nx, ny, k, kColVgrd));
         }
-        int16_t error = 0;
+        Status error;
         MAKTHT(C10("HGHT"), scratch.data(), 1, theta, SPCBLK.IFHR, nx, ny, error);
-        if (error == 0)
+        if (error == kNoFailure)
             std::copy_n(scratch.begin(), points, column_slot(column, nx, ny, k, kColHght));
     }
     return n;

@@ -64,10 +64,10 @@ class Ingredients {
     const float* surface_pressure() {
         if (status_ != nimbo::kNoFailure) return nullptr;
         float* out = grid();
-        const int32_t st =
+        const nimbo::Status st =
             nimbo::fetch_stored_field("PRES", C4(" SFC"), nimbo::SPCBLK.IFHR, out, nx_, ny_);
         restore_level();
-        if (st != 0) return nullptr;
+        if (st != nimbo::kNoFailure) return nullptr;
         for (std::size_t k = 0; k < np_; ++k)
             if (out[k] > 2000.0f && !nimbo::is_missing(out[k])) out[k] /= 100.0f;
         return out;
@@ -77,7 +77,7 @@ class Ingredients {
         float* out = grid();
         if (status_ != nimbo::kNoFailure) return out;
         nimbo::SPCBLK.LVL = C4(level);
-        if (fetch_("DWPT", out) != 0) {
+        if (fetch_("DWPT", out) != nimbo::kNoFailure) {
             nimbo::SPCBLK.layer_word = nimbo::LEVL;
             nimbo::SPCBLK.time_word = nimbo::TNONE;
             std::vector<float> mixr(np_), pres(np_);
@@ -91,8 +91,8 @@ class Ingredients {
 
   private:
     float* grid() { return grids_.emplace_back(np_, nimbo::GMISS).data(); }
-    // A fetch's status, as the fetchers hand it back: a number.
-    void take(int32_t fetched) { status_ = nimbo::Status::from_number(fetched); }
+    // A fetch's status, the routine's status while it has not failed.
+    void take(nimbo::Status fetched) { status_ = fetched; }
     void restore_level() {
         nimbo::SPCBLK.LVL = kept_.LVL;
         nimbo::SPCBLK.layer_word = kept_.layer_word;

@@ -193,10 +193,11 @@ void read_level(SlantwiseInput& in, FieldFetcher& fetch, const C4& code, int16_t
     std::vector<float> z(np), ug(np), vg(np);
     request_single_level(code);
     float* w = in.w.data() + at;
-    bool ok = fetch("PRES", in.p.data() + at) == 0 && fetch("UGRD", in.u.data() + at) == 0 &&
-              fetch("VGRD", in.v.data() + at) == 0;
-    if (ok && fetch("OMEG", w) != 0) {
-        if (fetch("VVEL", w) == 0) {
+    bool ok = fetch("PRES", in.p.data() + at) == kNoFailure &&
+              fetch("UGRD", in.u.data() + at) == kNoFailure &&
+              fetch("VGRD", in.v.data() + at) == kNoFailure;
+    if (ok && fetch("OMEG", w) != kNoFailure) {
+        if (fetch("VVEL", w) == kNoFailure) {
             for (std::size_t q = 0; q < np; ++q)
                 if (!is_absent(w[q])) w[q] = -w[q];
         } else {
@@ -206,8 +207,8 @@ void read_level(SlantwiseInput& in, FieldFetcher& fetch, const C4& code, int16_t
             ok = st == nimbo::kNoFailure;
         }
     }
-    ok = ok && fetch("TEMP", in.t.data() + at) == 0 && fetch("DWPT", in.td.data() + at) == 0 &&
-         fetch("HGHT", z.data()) == 0;
+    ok = ok && fetch("TEMP", in.t.data() + at) == kNoFailure &&
+         fetch("DWPT", in.td.data() + at) == kNoFailure && fetch("HGHT", z.data()) == kNoFailure;
     if (!ok) {
         for (auto* plane : {&in.p, &in.u, &in.v, &in.w, &in.angle, &in.t, &in.td})
             std::fill_n(plane->data() + at, np, GMISS);
@@ -276,8 +277,6 @@ void CALCSLANTWISECAPE(GrdStk& GRID, int16_t NGRID, int32_t NX, int32_t NY, std:
         std::copy(pick[chosen - 1]->begin(), pick[chosen - 1]->end(), out.begin());
         return kNoFailure;
     };
-    // into_slots holds the status as a number.
-    IERR = Status::from_number(
-        into_slots(GRID, NGRID, 1, [&](std::vector<float>& out) { return compute(out).number(); }));
+    IERR = into_slots(GRID, NGRID, 1, compute);
     trace("CALCSLANTWISECAPE END");
 }

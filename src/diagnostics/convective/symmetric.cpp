@@ -32,10 +32,10 @@ Status layer_pv(GrdStk& grid, int16_t slot, std::string_view pv_word, const C4& 
     SPCBLK.LVL2 = top;
     const int16_t count = grid.count;
     grid.count = slot;
-    int32_t pv_status = 0; // CALCPV's, a number
-    CALCPV(grid, slot, pv_word, pv_status);
+    Status status;
+    CALCPV(grid, slot, pv_word, status);
     grid.count = count;
-    return Status::from_number(pv_status);
+    return status;
 }
 
 } // namespace
@@ -91,8 +91,6 @@ void CALCCSI(GrdStk& grid, int16_t ngrid, std::string_view word, Status& ierr) {
         }
         return kNoFailure;
     };
-    // into_slots holds the status as a number.
-    ierr = Status::from_number(
-        into_slots(grid, ngrid, 1, [&](std::vector<float>& out) { return compute(out).number(); }));
+    ierr = into_slots(grid, ngrid, 1, compute);
     trace("CALCCSI END");
 }

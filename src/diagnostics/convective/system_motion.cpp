@@ -346,12 +346,12 @@ Status compute(GrdStk& grid, int32_t nx, int32_t ny, int16_t& ngrid, int16_t fla
     std::vector<float> a(np), b(np);
     FieldFetcher fetch(nx, ny);
     SPCBLK.IFHR = static_cast<int16_t>(hour_a);
-    if (fetch(field, a.data()) != 0) {
+    if (fetch(field, a.data()) != kNoFailure) {
         show(" ****SYSTEM MOTION: " + field + " NOT FOUND AT THE CURRENT HOUR");
         return kSysmoNoFieldA;
     }
     SPCBLK.IFHR = static_cast<int16_t>(hour_b);
-    if (fetch(field, b.data()) != 0) {
+    if (fetch(field, b.data()) != kNoFailure) {
         show(" ****SYSTEM MOTION: " + field + " NOT FOUND AT THE NEXT HOUR");
         return kSysmoNoFieldB;
     }

@@ -56,7 +56,8 @@ void CALCWBZ(float* grid, int32_t slot, int32_t nx, int32_t ny, const C4&, int16
     }
     const std::size_t np = store.np;
     std::vector<float> zsfc(np, GMISS);
-    const bool terrain = fetch_stored_field("HGHT", C4(" SFC"), 0, zsfc.data(), nx, ny) == 0;
+    const bool terrain =
+        fetch_stored_field("HGHT", C4(" SFC"), 0, zsfc.data(), nx, ny) == kNoFailure;
 
     float* out = grid + static_cast<std::size_t>(slot - 1) * np;
     const auto n = static_cast<std::size_t>(store.size());

@@ -29,13 +29,13 @@ void corfidi_vector(const float* const winds[8], std::size_t np, float* u, float
 
 } // namespace nimbo
 
-void CALCCORFIDI(nimbo::GrdStk& stack, int16_t flag, int32_t& ierr) {
+void CALCCORFIDI(nimbo::GrdStk& stack, int16_t flag, nimbo::Status& ierr) {
     using namespace nimbo;
     trace("CALCCORFIDI START");
     const int t = stack.count;
     const int slots = flag == 1 ? 2 : 1;
     if (t < 1 || !stack.has_slot(t + slots - 1)) {
-        ierr = kTooFewGrids.number();
+        ierr = kTooFewGrids;
         trace("CALCCORFIDI END");
         return;
     }
@@ -44,19 +44,19 @@ void CALCCORFIDI(nimbo::GrdStk& stack, int16_t flag, int32_t& ierr) {
     std::array<const float*, 8> winds{};
     FieldFetcher fetch(stack.nx, stack.ny);
     const C4 kept = SPCBLK.LVL;
-    ierr = 0;
+    ierr = kNoFailure;
     int w = 0;
     for (const char* level : {" 850", " 700", " 500", " 300"}) {
         SPCBLK.LVL = C4(level);
         for (const char* name : {"UGRD", "VGRD"}) {
             float* g = block.data() + static_cast<std::size_t>(w) * np;
             winds[static_cast<std::size_t>(w++)] = g;
-            if (ierr == 0) ierr = fetch(name, g);
+            if (ierr == kNoFailure) ierr = fetch(name, g);
         }
     }
     SPCBLK.LVL = kept;
     std::vector<float> u(np, GMISS), v(np, GMISS);
-    if (ierr == 0) corfidi_vector(winds.data(), np, u.data(), v.data());
+    if (ierr == kNoFailure) corfidi_vector(winds.data(), np, u.data(), v.data());
     if (flag == 1) {
         std::copy(u.begin(), u.end(), stack.slot(t));
         std::copy(v.begin(), v.end(), stack.slot(t + 1));

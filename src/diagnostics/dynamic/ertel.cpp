@@ -296,8 +296,7 @@ ErtelResult Ertel::run(int32_t k, std::span<float> out, bool prune) {
     ErtelResult result;
     std::fill(out.begin(), out.end(), GMISS);
     if (k < 1 || k > n_ || n_ < 3 || nx_ < 3 || ny_ < 3) {
-        result.status =
-            k < 1 || k > n_ ? kErtelLevelNotInColumn.number() : kErtelGridTooSmall.number();
+        result.status = k < 1 || k > n_ ? kErtelLevelNotInColumn : kErtelGridTooSmall;
         return result;
     }
     floor_stability();
@@ -320,7 +319,7 @@ ErtelResult Ertel::run(int32_t k, std::span<float> out, bool prune) {
         if (sweeps == 0) {
             psi.clear();
             if (low || high) {
-                result.status = kErtelRelaxationMissing.number();
+                result.status = kErtelRelaxationMissing;
                 return result;
             }
         }
@@ -355,7 +354,7 @@ namespace {
 using nimbo::C4;
 using nimbo::C8;
 
-int32_t gather_column(const nimbo::ColumnLevels& levels, nimbo::ErtelColumn& c) {
+nimbo::Status gather_column(const nimbo::ColumnLevels& levels, nimbo::ErtelColumn& c) {
     const std::size_t np = c.points();
     nimbo::FieldFetcher fetch(c.nx, c.ny);
     for (int32_t k = 1; k <= levels.size(); ++k) {
@@ -364,26 +363,28 @@ int32_t gather_column(const nimbo::ColumnLevels& levels, nimbo::ErtelColumn& c) 
         c.pressure[static_cast<std::size_t>(k - 1)] =
             static_cast<float>(levels.values[static_cast<std::size_t>(k - 1)]);
         for (auto [name, grid] : {std::pair{"UGRD", &c.u}, {"VGRD", &c.v}, {"THTA", &c.theta}})
-            if (const int32_t st = fetch(name, grid->data() + at); st != 0) return st;
+            if (const nimbo::Status st = fetch(name, grid->data() + at); st != nimbo::kNoFailure)
+                return st;
         if (k == 1)
-            if (const int32_t st = fetch("HGHT", c.height.data()); st != 0) return st;
+            if (const nimbo::Status st = fetch("HGHT", c.height.data()); st != nimbo::kNoFailure)
+                return st;
     }
-    return 0;
+    return nimbo::kNoFailure;
 }
 
 } // namespace
 
-void CALCERPV(float* grid, int32_t nx, int32_t ny, int16_t ngrid, int32_t& ierr) {
+void CALCERPV(float* grid, int32_t nx, int32_t ny, int16_t ngrid, nimbo::Status& ierr) {
     using namespace nimbo;
     trace("CALCERPV START");
-    ierr = 0;
+    ierr = kNoFailure;
     const std::size_t np =
         static_cast<std::size_t>(std::max(nx, 0)) * static_cast<std::size_t>(std::max(ny, 0));
     const std::span<float> out(
         grid + static_cast<std::size_t>(std::max<int16_t>(ngrid, 1) - 1) * np, np);
     std::fill(out.begin(), out.end(), GMISS);
 
-    const auto finish = [&](int32_t status) {
+    const auto finish = [&](Status status) {
         ierr = status;
         trace("CALCERPV END");
     };
@@ -393,29 +394,28 @@ void CALCERPV(float* grid, int32_t nx, int32_t ny, int16_t ngrid, int32_t& ierr)
     std::vector<float> dmap(np), coriolis(np);
     Status st;
     field_routes().mpfltn(dmap, C8("DMAP"), st);
-    if (st != kNoFailure) return finish(st.number());
+    if (st != kNoFailure) return finish(st);
     field_routes().mpfltn(coriolis, C8("FFFF"), st);
-    if (st != kNoFailure) return finish(st.number());
+    if (st != kNoFailure) return finish(st);
 
     ColumnLevels levels;
-    if (const Status s = read_column_levels("CALCERPV", levels); s != kNoFailure)
-        return finish(s.number());
+    if (const Status s = read_column_levels("CALCERPV", levels); s != kNoFailure) return finish(s);
     RequestWordsGuard guard;
     const int32_t k = levels.find(guard.level());
     if (k == 0) {
         runlog::line("CALCERPV: LEVEL NOT IN COLUMN");
-        return finish(kErtelLevelNotInColumn.number());
+        return finish(kErtelLevelNotInColumn);
     }
     if (nx < 3 || ny < 3) {
         runlog::line("CALCERPV: GRID TOO SMALL");
-        return finish(kErtelGridTooSmall.number());
+        return finish(kErtelGridTooSmall);
     }
     column.allocate(nx, ny, levels.size());
     column.dmap = std::move(dmap);
     column.coriolis = std::move(coriolis);
-    if (const int32_t s = gather_column(levels, column); s != 0) return finish(s);
+    if (const Status s = gather_column(levels, column); s != kNoFailure) return finish(s);
     const ErtelResult r = ertel_potential_vorticity(column, k, out);
-    if (r.status == kErtelRelaxationMissing.number())
+    if (r.status == kErtelRelaxationMissing)
         runlog::line("CALCERPV: MISSING VALUES IN THE RELAXED LAYER");
     finish(r.status);
 }

@@ -64,8 +64,9 @@ struct ErtelColumn {
 };
 
 struct ErtelResult {
-    int32_t status = 0;      // 0, kErtelRelaxationMissing; kErtelLevelNotInColumn for k outside
-                             // 1..N, kErtelGridTooSmall below 3 levels or 3 points a side
+    // kNoFailure, kErtelRelaxationMissing; kErtelLevelNotInColumn for k
+    // outside 1..N, kErtelGridTooSmall below 3 levels or 3 points a side.
+    Status status;
     int32_t relaxations = 0; // layer streamfunctions relaxed
     int32_t sweeps = 0;      // the most sweeps one of them took
 };
@@ -87,8 +88,9 @@ ErtelResult ertel_potential_vorticity(ErtelColumn& column, int32_t k, std::span<
 // "DMAP" and "FFFF", reads the column from CURRLEV.DSP, and fetches "UGRD",
 // "VGRD" and "THTA" at every column level and "HGHT" at the lowest, at the
 // current hour; the request's words are back as they were on return. On
-// every failure the slot holds 9.9E31. IERR: 0; 1 level list unreadable;
-// 2 fewer than 5 column levels; 3 the request's level is not a column
-// level; 4 a needed relaxation meets a missing value; 5 NX or NY below 3;
+// every failure the slot holds 9.9E31. IERR: kNoFailure;
+// kLevelListUnreadable; kTooFewLevels below 5 column levels;
+// kErtelLevelNotInColumn; kErtelRelaxationMissing when a needed relaxation
+// meets a missing value; kErtelGridTooSmall for NX or NY below 3;
 // otherwise the status of the fetch that failed.
-void CALCERPV(float* grid, int32_t nx, int32_t ny, int16_t ngrid, int32_t& ierr);
+void CALCERPV(float* grid, int32_t nx, int32_t ny, int16_t ngrid, nimbo::Status& ierr);

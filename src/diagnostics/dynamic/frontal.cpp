@@ -93,29 +93,30 @@ void frontal_advection(const float* theta, const float* z, const float* dmap, co
 
 using namespace nimbo;
 
-void FRNTZONE(GrdStk& stack, int32_t& ierr) {
+void FRNTZONE(GrdStk& stack, nimbo::Status& ierr) {
     trace("FRNTZONE START");
     const int32_t nx = stack.nx, ny = stack.ny;
     ierr = into_top_slots(stack, 1, [&](std::vector<float>& out) {
         std::vector<float> dmap(out.size()), theta_w(out.size());
-        if (const int32_t st = fetch_map_field("DMAP", dmap); st != 0) return st;
-        if (const int32_t st = fetch_thetae(4, theta_w.data(), nx, ny); st != 0) return st;
+        if (const Status st = fetch_map_field("DMAP", dmap); st != kNoFailure) return st;
+        if (const Status st = fetch_thetae(4, theta_w.data(), nx, ny); st != kNoFailure) return st;
         frontal_zone(theta_w.data(), dmap.data(), nx, ny, out.data());
-        return 0;
+        return kNoFailure;
     });
     trace("FRNTZONE END");
 }
 
-void FRNTADVCT(GrdStk& stack, int16_t flag, int32_t& ierr) {
+void FRNTADVCT(GrdStk& stack, int16_t flag, nimbo::Status& ierr) {
     trace((ListLine("FRNTADVCT START ") << flag).str());
     const int32_t nx = stack.nx, ny = stack.ny;
     ierr = into_top_slots(stack, 1, [&](std::vector<float>& out) {
         HeightAndTheta in;
-        if (const int32_t st = fetch_height_and_theta(flag == 1 ? 2 : 4, nx, ny, in); st != 0)
+        if (const Status st = fetch_height_and_theta(flag == 1 ? 2 : 4, nx, ny, in);
+            st != kNoFailure)
             return st;
         frontal_advection(in.theta.data(), in.z.data(), in.dmap.data(), in.f.data(), nx, ny,
                           out.data());
-        return 0;
+        return kNoFailure;
     });
     trace("FRNTADVCT END");
 }

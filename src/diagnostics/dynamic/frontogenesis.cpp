@@ -105,12 +105,12 @@ void vertical_derivative(const ColumnLevels& column, int32_t k,
 
 void frontogenesis_word(const std::string& routine, Frontogenesis kind, const float* u,
                         const float* v, float* result, int32_t nx, int32_t ny, int16_t flag,
-                        int32_t& ierr) {
+                        nimbo::Status& ierr) {
     trace(routine + " START");
-    ierr = 0;
+    ierr = kNoFailure;
     const std::size_t np = static_cast<std::size_t>(std::max(nx, 0)) * std::max(ny, 0);
     std::vector<float> out(np, GMISS);
-    const auto finish = [&](int32_t status) {
+    const auto finish = [&](Status status) {
         ierr = status;
         std::copy(out.begin(), out.end(), result);
         trace(routine + " END");
@@ -120,18 +120,18 @@ void frontogenesis_word(const std::string& routine, Frontogenesis kind, const fl
     in.nx = nx;
     in.ny = ny;
     std::vector<float> dmap(np), omega(np), theta_p(np);
-    if (const int32_t st = fetch_map_field("DMAP", dmap); st != 0) return finish(st);
+    if (const Status st = fetch_map_field("DMAP", dmap); st != kNoFailure) return finish(st);
 
     ColumnLevels column;
     // Only the scalar routine logs the level count.
     const Status read = read_column_levels("GETPARCEL", column, 5, kind == Frontogenesis::kScalar);
     if (read == kTooFewLevels) runlog::line(routine + ": FEWER THAN 5 LEVELS");
-    if (read != kNoFailure) return finish(read.number());
+    if (read != kNoFailure) return finish(read);
     const RequestWordsGuard guard;
     const int32_t k = column.find(guard.level());
     if (k == 0) {
         runlog::line(routine + ": LEVEL NOT IN COLUMN");
-        return finish(kFrontogenesisLevelNotInColumn.number());
+        return finish(kFrontogenesisLevelNotInColumn);
     }
 
     const int32_t n = column.size();
@@ -141,10 +141,10 @@ void frontogenesis_word(const std::string& routine, Frontogenesis kind, const fl
         request_single_level(column.codes[static_cast<std::size_t>(m - 1)]);
         std::vector<float>& plane = theta[m];
         plane.resize(np);
-        if (const int32_t st = fetch("THTA", plane.data()); st != 0) return finish(st);
+        if (const Status st = fetch("THTA", plane.data()); st != kNoFailure) return finish(st);
     }
     request_single_level(column.codes[static_cast<std::size_t>(k - 1)]);
-    if (const int32_t st = fetch("OMEG", omega.data()); st != 0) return finish(st);
+    if (const Status st = fetch("OMEG", omega.data()); st != kNoFailure) return finish(st);
     vertical_derivative(column, k, theta, theta_p);
 
     in.u = u;
@@ -154,19 +154,19 @@ void frontogenesis_word(const std::string& routine, Frontogenesis kind, const fl
     in.omega = omega.data();
     in.dmap = dmap.data();
     frontogenesis(in, kind, flag, out.data());
-    finish(0);
+    finish(kNoFailure);
 }
 
 } // namespace
 
 void CALCROTFRNTG(const float* u, const float* v, float* result, int32_t nx, int32_t ny,
-                  int16_t flag, int32_t& ierr) {
+                  int16_t flag, nimbo::Status& ierr) {
     frontogenesis_word("CALCROTFRNTG", Frontogenesis::kRotational, u, v, result, nx, ny, flag,
                        ierr);
 }
 
 void CALCESCALARFRNTG(const float* u, const float* v, float* result, int32_t nx, int32_t ny,
-                      int16_t flag, int32_t& ierr) {
+                      int16_t flag, nimbo::Status& ierr) {
     frontogenesis_word("CALCESCALARFRNTG", Frontogenesis::kScalar, u, v, result, nx, ny, flag,
                        ierr);
 }

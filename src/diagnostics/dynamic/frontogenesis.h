@@ -59,11 +59,12 @@ void frontogenesis(const FrontogenesisInput& in, Frontogenesis kind, int16_t fla
 // "THTA" at the level and its neighbours in it (the level and the one
 // above at the bottom, the level and the one below at the top), "OMEG"
 // (hPa/s, as field evaluation delivers it) and "DMAP"; the request's words
-// are back as they were on return. IERR: 0; 1 level list unreadable; 2
-// fewer than 5 column levels; 3 the request's level is not a column level;
+// are back as they were on return. IERR: kNoFailure;
+// kLevelListUnreadable; kTooFewLevels below 5 column levels;
+// kFrontogenesisLevelNotInColumn;
 // otherwise the status of the fetch that failed. RESULT is 9.9E31 on a
 // failure.
 void CALCROTFRNTG(const float* u, const float* v, float* result, int32_t nx, int32_t ny,
-                  int16_t flag, int32_t& ierr);
+                  int16_t flag, nimbo::Status& ierr);
 void CALCESCALARFRNTG(const float* u, const float* v, float* result, int32_t nx, int32_t ny,
-                      int16_t flag, int32_t& ierr);
+                      int16_t flag, nimbo::Status& ierr);

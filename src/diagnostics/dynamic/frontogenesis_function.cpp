@@ -48,15 +48,16 @@ void frontogenesis_function(const float* u, const float* v, const float* theta, 
 
 } // namespace nimbo
 
-void CALCFRTG(const float* u, const float* v, float* out, int32_t nx, int32_t ny, int32_t& ierr) {
+void CALCFRTG(const float* u, const float* v, float* out, int32_t nx, int32_t ny,
+              nimbo::Status& ierr) {
     using namespace nimbo;
     trace("CALCFRTG START");
     const std::size_t np =
         static_cast<std::size_t>(std::max(nx, 0)) * static_cast<std::size_t>(std::max(ny, 0));
     std::vector<float> theta(np), dmap(np);
     ierr = FieldFetcher(nx, ny)("THTA", theta.data());
-    if (ierr == 0) ierr = fetch_map_field("DMAP", dmap);
-    if (ierr == 0)
+    if (ierr == kNoFailure) ierr = fetch_map_field("DMAP", dmap);
+    if (ierr == kNoFailure)
         frontogenesis_function(u, v, theta.data(), dmap.data(), nx, ny, out);
     else
         std::fill_n(out, np, GMISS);

@@ -20,6 +20,8 @@
 // itself or through a difference, is 9.9E31.
 #pragma once
 
+#include "core/console/statuses.h"
+
 #include <cstdint>
 
 namespace nimbo {
@@ -37,7 +39,8 @@ void frontogenesis_function(const float* u, const float* v, const float* theta, 
 
 // "FRTG": the frontogenesis function of the wind (U, V) at the request's
 // level into OUT (the executor passes the lower slot of the wind as U and
-// as OUT, and lowers the count by one on status 0). Reads "THTA" at the
-// level and "DMAP". IERR 0, or the status of the first fetch that failed
+// as OUT, and lowers the count by one on kNoFailure). Reads "THTA" at the
+// level and "DMAP". IERR kNoFailure, or the status of the first fetch that failed
 // with 9.9E31 in OUT.
-void CALCFRTG(const float* u, const float* v, float* out, int32_t nx, int32_t ny, int32_t& ierr);
+void CALCFRTG(const float* u, const float* v, float* out, int32_t nx, int32_t ny,
+              nimbo::Status& ierr);

@@ -49,21 +49,20 @@ std::vector<float> front_product(const std::vector<float>& t, const float* u, co
 
 } // namespace
 
-void CALCCOLDFNTSALOFT(GrdStk& grid, int16_t ngrid, std::string_view word, int32_t& ierr) {
+void CALCCOLDFNTSALOFT(GrdStk& grid, int16_t ngrid, std::string_view word, nimbo::Status& ierr) {
     trace("CALCCOLDFNTSALOFT START");
     const RequestWordsGuard words;
     SNDDBG = false;
     const std::string w = C8(word).trimmed().substr(0, 3);
     const int32_t nx = grid.nx, ny = grid.ny;
-    ierr = into_slots(grid, ngrid, 1, [&](std::vector<float>& out) -> int32_t {
+    ierr = into_slots(grid, ngrid, 1, [&](std::vector<float>& out) -> Status {
         const std::size_t np = out.size();
         std::vector<float> dmap(np);
-        if (const int32_t st = fetch_map_field("DMAP", dmap)) return st;
+        if (const Status st = fetch_map_field("DMAP", dmap); st != kNoFailure) return st;
         ColumnLevels column;
-        if (const Status st = read_shown_levels("CALCWBZ", column); st != kNoFailure)
-            return st.number();
+        if (const Status st = read_shown_levels("CALCWBZ", column); st != kNoFailure) return st;
         const bool cold = w == "CFA";
-        if (!cold && w != "WFA") return 0;
+        if (!cold && w != "WFA") return kNoFailure;
 
         FieldFetcher fetch(nx, ny);
         std::vector<FrontLevel> used;
@@ -73,13 +72,14 @@ void CALCCOLDFNTSALOFT(GrdStk& grid, int16_t ngrid, std::string_view word, int32
             request_single_level(column.codes[static_cast<std::size_t>(k)]);
             FrontLevel level;
             level.pres.resize(np);
-            if (fetch("PRES", level.pres.data()) != 0 || fetch("TEMP", t.data()) != 0 ||
-                fetch("UGRD", u.data()) != 0 || fetch("VGRD", v.data()) != 0)
+            if (fetch("PRES", level.pres.data()) != kNoFailure ||
+                fetch("TEMP", t.data()) != kNoFailure || fetch("UGRD", u.data()) != kNoFailure ||
+                fetch("VGRD", v.data()) != kNoFailure)
                 continue;
             level.f = front_product(t, u.data(), v.data(), dmap, nx, ny);
             used.push_back(std::move(level));
         }
-        if (used.size() < 2) return kFrontsAloftTooFewLevels.number();
+        if (used.size() < 2) return kFrontsAloftTooFewLevels;
 
         for (std::size_t q = 0; q < np; ++q) {
             const float lowest = used[0].pres[q];
@@ -99,7 +99,7 @@ void CALCCOLDFNTSALOFT(GrdStk& grid, int16_t ngrid, std::string_view word, int32
                 }
             }
         }
-        return 0;
+        return kNoFailure;
     });
     trace("CALCCOLDFNTSALOFT END");
 }

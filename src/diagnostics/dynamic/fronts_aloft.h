@@ -22,8 +22,9 @@
 // count). Logs "CALCWBZ: LEVEL = " with each ordered level. A level whose
 // "PRES", "TEMP", "UGRD" or "VGRD" cannot be fetched is left out; a word
 // other than "CFA" or "WFA" computes nothing and leaves 9.9E31. The
-// request's words are back as they were. IERR: 0; 1 when the level list
-// cannot be read (its line in text row 0 and the log);
-// kFrontsAloftTooFewLevels; 11 when slot NGRID does not exist; else the
+// request's words are back as they were. IERR: kNoFailure;
+// kLevelListUnreadable (its line in text row 0 and the log);
+// kFrontsAloftTooFewLevels; kTooFewGrids when slot NGRID does not exist; else the
 // status of the "DMAP" fetch. On a failure the slot holds 9.9E31.
-void CALCCOLDFNTSALOFT(nimbo::GrdStk& grid, int16_t ngrid, std::string_view word, int32_t& ierr);
+void CALCCOLDFNTSALOFT(nimbo::GrdStk& grid, int16_t ngrid, std::string_view word,
+                       nimbo::Status& ierr);

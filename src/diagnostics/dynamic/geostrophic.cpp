@@ -40,10 +40,10 @@ void geostrophic_wind(const float* z, const float* dint, const float* f, int32_t
 } // namespace nimbo
 
 void WGEOSX(nimbo::GrdStk& stack, const float* dint, const float* f, int16_t i1, int16_t i2,
-            int16_t j1, int16_t j2, int32_t& ierr) {
+            int16_t j1, int16_t j2, nimbo::Status& ierr) {
     using namespace nimbo;
     trace("wgeosx start");
-    ierr = kNoRoomOnStack.number();
+    ierr = kNoRoomOnStack;
     const int n = stack.count;
     if (n >= 1 && stack.has_slot(n + 2)) {
         const std::size_t np = stack.points();
@@ -56,7 +56,7 @@ void WGEOSX(nimbo::GrdStk& stack, const float* dint, const float* f, int16_t i1,
         WRKNAM.set(n, "UGEO");
         WRKNAM.set(n + 1, "VGEO");
         stack.count = static_cast<int16_t>(n + 1);
-        ierr = 0;
+        ierr = kNoFailure;
     }
     trace("wgeosx end");
 }

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 
+#include "core/console/statuses.h"
 #include "core/grid/gridstack.h"
 
 namespace nimbo {
@@ -33,21 +34,22 @@ void geostrophic_wind(const float* z, const float* dint, const float* f, int32_t
 // The geostrophic wind of the height in the top slot N of the stack: ug
 // replaces it, vg goes into slot N+1, dZ/dx into the scratch slot N+2; the
 // slots are named "UGEO" and "VGEO" and the count becomes N+1. DINT and F
-// may lie in the stack's scratch slots above N+2. IERR 0, or 99 with
-// nothing changed when the stack is empty or has no slot N+2.
+// may lie in the stack's scratch slots above N+2. IERR kNoFailure, or
+// kNoRoomOnStack with nothing changed when the stack is empty or has no
+// slot N+2.
 void WGEOSX(nimbo::GrdStk& stack, const float* dint, const float* f, int16_t i1, int16_t i2,
-            int16_t j1, int16_t j2, int32_t& ierr);
+            int16_t j1, int16_t j2, nimbo::Status& ierr);
 
 // "ISAL" and "INAD": the executor has raised the count to T; the wind goes
-// into slots T and T+1 and the count becomes T+1 ("ISAL" names them
-// "UGEO", "VGEO"). They read the request's hour h1 and the next hour h2 of
-// the file's hour table, "DMAP" and "FFFF", and at the request's level
-// "HGHT" (or "PSYM" where there is none) at both hours (ISAL) or "UGRD"
-// and "VGRD" at both hours (INAD). The request's words are back as they
-// were on return. IERR: 0; 1 with the stack unchanged when the file has
+// into slots T and T+1 and the count becomes T+1 ("ISAL" names them "UGEO",
+// "VGEO"). They read the request's hour h1 and the next hour h2 of the
+// file's hour table, "DMAP" and "FFFF", and at the request's level "HGHT"
+// (or "PSYM" where there is none) at both hours (ISAL) or "UGRD" and "VGRD"
+// at both hours (INAD). The request's words are back as they were on return.
+// IERR: kNoFailure; kNoSecondHour with the stack unchanged when the file has
 // one hour, or the request's hour is its last or not one of its hours (a
-// message in text row 2 and the log); 11 when slot T+1 does not exist;
-// otherwise the status of the fetch that failed, with 9.9E31 in slots T
-// and T+1 and the count T.
-void CALCISAL(nimbo::GrdStk& stack, int32_t& ierr);
-void CALCINAD(nimbo::GrdStk& stack, int32_t& ierr);
+// message in text row 2 and the log); kTooFewGrids when slot T+1 does not
+// exist; otherwise the status of the fetch that failed, with 9.9E31 in slots
+// T and T+1 and the count T.
+void CALCISAL(nimbo::GrdStk& stack, nimbo::Status& ierr);
+void CALCINAD(nimbo::GrdStk& stack, nimbo::Status& ierr);

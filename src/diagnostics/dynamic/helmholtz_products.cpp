@@ -260,19 +260,19 @@ HelmholtzPartition helmholtz_on_stack(GrdStk& stack, int16_t flag, CentreSpacing
 
 } // namespace nimbo
 
-void CALCSTRMFUNC_VELPOT(nimbo::GrdStk& stack, int16_t iflag, int32_t& status) {
+void CALCSTRMFUNC_VELPOT(nimbo::GrdStk& stack, int16_t iflag, nimbo::Status& status) {
     using namespace nimbo;
-    status = 0;
+    status = kNoFailure;
     const int16_t n = stack.count;
     if (TRCFLG) trace(ListLine("CALCSTRMFUNC-VELPOT START - IFLAG,ISTUF = ") << iflag << n);
     if (n < 2 || !stack.has_slot(n)) {
-        status = kTooFewGrids.number();
+        status = kTooFewGrids;
         return;
     }
     const std::size_t np = stack.points();
     float* su = stack.slot(n - 1);
     float* sv = stack.slot(n);
-    const auto refuse = [&](int32_t code, const char* reason) {
+    const auto refuse = [&](Status code, const char* reason) {
         std::fill(su, su + np, GMISS);
         std::fill(sv, sv + np, GMISS);
         stack.count = helmholtz_is_pair(iflag) ? n : static_cast<int16_t>(n - 1);
@@ -283,11 +283,11 @@ void CALCSTRMFUNC_VELPOT(nimbo::GrdStk& stack, int16_t iflag, int32_t& status) {
     const auto missing = [](float x) { return is_absent(x); };
     CentreSpacing spacing;
     if (stack.nx < 4 || stack.ny < 4)
-        refuse(kGridTooSmall.number(), "STRMFNC/VELPOT: GRID TOO SMALL");
+        refuse(kGridTooSmall, "STRMFNC/VELPOT: GRID TOO SMALL");
     else if (std::any_of(su, su + np, missing) || std::any_of(sv, sv + np, missing))
-        refuse(kWindHasMissingPoints.number(), "STRMFNC/VELPOT: WIND HAS MISSING POINTS");
+        refuse(kWindHasMissingPoints, "STRMFNC/VELPOT: WIND HAS MISSING POINTS");
     else if (!map_centre_spacing(stack.nx, stack.ny, spacing))
-        refuse(kNoGridSpacing.number(), "STRMFNC/VELPOT: NO GRID SPACING");
+        refuse(kNoGridSpacing, "STRMFNC/VELPOT: NO GRID SPACING");
     else
         helmholtz_on_stack(stack, iflag, spacing);
     trace("CALCSTRMFUNC-VELPOT END");

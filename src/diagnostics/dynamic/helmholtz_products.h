@@ -67,11 +67,12 @@ HelmholtzPartition helmholtz_on_stack(GrdStk& stack, int16_t flag, CentreSpacing
 
 // The stack word of the 36 products, on the display grid: the wind in slots
 // N-1 and N becomes the product as helmholtz_on_stack says, at the spacings
-// of the map fields. Status 0; kTooFewGrids with fewer than two grids stacked
+// of the map fields. Status kNoFailure; kTooFewGrids with fewer than two grids stacked
 // (nothing changes); otherwise both slots become 9.9E31, the count is what
 // the product would leave, a log line gives the reason and the status is
-// 1 ("STRMFNC/VELPOT: WIND HAS MISSING POINTS") when a wind value is 1.0E25
-// or more in size or not a number, 2 ("STRMFNC/VELPOT: GRID TOO SMALL")
-// when NX or NY is below 4, 3 ("STRMFNC/VELPOT: NO GRID SPACING") when the
-// map fields give no spacing.
-void CALCSTRMFUNC_VELPOT(nimbo::GrdStk& stack, int16_t iflag, int32_t& status);
+// kWindHasMissingPoints ("STRMFNC/VELPOT: WIND HAS MISSING POINTS") when a
+// wind value is 1.0E25 or more in size or not a number, kGridTooSmall
+// ("STRMFNC/VELPOT: GRID TOO SMALL") when NX or NY is below 4,
+// kNoGridSpacing ("STRMFNC/VELPOT: NO GRID SPACING") when the map fields
+// give no spacing.
+void CALCSTRMFUNC_VELPOT(nimbo::GrdStk& stack, int16_t iflag, nimbo::Status& status);

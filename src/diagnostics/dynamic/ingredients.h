@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/console/statuses.h"
 #include "core/format/fixed_text.h"
 
 namespace nimbo {
@@ -18,8 +19,8 @@ class FieldFetcher {
   public:
     FieldFetcher(int32_t nx, int32_t ny);
     // The field into `out` (NX by NY values, untouched on failure); the
-    // fetch's status (0 delivered).
-    int32_t operator()(std::string_view name, float* out);
+    // fetch's status (kNoFailure delivered).
+    Status operator()(std::string_view name, float* out);
 
   private:
     int32_t nx_, ny_;
@@ -29,20 +30,20 @@ class FieldFetcher {
 // A moist potential temperature of the request's level through THETAE
 // (mode 2 saturated equivalent, 4 wet-bulb potential temperature) into
 // `out` (NX by NY values, untouched on failure); its status.
-int32_t fetch_thetae(int16_t mode, float* out, int32_t nx, int32_t ny);
+Status fetch_thetae(int16_t mode, float* out, int32_t nx, int32_t ny);
 
 // What the geostrophic diagnostics of a moist potential temperature read
 // at the request's level, NX by NY planes: "DMAP", "FFFF", THETAE of
 // `mode`, "HGHT", fetched in that order. The status of the first fetch
-// that failed (0 when all were delivered).
+// that failed (kNoFailure when all were delivered).
 struct HeightAndTheta {
     std::vector<float> dmap, f, theta, z;
 };
-int32_t fetch_height_and_theta(int16_t mode, int32_t nx, int32_t ny, HeightAndTheta& in);
+Status fetch_height_and_theta(int16_t mode, int32_t nx, int32_t ny, HeightAndTheta& in);
 
 // The map field ("DMAP", "FFFF", ...) of the display grid into `out`
-// (MPFLTN); its status (0 delivered).
-int32_t fetch_map_field(std::string_view name, std::span<float> out);
+// (MPFLTN); its status (kNoFailure delivered).
+Status fetch_map_field(std::string_view name, std::span<float> out);
 
 // Fields of one level of a column at an hour, NX by NY values into `out`;
 // on failure `out` is 9.9E31 throughout and the status is returned.
@@ -54,12 +55,12 @@ int32_t fetch_map_field(std::string_view name, std::span<float> out);
 //   - fetch_moisture: a moisture field (MIXR: stored, else made from the
 //     level's humidity).
 // SPCBLK's level word is left at `level`.
-int32_t fetch_level_field(std::string_view name, const C4& level, int16_t hour, float* out,
+Status fetch_level_field(std::string_view name, const C4& level, int16_t hour, float* out,
+                         int32_t nx, int32_t ny);
+Status fetch_stored_field(std::string_view name, const C4& level, int16_t hour, float* out,
                           int32_t nx, int32_t ny);
-int32_t fetch_stored_field(std::string_view name, const C4& level, int16_t hour, float* out,
-                           int32_t nx, int32_t ny);
-int32_t fetch_theta(const C4& level, int16_t hour, float* out, int32_t nx, int32_t ny);
-int32_t fetch_moisture(std::string_view name, const C4& level, int16_t hour, float* out, int32_t nx,
-                       int32_t ny);
+Status fetch_theta(const C4& level, int16_t hour, float* out, int32_t nx, int32_t ny);
+Status fetch_moisture(std::string_view name, const C4& level, int16_t hour, float* out, int32_t nx,
+                      int32_t ny);
 
 } // namespace nimbo

@@ -89,8 +89,8 @@ class IsentropicWalk {
           np_(static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny)),
           target_(static_cast<float>(target)), target_text_(target) {}
 
-    // The walk; its refusal code (0 done).
-    int16_t run();
+    // The walk; its refusal (kNoFailure done).
+    nimbo::Status run();
 
     std::vector<float> ps, u, v, mixr, mont;
     bool heights = true; // the Montgomery step is on
@@ -123,7 +123,7 @@ void IsentropicWalk::progress(const C4& code, int32_t percent) const {
 
 void IsentropicWalk::montgomery(WalkLevel& l) {
     std::vector<float> z(np_);
-    if (nimbo::fetch_level_field("HGHT", l.code, hour_, z.data(), nx_, ny_) != 0) {
+    if (nimbo::fetch_level_field("HGHT", l.code, hour_, z.data(), nx_, ny_) != nimbo::kNoFailure) {
         heights = false;
         return;
     }
@@ -139,14 +139,15 @@ bool IsentropicWalk::load(std::size_t k, WalkLevel& l, const WalkLevel* below) {
     l.code = levels_[k];
     if (thetas_[k].empty()) {
         thetas_[k].resize(np_);
-        if (nimbo::fetch_theta(l.code, hour_, thetas_[k].data(), nx_, ny_) != 0) {
+        if (nimbo::fetch_theta(l.code, hour_, thetas_[k].data(), nx_, ny_) != nimbo::kNoFailure) {
             thetas_[k].clear();
             return false;
         }
     }
     l.theta = thetas_[k];
     l.p.resize(np_);
-    if (nimbo::fetch_level_field("PRES", l.code, hour_, l.p.data(), nx_, ny_) != 0 ||
+    if (nimbo::fetch_level_field("PRES", l.code, hour_, l.p.data(), nx_, ny_) !=
+            nimbo::kNoFailure ||
         is_absent(l.p.front()) || !(l.p.front() > 0.0f))
         return false;
     l.pi = std::pow(l.p.front(), kKappa);
@@ -157,12 +158,12 @@ bool IsentropicWalk::load(std::size_t k, WalkLevel& l, const WalkLevel* below) {
     for (const auto& f : fields) {
         std::vector<float>& g = l.*f.field;
         g.resize(np_);
-        const int32_t status =
+        const nimbo::Status status =
             f.field == &WalkLevel::mixr
                 ? nimbo::fetch_moisture(f.name, l.code, hour_, g.data(), nx_, ny_)
                 : nimbo::fetch_level_field(f.name, l.code, hour_, g.data(), nx_, ny_);
         // The level below stands in for a field the level lacks.
-        if (status != 0 && below != nullptr) g = below->*f.field;
+        if (status != nimbo::kNoFailure && below != nullptr) g = below->*f.field;
     }
     if (heights) montgomery(l);
     return true;
@@ -230,7 +231,7 @@ bool IsentropicWalk::pass(WalkLevel& lower, WalkLevel& upper, bool first, bool l
     return true;
 }
 
-int16_t IsentropicWalk::run() {
+nimbo::Status IsentropicWalk::run() {
     for (auto* g : {&ps, &u, &v, &mixr, &mont})
         g->assign(np_, 0.0f);
     pistar_.assign(np_, 0.0f);
@@ -238,10 +239,12 @@ int16_t IsentropicWalk::run() {
     // The bottom pressure: the lowest level's, else the second's with
     // 1050 hPa as the reference below which the wind is not extrapolated.
     pbot_.resize(np_);
-    if (nimbo::fetch_level_field("PRES", levels_[0], hour_, pbot_.data(), nx_, ny_) != 0 ||
+    if (nimbo::fetch_level_field("PRES", levels_[0], hour_, pbot_.data(), nx_, ny_) !=
+            nimbo::kNoFailure ||
         is_absent(pbot_.front())) {
         bottom_from_second_ = true;
-        if (nimbo::fetch_level_field("PRES", levels_[1], hour_, pbot_.data(), nx_, ny_) != 0 ||
+        if (nimbo::fetch_level_field("PRES", levels_[1], hour_, pbot_.data(), nx_, ny_) !=
+                nimbo::kNoFailure ||
             is_absent(pbot_.front())) {
             runlog::line(" PROCESSING TERMINATED - BOTTOM PRESSURE MISSING");
             return nimbo::kBottomPressureMissing;
@@ -269,7 +272,8 @@ int16_t IsentropicWalk::run() {
             // surface is warmer than the target at the level above it.
             if (thetas_[k + 1].empty()) {
                 thetas_[k + 1].resize(np_);
-                if (nimbo::fetch_theta(levels_[k + 1], hour_, thetas_[k + 1].data(), nx_, ny_) != 0)
+                if (nimbo::fetch_theta(levels_[k + 1], hour_, thetas_[k + 1].data(), nx_, ny_) !=
+                    nimbo::kNoFailure)
                     std::fill(thetas_[k + 1].begin(), thetas_[k + 1].end(), GMISS);
             }
             const std::vector<float>& next = thetas_[k + 1];
@@ -298,13 +302,13 @@ int16_t IsentropicWalk::run() {
         if (pass(lower, upper, first, !read || k == top)) break;
         first = false;
     }
-    return 0;
+    return nimbo::kNoFailure;
 }
 
 // The column of the open file read for the surface `theta`, with the
 // lines that say which surface is made; false (kNoIsentropicData, with its
 // messages) when the column cannot be read.
-bool start_surface(const C3& theta, nimbo::ColumnLevels& column, int16_t& error) {
+bool start_surface(const C3& theta, nimbo::ColumnLevels& column, nimbo::Status& error) {
     std::string failure;
     if (nimbo::read_column_levels("MAKTHT", column, 0, true, &failure) != nimbo::kNoFailure) {
         WTVLMLN(1, failure);
@@ -321,7 +325,7 @@ bool start_surface(const C3& theta, nimbo::ColumnLevels& column, int16_t& error)
 // The walk of the column to the surface `target`; nothing (with the
 // refusal in `error`) when it cannot be walked.
 std::optional<IsentropicWalk> walk_to(const nimbo::ColumnLevels& column, int32_t target,
-                                      int16_t hour, int32_t nx, int32_t ny, int16_t& error) {
+                                      int16_t hour, int32_t nx, int32_t ny, nimbo::Status& error) {
     using namespace nimbo;
     const std::size_t np = static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny);
     // The column: the lowest level, and every level above it that gives a
@@ -336,7 +340,8 @@ std::optional<IsentropicWalk> walk_to(const nimbo::ColumnLevels& column, int32_t
         const FetchOnly fetch_only;
         for (int32_t k = 1; k < column.size(); ++k) {
             std::vector<float> th(np);
-            if (fetch_theta(column.codes[k], hour, th.data(), nx, ny) != 0) continue;
+            if (fetch_theta(column.codes[k], hour, th.data(), nx, ny) != nimbo::kNoFailure)
+                continue;
             used.push_back(column.codes[k]);
             thetas.push_back(std::move(th));
         }
@@ -358,7 +363,7 @@ std::optional<IsentropicWalk> walk_to(const nimbo::ColumnLevels& column, int32_t
     std::optional<IsentropicWalk> walk;
     walk.emplace(std::move(used), std::move(thetas), hour, nx, ny, target);
     error = walk->run();
-    if (error != 0) walk.reset();
+    if (error != nimbo::kNoFailure) walk.reset();
     return walk;
 }
 
@@ -382,7 +387,7 @@ float surface_value(const std::string& wanted, const IsentropicWalk& walk, std::
 // The surface of `theta` outside the range the walk serves: the line and
 // 9.9E31 in each plane. True when refused.
 bool out_of_range(int32_t target, std::initializer_list<float*> planes, std::size_t np,
-                  int16_t& error) {
+                  nimbo::Status& error) {
     if (target >= kThetaLow && target <= kThetaHigh) return false;
     runlog::line(" THETA OUT OF RANGE");
     for (float* out : planes)
@@ -394,10 +399,10 @@ bool out_of_range(int32_t target, std::initializer_list<float*> planes, std::siz
 } // namespace
 
 void MAKTHT(const C10& name, float* grid, int32_t slot, const C3& theta, int16_t hour, int32_t nx,
-            int32_t ny, int16_t& error) {
+            int32_t ny, nimbo::Status& error) {
     using namespace nimbo;
     trace("maktht start");
-    error = 0;
+    error = nimbo::kNoFailure;
     const std::string wanted = name.trimmed();
     if (!isentropic_name(wanted) || nx < 1 || ny < 1) return;
     const std::size_t np = static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny);
@@ -430,10 +435,10 @@ void MAKTHT(const C10& name, float* grid, int32_t slot, const C3& theta, int16_t
     trace("maktht end");
 }
 
-int16_t nimbo::isentropic_winds(const C3& theta, int16_t hour, int32_t nx, int32_t ny, float* pres,
-                                float* u, float* v) {
+nimbo::Status nimbo::isentropic_winds(const C3& theta, int16_t hour, int32_t nx, int32_t ny,
+                                      float* pres, float* u, float* v) {
     trace("maktht start");
-    int16_t error = 0;
+    Status error;
     if (nx < 1 || ny < 1) return error;
     const std::size_t np = static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny);
     const RequestWordsGuard guard;

@@ -40,10 +40,10 @@ int32_t layer_theta(const C4& code) {
 } // namespace
 
 void CALCIPV(float* grid, int32_t nx, int32_t ny, int16_t ngrid, const C4& bottom, const C4& top,
-             const C8& word, int32_t& status) {
+             const C8& word, nimbo::Status& status) {
     using namespace nimbo;
     trace("calcipv start");
-    status = 0;
+    status = kNoFailure;
     const std::size_t np =
         static_cast<std::size_t>(std::max(nx, 0)) * static_cast<std::size_t>(std::max(ny, 0));
     float* out = grid + static_cast<std::size_t>(std::max<int16_t>(ngrid, 1) - 1) * np;
@@ -51,7 +51,7 @@ void CALCIPV(float* grid, int32_t nx, int32_t ny, int16_t ngrid, const C4& botto
     const auto refuse = [&](const std::string& reason) {
         std::fill_n(out, np, GMISS);
         runlog::line("CALCIPV: " + reason);
-        status = kIsentropicLayerRefused.number();
+        status = kIsentropicLayerRefused;
         trace("calcipv end");
     };
     const std::string layer = bottom.str() + " TO " + top.str();
@@ -70,10 +70,10 @@ void CALCIPV(float* grid, int32_t nx, int32_t ny, int16_t ngrid, const C4& botto
     } fields[] = {{"PRES", top, pt}, {"PRES", bottom, pb}, {"UGRD", top, ut},
                   {"VGRD", top, vt}, {"UGRD", bottom, ub}, {"VGRD", bottom, vb}};
     for (const auto& f : fields) {
-        int16_t err = 0;
+        Status err;
         field_routes().maktht(C10(f.name), work, 1, C3(f.code.view().substr(1, 3)), hour, nx, ny,
                               err);
-        if (err != 0) return refuse(std::string("NO ") + f.name + " ON " + f.code.str());
+        if (err != kNoFailure) return refuse(std::string("NO ") + f.name + " ON " + f.code.str());
         std::copy_n(work, np, f.into.begin());
     }
     std::vector<float> coriolis(np), spacing(np);

@@ -111,8 +111,7 @@ bool layer_pressure(const C4& code, int32_t& p) {
 }
 
 // The temperature of the word at the request's level into `out`.
-int32_t fetch_temperature(PvTemperature t, FieldFetcher& fetch, float* out, int32_t nx,
-                          int32_t ny) {
+Status fetch_temperature(PvTemperature t, FieldFetcher& fetch, float* out, int32_t nx, int32_t ny) {
     switch (t) {
     case PvTemperature::kThetaE:
         return fetch_thetae(1, out, nx, ny);
@@ -126,22 +125,22 @@ int32_t fetch_temperature(PvTemperature t, FieldFetcher& fetch, float* out, int3
 
 } // namespace
 
-void CALCPV(GrdStk& grid, int16_t ngrid, std::string_view word, int32_t& ierr) {
+void CALCPV(GrdStk& grid, int16_t ngrid, std::string_view word, nimbo::Status& ierr) {
     trace("CALCPV START " + C8(word).str());
     const RequestWordsGuard words;
     const int32_t nx = grid.nx, ny = grid.ny;
-    ierr = into_slots(grid, ngrid, 1, [&](std::vector<float>& out) -> int32_t {
+    ierr = into_slots(grid, ngrid, 1, [&](std::vector<float>& out) -> Status {
         PvWord w;
         int32_t p_top = 0, p_bottom = 0;
         const C4 top = SPCBLK.LVL2, bottom = SPCBLK.LVL1;
         if (!pv_word(word, w)) {
             runlog::line("CALCPV: NO POTENTIAL VORTICITY FOR " + C8(word).str());
-            return kPvNoPressureLayer.number();
+            return kPvNoPressureLayer;
         }
         if (!layer_pressure(top, p_top) || !layer_pressure(bottom, p_bottom) || p_top == p_bottom) {
             runlog::line("CALCPV: LAYER " + bottom.str() + "/" + top.str() +
                          " IS NO PRESSURE LAYER");
-            return kPvNoPressureLayer.number();
+            return kPvNoPressureLayer;
         }
         const std::size_t np = out.size();
         std::vector<float> planes(8 * np);
@@ -150,14 +149,15 @@ void CALCPV(GrdStk& grid, int16_t ngrid, std::string_view word, int32_t& ierr) {
         int k = 0;
         for (const C4& level : {top, bottom}) {
             request_single_level(level);
-            if (const int32_t st = fetch_temperature(w.temperature, fetch, plane(k), nx, ny))
+            if (const Status st = fetch_temperature(w.temperature, fetch, plane(k), nx, ny);
+                st != kNoFailure)
                 return st;
-            if (const int32_t st = fetch("UGRD", plane(k + 1))) return st;
-            if (const int32_t st = fetch("VGRD", plane(k + 2))) return st;
+            if (const Status st = fetch("UGRD", plane(k + 1)); st != kNoFailure) return st;
+            if (const Status st = fetch("VGRD", plane(k + 2)); st != kNoFailure) return st;
             k += 3;
         }
-        if (const int32_t st = fetch_map_field("FFFF", {plane(6), np})) return st;
-        if (const int32_t st = fetch_map_field("DMAP", {plane(7), np})) return st;
+        if (const Status st = fetch_map_field("FFFF", {plane(6), np}); st != kNoFailure) return st;
+        if (const Status st = fetch_map_field("DMAP", {plane(7), np}); st != kNoFailure) return st;
         PvLayer layer;
         layer.nx = nx;
         layer.ny = ny;
@@ -171,7 +171,7 @@ void CALCPV(GrdStk& grid, int16_t ngrid, std::string_view word, int32_t& ierr) {
         layer.f = plane(6);
         layer.dmap = plane(7);
         isobaric_pv(layer, w.advection, out.data());
-        return 0;
+        return kNoFailure;
     });
     trace("CALCPV END");
 }

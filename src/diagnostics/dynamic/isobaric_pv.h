@@ -56,9 +56,9 @@ void isobaric_pv(const PvLayer& layer, bool advection, float* out);
 // the temperature ("THTA", or THETAE mode 1 or 2), "UGRD" and "VGRD" at
 // the layer top word, then at the layer bottom word, and "FFFF" and
 // "DMAP". WRKNAM's result word is 0 while it runs and 1 after; the
-// request's words are back as they were. IERR: 0; kPvNoPressureLayer (a
+// request's words are back as they were. IERR: kNoFailure; kPvNoPressureLayer (a
 // line in the log) for another word, a layer word that is not a pressure
-// code or a layer without depth; 11 when slot NGRID does not exist; else
+// code or a layer without depth; kTooFewGrids when slot NGRID does not exist; else
 // the status of the first fetch that failed. On a failure the slot holds
 // 9.9E31.
-void CALCPV(nimbo::GrdStk& grid, int16_t ngrid, std::string_view word, int32_t& ierr);
+void CALCPV(nimbo::GrdStk& grid, int16_t ngrid, std::string_view word, nimbo::Status& ierr);

@@ -47,18 +47,18 @@ void jacobian(const float* a, const float* b, const float* dmap, int32_t nx, int
         out[q] = missing[q] ? GMISS : ax[q] * by[q] - ay[q] * bx[q];
 }
 
-int32_t trough_ridge_word(GrdStk& stack) {
+Status trough_ridge_word(GrdStk& stack) {
     trace("TRVC START");
     // Slots 1 and 2 take the vector; the height lies in scratch slot 3.
-    if (!stack.has_slot(3)) return kTooFewGrids.number();
+    if (!stack.has_slot(3)) return kTooFewGrids;
     const int32_t nx = stack.nx, ny = stack.ny;
     const std::size_t np = stack.points();
     stack.count = 2;
     float* z = stack.slot(3);
     std::vector<float> dmap(np), gx(np), gy(np);
-    int32_t st = FieldFetcher(nx, ny)("HGHT", z);
-    if (st == 0) st = fetch_map_field("DMAP", dmap);
-    if (st == 0) {
+    Status st = FieldFetcher(nx, ny)("HGHT", z);
+    if (st == kNoFailure) st = fetch_map_field("DMAP", dmap);
+    if (st == kNoFailure) {
         CALGRIDINT(dmap.data(), gx.data(), gy.data(), nx, ny);
         TROFRIDGEVECTOR(stack.slot(1), stack.slot(2), gx.data(), gy.data(), nx, ny, z);
     } else {
@@ -77,7 +77,7 @@ void CALCJCBN(nimbo::GrdStk& stack) {
     if (n >= 2 && stack.has_slot(n)) {
         const std::size_t np = stack.points();
         std::vector<float> dmap(np), j(np, GMISS);
-        if (fetch_map_field("DMAP", dmap) == 0)
+        if (fetch_map_field("DMAP", dmap) == kNoFailure)
             jacobian(stack.slot(n - 1), stack.slot(n), dmap.data(), stack.nx, stack.ny, j.data());
         std::copy(j.begin(), j.end(), stack.slot(n - 1));
         stack.count = static_cast<int16_t>(n - 1);
@@ -85,12 +85,12 @@ void CALCJCBN(nimbo::GrdStk& stack) {
     trace("CALCJCBN END");
 }
 
-void CALSTRM(nimbo::GrdStk& stack, int32_t& ierr) {
+void CALSTRM(nimbo::GrdStk& stack, nimbo::Status& ierr) {
     using namespace nimbo;
     trace("CALSTRM START");
     const int t = stack.count;
     if (t < 1 || !stack.has_slot(t)) {
-        ierr = kTooFewGrids.number();
+        ierr = kTooFewGrids;
         trace("CALSTRM END");
         return;
     }
@@ -98,7 +98,7 @@ void CALSTRM(nimbo::GrdStk& stack, int32_t& ierr) {
     ierr = FieldFetcher(stack.nx, stack.ny)("HGHT", top);
     const std::size_t np = stack.points();
     for (std::size_t q = 0; q < np; ++q)
-        top[q] = ierr != 0 || is_missing(top[q]) ? GMISS : kStreamScale * top[q];
+        top[q] = ierr != kNoFailure || is_missing(top[q]) ? GMISS : kStreamScale * top[q];
     trace("CALSTRM END");
 }
 

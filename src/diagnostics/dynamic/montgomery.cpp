@@ -34,21 +34,21 @@ void montgomery_streamfunction(const float* z, const float* t, const float* td, 
 
 } // namespace nimbo
 
-void CALCPSYM(float* out, int32_t nx, int32_t ny, int32_t& ierr) {
+void CALCPSYM(float* out, int32_t nx, int32_t ny, nimbo::Status& ierr) {
     using namespace nimbo;
     if (TRCFLG) trace(ListLine("CALCPSYM START ") << SPCBLK.IFHR);
     const auto np = static_cast<std::size_t>(grid_points(nx, ny));
     std::vector<float> t(np), z(np), td(np), p(np);
-    ierr = 0;
+    ierr = kNoFailure;
     {
         const RequestWordsGuard guard;
         request_single_level(guard.level());
         FieldFetcher fetch(nx, ny);
         for (const auto& [name, g] : {std::pair{"TEMP", &t}, std::pair{"HGHT", &z},
                                       std::pair{"DWPT", &td}, std::pair{"PRES", &p}})
-            if (ierr = fetch(name, g->data()); ierr != 0) break;
+            if (ierr = fetch(name, g->data()); ierr != kNoFailure) break;
     }
-    if (ierr == 0)
+    if (ierr == kNoFailure)
         montgomery_streamfunction(z.data(), t.data(), td.data(), p.data(), nx, ny, out);
     else
         std::fill_n(out, np, GMISS);

@@ -8,6 +8,8 @@
 // field instead.
 #pragma once
 
+#include "core/console/statuses.h"
+
 #include <cstdint>
 
 namespace nimbo {
@@ -23,5 +25,5 @@ void montgomery_streamfunction(const float* z, const float* t, const float* td, 
 // The word "PSYM" into OUT (NX by NY, the slot the executor raised the
 // count to): "TEMP", "HGHT", "DWPT" and "PRES" at the request's level and
 // forecast hour. The request's words are back as they were on return.
-// IERR 0, or the status of the first fetch that failed with OUT 9.9E31.
-void CALCPSYM(float* out, int32_t nx, int32_t ny, int32_t& ierr);
+// IERR kNoFailure, or the status of the first fetch that failed with OUT 9.9E31.
+void CALCPSYM(float* out, int32_t nx, int32_t ny, nimbo::Status& ierr);

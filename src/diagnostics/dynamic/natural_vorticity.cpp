@@ -194,15 +194,15 @@ void natural_vorticity(const NaturalWind& in, int16_t flag, float* result, float
 } // namespace nimbo
 
 void CALCVTCYTROUGH(const float* u, const float* v, float* result, float* companion, int32_t nx,
-                    int32_t ny, int16_t flag, int32_t& status) {
+                    int32_t ny, int16_t flag, nimbo::Status& status) {
     using namespace nimbo;
     trace((ListLine("CalcVtcyTrough START ") << flag).str());
     const std::size_t np = static_cast<std::size_t>(std::max(nx, 0)) * std::max(ny, 0);
     const bool pair = flag == 5 || flag == 6;
     std::vector<float> dmap(np), f(np), out(np, GMISS), second(np, GMISS);
     status = fetch_map_field("DMAP", dmap);
-    if (status == 0) status = fetch_map_field("FFFF", f);
-    if (status == 0) {
+    if (status == kNoFailure) status = fetch_map_field("FFFF", f);
+    if (status == kNoFailure) {
         NaturalWind in;
         in.nx = nx;
         in.ny = ny;

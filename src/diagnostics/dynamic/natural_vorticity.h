@@ -31,6 +31,8 @@
 // beyond +-1E20 or another missing input is 9.9E31.
 #pragma once
 
+#include "core/console/statuses.h"
+
 #include <cstdint>
 
 namespace nimbo {
@@ -59,7 +61,7 @@ void PT_DIR(float up, float vp, float dir, float& s);
 // The stack words "SHRRVRT" ... "JETANGLE" (flags 1-7) of the wind (U, V):
 // the result into RESULT (which may be U), the companion of flags 5 and 6
 // into COMPANION (which may be V); the caller keeps the stack count. Fetches
-// "DMAP" and "FFFF"; STATUS 0, or the failing fetch's status with 9.9E31 in
+// "DMAP" and "FFFF"; STATUS kNoFailure, or the failing fetch's status with 9.9E31 in
 // RESULT (and COMPANION for flags 5 and 6).
 void CALCVTCYTROUGH(const float* u, const float* v, float* result, float* companion, int32_t nx,
-                    int32_t ny, int16_t flag, int32_t& status);
+                    int32_t ny, int16_t flag, nimbo::Status& status);

@@ -197,7 +197,7 @@ void omega_estimate(const OmegaInputs& in, float* omega) {
 
 using namespace nimbo;
 
-int32_t OMEGANIMB(const OmegaColumn& c, float* omega) {
+Status OMEGANIMB(const OmegaColumn& c, float* omega) {
     trace("OMEGANIMB START");
     const RequestWordsGuard words;
     const std::size_t np = points_of(c.nx, c.ny);
@@ -221,41 +221,41 @@ int32_t OMEGANIMB(const OmegaColumn& c, float* omega) {
         FieldFetcher fetch(c.nx, c.ny);
         request_single_level(code);
         SPCBLK.IFHR = c.hour;
-        if (fetch("THTA", theta.data()) != 0) {
+        if (fetch("THTA", theta.data()) != kNoFailure) {
             runlog::line("OMEGANIMB: NO POTENTIAL TEMPERATURE AT " + code.str());
             trace("OMEGANIMB END");
-            return 1;
+            return kOmegaNotEstimated;
         }
         in.theta = theta.data();
-        if (fetch("HGHT", z.data()) == 0)
+        if (fetch("HGHT", z.data()) == kNoFailure)
             in.z = z.data();
         else
             runlog::line("OMEGANIMB: NO HEIGHTS AT " + code.str() + " - NO Q-VECTOR TERMS");
     }
     omega_estimate(in, omega);
     trace("OMEGANIMB END");
-    return 0;
+    return kNoFailure;
 }
 
 namespace {
 
-// The failure of the supply: its line in the log, status 1.
-int32_t supply_failed(const std::string& line) {
+// The failure of the supply: its line in the log, kOmegaNotEstimated.
+Status supply_failed(const std::string& line) {
     runlog::line(line);
-    return 1;
+    return kOmegaNotEstimated;
 }
 
 // The wind at the level through the stored-field reader; false when
 // either component is missing.
 bool stored_wind(const C4& level, int16_t hour, OmegaColumn& c, std::vector<float>& u,
                  std::vector<float>& v) {
-    return fetch_stored_field("UGRD", level, hour, u.data(), c.nx, c.ny) == 0 &&
-           fetch_stored_field("VGRD", level, hour, v.data(), c.nx, c.ny) == 0;
+    return fetch_stored_field("UGRD", level, hour, u.data(), c.nx, c.ny) == kNoFailure &&
+           fetch_stored_field("VGRD", level, hour, v.data(), c.nx, c.ny) == kNoFailure;
 }
 
-int32_t supply(const C4& level, int16_t hour, OmegaColumn& c, std::vector<float>& omega) {
+Status supply(const C4& level, int16_t hour, OmegaColumn& c, std::vector<float>& omega) {
     std::vector<C4> list;
-    if (!constlevels::read_level_list(list, true)) return 1;
+    if (!constlevels::read_level_list(list, true)) return kOmegaNotEstimated;
     LevelColumn ordered;
     LevelValues values;
     int32_t nl = 0, nsfcbl = 0;
@@ -272,10 +272,10 @@ int32_t supply(const C4& level, int16_t hour, OmegaColumn& c, std::vector<float>
     const std::size_t np = points_of(c.nx, c.ny);
     for (auto* g : {&c.fcor, &c.dmap, &c.psfc, &c.us, &c.vs, &c.uk, &c.vk})
         g->assign(np, GMISS);
-    if (fetch_level_field("PRES", C4(" SFC"), hour, c.psfc.data(), c.nx, c.ny) != 0)
+    if (fetch_level_field("PRES", C4(" SFC"), hour, c.psfc.data(), c.nx, c.ny) != kNoFailure)
         return supply_failed("NO SURFACE PRESSURE FOUND...UNABLE TO CALCULATE OMEGA/VVEL");
     for (const auto& [name, into] : {std::pair{"FFFF", &c.fcor}, {"DMAP", &c.dmap}})
-        if (fetch_map_field(name, *into) != 0)
+        if (fetch_map_field(name, *into) != kNoFailure)
             return supply_failed(std::string("NO MAP FIELD ") + name + "...UNABLE TO CALCULATE " +
                                  "OMEGA/VVEL");
     bool surface_wind = false;
@@ -310,7 +310,7 @@ void GETOMEGAVVEL(float* grid, int32_t slot, int32_t nx, int32_t ny, const C4& l
     c.ny = ny;
     c.hour = hour;
     std::vector<float> omega;
-    status = supply(level, hour, c, omega) == 0 ? nimbo::kNoFailure : nimbo::kOmegaNotEstimated;
+    status = supply(level, hour, c, omega);
     if (status == nimbo::kNoFailure)
         std::copy(omega.begin(), omega.end(),
                   grid + static_cast<std::size_t>(std::max(slot - 1, 0)) * points_of(nx, ny));

@@ -77,8 +77,9 @@ struct OmegaColumn {
 
 // The estimate at codes[KREQ] into `omega`: fetches "THTA" and "HGHT"
 // there (not at " SFC") at the request's hour; SPCBLK's words are back as
-// they were. 0, or 1 (a line in the log, `omega` untouched) without THTA.
-int32_t OMEGANIMB(const nimbo::OmegaColumn& column, float* omega);
+// they were. kNoFailure, or kOmegaNotEstimated (a line in the log, `omega`
+// untouched) without THTA.
+nimbo::Status OMEGANIMB(const nimbo::OmegaColumn& column, float* omega);
 
 // Vertical motion at LEVEL (a pressure level of the column or " SFC") and
 // HOUR into slot SLOT of GRID: the level list, "PRES" at " SFC", "FFFF" and

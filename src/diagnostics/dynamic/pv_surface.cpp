@@ -120,7 +120,7 @@ void build_level(PvStack& c, std::size_t k, const C4& code, int16_t hour, int32_
 } // namespace
 
 void MAKEPV(const C10& name, float* grid, int32_t slot, const C4& level, int16_t surface_kind,
-            int16_t quantity, int16_t hour, int32_t nx, int32_t ny, int16_t& error) {
+            int16_t quantity, int16_t hour, int32_t nx, int32_t ny, nimbo::Status& error) {
     using namespace nimbo;
     trace("makepv start");
     if (nx < 1 || ny < 1) return;
@@ -157,7 +157,8 @@ void MAKEPV(const C10& name, float* grid, int32_t slot, const C4& level, int16_t
 
     std::vector<float> coriolis(np), dmap(np);
     for (auto [field, into] : {std::pair{"FFFF", &coriolis}, {"DMAP", &dmap}})
-        if (fetch_map_field(field, *into) != 0) return refuse(std::string("NO MAP FIELD ") + field);
+        if (fetch_map_field(field, *into) != kNoFailure)
+            return refuse(std::string("NO MAP FIELD ") + field);
 
     const auto nl = static_cast<std::size_t>(column.size());
     PvStack c;

@@ -96,59 +96,59 @@ using namespace nimbo;
 
 // The actual wind of the request into u, v. At " SFC" a missing pair is
 // looked for at "  2M", " 10M" and "B015" in turn (the level word is put
-// back by the caller); 1 when none is found.
-int32_t fetch_actual_wind(FieldFetcher& fetch, float* u, float* v) {
+// back by the caller); kNoActualWind when none is found.
+Status fetch_actual_wind(FieldFetcher& fetch, float* u, float* v) {
     static constexpr std::string_view kErrors[] = {"QFVECTOR: SFC WIND ERROR!!!!!!!!!!!!!!!!!",
                                                    "QFVECTOR: 2M WIND ERROR!!!!!!!!!!!!!!!!!!!",
                                                    "QFVECTOR: 10M WIND ERROR!!!!!!!!!!!!!!!!!!"};
     static constexpr const char* kFallbacks[] = {"  2M", " 10M", "B015"};
     const bool surface = SPCBLK.LVL == C4(" SFC");
     for (int attempt = 0;; ++attempt) {
-        int32_t st = fetch("UGRD", u);
-        if (st == 0) st = fetch("VGRD", v);
-        if (st == 0) return 0;
+        Status st = fetch("UGRD", u);
+        if (st == kNoFailure) st = fetch("VGRD", v);
+        if (st == kNoFailure) return kNoFailure;
         if (attempt < 3) runlog::line(kErrors[attempt]);
         if (!surface || attempt == 3) break;
         SPCBLK.LVL = C4(kFallbacks[attempt]);
     }
     runlog::line("NO SURFACE WINDS FOUND...UNABLE TO CALCULATE ");
-    return 1;
+    return kNoActualWind;
 }
 
 // The geostrophic wind of the layer's thickness ("HGHT", else "PSYM", as a
 // layer difference).
-int32_t fetch_thickness(FieldFetcher& fetch, float* z) {
+Status fetch_thickness(FieldFetcher& fetch, float* z) {
     const int16_t kept = SPCBLK.layer_word;
     SPCBLK.layer_word = LDIF;
-    int32_t st = fetch("HGHT", z);
-    if (st != 0) st = fetch("PSYM", z);
+    Status st = fetch("HGHT", z);
+    if (st != kNoFailure) st = fetch("PSYM", z);
     SPCBLK.layer_word = kept;
     return st;
 }
 
 // The wind of the flag into u, v; the first failing fetch's status.
-int32_t fetch_wind(QfWind wind, const float* dmap, const float* f, int32_t nx, int32_t ny, float* u,
-                   float* v) {
+Status fetch_wind(QfWind wind, const float* dmap, const float* f, int32_t nx, int32_t ny, float* u,
+                  float* v) {
     FieldFetcher fetch(nx, ny);
     if (wind == QfWind::kActual) return fetch_actual_wind(fetch, u, v);
     std::vector<float> z(static_cast<std::size_t>(nx) * ny);
-    const int32_t st =
+    const Status st =
         wind == QfWind::kGeostrophic ? fetch("HGHT", z.data()) : fetch_thickness(fetch, z.data());
-    if (st != 0) return st;
+    if (st != kNoFailure) return st;
     geostrophic_wind(z.data(), dmap, f, nx, ny, 1, static_cast<int16_t>(nx), 1,
                      static_cast<int16_t>(ny), u, v);
-    return 0;
+    return kNoFailure;
 }
 
 } // namespace
 
-void QFVECTOR(GrdStk& stack, int16_t iflag, int32_t& ierr) {
+void QFVECTOR(GrdStk& stack, int16_t iflag, nimbo::Status& ierr) {
     trace((ListLine("QFVECTOR START ") << iflag).str());
     const int t = stack.count;
     QfFlag flag;
     const bool known = qf_flag(iflag, flag);
     if (!known || t < 1 || !stack.has_slot(flag.push == QfPush::kVector ? t + 1 : t)) {
-        ierr = kTooFewGrids.number();
+        ierr = kTooFewGrids;
         trace("QFVECTOR END");
         return;
     }
@@ -157,13 +157,14 @@ void QFVECTOR(GrdStk& stack, int16_t iflag, int32_t& ierr) {
     std::vector<float> dmap(np), f(np), theta(np), u(np), v(np), q1(np, GMISS), q2(np, GMISS);
     const SpcBlk kept = SPCBLK;
     ierr = fetch_map_field("DMAP", dmap);
-    if (ierr == 0) ierr = fetch_map_field("FFFF", f);
-    if (ierr == 0) ierr = FieldFetcher(nx, ny)("THTA", theta.data());
-    if (ierr == 0) ierr = fetch_wind(flag.wind, dmap.data(), f.data(), nx, ny, u.data(), v.data());
+    if (ierr == kNoFailure) ierr = fetch_map_field("FFFF", f);
+    if (ierr == kNoFailure) ierr = FieldFetcher(nx, ny)("THTA", theta.data());
+    if (ierr == kNoFailure)
+        ierr = fetch_wind(flag.wind, dmap.data(), f.data(), nx, ny, u.data(), v.data());
     SPCBLK.LVL = kept.LVL;
     SPCBLK.layer_word = kept.layer_word;
 
-    if (ierr == 0) {
+    if (ierr == kNoFailure) {
         qf_vector(u.data(), v.data(), theta.data(), dmap.data(), nx, ny, q1.data(), q2.data());
         if (flag.part != QfPart::kWhole || flag.push != QfPush::kVector) {
             // The split, and the zero vector marked, at every point the
@@ -190,7 +191,7 @@ void QFVECTOR(GrdStk& stack, int16_t iflag, int32_t& ierr) {
     std::copy(first.begin(), first.end(), stack.slot(t));
     if (flag.push == QfPush::kVector) {
         std::copy(q2.begin(), q2.end(), stack.slot(t + 1));
-        if (ierr == 0) stack.count = static_cast<int16_t>(t + 1);
+        if (ierr == kNoFailure) stack.count = static_cast<int16_t>(t + 1);
     }
     trace("QFVECTOR END");
 }

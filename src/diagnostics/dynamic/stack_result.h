@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/console/statuses.h"
 #include "core/grid/gridstack.h"
 #include "core/grid/missing.h"
 #include "core/grid/stackops.h"
@@ -14,18 +15,18 @@
 namespace nimbo {
 
 // Runs `compute`(out) -> status with `out` holding `planes` planes of NX
-// by NY values, 9.9E31 throughout on entry. On status 0 the planes go into
+// by NY values, 9.9E31 throughout on entry. On kNoFailure the planes go into
 // slots first..first+planes-1; on any other status those slots are 9.9E31
 // throughout. WRKNAM's result word is 0 while it runs and 1 after. The
 // status; kTooFewGrids, with the stack untouched, when `first` is below 1
 // or one of the slots does not exist.
-template <class Compute> int32_t into_slots(GrdStk& stack, int first, int planes, Compute compute) {
+template <class Compute> Status into_slots(GrdStk& stack, int first, int planes, Compute compute) {
     WRKNAM.result_status = 0;
-    int32_t status = kTooFewGrids.number();
+    Status status = kTooFewGrids;
     if (first >= 1 && stack.has_slot(first + planes - 1)) {
         std::vector<float> out(static_cast<std::size_t>(planes) * stack.points(), GMISS);
         status = compute(out);
-        if (status != 0) std::fill(out.begin(), out.end(), GMISS);
+        if (status != kNoFailure) std::fill(out.begin(), out.end(), GMISS);
         std::copy(out.begin(), out.end(), stack.slot(first));
     }
     WRKNAM.result_status = 1;
@@ -33,7 +34,7 @@ template <class Compute> int32_t into_slots(GrdStk& stack, int first, int planes
 }
 
 // The same into the top slot T (the stack count) and the ones above it.
-template <class Compute> int32_t into_top_slots(GrdStk& stack, int planes, Compute compute) {
+template <class Compute> Status into_top_slots(GrdStk& stack, int planes, Compute compute) {
     return into_slots(stack, stack.count, planes, compute);
 }
 

@@ -81,13 +81,13 @@ void turbulence_index(const float* u, const float* v, const Spacings& dmap, cons
     std::copy(r.begin(), r.end(), out);
 }
 
-int32_t turbulence_wind_above(FieldFetcher& fetch, const C4& code, std::string_view name,
-                              float* out) {
+Status turbulence_wind_above(FieldFetcher& fetch, const C4& code, std::string_view name,
+                             float* out) {
     request_single_level(code);
-    const int32_t st = fetch(name, out);
-    if (st == 0 || (code != "0000" && code != " SFC")) return st;
+    const Status st = fetch(name, out);
+    if (st == kNoFailure || (code != "0000" && code != " SFC")) return st;
     request_single_level(C4(" 10M"));
-    const int32_t again = fetch(name, out);
+    const Status again = fetch(name, out);
     request_single_level(C4(" SFC"));
     return again;
 }
@@ -95,16 +95,16 @@ int32_t turbulence_wind_above(FieldFetcher& fetch, const C4& code, std::string_v
 } // namespace nimbo
 
 void CALCTURB(const float* u, const float* v, float* out, int32_t nx, int32_t ny, int32_t flag,
-              int32_t& ierr) {
+              nimbo::Status& ierr) {
     using namespace nimbo;
     trace("CALCTURB START");
     const auto np = static_cast<std::size_t>(grid_points(nx, ny));
-    const auto end = [&](int32_t st) {
+    const auto end = [&](Status st) {
         ierr = st;
         trace("CALCTURB END");
     };
     std::vector<float> dmap(np), rows(np);
-    if (const int32_t st = fetch_map_field("DMAP", dmap); st != 0) return end(st);
+    if (const Status st = fetch_map_field("DMAP", dmap); st != kNoFailure) return end(st);
     row_intervals(dmap.data(), rows.data(), static_cast<std::ptrdiff_t>(np));
 
     ShearLayer layer;
@@ -112,12 +112,12 @@ void CALCTURB(const float* u, const float* v, float* out, int32_t nx, int32_t ny
     if (flag == 2 || flag == 3) {
         ColumnLevels column;
         if (const Status st = read_column_levels("CALCTURB", column); st != kNoFailure)
-            return end(st.number());
+            return end(st);
         const RequestWordsGuard guard;
         const int32_t k = column.find(guard.level());
         if (k == 0 || k == column.size()) {
             runlog::line("CALCTURB: NO LEVEL ABOVE");
-            return end(kNoLevelAbove.number());
+            return end(kNoLevelAbove);
         }
         FieldFetcher fetch(nx, ny);
         const auto at = [&](int32_t m, const char* name, std::vector<float>& g) {
@@ -130,9 +130,9 @@ void CALCTURB(const float* u, const float* v, float* out, int32_t nx, int32_t ny
         for (const auto& [m, name, g] :
              {std::tuple{k + 1, "UGRD", &u2}, std::tuple{k + 1, "VGRD", &v2},
               std::tuple{k + 1, "HGHT", &above}, std::tuple{k, "HGHT", &here}})
-            if (const int32_t st = at(m, name, *g); st != 0) return end(st);
+            if (const Status st = at(m, name, *g); st != kNoFailure) return end(st);
         layer = {u2.data(), v2.data(), above.data(), here.data()};
     }
     turbulence_index(u, v, {dmap.data(), rows.data()}, layer, nx, ny, flag, out);
-    end(0);
+    end(kNoFailure);
 }

@@ -62,8 +62,8 @@ void turbulence_index(const float* u, const float* v, const Spacings& dmap, cons
 // "0000" or " SFC" a component that is not there is taken at " 10M", and
 // the request's level word is then left " SFC". The status of the last
 // fetch.
-int32_t turbulence_wind_above(FieldFetcher& fetch, const C4& code, std::string_view name,
-                              float* out);
+Status turbulence_wind_above(FieldFetcher& fetch, const C4& code, std::string_view name,
+                             float* out);
 
 } // namespace nimbo
 
@@ -72,9 +72,10 @@ int32_t turbulence_wind_above(FieldFetcher& fetch, const C4& code, std::string_v
 // vertical index reads CURRLEV.DSP and, at the next column level up,
 // "UGRD", "VGRD" and "HGHT", and "HGHT" at the request's level; "TURBH"
 // reads only "DMAP". The request's words are back as they were on return.
-// IERR: 0; 1 level list unreadable; 2 fewer than 5 column levels; 3 the
-// request's level is not a column level or is the top one ("CALCTURB: NO
-// LEVEL ABOVE" in the log); otherwise the status of the fetch that failed.
-// OUT is written only when IERR is 0, and not for a FLAG outside 1..3.
+// IERR: kNoFailure; kLevelListUnreadable; kTooFewLevels below 5 column
+// levels; kNoLevelAbove when the request's level is not a column level or
+// is the top one ("CALCTURB: NO LEVEL ABOVE" in the log); otherwise the
+// status of the fetch that failed. OUT is written only on kNoFailure, and
+// not for a FLAG outside 1..3.
 void CALCTURB(const float* u, const float* v, float* out, int32_t nx, int32_t ny, int32_t flag,
-              int32_t& ierr);
+              nimbo::Status& ierr);

@@ -78,31 +78,31 @@ bool hour_pair(const HourTexts& texts, int16_t& h1, int16_t& h2) {
 
 // A wind from the hours h1 and h2 on NX by NY points into u and v; the
 // status of its fetches.
-using TwoHourWind = int32_t (*)(int32_t nx, int32_t ny, int16_t h1, int16_t h2,
-                                std::vector<float>& u, std::vector<float>& v);
+using TwoHourWind = Status (*)(int32_t nx, int32_t ny, int16_t h1, int16_t h2,
+                               std::vector<float>& u, std::vector<float>& v);
 
 // The two-hour wind into slots T and T+1 (see geostrophic.h), fetched at
 // the request's level alone.
-int32_t two_hour_wind(GrdStk& stack, const HourTexts& texts, bool name_slots, TwoHourWind compute) {
+Status two_hour_wind(GrdStk& stack, const HourTexts& texts, bool name_slots, TwoHourWind compute) {
     const int t = stack.count;
-    if (t < 1 || !stack.has_slot(t + 1)) return kTooFewGrids.number();
+    if (t < 1 || !stack.has_slot(t + 1)) return kTooFewGrids;
     int16_t h1 = 0, h2 = 0;
-    if (!hour_pair(texts, h1, h2)) return 1;
+    if (!hour_pair(texts, h1, h2)) return kNoSecondHour;
     const std::size_t np = stack.points();
     std::vector<float> u(np, GMISS), v(np, GMISS);
-    int32_t status = 0;
+    Status status;
     {
         const RequestWordsGuard guard;
         request_single_level(guard.level());
         status = compute(stack.nx, stack.ny, h1, h2, u, v);
     }
-    if (status != 0) {
+    if (status != kNoFailure) {
         std::fill(u.begin(), u.end(), GMISS);
         std::fill(v.begin(), v.end(), GMISS);
     }
     std::copy(u.begin(), u.end(), stack.slot(t));
     std::copy(v.begin(), v.end(), stack.slot(t + 1));
-    if (status == 0) {
+    if (status == kNoFailure) {
         stack.count = static_cast<int16_t>(t + 1);
         if (name_slots) {
             WRKNAM.set(t, "UGEO");
@@ -113,30 +113,30 @@ int32_t two_hour_wind(GrdStk& stack, const HourTexts& texts, bool name_slots, Tw
 }
 
 // The map fields at the request's hour.
-int32_t map_fields(std::vector<float>& dmap, std::vector<float>& f) {
-    if (const int32_t st = fetch_map_field("DMAP", dmap); st != 0) return st;
+Status map_fields(std::vector<float>& dmap, std::vector<float>& f) {
+    if (const Status st = fetch_map_field("DMAP", dmap); st != kNoFailure) return st;
     return fetch_map_field("FFFF", f);
 }
 
 // The isallobaric wind of the height ("PSYM" where there is no "HGHT").
-int32_t isallobaric(int32_t nx, int32_t ny, int16_t h1, int16_t h2, std::vector<float>& u,
-                    std::vector<float>& v) {
+Status isallobaric(int32_t nx, int32_t ny, int16_t h1, int16_t h2, std::vector<float>& u,
+                   std::vector<float>& v) {
     const std::size_t np = u.size();
     FieldFetcher fetch(nx, ny);
     std::vector<float> dmap(np), f(np), z(np), ug1(np), vg1(np), ug2(np), vg2(np);
     const auto geostrophic = [&](std::vector<float>& ug, std::vector<float>& vg) {
-        int32_t st = fetch("HGHT", z.data());
-        if (st != 0) st = fetch("PSYM", z.data());
-        if (st == 0)
+        Status st = fetch("HGHT", z.data());
+        if (st != kNoFailure) st = fetch("PSYM", z.data());
+        if (st == kNoFailure)
             geostrophic_wind(z.data(), dmap.data(), f.data(), nx, ny, 1, static_cast<int16_t>(nx),
                              1, static_cast<int16_t>(ny), ug.data(), vg.data());
         return st;
     };
     SPCBLK.IFHR = h1;
-    if (const int32_t st = map_fields(dmap, f); st != 0) return st;
-    if (const int32_t st = geostrophic(ug1, vg1); st != 0) return st;
+    if (const Status st = map_fields(dmap, f); st != kNoFailure) return st;
+    if (const Status st = geostrophic(ug1, vg1); st != kNoFailure) return st;
     SPCBLK.IFHR = h2;
-    if (const int32_t st = geostrophic(ug2, vg2); st != 0) return st;
+    if (const Status st = geostrophic(ug2, vg2); st != kNoFailure) return st;
     const float dt = static_cast<float>(h2 - h1) * kSecondsPerHour;
     for (std::size_t q = 0; q < np; ++q) {
         if (is_absent(ug1[q]) || is_absent(vg1[q]) || is_absent(ug2[q]) || is_absent(vg2[q]))
@@ -145,22 +145,22 @@ int32_t isallobaric(int32_t nx, int32_t ny, int16_t h1, int16_t h2, std::vector<
         u[q] = (vg1[q] - vg2[q]) / fdt;
         v[q] = (ug2[q] - ug1[q]) / fdt;
     }
-    return 0;
+    return kNoFailure;
 }
 
 // The inertial-advective wind of the winds at the two hours.
-int32_t inertial_advective(int32_t nx, int32_t ny, int16_t h1, int16_t h2, std::vector<float>& u,
-                           std::vector<float>& v) {
+Status inertial_advective(int32_t nx, int32_t ny, int16_t h1, int16_t h2, std::vector<float>& u,
+                          std::vector<float>& v) {
     const std::size_t np = u.size();
     FieldFetcher fetch(nx, ny);
     std::vector<float> dmap(np), f(np), u1(np), v1(np), u2(np), v2(np);
     SPCBLK.IFHR = h1;
-    if (const int32_t st = map_fields(dmap, f); st != 0) return st;
-    if (const int32_t st = fetch("UGRD", u1.data()); st != 0) return st;
-    if (const int32_t st = fetch("VGRD", v1.data()); st != 0) return st;
+    if (const Status st = map_fields(dmap, f); st != kNoFailure) return st;
+    if (const Status st = fetch("UGRD", u1.data()); st != kNoFailure) return st;
+    if (const Status st = fetch("VGRD", v1.data()); st != kNoFailure) return st;
     SPCBLK.IFHR = h2;
-    if (const int32_t st = fetch("UGRD", u2.data()); st != 0) return st;
-    if (const int32_t st = fetch("VGRD", v2.data()); st != 0) return st;
+    if (const Status st = fetch("UGRD", u2.data()); st != kNoFailure) return st;
+    if (const Status st = fetch("VGRD", v2.data()); st != kNoFailure) return st;
 
     // The second wind is differenced, the first read at the point.
     MissingMask missing;
@@ -180,18 +180,18 @@ int32_t inertial_advective(int32_t nx, int32_t ny, int16_t h1, int16_t h2, std::
         u[q] = -b / f[q];
         v[q] = a / f[q];
     }
-    return 0;
+    return kNoFailure;
 }
 
 } // namespace
 
-void CALCISAL(GrdStk& stack, int32_t& ierr) {
+void CALCISAL(GrdStk& stack, nimbo::Status& ierr) {
     trace((ListLine("CALCISAL START ") << SPCBLK.IFHR).str());
     ierr = two_hour_wind(stack, kIsallobaricTexts, true, isallobaric);
     trace("CALCISAL END");
 }
 
-void CALCINAD(GrdStk& stack, int32_t& ierr) {
+void CALCINAD(GrdStk& stack, nimbo::Status& ierr) {
     trace("CALCINAD START");
     ierr = two_hour_wind(stack, kInertialTexts, false, inertial_advective);
     trace("CALCINAD END");

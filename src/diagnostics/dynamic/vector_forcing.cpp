@@ -41,24 +41,24 @@ void vector_forcing(const float* a, const float* b, const float* dmap, float p, 
 } // namespace nimbo
 
 void CALCVFORCE(const float* a, const float* b, float* result, int32_t nx, int32_t ny,
-                int32_t& ierr) {
+                nimbo::Status& ierr) {
     using namespace nimbo;
     trace("CALC(VFORCE) START");
-    const auto end = [&](int32_t st) {
+    const auto end = [&](Status st) {
         ierr = st;
         trace("CALC(VFORCE) END");
     };
     std::vector<float> dmap(static_cast<std::size_t>(grid_points(nx, ny)));
-    if (const int32_t st = fetch_map_field("DMAP", dmap); st != 0) return end(st);
+    if (const Status st = fetch_map_field("DMAP", dmap); st != kNoFailure) return end(st);
     ColumnLevels column;
     if (const Status st = read_column_levels("CALCVFORCE", column); st != kNoFailure)
-        return end(st.number());
+        return end(st);
     const int32_t k = column.find(SPCBLK.LVL);
     if (k == 0) {
         runlog::line("CALCVFORCE: LEVEL NOT IN COLUMN");
-        return end(kForcingLevelNotInColumn.number());
+        return end(kForcingLevelNotInColumn);
     }
     const auto p = static_cast<float>(column.values[static_cast<std::size_t>(k - 1)]);
     vector_forcing(a, b, dmap.data(), p, nx, ny, result);
-    end(0);
+    end(kNoFailure);
 }

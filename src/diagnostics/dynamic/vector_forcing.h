@@ -28,9 +28,9 @@ void vector_forcing(const float* a, const float* b, const float* dmap, float p, 
 // The word "VFORCE" of the pair (A, B) at the request's level into RESULT
 // (NX by NY, which may be A), at the pressure of the request's level in the
 // column of CURRLEV.DSP. The request's words are back as they were on
-// return. IERR: 0; 1 level list unreadable; 2 fewer than 5 column levels; 3
-// the request's level is not a column level ("CALCVFORCE: LEVEL NOT IN
+// return. IERR: kNoFailure; kLevelListUnreadable; kTooFewLevels below 5
+// column levels; kForcingLevelNotInColumn ("CALCVFORCE: LEVEL NOT IN
 // COLUMN" in the log); otherwise the status of the "DMAP" fetch. RESULT is
-// written only when IERR is 0.
+// written only on kNoFailure.
 void CALCVFORCE(const float* a, const float* b, float* result, int32_t nx, int32_t ny,
-                int32_t& ierr);
+                nimbo::Status& ierr);

@@ -154,14 +154,14 @@ RelaxReport vector_streamfunction(const float* omega, const float* dmap, CentreS
 } // namespace nimbo
 
 void CALCSTRMFUNCVECTOR(float* s1, float* s2, int16_t iflag, int16_t& ngrid, int32_t nx, int32_t ny,
-                        int32_t& status) {
+                        nimbo::Status& status) {
     using namespace nimbo;
     if (TRCFLG) trace(ListLine("CALCSTRMFUNCVECTOR START - IFLAG,ISTUF = ") << iflag << ngrid);
-    status = 0;
+    status = kNoFailure;
     const auto np = static_cast<std::size_t>(grid_points(nx, ny));
     std::fill_n(s1, np, GMISS);
     std::fill_n(s2, np, GMISS);
-    const auto end = [&](int32_t st) {
+    const auto end = [&](Status st) {
         status = st;
         if (TRCFLG) trace(ListLine("CALCSTRMFUNCVECTOR END ") << ngrid);
     };
@@ -171,18 +171,18 @@ void CALCSTRMFUNCVECTOR(float* s1, float* s2, int16_t iflag, int16_t& ngrid, int
     if (!map_centre_spacing(nx, ny, distance, &dmap) || dmap.empty() ||
         !usable_spacing(dmap[static_cast<std::size_t>(grid_at(nx, nx / 2, ny / 2))])) {
         runlog::line("CALCSTRMFUNCVECTOR: NO GRID SPACING");
-        return end(kNoStreamfunctionSpacing.number());
+        return end(kNoStreamfunctionSpacing);
     }
     std::vector<float> omega(np);
     {
         const RequestWordsGuard guard;
         request_single_level(guard.level());
         FieldFetcher fetch(nx, ny);
-        if (fetch("OMEG", omega.data()) != 0) return end(kNoVerticalMotion.number());
+        if (fetch("OMEG", omega.data()) != kNoFailure) return end(kNoVerticalMotion);
     }
     vector_streamfunction(omega.data(), dmap.data(), distance, nx, ny, iflag, s1, s2);
     if (vector_streamfunction_is_pair(iflag)) ++ngrid;
-    end(0);
+    end(kNoFailure);
 }
 
 void BCGRID(int32_t K, int32_t LO, int32_t HI, int32_t& KP, int32_t& KM, float& FAC) {

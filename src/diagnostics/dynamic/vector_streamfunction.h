@@ -63,15 +63,16 @@ RelaxReport vector_streamfunction(const float* omega, const float* dmap, CentreS
 // The ten words on the display grid. The executor has raised the stack
 // count NGRID and hands the new top slot S1 and the slot above it S2 (NX by
 // NY each); both are 9.9E31 before anything else and nothing else of the
-// stack is touched. Omega is "OMEG" at the request's level and hour as
-// field evaluation delivers it (stored omega, else the negated vertical
-// velocity, else the estimate); the map fields give "DMAP" and the
-// spacings. The product goes into S1 (and S2); a pair raises NGRID once
-// more. STATUS: 0; 1 when no vertical motion can be had; 3 when the map
-// fields give no spacing ("CALCSTRMFUNCVECTOR: NO GRID SPACING" in the
-// log). On a failure both slots stay 9.9E31 and NGRID is unchanged.
+// stack is touched. Omega is "OMEG" at the request's level and hour as field
+// evaluation delivers it (stored omega, else the negated vertical velocity,
+// else the estimate); the map fields give "DMAP" and the spacings. The
+// product goes into S1 (and S2); a pair raises NGRID once more. STATUS:
+// kNoFailure; kNoVerticalMotion when no vertical motion can be had;
+// kNoStreamfunctionSpacing when the map fields give no spacing
+// ("CALCSTRMFUNCVECTOR: NO GRID SPACING" in the log). On a failure both
+// slots stay 9.9E31 and NGRID is unchanged.
 void CALCSTRMFUNCVECTOR(float* s1, float* s2, int16_t iflag, int16_t& ngrid, int32_t nx, int32_t ny,
-                        int32_t& status);
+                        nimbo::Status& status);
 
 // The neighbours and factor of a difference at index K within LO..HI: the
 // centred one (K+1, K-1, 0.5) inside, one-sided at the ends (factor 1):

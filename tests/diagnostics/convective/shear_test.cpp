@@ -489,7 +489,7 @@ TEST_F(ShearTest, NamLikeColumnsEqualTheSoundingLibrary) {
     const auto right = grid("RMSS", {});
     std::vector<float> ps(np);
     SPCBLK.LVL = C4(" SFC");
-    ASSERT_EQ(FieldFetcher(nx, ny)("PRES", ps.data()), 0);
+    ASSERT_EQ(FieldFetcher(nx, ny)("PRES", ps.data()), kNoFailure);
     SPCBLK.LVL = C4(" 500");
     for (int i = 1; i <= nx; ++i) {
         SCOPED_TRACE(i);

@@ -33,7 +33,7 @@ class CorfidiTest : public nimbo::testing::NimboTest {
         SPCBLK.LVL = C4(" 500");
     }
     // The command of the flag on a stack of one grid; the slots 1 and 2.
-    std::pair<Grid, Grid> run(int16_t flag, int32_t& ierr) {
+    std::pair<Grid, Grid> run(int16_t flag, Status& ierr) {
         GRDSTK.count = 1;
         std::fill_n(GRDSTK.slot(1), 2 * atm::kPoints, -1.0f);
         CALCCORFIDI(GRDSTK, flag, ierr);
@@ -45,9 +45,9 @@ class CorfidiTest : public nimbo::testing::NimboTest {
 
 TEST_F(CorfidiTest, MeanCloudLayerWindLessTheLowLevelJet) {
     open(atm::standard_contents());
-    int32_t ierr = 1;
+    Status ierr = Status::from_number(-1);
     const auto [u, v] = run(1, ierr);
-    ASSERT_EQ(ierr, 0);
+    ASSERT_EQ(ierr, kNoFailure);
     // u = 5 + 0.02 (1000 - p): 8, 11, 15 and 19 m/s; v = 2 throughout.
     const float mean_u = (8.0f + 11.0f + 15.0f + 19.0f) / 4.0f;
     for (int k = 0; k < atm::kPoints; ++k) {
@@ -55,11 +55,11 @@ TEST_F(CorfidiTest, MeanCloudLayerWindLessTheLowLevelJet) {
         EXPECT_NEAR(v[k], 0.0f, 1E-5);
     }
     // The single components are exactly the vector's.
-    int32_t eu = 1, ev = 1;
+    Status eu = Status::from_number(-1), ev = Status::from_number(-1);
     EXPECT_EQ(run(2, eu).first, u);
     EXPECT_EQ(run(3, ev).first, v);
-    EXPECT_EQ(eu, 0);
-    EXPECT_EQ(ev, 0);
+    EXPECT_EQ(eu, kNoFailure);
+    EXPECT_EQ(ev, kNoFailure);
 }
 
 TEST_F(CorfidiTest, EqualWindsGiveZeroAndAMissingWindIsReported) {
@@ -71,16 +71,16 @@ TEST_F(CorfidiTest, EqualWindsGiveZeroAndAMissingWindIsReported) {
         if (std::string(level) != " 300") winds.push_back(atm::field("VGRD", level, v));
     }
     open(c, winds);
-    int32_t ierr = 0;
+    Status ierr;
     auto [u, v] = run(1, ierr);
-    EXPECT_NE(ierr, 0); // no VGRD at 300 hPa
+    EXPECT_NE(ierr, kNoFailure); // no VGRD at 300 hPa
     EXPECT_EQ(u, Grid(atm::kPoints, GMISS));
     EXPECT_EQ(v, Grid(atm::kPoints, GMISS));
 
     winds.push_back(atm::field("VGRD", " 300", Grid(atm::kPoints, -4.0f)));
     open(c, winds);
     std::tie(u, v) = run(1, ierr);
-    ASSERT_EQ(ierr, 0);
+    ASSERT_EQ(ierr, kNoFailure);
     EXPECT_EQ(u, Grid(atm::kPoints, 0.0f));
     EXPECT_EQ(v, Grid(atm::kPoints, 0.0f));
 }
@@ -105,9 +105,9 @@ TEST(CorfidiVector, MissingWindAtAnyLevelIsMissing) {
 TEST_F(CorfidiTest, NoRoomOnTheStack) {
     open(atm::standard_contents());
     GRDSTK.count = 0;
-    int32_t ierr = 0;
+    Status ierr;
     CALCCORFIDI(GRDSTK, 2, ierr);
-    EXPECT_EQ(ierr, kTooFewGrids.number());
+    EXPECT_EQ(ierr, kTooFewGrids);
 }
 
 } // namespace

@@ -98,7 +98,7 @@ class ErtelTest : public nimbo::testing::ColumnTest {
 
     // CALCERPV at the level into slot 2 of a three-slot stack; slots 1 and
     // 3 must stay as they were.
-    Grid run(const std::string& level, int32_t& status) {
+    Grid run(const std::string& level, Status& status) {
         SPCBLK.LVL = C4(level);
         Grid stack(3 * points(), -7.0f);
         CALCERPV(stack.data(), nx_, ny_, 2, status);
@@ -128,9 +128,9 @@ TEST_F(ErtelTest, AnalyticAtmospheresAt500) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         column(c.a);
-        int32_t status = -1;
+        Status status = Status::from_number(-1);
         const Grid g = run(" 500", status);
-        ASSERT_EQ(status, 0);
+        ASSERT_EQ(status, kNoFailure);
         const double ratio = centre(g) / c.a.expected(500.0);
         EXPECT_NEAR(ratio, 1.003, 0.002);
         EXPECT_EQ(centre(g) < 0, c.a.f < 0);
@@ -144,15 +144,15 @@ TEST_F(ErtelTest, AnalyticAtmospheresAt500) {
 // vorticity at 500 hPa of the baroclinic column agree within 0.5 %.
 TEST_F(ErtelTest, AgreesWithTheLayerPotentialVorticity) {
     column({1.0E-4, 0, -1.0E-5});
-    int32_t status = -1;
+    Status status = Status::from_number(-1);
     const double ertel = centre(run(" 500", status));
-    ASSERT_EQ(status, 0);
+    ASSERT_EQ(status, kNoFailure);
     SPCBLK.LVL1 = C4(" 550");
     SPCBLK.LVL2 = C4(" 450");
     GRDSTK.allocate(nx_, ny_);
     GRDSTK.count = 1;
     CALCPV(GRDSTK, 1, "PVTA", status);
-    ASSERT_EQ(status, 0);
+    ASSERT_EQ(status, kNoFailure);
     const double layer = centre(Grid(GRDSTK.slot(1), GRDSTK.slot(2)));
     GRDSTK.release();
     EXPECT_NEAR(layer, 1.670, 0.001);
@@ -167,12 +167,12 @@ TEST_F(ErtelTest, LowestAndHighestLevels) {
     column({});
     const double half_low = pressure_at(0.5 * (exner(1000) + exner(950)));
     const double half_high = pressure_at(0.5 * (exner(150) + exner(100)));
-    int32_t status = -1;
+    Status status = Status::from_number(-1);
     const Grid low = run("1000", status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, kNoFailure);
     EXPECT_NEAR(centre(low) / resting_pv(half_low, 1.0E-4), 1.0, 0.01);
     const Grid high = run(" 100", status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, kNoFailure);
     EXPECT_NEAR(centre(high) / resting_pv(half_high, 1.0E-4), 1.0, 0.01);
     EXPECT_NEAR(centre(high) / resting_pv(100.0, 1.0E-4), 0.77, 0.01);
     // The edges continue the interior (the atmosphere is uniform).
@@ -210,8 +210,8 @@ TEST_F(ErtelTest, PrunedAndFullComputationsAgree) {
         Grid pruned(c.points()), full(c.points());
         const ErtelResult rp = ertel_potential_vorticity(a, k, pruned, true);
         const ErtelResult rf = ertel_potential_vorticity(b, k, full, false);
-        EXPECT_EQ(rp.status, 0);
-        EXPECT_EQ(rf.status, 0);
+        EXPECT_EQ(rp.status, kNoFailure);
+        EXPECT_EQ(rf.status, kNoFailure);
         EXPECT_EQ(std::memcmp(pruned.data(), full.data(), pruned.size() * sizeof(float)), 0);
         EXPECT_TRUE(no_nan_or_inf(pruned));
         EXPECT_EQ(rf.relaxations, n - 1);
@@ -227,9 +227,9 @@ TEST_F(ErtelTest, StabilityFloorAndVorticityFloors) {
     // 600 hPa colder than 650 in theta, 550 no warmer than 650.
     field("THTA", " 600") = Grid(points(), static_cast<float>(theta_of(650.0) - 3.0));
     field("THTA", " 550") = Grid(points(), static_cast<float>(theta_of(650.0)));
-    int32_t status = -1;
+    Status status = Status::from_number(-1);
     const Grid inverted = run(" 600", status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, kNoFailure);
     field("THTA", " 600") = Grid(points(), static_cast<float>(theta_of(650.0)) + 0.01f);
     field("THTA", " 550") = Grid(points(), static_cast<float>(theta_of(650.0)) + 0.02f);
     EXPECT_EQ(run(" 600", status), inverted);
@@ -238,7 +238,7 @@ TEST_F(ErtelTest, StabilityFloorAndVorticityFloors) {
     for (const double f : {1.0E-4, -1.0E-4}) {
         column({f, -f, 0});
         const Grid g = run(" 500", status);
-        EXPECT_EQ(status, 0);
+        EXPECT_EQ(status, kNoFailure);
         for (int j = 2; j < ny_; ++j)
             for (int i = 2; i < nx_; ++i)
                 EXPECT_FLOAT_EQ(g[static_cast<std::size_t>((j - 1) * nx_ + i - 1)],
@@ -252,9 +252,9 @@ TEST_F(ErtelTest, MissingValues) {
     // their differences at its four neighbours.
     const std::size_t at = static_cast<std::size_t>((8 - 1) * nx_ + 6 - 1);
     field("VGRD", " 700")[at] = GMISS;
-    int32_t status = -1;
+    Status status = Status::from_number(-1);
     Grid g = run(" 700", status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, kNoFailure);
     for (int j = 2; j < ny_; ++j)
         for (int i = 2; i < nx_; ++i) {
             const bool reads = j == 8 && i >= 5 && i <= 7;
@@ -271,11 +271,11 @@ TEST_F(ErtelTest, MissingValues) {
     // A missing wind in the lowest layer: the relaxation it needs is refused.
     field("UGRD", " 950")[at] = GMISS;
     g = run("1000", status);
-    EXPECT_EQ(status, kErtelRelaxationMissing.number());
+    EXPECT_EQ(status, kErtelRelaxationMissing);
     EXPECT_TRUE(std::all_of(g.begin(), g.end(), [](float x) { return x == GMISS; }));
     // Levels that need no relaxation do not care.
     run(" 500", status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, kNoFailure);
 }
 
 // Small grids relax too (below 8 points a side the relaxation factor stays
@@ -288,17 +288,17 @@ TEST_F(ErtelTest, SmallGrids) {
     std::vector<float> large;
     column(a);
     for (const auto& level : levels) {
-        int32_t status = -1;
+        Status status = Status::from_number(-1);
         large.push_back(centre(run(level, status)));
-        EXPECT_EQ(status, 0);
+        EXPECT_EQ(status, kNoFailure);
     }
     for (const int n : {3, 4, 5, 7}) {
         SCOPED_TRACE(n);
         column(a, n);
         for (std::size_t l = 0; l < levels.size(); ++l) {
-            int32_t status = -1;
+            Status status = Status::from_number(-1);
             const Grid g = run(levels[l], status);
-            EXPECT_EQ(status, 0);
+            EXPECT_EQ(status, kNoFailure);
             EXPECT_TRUE(std::none_of(g.begin(), g.end(), [](float x) { return x == GMISS; }));
             EXPECT_NEAR(centre(g), large[l], 0.01 * large[l]) << levels[l];
         }
@@ -310,7 +310,7 @@ TEST_F(ErtelTest, LevelListAndRefusals) {
     const auto slot_missing = [](const Grid& g) {
         return std::all_of(g.begin(), g.end(), [](float x) { return x == GMISS; });
     };
-    int32_t status = -1;
+    Status status = Status::from_number(-1);
     // The column's lines in the log.
     run(" 500", status);
     EXPECT_TRUE(runlog::captured_contains("CALCERPV: LEVEL COUNT = 19"));
@@ -324,7 +324,7 @@ TEST_F(ErtelTest, LevelListAndRefusals) {
     SPCBLK.IFHR = 0;
     remove("VGRD", " 650");
     Grid g = run(" 500", status);
-    EXPECT_EQ(status, 301);
+    EXPECT_EQ(status, kFieldNotFound);
     EXPECT_TRUE(slot_missing(g));
     EXPECT_EQ(SPCBLK.LVL, C4(" 500"));
     EXPECT_EQ(SPCBLK.LVL1, C4(" 850"));
@@ -334,31 +334,31 @@ TEST_F(ErtelTest, LevelListAndRefusals) {
     column({});
     runlog::clear_captured();
     g = run(" 525", status);
-    EXPECT_EQ(status, kErtelLevelNotInColumn.number());
+    EXPECT_EQ(status, kErtelLevelNotInColumn);
     EXPECT_TRUE(slot_missing(g));
     EXPECT_TRUE(runlog::captured_contains("CALCERPV: LEVEL NOT IN COLUMN"));
 
     level_list({"1000", " SFC", " 850", "I300", " 700", " 500"});
     runlog::clear_captured();
     g = run(" 500", status);
-    EXPECT_EQ(status, 2);
+    EXPECT_EQ(status, kTooFewLevels);
     EXPECT_TRUE(slot_missing(g));
     EXPECT_TRUE(runlog::captured_contains("CALCERPV: LEVEL COUNT = 4"));
     EXPECT_FALSE(runlog::captured_contains("CALCERPV: LEVEL ="));
 
     folder_.write("CURRLEV.DSP", "1000 85");
     g = run(" 500", status);
-    EXPECT_EQ(status, 1);
+    EXPECT_EQ(status, kLevelListUnreadable);
     EXPECT_TRUE(runlog::captured_contains(" ****ERROR READING PARMETERS FROM CURRLEV.DSP"));
     std::filesystem::remove(folder_.path() / "CURRLEV.DSP");
     g = run(" 500", status);
-    EXPECT_EQ(status, 1);
+    EXPECT_EQ(status, kLevelListUnreadable);
     EXPECT_TRUE(slot_missing(g));
     EXPECT_TRUE(runlog::captured_contains(" ****ERROR OPENING CURRLEV.DSP"));
 
     column({}, 2);
     g = run(" 500", status);
-    EXPECT_EQ(status, kErtelGridTooSmall.number());
+    EXPECT_EQ(status, kErtelGridTooSmall);
     EXPECT_TRUE(slot_missing(g));
 }
 

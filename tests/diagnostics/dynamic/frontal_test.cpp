@@ -72,7 +72,7 @@ class FrontogenesisTest : public nimbo::testing::LambertTest {
                 v_[at(i, j)] = static_cast<float>(fl.vx * x(i) + fl.vy * y(j));
             }
     }
-    Grid run(Frontogenesis kind, int16_t flag, const std::string& level, int32_t& ierr) {
+    Grid run(Frontogenesis kind, int16_t flag, const std::string& level, Status& ierr) {
         SPCBLK.LVL = C4(level);
         Grid out(points(), -7.0f);
         (kind == Frontogenesis::kRotational ? CALCROTFRNTG : CALCESCALARFRNTG)(
@@ -119,9 +119,9 @@ TEST_F(FrontogenesisTest, TermsOfAnalyticFlows) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.label);
         column(k.flow, linear_theta);
-        int32_t ierr = -1;
+        Status ierr = Status::from_number(-1);
         const Grid g = run(k.kind, k.flag, " 700", ierr);
-        ASSERT_EQ(ierr, 0);
+        ASSERT_EQ(ierr, kNoFailure);
         const auto expected = [&](int i, int j) { return k.expected(scale(i, j)); };
         const double zero_scale = k.flag == 1 ? 1e9 * a * b : a * b;
         if (expected(ic, jc) == 0.0) {
@@ -143,11 +143,11 @@ TEST_F(FrontogenesisTest, TotalsAreTheScaledSums) {
     const Flow all{3e-6, -8e-6, 1.2e-5, -5e-6, 4e-6, -9e-6, 2e-8};
     column(all, linear_theta);
     for (const auto kind : {Frontogenesis::kRotational, Frontogenesis::kScalar}) {
-        int32_t ierr = -1;
+        Status ierr = Status::from_number(-1);
         Grid terms[5];
         for (int16_t flag = 1; flag <= 4; ++flag) {
             terms[flag] = run(kind, flag, " 700", ierr);
-            ASSERT_EQ(ierr, 0);
+            ASSERT_EQ(ierr, kNoFailure);
         }
         for (std::size_t q = 0; q < points(); ++q) {
             const double sum = 1e9 * (static_cast<double>(terms[2][q]) + terms[3][q] + terms[4][q]);
@@ -173,9 +173,9 @@ TEST_F(FrontogenesisTest, VerticalDerivativeAtTheEndsOfTheColumn) {
                  {" 700", (a * slope(700, 500) + b * slope(850, 700)) / (a + b)}};
     for (const auto& k : cases) {
         SCOPED_TRACE(k.level);
-        int32_t ierr = -1;
+        Status ierr = Status::from_number(-1);
         const Grid g = run(Frontogenesis::kRotational, 3, k.level, ierr);
-        ASSERT_EQ(ierr, 0);
+        ASSERT_EQ(ierr, kNoFailure);
         EXPECT_LT(worst_relative(g, nx, 2, nx - 1, 2, ny - 1,
                                  [&](int i, int j) { return k.theta_p * gamma * scale(i, j); }),
                   1e-3);
@@ -197,9 +197,9 @@ TEST_F(FrontogenesisTest, VerticalMotionEstimateWhereNoneIsStored) {
                 out[at(i, j)] = static_cast<float>(2e-8 * x(i));
         st = kNoFailure;
     };
-    int32_t ierr = -1;
+    Status ierr = Status::from_number(-1);
     const Grid g = run(Frontogenesis::kRotational, 3, " 700", ierr);
-    ASSERT_EQ(ierr, 0);
+    ASSERT_EQ(ierr, kNoFailure);
     ASSERT_FALSE(asked.empty());
     EXPECT_EQ(asked.front(), " 700@0 kind 1");
     EXPECT_LT(worst_relative(g, nx, 2, nx - 1, 2, ny - 1,
@@ -215,25 +215,25 @@ TEST_F(FrontogenesisTest, ColumnAndFetchFailures) {
         const char* label;
         std::function<void()> setup;
         const char* level;
-        int32_t status;
+        Status status;
     };
     const Case cases[] = {
         {"four levels",
          [this] {
              level_list({"1000", " 850", " 700", " 500"});
          },
-         " 700", 2},
+         " 700", kTooFewLevels},
         {"no level list", [this] { std::filesystem::remove(folder_.path() / "CURRLEV.DSP"); },
-         " 700", 1},
-        {"level not in the column", [] {}, " 600", 3},
-        {"no theta above", [this] { remove("THTA", " 500"); }, " 700", 301},
+         " 700", kLevelListUnreadable},
+        {"level not in the column", [] {}, " 600", kFrontogenesisLevelNotInColumn},
+        {"no theta above", [this] { remove("THTA", " 500"); }, " 700", kFieldNotFound},
         // No vertical motion, and no surface pressure for its estimate.
         {"no vertical motion",
          [this] {
              remove("OMEG", " 700");
              field_routes().getomegavvel = FieldRoutes::standard().getomegavvel;
          },
-         " 700", 1},
+         " 700", kOmegaNotEstimated},
     };
     for (const Case& k : cases) {
         for (const auto kind : {Frontogenesis::kRotational, Frontogenesis::kScalar}) {
@@ -245,7 +245,7 @@ TEST_F(FrontogenesisTest, ColumnAndFetchFailures) {
             SPCBLK.layer_word = 4;
             SPCBLK.LVL1 = C4(" 850");
             runlog::clear_captured();
-            int32_t ierr = -1;
+            Status ierr = Status::from_number(-1);
             const Grid g = run(kind, 1, k.level, ierr);
             EXPECT_EQ(ierr, k.status);
             EXPECT_TRUE(std::all_of(g.begin(), g.end(), [](float v) { return v == GMISS; }));
@@ -253,7 +253,7 @@ TEST_F(FrontogenesisTest, ColumnAndFetchFailures) {
             EXPECT_EQ(SPCBLK.IFHR, 6);
             EXPECT_EQ(SPCBLK.layer_word, 4);
             EXPECT_EQ(SPCBLK.LVL1, C4(" 850"));
-            if (k.status == 2) {
+            if (k.status == kTooFewLevels) {
                 EXPECT_EQ(runlog::captured_contains("GETPARCEL: LEVEL COUNT = 4"),
                           kind == Frontogenesis::kScalar);
             }
@@ -273,9 +273,9 @@ TEST_F(FrontogenesisTest, FrontalAdvectionOfALinearField) {
         SCOPED_TRACE(flag);
         const double b = flag == 1 ? 2e-5 : 1e-5;
         stack_of(2, -7.0f);
-        int32_t ierr = -1;
+        Status ierr = Status::from_number(-1);
         FRNTADVCT(GRDSTK, flag, ierr);
-        ASSERT_EQ(ierr, 0);
+        ASSERT_EQ(ierr, kNoFailure);
         EXPECT_EQ(GRDSTK.count, 2);
         EXPECT_EQ(WRKNAM.result_status, 1);
         EXPECT_TRUE(std::all_of(GRDSTK.slot(1), GRDSTK.slot(2), [](float v) { return v == -7; }));
@@ -291,9 +291,9 @@ TEST_F(FrontogenesisTest, FrontalAdvectionOfALinearField) {
     // is read; without THTS the fetch's status.
     store("HGHT", " 500", [](int i, int j) { return i == 30 && j == 30 ? GMISS : 5500.0f; });
     stack_of(1, -7.0f);
-    int32_t ierr = -1;
+    Status ierr = Status::from_number(-1);
     FRNTADVCT(GRDSTK, 1, ierr);
-    ASSERT_EQ(ierr, 0);
+    ASSERT_EQ(ierr, kNoFailure);
     const Grid g = slot(1);
     EXPECT_TRUE(no_nan_or_inf(g));
     for (int j = 1; j <= ny; ++j)
@@ -303,7 +303,7 @@ TEST_F(FrontogenesisTest, FrontalAdvectionOfALinearField) {
         }
     remove("THTS", " 500");
     FRNTADVCT(GRDSTK, 1, ierr);
-    EXPECT_EQ(ierr, 301);
+    EXPECT_EQ(ierr, kFieldNotFound);
     EXPECT_EQ(slot(1), Grid(points(), GMISS));
 }
 
@@ -322,9 +322,9 @@ class FrontalZoneTest : public nimbo::testing::ColumnTest {
         GRDSTK.allocate(n, n);
         std::fill(GRDSTK.grids.begin(), GRDSTK.grids.end(), -7.0f);
         GRDSTK.count = 3; // two grids stacked before the word, the count raised
-        int32_t ierr = -1;
+        Status ierr = Status::from_number(-1);
         FRNTZONE(GRDSTK, ierr);
-        EXPECT_EQ(ierr, 0);
+        EXPECT_EQ(ierr, kNoFailure);
         EXPECT_EQ(GRDSTK.count, 3);
         EXPECT_TRUE(std::all_of(GRDSTK.slot(1), GRDSTK.slot(3), [](float v) { return v == -7; }));
         EXPECT_TRUE(std::all_of(GRDSTK.slot(4), GRDSTK.slot(5), [](float v) { return v == -7; }));
@@ -369,9 +369,9 @@ TEST_F(FrontalZoneTest, MissingValueAndFailedFetch) {
         }
     remove("THTW", " 850");
     GRDSTK.count = 1;
-    int32_t ierr = -1;
+    Status ierr = Status::from_number(-1);
     FRNTZONE(GRDSTK, ierr);
-    EXPECT_EQ(ierr, 301);
+    EXPECT_EQ(ierr, kFieldNotFound);
     EXPECT_TRUE(std::all_of(GRDSTK.slot(1), GRDSTK.slot(2), [](float v) { return v == GMISS; }));
 }
 

@@ -48,7 +48,7 @@ class FrontalWaveTest : public nimbo::testing::ColumnTest {
     }
     // The word on a stack of one grid with the count raised to 2; slot 1
     // and the slots above the result stay as they were.
-    std::vector<Grid> run(void (*word)(GrdStk&, int32_t&), int planes, int32_t& ierr) {
+    std::vector<Grid> run(void (*word)(GrdStk&, Status&), int planes, Status& ierr) {
         GRDSTK.allocate(n, n);
         std::fill(GRDSTK.grids.begin(), GRDSTK.grids.end(), -7.0f);
         GRDSTK.count = 2;
@@ -89,13 +89,13 @@ TEST_F(FrontalWaveTest, AnalyticFront) {
     put("UGRD", [](double xx, double) { return alpha * xx; });
     put("VGRD", [](double, double yy) { return -alpha * yy; });
     put("HGHT", [&](double xx, double) { return 1500.0 + 0.5 * a * xx * xx; });
-    int32_t ierr = -1;
+    Status ierr = Status::from_number(-1);
     const auto speed = run(FRNTSPEED, 2, ierr);
-    ASSERT_EQ(ierr, 0);
+    ASSERT_EQ(ierr, kNoFailure);
     EXPECT_LT(worst(speed[0], [](int, int) { return 0.0; }), 1e-3 * alpha * c);
     EXPECT_LT(worst(speed[1], [](int, int) { return -alpha * c; }), 1e-4);
     const auto wave = run(FRNTWAVE, 1, ierr);
-    ASSERT_EQ(ierr, 0);
+    ASSERT_EQ(ierr, kNoFailure);
     EXPECT_LT(worst(wave[0], [&](int, int j) { return -kG * a * c * c / kF * y(j); }), 1e-4);
 
     put("THTW", [](double, double) { return 285.0; });
@@ -115,9 +115,9 @@ TEST_F(FrontalWaveTest, JacobianOfASmoothField) {
         return 1500.0 + 80.0 * std::cos(k * xx) * std::sin(0.7 * k * yy) - 2.0E-4 * yy;
     });
     store("FFFF", " SFC", [](int, int j) { return static_cast<float>(8.0E-5 + 1.0E-6 * j); });
-    int32_t ierr = -1;
+    Status ierr = Status::from_number(-1);
     const Grid wave = run(FRNTWAVE, 1, ierr)[0];
-    ASSERT_EQ(ierr, 0);
+    ASSERT_EQ(ierr, kNoFailure);
 
     const Grid& t = field("THTW", " 850");
     const Grid& z = field("HGHT", " 850");
@@ -156,7 +156,7 @@ TEST_F(FrontalWaveTest, MissingValues) {
     const auto near = [](int i, int j, int ic, int jc, int r) {
         return std::abs(i - ic) + std::abs(j - jc) <= r;
     };
-    int32_t ierr = -1;
+    Status ierr = Status::from_number(-1);
     const auto speed = run(FRNTSPEED, 2, ierr);
     const Grid wave = run(FRNTWAVE, 1, ierr)[0];
     for (int j = 1; j <= n; ++j)
@@ -168,7 +168,7 @@ TEST_F(FrontalWaveTest, MissingValues) {
         }
     store("FFFF", " SFC", 0.0f);
     const Grid equator = run(FRNTWAVE, 1, ierr)[0];
-    EXPECT_EQ(ierr, 0);
+    EXPECT_EQ(ierr, kNoFailure);
     EXPECT_EQ(equator, Grid(equator.size(), GMISS));
 }
 
@@ -177,7 +177,7 @@ TEST_F(FrontalWaveTest, MissingValues) {
 TEST_F(FrontalWaveTest, FailingFetches) {
     struct Case {
         const char* label;
-        void (*word)(GrdStk&, int32_t&);
+        void (*word)(GrdStk&, Status&);
         int planes;
         const char* removed;
         const char* level;
@@ -195,15 +195,15 @@ TEST_F(FrontalWaveTest, FailingFetches) {
         for (const char* name : {"THTW", "UGRD", "VGRD", "HGHT"})
             put(name, [](double xx, double yy) { return 1.0E-6 * xx * yy; });
         remove(k.removed, k.level);
-        int32_t ierr = -1;
+        Status ierr = Status::from_number(-1);
         for (const Grid& g : run(k.word, k.planes, ierr))
             EXPECT_EQ(g, Grid(g.size(), GMISS));
-        EXPECT_EQ(ierr, 301);
+        EXPECT_EQ(ierr, kFieldNotFound);
     }
     GRDSTK.count = GrdStk::kSlots;
-    int32_t ierr = -1;
+    Status ierr = Status::from_number(-1);
     FRNTSPEED(GRDSTK, ierr);
-    EXPECT_EQ(ierr, 11);
+    EXPECT_EQ(ierr, kTooFewGrids);
 }
 
 } // namespace

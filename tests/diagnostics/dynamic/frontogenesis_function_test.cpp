@@ -53,7 +53,7 @@ class FrontogenesisFunctionTest : public nimbo::testing::ColumnTest {
     static std::size_t at(int i, int j) { return static_cast<std::size_t>((j - 1) * n + i - 1); }
 
     // FRTG with the result written over u, as the executor passes it.
-    Grid run(const Linear& l, int32_t& ierr) {
+    Grid run(const Linear& l, Status& ierr) {
         store("THTA", " 700",
               [&](int i, int j) { return static_cast<float>(300.0 + l.tx * x(i) + l.ty * x(j)); });
         Grid u(points()), v(points());
@@ -64,7 +64,7 @@ class FrontogenesisFunctionTest : public nimbo::testing::ColumnTest {
             }
         return run(u, v, ierr);
     }
-    Grid run(Grid u, const Grid& v, int32_t& ierr) {
+    Grid run(Grid u, const Grid& v, Status& ierr) {
         CALCFRTG(u.data(), v.data(), u.data(), n, n, ierr);
         EXPECT_TRUE(no_nan_or_inf(u));
         EXPECT_EQ(SPCBLK.LVL, C4(" 700"));
@@ -93,9 +93,9 @@ TEST_F(FrontogenesisFunctionTest, LinearFlows) {
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.label);
-        int32_t ierr = -1;
+        Status ierr = Status::from_number(-1);
         const Grid g = run(k.flow, ierr);
-        ASSERT_EQ(ierr, 0);
+        ASSERT_EQ(ierr, kNoFailure);
         for (const float v : g)
             ASSERT_NEAR(v, k.expected, 1e-4);
     }
@@ -113,9 +113,9 @@ TEST_F(FrontogenesisFunctionTest, MissingValuesAndFailedFetch) {
             v[at(i, j)] = static_cast<float>(-a * x(j));
         }
     v[at(1, 1)] = GMISS;
-    int32_t ierr = -1;
+    Status ierr = Status::from_number(-1);
     const Grid g = run(u, v, ierr);
-    ASSERT_EQ(ierr, 0);
+    ASSERT_EQ(ierr, kNoFailure);
     for (int j = 1; j <= n; ++j)
         for (int i = 1; i <= n; ++i) {
             const bool reads = std::abs(i - 15) + std::abs(j - 6) <= 1 || i + j <= 3;
@@ -123,7 +123,7 @@ TEST_F(FrontogenesisFunctionTest, MissingValuesAndFailedFetch) {
         }
     remove("THTA", " 700");
     EXPECT_EQ(run(u, v, ierr), Grid(points(), GMISS));
-    EXPECT_EQ(ierr, 301);
+    EXPECT_EQ(ierr, kFieldNotFound);
 }
 
 } // namespace

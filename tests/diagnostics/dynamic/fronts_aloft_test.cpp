@@ -49,7 +49,7 @@ class FrontsAloftTest : public nimbo::testing::ColumnTest {
             store("VGRD", lv, 0.0f);
         }
     }
-    Grid run(const std::string& word, int32_t& ierr) {
+    Grid run(const std::string& word, Status& ierr) {
         GRDSTK.allocate(n, n);
         std::fill(GRDSTK.grids.begin(), GRDSTK.grids.end(), -7.0f);
         GRDSTK.count = 1;
@@ -77,29 +77,29 @@ TEST_F(FrontsAloftTest, LevelOfTheStrongestFrontalAdvection) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         winds(c.peak);
-        int32_t ierr = -1;
+        Status ierr = Status::from_number(-1);
         EXPECT_EQ(run("CFA", ierr), all(c.cfa));
-        EXPECT_EQ(ierr, 0);
+        EXPECT_EQ(ierr, kNoFailure);
         EXPECT_EQ(run("WFA", ierr), all(c.wfa));
-        EXPECT_EQ(ierr, 0);
+        EXPECT_EQ(ierr, kNoFailure);
     }
     EXPECT_TRUE(runlog::captured_contains("CALCWBZ: LEVEL =   70"));
     // A level without its wind is left out; the others still count.
     winds(20.0);
     remove("UGRD", " 700");
-    int32_t ierr = -1;
+    Status ierr = Status::from_number(-1);
     EXPECT_EQ(run("CFA", ierr), all(500.0f));
-    EXPECT_EQ(ierr, 0);
+    EXPECT_EQ(ierr, kNoFailure);
 }
 
 TEST_F(FrontsAloftTest, TooFewLevelsAndNoLevelList) {
-    int32_t ierr = -1;
+    Status ierr = Status::from_number(-1);
     level_list({" 500", "  70"});
     EXPECT_EQ(run("CFA", ierr), all(GMISS));
-    EXPECT_EQ(ierr, kFrontsAloftTooFewLevels.number());
+    EXPECT_EQ(ierr, kFrontsAloftTooFewLevels);
     std::filesystem::remove(folder_.path() / "CURRLEV.DSP");
     EXPECT_EQ(run("WFA", ierr), all(GMISS));
-    EXPECT_EQ(ierr, 1);
+    EXPECT_EQ(ierr, kLevelListUnreadable);
     EXPECT_TRUE(runlog::captured_contains("****ERROR OPENING CURRLEV.DSP"));
 }
 

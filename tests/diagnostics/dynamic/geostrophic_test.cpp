@@ -31,14 +31,14 @@ class GeostrophicTest : public nimbo::testing::LambertTest {
     // WGEOSX on Z in slot `n` of a stack whose slots below hold -7, with
     // DMAP and FFFF in the scratch slots 3 and 4 above it, as "GEOS" hands
     // them over.
-    int32_t geos(int16_t n, const std::function<float(int, int)>& z) {
+    Status geos(int16_t n, const std::function<float(int, int)>& z) {
         stack_of(n, -7.0f);
         for (int j = 1; j <= ny; ++j)
             for (int i = 1; i <= nx; ++i)
                 GRDSTK.slot(n)[at(i, j)] = z(i, j);
         std::copy(dmap_.begin(), dmap_.end(), GRDSTK.slot(n + 3));
         std::copy(f_.begin(), f_.end(), GRDSTK.slot(n + 4));
-        int32_t ierr = -1;
+        Status ierr = Status::from_number(-1);
         WGEOSX(GRDSTK, GRDSTK.slot(n + 3), GRDSTK.slot(n + 4), 1, nx, 1, ny, ierr);
         return ierr;
     }
@@ -62,7 +62,8 @@ class GeostrophicTest : public nimbo::testing::LambertTest {
 // and the map spacing is the centre's.
 TEST_F(GeostrophicTest, GeostrophicWindOfASlopingHeight) {
     const double a = 1.0E-4;
-    ASSERT_EQ(geos(2, [&](int, int j) { return static_cast<float>(5500.0 - a * y(j)); }), 0);
+    ASSERT_EQ(geos(2, [&](int, int j) { return static_cast<float>(5500.0 - a * y(j)); }),
+              kNoFailure);
     EXPECT_EQ(GRDSTK.count, 3);
     EXPECT_EQ(WRKNAM.name(2), "UGEO");
     EXPECT_EQ(WRKNAM.name(3), "VGEO");
@@ -77,11 +78,11 @@ TEST_F(GeostrophicTest, GeostrophicWindOfASlopingHeight) {
 }
 
 TEST_F(GeostrophicTest, GeostrophicWindRefusalsAndMissingValues) {
-    // An empty stack: status 99, nothing changes.
+    // An empty stack: kNoRoomOnStack, nothing changes.
     stack_of(0, -7.0f);
-    int32_t ierr = -1;
+    Status ierr = Status::from_number(-1);
     WGEOSX(GRDSTK, dmap_.data(), f_.data(), 1, nx, 1, ny, ierr);
-    EXPECT_EQ(ierr, 99);
+    EXPECT_EQ(ierr, kNoRoomOnStack);
     EXPECT_EQ(GRDSTK.count, 0);
     EXPECT_TRUE(
         std::all_of(GRDSTK.grids.begin(), GRDSTK.grids.end(), [](float v) { return v == -7.0f; }));
@@ -93,7 +94,7 @@ TEST_F(GeostrophicTest, GeostrophicWindRefusalsAndMissingValues) {
                    [&](int i, int j) {
                        return i == 20 && j == 20 ? GMISS : static_cast<float>(5500.0 - 1e-4 * y(j));
                    }),
-              0);
+              kNoFailure);
     const Grid ug = slot(1), vg = slot(2);
     EXPECT_TRUE(no_nan_or_inf(ug));
     EXPECT_TRUE(no_nan_or_inf(vg));
@@ -117,9 +118,9 @@ TEST_F(GeostrophicTest, IsallobaricWindOfARisingHeight) {
     layered_request(6);
     const std::string before = words();
     stack_of(3, -7.0f);
-    int32_t ierr = -1;
+    Status ierr = Status::from_number(-1);
     CALCISAL(GRDSTK, ierr);
-    ASSERT_EQ(ierr, 0);
+    ASSERT_EQ(ierr, kNoFailure);
     EXPECT_EQ(words(), before);
     EXPECT_EQ(GRDSTK.count, 4);
     EXPECT_EQ(WRKNAM.name(3), "UGEO");
@@ -153,9 +154,9 @@ TEST_F(GeostrophicTest, InertialAdvectiveWindOfASolidRotation) {
     layered_request(0);
     const std::string before = words();
     stack_of(1, -7.0f);
-    int32_t ierr = -1;
+    Status ierr = Status::from_number(-1);
     CALCINAD(GRDSTK, ierr);
-    ASSERT_EQ(ierr, 0);
+    ASSERT_EQ(ierr, kNoFailure);
     EXPECT_EQ(words(), before);
     EXPECT_EQ(GRDSTK.count, 2);
     const auto expected = [&](int i, int j, bool second) {
@@ -202,9 +203,9 @@ TEST_F(GeostrophicTest, HourPairFailures) {
         const std::string before = words();
         stack_of(2, -7.0f);
         runlog::clear_captured();
-        int32_t ierr = -1;
+        Status ierr = Status::from_number(-1);
         (k.inertial ? CALCINAD : CALCISAL)(GRDSTK, ierr);
-        EXPECT_EQ(ierr, 1);
+        EXPECT_EQ(ierr, kNoSecondHour);
         EXPECT_EQ(words(), before);
         EXPECT_EQ(GRDSTK.count, 2);
         EXPECT_TRUE(std::all_of(GRDSTK.grids.begin(), GRDSTK.grids.end(),
@@ -228,9 +229,9 @@ TEST_F(GeostrophicTest, MissingIngredientAtTheSecondHour) {
         layered_request(0);
         const std::string before = words();
         stack_of(1, -7.0f);
-        int32_t ierr = -1;
+        Status ierr = Status::from_number(-1);
         (inertial ? CALCINAD : CALCISAL)(GRDSTK, ierr);
-        EXPECT_EQ(ierr, 301);
+        EXPECT_EQ(ierr, kFieldNotFound);
         EXPECT_EQ(words(), before);
         EXPECT_EQ(GRDSTK.count, 1);
         for (const int k : {1, 2}) {

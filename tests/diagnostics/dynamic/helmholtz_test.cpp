@@ -281,9 +281,9 @@ TEST_F(SampleGrid, TheStackWordReadsTheMapFields) {
     std::copy(u.begin(), u.end(), stack.slot(2));
     std::copy(v.begin(), v.end(), stack.slot(3));
     stack.count = 3;
-    int32_t status = -1;
+    Status status = Status::from_number(-1);
     CALCSTRMFUNC_VELPOT(stack, helmholtz_flag("WINDINS"), status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, kNoFailure);
     EXPECT_EQ(stack.count, 3);
     EXPECT_TRUE(std::all_of(stack.slot(1), stack.slot(2), [](float x) { return x == kSentinel; }));
     for (const int k : {2, 3}) {
@@ -384,22 +384,20 @@ TEST_F(HelmholtzTest, RefusalsLeaveMissingSlotsAndTheProductsCount) {
         int slot;  // 3 or 4: the slot given the bad value; 0: none
         float bad; // the bad value
         int16_t flag;
-        int32_t status;
+        Status status;
         const char* line;
     };
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const Case cases[] = {
-        {"3 columns", 3, 8, 0, 0, 2, kGridTooSmall.number(), "STRMFNC/VELPOT: GRID TOO SMALL"},
-        {"3 rows, a pair", 8, 3, 0, 0, 27, kGridTooSmall.number(),
-         "STRMFNC/VELPOT: GRID TOO SMALL"},
-        {"missing u", 8, 8, 3, GMISS, 15, kWindHasMissingPoints.number(),
+        {"3 columns", 3, 8, 0, 0, 2, kGridTooSmall, "STRMFNC/VELPOT: GRID TOO SMALL"},
+        {"3 rows, a pair", 8, 3, 0, 0, 27, kGridTooSmall, "STRMFNC/VELPOT: GRID TOO SMALL"},
+        {"missing u", 8, 8, 3, GMISS, 15, kWindHasMissingPoints,
          "STRMFNC/VELPOT: WIND HAS MISSING POINTS"},
-        {"1E25 in v only, a pair", 8, 8, 4, 1.0E25f, 31, kWindHasMissingPoints.number(),
+        {"1E25 in v only, a pair", 8, 8, 4, 1.0E25f, 31, kWindHasMissingPoints,
          "STRMFNC/VELPOT: WIND HAS MISSING POINTS"},
-        {"not a number in v", 8, 8, 4, nan, 2, kWindHasMissingPoints.number(),
+        {"not a number in v", 8, 8, 4, nan, 2, kWindHasMissingPoints,
          "STRMFNC/VELPOT: WIND HAS MISSING POINTS"},
-        {"no map fields", 8, 8, 0, 0, 36, kNoGridSpacing.number(),
-         "STRMFNC/VELPOT: NO GRID SPACING"},
+        {"no map fields", 8, 8, 0, 0, 36, kNoGridSpacing, "STRMFNC/VELPOT: NO GRID SPACING"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -410,7 +408,7 @@ TEST_F(HelmholtzTest, RefusalsLeaveMissingSlotsAndTheProductsCount) {
         std::fill_n(GRDSTK.slot(3), 2 * np, 4.0f);
         if (c.slot) GRDSTK.slot(c.slot)[np / 2] = c.bad;
         GRDSTK.count = 4;
-        int32_t status = -1;
+        Status status = Status::from_number(-1);
         CALCSTRMFUNC_VELPOT(GRDSTK, c.flag, status);
         EXPECT_EQ(status, c.status);
         EXPECT_TRUE(runlog::captured_contains(c.line));
@@ -425,9 +423,9 @@ TEST_F(HelmholtzTest, RefusalsLeaveMissingSlotsAndTheProductsCount) {
     GRDSTK.allocate(8, 8);
     GRDSTK.count = 1;
     std::fill_n(GRDSTK.slot(1), 2 * GRDSTK.points(), 4.0f);
-    int32_t status = -1;
+    Status status = Status::from_number(-1);
     CALCSTRMFUNC_VELPOT(GRDSTK, 2, status);
-    EXPECT_EQ(status, 11);
+    EXPECT_EQ(status, kTooFewGrids);
     EXPECT_EQ(GRDSTK.count, 1);
     EXPECT_TRUE(std::all_of(GRDSTK.slot(1), GRDSTK.slot(3), [](float x) { return x == 4.0f; }));
 }

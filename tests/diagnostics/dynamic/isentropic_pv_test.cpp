@@ -42,11 +42,11 @@ class IpvTest : public nimbo::testing::ColumnTest {
   protected:
     IpvTest() {
         field_routes().maktht = [this](const C10& name, float* g, int32_t slot, const C3& theta,
-                                       int16_t hour, int32_t nx, int32_t ny, int16_t& err) {
+                                       int16_t hour, int32_t nx, int32_t ny, Status& err) {
             calls_.push_back(
                 {name.trimmed(), theta.str(), hour, (g - stack_.data()) / points_i(), slot});
-            err = name.trimmed() == refuse_ ? 1 : 0;
-            if (err != 0) return;
+            err = name.trimmed() == refuse_ ? kNoIsentropicData : kNoFailure;
+            if (err != kNoFailure) return;
             float* out = g + static_cast<std::ptrdiff_t>(slot - 1) * points_i();
             const int th = std::stoi(theta.str());
             for (int j = 1; j <= ny; ++j)
@@ -68,7 +68,7 @@ class IpvTest : public nimbo::testing::ColumnTest {
 
     // CALCIPV into slot 2 of a stack of 5; slot 1 must stay as it was.
     Grid run(const std::string& bottom, const std::string& top, const std::string& word,
-             int32_t& status) {
+             Status& status) {
         stack_.assign(5 * points(), -7.0f);
         calls_.clear();
         CALCIPV(stack_.data(), nx_, ny_, 2, C4(bottom), C4(top), C8(word), status);
@@ -97,9 +97,9 @@ TEST_F(IpvTest, IsothermalLayer) {
     layer(9, 1.0E-4, resting);
     EXPECT_NEAR(isothermal_pressure(300) - isothermal_pressure(310), 57.28, 0.005);
     SPCBLK.IFHR = 12;
-    int32_t status = -1;
+    Status status = Status::from_number(-1);
     const Grid pvu = run("I300", "I310", "IPVU", status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, kNoFailure);
     for (const float x : pvu)
         EXPECT_NEAR(x, 1.712, 0.001);
 
@@ -127,9 +127,9 @@ TEST_F(IpvTest, VariantsAndSwappedCodes) {
         return name == "UGRD" ? -2.0E-5f * top * (j - 4) * 1.0E5f + 0.3f * i * i
                               : 3.0E-5f * top * (i - 4) * 1.0E5f;
     });
-    int32_t status = -1;
+    Status status = Status::from_number(-1);
     const Grid pvo = run("I295", "I315", "IPVO", status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, kNoFailure);
     const Grid pvu = run("I295", "I315", "IPVU", status);
     const Grid swapped = run("I315", "I295", "IPVO", status);
     for (std::size_t p = 0; p < pvo.size(); ++p) {
@@ -147,10 +147,10 @@ TEST_F(IpvTest, Advection) {
         return name == "UGRD" ? 10.0f : -4.0f;
     };
     layer(3, 1.0E-4, varying);
-    int32_t status = -1;
+    Status status = Status::from_number(-1);
     const Grid q = run("I300", "I310", "IPVO", status);
     const Grid a = run("I300", "I310", "IPVA", status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, kNoFailure);
     // The centre only; the eight frame points keep Q.
     const double expected = 0.5 * (10.0 * (at(q, 1, 2) - at(q, 3, 2)) / kSpacing +
                                    -4.0 * (at(q, 2, 1) - at(q, 2, 3)) / kSpacing);
@@ -182,9 +182,9 @@ TEST_F(IpvTest, MissingPoints) {
         return name == "VGRD" && i == 2 && j == 4 ? GMISS : 0.0f;
     });
     field("FFFF", " SFC")[static_cast<std::size_t>(4 * 6 + 4)] = GMISS; // (5, 5)
-    int32_t status = -1;
+    Status status = Status::from_number(-1);
     const Grid q = run("I300", "I310", "IPVO", status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, kNoFailure);
     for (int j = 1; j <= 6; ++j)
         for (int i = 1; i <= 6; ++i) {
             // The missing pressure and Coriolis value, and the points whose
@@ -209,17 +209,17 @@ TEST_F(IpvTest, Refusals) {
         SCOPED_TRACE(std::string(c.bottom) + " " + c.top + " " + c.refuse);
         refuse_ = c.refuse;
         runlog::clear_captured();
-        int32_t status = -1;
+        Status status = Status::from_number(-1);
         const Grid g = run(c.bottom, c.top, "IPVU", status);
-        EXPECT_EQ(status, kIsentropicLayerRefused.number());
+        EXPECT_EQ(status, kIsentropicLayerRefused);
         EXPECT_TRUE(std::all_of(g.begin(), g.end(), [](float x) { return x == GMISS; }));
         EXPECT_TRUE(runlog::captured_contains("CALCIPV: "));
     }
     refuse_.clear();
     remove("DMAP", " SFC");
-    int32_t status = -1;
+    Status status = Status::from_number(-1);
     run("I300", "I310", "IPVO", status);
-    EXPECT_EQ(status, kIsentropicLayerRefused.number());
+    EXPECT_EQ(status, kIsentropicLayerRefused);
 }
 
 } // namespace

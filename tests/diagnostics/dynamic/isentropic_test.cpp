@@ -66,9 +66,9 @@ template <class Base> struct IsentropicFixture : Base {
         }
     }
     // MAKTHT of the name at theta into a fresh slot; its status.
-    int16_t maktht(const char* name, const char* theta, Grid& out) {
+    Status maktht(const char* name, const char* theta, Grid& out) {
         out.assign(this->points() * 3, -7.0f);
-        int16_t err = -1;
+        Status err = Status::from_number(-1);
         MAKTHT(C10(name), out.data(), 1, C3(theta), SPCBLK.IFHR, this->nx_, this->ny_, err);
         out.resize(this->points());
         return err;
@@ -84,11 +84,11 @@ template <class Base> struct IsentropicFixture : Base {
     void check_300k_surface() {
         column(PiColumn{}, levels(1000, 100));
         Grid pres, temp, u, v, mixr;
-        ASSERT_EQ(maktht("PRES", "300", pres), 0);
-        ASSERT_EQ(maktht("TEMP", "300", temp), 0);
-        ASSERT_EQ(maktht("UGRD", "300", u), 0);
-        ASSERT_EQ(maktht("VGRD", "300", v), 0);
-        ASSERT_EQ(maktht("MIXR", "300", mixr), 0);
+        ASSERT_EQ(maktht("PRES", "300", pres), kNoFailure);
+        ASSERT_EQ(maktht("TEMP", "300", temp), kNoFailure);
+        ASSERT_EQ(maktht("UGRD", "300", u), kNoFailure);
+        ASSERT_EQ(maktht("VGRD", "300", v), kNoFailure);
+        ASSERT_EQ(maktht("MIXR", "300", mixr), kNoFailure);
         const double pi = pi_of(380.885);
         for (std::size_t q = 0; q < this->points(); ++q) {
             EXPECT_NEAR(pres[q], 380.885, 1E-3);
@@ -101,9 +101,9 @@ template <class Base> struct IsentropicFixture : Base {
         Grid walked(3 * this->points(), -7.0f);
         float* w = walked.data();
         const std::size_t np = this->points();
-        ASSERT_EQ(isentropic_winds(C3("300"), SPCBLK.IFHR, this->nx_, this->ny_, w, w + np,
-                                   w + 2 * np),
-                  0);
+        ASSERT_EQ(
+            isentropic_winds(C3("300"), SPCBLK.IFHR, this->nx_, this->ny_, w, w + np, w + 2 * np),
+            kNoFailure);
         EXPECT_EQ(Grid(w, w + np), pres);
         EXPECT_EQ(Grid(w + np, w + 2 * np), u);
         EXPECT_EQ(Grid(w + 2 * np, w + 3 * np), v);
@@ -143,15 +143,15 @@ TEST_F(IsentropicTest, TargetsBeyondTheColumn) {
     column(PiColumn{}, levels(1000, 100));
     Grid g;
     // Warmer than every level: Pi held at 3.0.
-    EXPECT_EQ(maktht("PRES", "500", g), 0);
+    EXPECT_EQ(maktht("PRES", "500", g), kNoFailure);
     EXPECT_NEAR(g[0], std::pow(3.0, 3.5), 1E-3);
     EXPECT_NEAR(g[0], 46.77, 0.01);
     // Colder than the bottom: capped at the 1000 hPa bottom, which is no
     // surface.
-    EXPECT_EQ(maktht("PRES", "220", g), 0);
+    EXPECT_EQ(maktht("PRES", "220", g), kNoFailure);
     EXPECT_TRUE(no_nan_or_inf(g));
     EXPECT_EQ(g[0], GMISS);
-    EXPECT_EQ(maktht("UGRD", "220", g), 0);
+    EXPECT_EQ(maktht("UGRD", "220", g), kNoFailure);
     EXPECT_EQ(g[0], GMISS);
 
     // Bottom at 900 hPa, the walk starting at 850 hPa (262 K): 2 K colder
@@ -160,11 +160,11 @@ TEST_F(IsentropicTest, TargetsBeyondTheColumn) {
     c.p0 = 850;
     c.theta0 = 262;
     column(c, levels(900, 100));
-    EXPECT_EQ(maktht("PRES", "260", g), 0);
+    EXPECT_EQ(maktht("PRES", "260", g), kNoFailure);
     EXPECT_NEAR(g[0], 870.0, 1E-3);
-    EXPECT_EQ(maktht("PRES", "255", g), 0);
+    EXPECT_EQ(maktht("PRES", "255", g), kNoFailure);
     EXPECT_NEAR(g[0], 900.0, 1E-3);
-    EXPECT_EQ(maktht("TEMP", "255", g), 0);
+    EXPECT_EQ(maktht("TEMP", "255", g), kNoFailure);
     EXPECT_NEAR(g[0], 255 * std::pow(0.9, kKappa), 1E-3);
 }
 
@@ -175,11 +175,11 @@ TEST_F(IsentropicTest, MissingWind) {
     remove("UGRD", " 950");
     remove("VGRD", " 350");
     Grid g;
-    EXPECT_EQ(maktht("UGRD", "255", g), 0); // between 950 and 900 hPa
+    EXPECT_EQ(maktht("UGRD", "255", g), kNoFailure); // between 950 and 900 hPa
     EXPECT_EQ(g[0], GMISS);
-    EXPECT_EQ(maktht("UGRD", "300", g), 0);
+    EXPECT_EQ(maktht("UGRD", "300", g), kNoFailure);
     EXPECT_NEAR(g[0], PiColumn::u(pi_of(380.885)), 1E-4);
-    EXPECT_EQ(maktht("VGRD", "300", g), 0); // between 400 and 350 hPa
+    EXPECT_EQ(maktht("VGRD", "300", g), kNoFailure); // between 400 and 350 hPa
     EXPECT_NEAR(g[0], PiColumn::v(pi_of(400)), 1E-4);
 }
 
@@ -189,20 +189,21 @@ TEST_F(IsentropicTest, ThetaRangeAndRefusals) {
     struct Case {
         const char* name;
         const char* theta;
-        int16_t status;
+        Status status;
     };
-    for (const Case& c : {Case{"PRES", "220", 0}, Case{"PRES", "500", 0}, Case{"PRES", "219", 4},
-                          Case{"TEMP", "501", 4}, Case{"HGHT", "219", 0}, Case{"HGHT", "600", 0},
-                          Case{"PRES", "3X0", 4}}) {
+    for (const Case& c : {Case{"PRES", "220", kNoFailure}, Case{"PRES", "500", kNoFailure},
+                          Case{"PRES", "219", kThetaOutOfRange},
+                          Case{"TEMP", "501", kThetaOutOfRange}, Case{"HGHT", "219", kNoFailure},
+                          Case{"HGHT", "600", kNoFailure}, Case{"PRES", "3X0", kThetaOutOfRange}}) {
         SCOPED_TRACE(std::string(c.name) + " " + c.theta);
         EXPECT_EQ(maktht(c.name, c.theta, g), c.status);
-        if (c.status == 4) {
+        if (c.status == kThetaOutOfRange) {
             EXPECT_EQ(g[0], GMISS);
         }
     }
     EXPECT_TRUE(logged(" THETA OUT OF RANGE"));
     // Any other name: nothing written, no refusal.
-    EXPECT_EQ(maktht("RELH", "300", g), 0);
+    EXPECT_EQ(maktht("RELH", "300", g), kNoFailure);
     EXPECT_EQ(g[0], -7.0f);
 
     // Two pressure levels beside the surface.
@@ -232,11 +233,11 @@ TEST_F(IsentropicTest, ColumnTest) {
     column(PiColumn{}, {"1000", " 850", " 700", " 500"});
     remove("THTA", "1000");
     Grid g;
-    EXPECT_EQ(maktht("PRES", "300", g), 0);
+    EXPECT_EQ(maktht("PRES", "300", g), kNoFailure);
     EXPECT_TRUE(logged("LEVELS USED=    4"));
     EXPECT_TRUE(logged(" 1000  850  700  500"));
     remove("THTA", "700");
-    EXPECT_EQ(maktht("PRES", "300", g), 0);
+    EXPECT_EQ(maktht("PRES", "300", g), kNoFailure);
     EXPECT_TRUE(logged("LEVELS USED=    3"));
 }
 
@@ -248,11 +249,11 @@ TEST_F(IsentropicTest, MontgomeryPotential) {
     EXPECT_EQ(maktht("PSYM", "300", g), kNoHeights);
     EXPECT_EQ(g[0], GMISS);
     EXPECT_TRUE(logged(" NO HEIGHTS - PSYM NOT CALCULATED"));
-    EXPECT_EQ(maktht("PRES", "300", g), 0);
+    EXPECT_EQ(maktht("PRES", "300", g), kNoFailure);
     EXPECT_NEAR(g[0], 380.885, 1E-3);
 
     column(PiColumn{}, levels(1000, 100));
-    EXPECT_EQ(maktht("PSYM", "300", g), 0);
+    EXPECT_EQ(maktht("PSYM", "300", g), kNoFailure);
     // cp T / g + z at the surface, in tens of metres.
     const double p = 380.885, t = PiColumn{}.temp(p);
     const double z = 29.27 * 250 * std::log(1013.25 / p);

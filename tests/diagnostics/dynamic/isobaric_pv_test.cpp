@@ -78,7 +78,7 @@ class IsobaricPvTest : public nimbo::testing::ColumnTest {
     std::size_t at(int i, int j) const { return static_cast<std::size_t>((j - 1) * nx_ + i - 1); }
 
     // The word into slot 2 of a stack of two grids; slots 1 and 3 stay.
-    Grid run(const std::string& word, int32_t& ierr) {
+    Grid run(const std::string& word, Status& ierr) {
         GRDSTK.allocate(nx_, ny_);
         std::fill(GRDSTK.grids.begin(), GRDSTK.grids.end(), -7.0f);
         GRDSTK.count = 2;
@@ -113,9 +113,9 @@ TEST_F(IsobaricPvTest, LayerOfTheThreeTemperatures) {
         SCOPED_TRACE(c.word);
         store(c.field, " 850", 300.0f);
         store(c.field, " 500", static_cast<float>(300.0 + c.dtheta));
-        int32_t ierr = -1;
+        Status ierr = Status::from_number(-1);
         const Grid g = run(c.word, ierr);
-        ASSERT_EQ(ierr, 0);
+        ASSERT_EQ(ierr, kNoFailure);
         for (const float v : g)
             ASSERT_NEAR(v, 9806160.0 * c.dtheta * 1.0E-4 / 35000.0, 1e-5);
     }
@@ -134,9 +134,9 @@ TEST_F(IsobaricPvTest, BaroclinicLayerMatchesTheContinuousForm) {
     };
     for (const Layer& l : cases) {
         layer(l);
-        int32_t ierr = -1;
+        Status ierr = Status::from_number(-1);
         const Grid g = run("PVTA", ierr);
-        ASSERT_EQ(ierr, 0);
+        ASSERT_EQ(ierr, kNoFailure);
         for (int j = 1; j <= ny_; ++j)
             for (int i = 1; i <= nx_; ++i)
                 ASSERT_NEAR(g[at(i, j)], l.pv(y(j)), 1e-4 * std::fabs(l.pv(y(j)))) << i << "," << j;
@@ -149,10 +149,10 @@ TEST_F(IsobaricPvTest, BaroclinicLayerMatchesTheContinuousForm) {
 TEST_F(IsobaricPvTest, AdvectionByTheMeanWind) {
     const Layer l{-0.05, 0, 0, 0, 0, 8, 6, 0, 1.6E-11};
     layer(l);
-    int32_t ierr = -1;
+    Status ierr = Status::from_number(-1);
     const Grid pv = run("PVTA", ierr);
     const Grid adv = run("PVAA", ierr);
-    ASSERT_EQ(ierr, 0);
+    ASSERT_EQ(ierr, kNoFailure);
     const double dpv_dy = -kG * l.beta * l.theta_p / 100.0 * 1.0E6;
     for (int j = 1; j <= ny_; ++j)
         for (int i = 1; i <= nx_; ++i) {
@@ -163,7 +163,7 @@ TEST_F(IsobaricPvTest, AdvectionByTheMeanWind) {
     layer(l, 21, 2);
     const Grid flat_pv = run("PVTA", ierr);
     EXPECT_EQ(run("PVAA", ierr), flat_pv);
-    EXPECT_EQ(ierr, 0);
+    EXPECT_EQ(ierr, kNoFailure);
 }
 
 // A missing temperature reaches the point and the four points whose
@@ -175,9 +175,9 @@ TEST_F(IsobaricPvTest, MissingValues) {
     for (const char* word : {"PVTA", "PVAA"}) {
         SCOPED_TRACE(word);
         const int reach = word[2] == 'A' ? 2 : 1;
-        int32_t ierr = -1;
+        Status ierr = Status::from_number(-1);
         const Grid g = run(word, ierr);
-        ASSERT_EQ(ierr, 0);
+        ASSERT_EQ(ierr, kNoFailure);
         for (int j = 1; j <= ny_; ++j)
             for (int i = 1; i <= nx_; ++i) {
                 const bool frame = i == 1 || j == 1 || i == nx_ || j == ny_;
@@ -197,17 +197,22 @@ TEST_F(IsobaricPvTest, Refusals) {
         const char* bottom;
         const char* top;
         std::function<void()> setup;
-        int32_t status;
+        Status status;
         const char* log;
     };
     const Case cases[] = {
-        {"surface bottom", "PVTA", " SFC", " 500", [] {}, 1, "CALCPV: LAYER  SFC/ 500"},
-        {"isentropic top", "PVTE", " 850", "I300", [] {}, 1, "CALCPV: LAYER  850/I300"},
-        {"no depth", "PVTA", " 500", " 500", [] {}, 1, "CALCPV: LAYER  500/ 500"},
-        {"another word", "PVXX", " 850", " 500", [] {}, 1, "CALCPV: NO POTENTIAL VORTICITY"},
-        {"no wind below", "PVAA", " 850", " 500", [this] { remove("VGRD", " 850"); }, 301, ""},
-        {"no theta-e above", "PVTE", " 850", " 500", [] {}, 301, ""},
-        {"no map spacing", "PVTA", " 850", " 500", [this] { remove("DMAP", " SFC"); }, 301, ""},
+        {"surface bottom", "PVTA", " SFC", " 500", [] {}, kPvNoPressureLayer,
+         "CALCPV: LAYER  SFC/ 500"},
+        {"isentropic top", "PVTE", " 850", "I300", [] {}, kPvNoPressureLayer,
+         "CALCPV: LAYER  850/I300"},
+        {"no depth", "PVTA", " 500", " 500", [] {}, kPvNoPressureLayer, "CALCPV: LAYER  500/ 500"},
+        {"another word", "PVXX", " 850", " 500", [] {}, kPvNoPressureLayer,
+         "CALCPV: NO POTENTIAL VORTICITY"},
+        {"no wind below", "PVAA", " 850", " 500", [this] { remove("VGRD", " 850"); },
+         kFieldNotFound, ""},
+        {"no theta-e above", "PVTE", " 850", " 500", [] {}, kFieldNotFound, ""},
+        {"no map spacing", "PVTA", " 850", " 500", [this] { remove("DMAP", " SFC"); },
+         kFieldNotFound, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -216,7 +221,7 @@ TEST_F(IsobaricPvTest, Refusals) {
         SPCBLK.LVL1 = C4(c.bottom);
         SPCBLK.LVL2 = C4(c.top);
         SPCBLK.layer_word = 4;
-        int32_t ierr = -1;
+        Status ierr = Status::from_number(-1);
         const Grid g = run(c.word, ierr);
         EXPECT_EQ(ierr, c.status);
         EXPECT_TRUE(std::all_of(g.begin(), g.end(), [](float v) { return v == GMISS; }));

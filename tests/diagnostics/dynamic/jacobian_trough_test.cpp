@@ -84,9 +84,9 @@ TEST_F(JacobianTroughTest, GeostrophicStreamfunction) {
     store("HGHT", " 500",
           [](int i, int j) { return i == 2 && j == 2 ? GMISS : 5000.0f + 10.0f * i + j; });
     GRDSTK.count = 2;
-    int32_t ierr = -1;
+    Status ierr = Status::from_number(-1);
     CALSTRM(GRDSTK, ierr);
-    ASSERT_EQ(ierr, 0);
+    ASSERT_EQ(ierr, kNoFailure);
     EXPECT_EQ(GRDSTK.count, 2);
     const Grid s = slot(2);
     for (int j = 1; j <= ny; ++j)
@@ -95,7 +95,7 @@ TEST_F(JacobianTroughTest, GeostrophicStreamfunction) {
                       i == 2 && j == 2 ? GMISS : 1.0493139f * (5000.0f + 10.0f * i + j));
     remove("HGHT", " 500");
     CALSTRM(GRDSTK, ierr);
-    EXPECT_EQ(ierr, 301);
+    EXPECT_EQ(ierr, kFieldNotFound);
     EXPECT_EQ(slot(2), Grid(nx * ny, GMISS));
 }
 
@@ -116,7 +116,7 @@ TEST_F(JacobianTroughTest, TroughRidgeVector) {
     for (const Case& k : cases) {
         store("HGHT", " 500", [&](int i, int j) { return static_cast<float>(k.z(i, j)); });
         GRDSTK.count = 5;
-        ASSERT_EQ(trough_ridge_word(GRDSTK), 0);
+        ASSERT_EQ(trough_ridge_word(GRDSTK), kNoFailure);
         EXPECT_EQ(GRDSTK.count, 2);
         const Grid u = slot(1), v = slot(2);
         for (int j = 1; j <= ny; ++j)
@@ -132,7 +132,7 @@ TEST_F(JacobianTroughTest, TroughRidgeVector) {
     }
 
     field("HGHT", " 500")[at(4, 3)] = GMISS;
-    ASSERT_EQ(trough_ridge_word(GRDSTK), 0);
+    ASSERT_EQ(trough_ridge_word(GRDSTK), kNoFailure);
     const Grid u = slot(1);
     EXPECT_TRUE(no_nan_or_inf(u));
     for (int j = 2; j < ny; ++j)
@@ -141,7 +141,7 @@ TEST_F(JacobianTroughTest, TroughRidgeVector) {
                 << i << "," << j;
 
     remove("HGHT", " 500");
-    EXPECT_EQ(trough_ridge_word(GRDSTK), 301);
+    EXPECT_EQ(trough_ridge_word(GRDSTK), kFieldNotFound);
     EXPECT_EQ(slot(1), Grid(nx * ny, GMISS));
 }
 

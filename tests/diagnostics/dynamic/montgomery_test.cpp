@@ -49,7 +49,7 @@ class MontgomeryTest : public nimbo::testing::ColumnTest {
         const double z = 3000.0 + 10.0 * i + 20.0 * j;
         return (9.80665 * z + 1004.6 * (TVRK(t, td, 700.0f) - 273.15)) / 10.0;
     }
-    Grid run(int32_t& ierr) {
+    Grid run(Status& ierr) {
         Grid out(static_cast<std::size_t>(nx * ny), -7.0f);
         CALCPSYM(out.data(), nx, ny, ierr);
         EXPECT_EQ(SPCBLK.IFHR, 6);
@@ -60,9 +60,9 @@ class MontgomeryTest : public nimbo::testing::ColumnTest {
 };
 
 TEST_F(MontgomeryTest, AtTheRequestHour) {
-    int32_t ierr = -1;
+    Status ierr = Status::from_number(-1);
     const Grid out = run(ierr);
-    ASSERT_EQ(ierr, 0);
+    ASSERT_EQ(ierr, kNoFailure);
     for (int j = 1; j <= ny; ++j)
         for (int i = 1; i <= nx; ++i)
             EXPECT_NEAR(out[static_cast<std::size_t>((j - 1) * nx + i - 1)],
@@ -75,9 +75,9 @@ TEST_F(MontgomeryTest, AtTheRequestHour) {
 TEST_F(MontgomeryTest, SaturatedAir) {
     store("TEMP", " 700", 293.16f, 6);
     store("DWPT", " 700", 293.16f, 6);
-    int32_t ierr = -1;
+    Status ierr = Status::from_number(-1);
     const Grid out = run(ierr);
-    ASSERT_EQ(ierr, 0);
+    ASSERT_EQ(ierr, kNoFailure);
     const double z = 3000.0 + 10.0 + 20.0;
     EXPECT_NEAR(out[0], (9.80665 * z + 1004.6 * (20.0 + 3.75)) / 10.0, 1004.6 * 0.1 / 10.0);
 }
@@ -85,9 +85,9 @@ TEST_F(MontgomeryTest, SaturatedAir) {
 TEST_F(MontgomeryTest, MissingPointsAndFailedFetches) {
     store(
         "HGHT", " 700", [](int i, int j) { return i == 2 && j == 3 ? GMISS : 3000.0f; }, 6);
-    int32_t ierr = -1;
+    Status ierr = Status::from_number(-1);
     Grid out = run(ierr);
-    ASSERT_EQ(ierr, 0);
+    ASSERT_EQ(ierr, kNoFailure);
     for (std::size_t q = 0; q < out.size(); ++q)
         EXPECT_EQ(out[q] == GMISS, q == static_cast<std::size_t>(2 * nx + 1)) << q;
 
@@ -96,7 +96,7 @@ TEST_F(MontgomeryTest, MissingPointsAndFailedFetches) {
         SetUp();
         remove(name, " 700", 6);
         out = run(ierr);
-        EXPECT_NE(ierr, 0);
+        EXPECT_NE(ierr, kNoFailure);
         EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](float x) { return x == GMISS; }));
     }
 }

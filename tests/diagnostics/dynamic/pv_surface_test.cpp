@@ -168,9 +168,9 @@ class PvSurfaceTest : public nimbo::testing::ColumnTest {
     }
     static double height(double p) { return kR * kT / kG * std::log(1013.25 / p); }
 
-    int16_t makepv(const char* name, const char* level, int16_t kind, int16_t quantity, Grid& out) {
+    Status makepv(const char* name, const char* level, int16_t kind, int16_t quantity, Grid& out) {
         out.assign(points(), -7.0f);
-        int16_t err = 0;
+        Status err;
         MAKEPV(C10(name), out.data(), 1, C4(level), kind, quantity, SPCBLK.IFHR, nx_, ny_, err);
         EXPECT_TRUE(no_nan_or_inf(out));
         EXPECT_EQ(SPCBLK.LVL, C4(" 500"));
@@ -180,34 +180,34 @@ class PvSurfaceTest : public nimbo::testing::ColumnTest {
 
 TEST_F(PvSurfaceTest, IsothermalColumn) {
     Grid g;
-    ASSERT_EQ(makepv("PVU", " 500", 0, 3, g), 0);
+    ASSERT_EQ(makepv("PVU", " 500", 0, 3, g), kNoFailure);
     for (const float x : g)
         EXPECT_NEAR(x, 1.708, 0.01 * 1.708);
-    ASSERT_EQ(makepv("SPENT", " 500", 0, 1, g), 0);
+    ASSERT_EQ(makepv("SPENT", " 500", 0, 1, g), kNoFailure);
     EXPECT_NEAR(g[0], 1004.6 * std::log(kT * std::pow(2.0, kKappa) / 200.0), 0.01);
 
     EXPECT_NEAR(surface(2.0), 442.2, 0.1);
-    ASSERT_EQ(makepv("PRES", "PV20", 1, -1, g), 0);
+    ASSERT_EQ(makepv("PRES", "PV20", 1, -1, g), kNoFailure);
     for (const float x : g)
         EXPECT_NEAR(x, 442.7, 1.0);
-    ASSERT_EQ(makepv("HGHT", "PV20", 1, -1, g), 0);
+    ASSERT_EQ(makepv("HGHT", "PV20", 1, -1, g), kNoFailure);
     for (const float x : g)
         EXPECT_NEAR(x, 6068, 15);
-    ASSERT_EQ(makepv("TEMP", "PV20", 1, -1, g), 0);
+    ASSERT_EQ(makepv("TEMP", "PV20", 1, -1, g), kNoFailure);
     EXPECT_NEAR(g[0], kT, 1E-3);
 
     // The targets of the codes: 1.5, 2.5 and 1.5.
     Grid pv15, plus, minus;
-    ASSERT_EQ(makepv("HGHT", "PV15", 1, -1, pv15), 0);
-    ASSERT_EQ(makepv("HGHT", "P+05", 2, -1, plus), 0);
-    ASSERT_EQ(makepv("HGHT", "P-05", 2, -1, minus), 0);
+    ASSERT_EQ(makepv("HGHT", "PV15", 1, -1, pv15), kNoFailure);
+    ASSERT_EQ(makepv("HGHT", "P+05", 2, -1, plus), kNoFailure);
+    ASSERT_EQ(makepv("HGHT", "P-05", 2, -1, minus), kNoFailure);
     // (linear in potential vorticity between levels 50 hPa apart)
     EXPECT_NEAR(pv15[0], height(surface(1.5)), 25);
     EXPECT_NEAR(plus[0], height(surface(2.5)), 25);
     EXPECT_EQ(minus, pv15);
     // Outside the table: no surface.
     for (const char* code : {"PV50", "PV03"}) {
-        ASSERT_EQ(makepv("HGHT", code, 1, -1, g), 0);
+        ASSERT_EQ(makepv("HGHT", code, 1, -1, g), kNoFailure);
         EXPECT_EQ(g[0], GMISS) << code;
     }
 }
@@ -236,10 +236,10 @@ TEST_F(PvSurfaceTest, Refusals) {
 // relative humidity, the temperature itself where there is none.
 TEST_F(PvSurfaceTest, VirtualTemperature) {
     Grid dry, moist;
-    ASSERT_EQ(makepv("SPENT", " 850", 0, 1, dry), 0);
+    ASSERT_EQ(makepv("SPENT", " 850", 0, 1, dry), kNoFailure);
     store("RELH", " 850", 80.0f);
     store("TEMP", " 850", 290.0f);
-    ASSERT_EQ(makepv("SPENT", " 850", 0, 1, moist), 0);
+    ASSERT_EQ(makepv("SPENT", " 850", 0, 1, moist), kNoFailure);
     // T = 290 K, RH 80 %: the dew point of the exponential vapour pressure.
     const double es = std::exp(26.66082 - 0.009137902 * 290 - 6106.396 / 290);
     const double w = 0.622 * 0.8 * es / (850 - 0.8 * es);

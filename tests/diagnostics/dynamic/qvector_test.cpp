@@ -69,7 +69,7 @@ class QVectorTest : public nimbo::testing::ColumnTest {
     // raised by the executor): its status, the count after and slots
     // count and count+1.
     struct Run {
-        int32_t ierr;
+        Status ierr;
         int count;
         Grid first, second;
     };
@@ -78,7 +78,7 @@ class QVectorTest : public nimbo::testing::ColumnTest {
         std::fill(GRDSTK.grids.begin(), GRDSTK.grids.end(), -7.0f);
         GRDSTK.count = count;
         const C4 level = SPCBLK.LVL;
-        Run r{-5, 0, {}, {}};
+        Run r{Status::from_number(-5), 0, {}, {}};
         QFVECTOR(GRDSTK, flag, r.ierr);
         EXPECT_EQ(SPCBLK.LVL, level);
         EXPECT_EQ(SPCBLK.layer_word, LEVL);
@@ -117,7 +117,7 @@ TEST_F(QVectorTest, TextbookQVector) {
           [=](int i, int) { return static_cast<float>(5500.0 + 0.5 * a * x(i) * x(i)); });
     theta(0.0, b);
     const Run r = run(2);
-    ASSERT_EQ(r.ierr, 0);
+    ASSERT_EQ(r.ierr, kNoFailure);
     EXPECT_EQ(r.count, 2);
     for (int j = 1; j <= ny; ++j)
         for (int i = 3; i <= nx - 2; ++i) {
@@ -166,7 +166,7 @@ TEST_F(QVectorTest, NineteenFlags) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.flag);
         const Run r = run(c.flag, 3);
-        ASSERT_EQ(r.ierr, 0);
+        ASSERT_EQ(r.ierr, kNoFailure);
         const Vec want = c.part == kQ ? q_of(*c.g) : c.part == kS ? along(*c.g) : across(*c.g);
         const double scale = std::hypot(q_of(*c.g).x, q_of(*c.g).y);
         const float got1 = r.first[at(ic, jc)], got2 = r.second[at(ic, jc)];
@@ -217,10 +217,10 @@ TEST_F(QVectorTest, ZeroVectorMarked) {
     theta(1.0E-6, 1.0E-5);
     wind(" 500", Gradients{0, 0, 0, 0, 0, 0});
     const Run whole = run(1);
-    ASSERT_EQ(whole.ierr, 0);
+    ASSERT_EQ(whole.ierr, kNoFailure);
     EXPECT_EQ(whole.first, Grid(nx * ny, 0.0f));
     const Run u = run(7);
-    ASSERT_EQ(u.ierr, 0);
+    ASSERT_EQ(u.ierr, kNoFailure);
     EXPECT_EQ(u.first, Grid(nx * ny, 1.0E-13f));
 }
 
@@ -237,7 +237,7 @@ TEST_F(QVectorTest, SurfaceWindFallBacks) {
     SPCBLK.LVL = C4(" SFC");
     runlog::clear_captured();
     Run r = run(1);
-    ASSERT_EQ(r.ierr, 0);
+    ASSERT_EQ(r.ierr, kNoFailure);
     EXPECT_NEAR(r.second[at(ic, jc)], q_of(g).y, 1e-4 * std::fabs(q_of(g).y));
     for (const char* line :
          {"QFVECTOR: SFC WIND ERROR!!!!!!!!!!!!!!!!!", "QFVECTOR: 2M WIND ERROR!!!!!!!!!!!!!!!!!!!",
@@ -248,7 +248,7 @@ TEST_F(QVectorTest, SurfaceWindFallBacks) {
     remove("VGRD", "B015");
     runlog::clear_captured();
     r = run(1);
-    EXPECT_EQ(r.ierr, 1);
+    EXPECT_EQ(r.ierr, kNoActualWind);
     EXPECT_EQ(r.count, 1);
     EXPECT_EQ(r.first, Grid(nx * ny, GMISS));
     EXPECT_TRUE(runlog::captured_contains("NO SURFACE WINDS FOUND...UNABLE TO CALCULATE "));
@@ -257,7 +257,7 @@ TEST_F(QVectorTest, SurfaceWindFallBacks) {
     SPCBLK.LVL = C4(" 500");
     fetches_.clear();
     runlog::clear_captured();
-    EXPECT_EQ(run(1).ierr, 1);
+    EXPECT_EQ(run(1).ierr, kNoActualWind);
     EXPECT_TRUE(runlog::captured_contains("QFVECTOR: SFC WIND ERROR!!!!!!!!!!!!!!!!!"));
     for (const std::string& f : fetches_)
         EXPECT_EQ(f.find("B015"), std::string::npos) << f;
@@ -273,7 +273,7 @@ TEST_F(QVectorTest, MissingValuesAndFailures) {
     wind(" 500", Gradients{1.0E-5, 2.0E-6, 0, -1.0E-5, 0, 0});
     height(" 500", 5500, 0, 1.0E-5, 1.0E-5);
     const Run r = run(1);
-    ASSERT_EQ(r.ierr, 0);
+    ASSERT_EQ(r.ierr, kNoFailure);
     for (int j = 1; j <= ny; ++j)
         for (int i = 1; i <= nx; ++i) {
             const bool reads = std::abs(i - 5) + std::abs(j - 4) <= 1;
@@ -289,12 +289,12 @@ TEST_F(QVectorTest, MissingValuesAndFailures) {
 
     remove("HGHT", " 500");
     Run failed = run(2);
-    EXPECT_NE(failed.ierr, 0);
+    EXPECT_NE(failed.ierr, kNoFailure);
     EXPECT_EQ(failed.count, 1);
     EXPECT_EQ(failed.first, Grid(nx * ny, GMISS));
     remove("THTA", " 500");
-    EXPECT_NE(run(1).ierr, 0);
-    EXPECT_EQ(run(20).ierr, 11);
+    EXPECT_NE(run(1).ierr, kNoFailure);
+    EXPECT_EQ(run(20).ierr, kTooFewGrids);
 }
 
 } // namespace

@@ -53,7 +53,7 @@ class TurbulenceTest : public nimbo::testing::ColumnTest {
     static std::size_t at(int i, int j) { return static_cast<std::size_t>((j - 1) * nx + i - 1); }
 
     // The word with the result in place of u, as the executor hands it.
-    Grid run(Grid u, const Grid& v, int32_t flag, int32_t& ierr) {
+    Grid run(Grid u, const Grid& v, int32_t flag, Status& ierr) {
         CALCTURB(u.data(), v.data(), u.data(), nx, ny, flag, ierr);
         EXPECT_EQ(SPCBLK.LVL, C4(" 850"));
         EXPECT_TRUE(no_nan_or_inf(u));
@@ -84,9 +84,9 @@ TEST_F(TurbulenceTest, AnalyticWinds) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         above([&](double x, double y) { return c.u(x, y) + 10.0; }, c.v);
-        int32_t ierr = -1;
+        Status ierr = Status::from_number(-1);
         const Grid out = run(plane(c.u), plane(c.v), c.flag, ierr);
-        EXPECT_EQ(ierr, 0);
+        EXPECT_EQ(ierr, kNoFailure);
         for (const float x : out) // the last row and column included
             ASSERT_NEAR(x, c.expected, 1e-5);
     }
@@ -98,9 +98,9 @@ TEST_F(TurbulenceTest, LastRowsAndMissingPoints) {
     const Field u = [](double x, double y) { return 1.0E-9 * x * x + 3.0E-5 * y; };
     const Field v = [](double x, double y) { return 2.0E-5 * x - 1.0E-9 * y * y; };
     above(u, u);
-    int32_t ierr = -1;
+    Status ierr = Status::from_number(-1);
     const Grid t = run(plane(u), plane(v), 3, ierr);
-    ASSERT_EQ(ierr, 0);
+    ASSERT_EQ(ierr, kNoFailure);
     for (int j = 1; j <= ny; ++j)
         EXPECT_EQ(t[at(nx, j)], t[at(nx - 1, std::min(j, ny - 1))]);
     for (int i = 1; i <= nx; ++i)
@@ -117,7 +117,7 @@ TEST_F(TurbulenceTest, LastRowsAndMissingPoints) {
 
     store("HGHT", " 700", 1500.0f);
     const Grid flat = run(plane(u), plane(v), 2, ierr);
-    EXPECT_EQ(ierr, 0);
+    EXPECT_EQ(ierr, kNoFailure);
     EXPECT_TRUE(std::all_of(flat.begin(), flat.end(), [](float x) { return x == GMISS; }));
 }
 
@@ -129,26 +129,26 @@ TEST_F(TurbulenceTest, Refusals) {
         const char* label;
         std::function<void()> arrange;
         int32_t flag;
-        int32_t status;
+        Status status;
         const char* log;
     };
     const Case cases[] = {
         {"no level list, TURBV", [&] { std::filesystem::remove(folder_.path() / "CURRLEV.DSP"); },
-         2, 1, " ****ERROR OPENING CURRLEV.DSP"},
+         2, kLevelListUnreadable, " ****ERROR OPENING CURRLEV.DSP"},
         {"no level list, TURBT", [&] { std::filesystem::remove(folder_.path() / "CURRLEV.DSP"); },
-         3, 1, nullptr},
+         3, kLevelListUnreadable, nullptr},
         {"four levels",
          [&] {
              level_list({"1000", " 850", " 700", " 500"});
          },
-         2, 2, "CALCTURB: LEVEL COUNT = 4"},
-        {"top level", [&] { SPCBLK.LVL = C4(" 300"); }, 3, kNoLevelAbove.number(),
+         2, kTooFewLevels, "CALCTURB: LEVEL COUNT = 4"},
+        {"top level", [&] { SPCBLK.LVL = C4(" 300"); }, 3, kNoLevelAbove,
          "CALCTURB: NO LEVEL ABOVE"},
-        {"level not in the column", [&] { SPCBLK.LVL = C4(" 400"); }, 2, kNoLevelAbove.number(),
+        {"level not in the column", [&] { SPCBLK.LVL = C4(" 400"); }, 2, kNoLevelAbove,
          "CALCTURB: NO LEVEL ABOVE"},
-        {"no height above", [&] { remove("HGHT", " 700"); }, 2, 301, nullptr},
-        {"no wind above", [&] { remove("VGRD", " 700"); }, 3, 301, nullptr},
-        {"no map spacing", [&] { remove("DMAP", " SFC"); }, 1, 301, nullptr},
+        {"no height above", [&] { remove("HGHT", " 700"); }, 2, kFieldNotFound, nullptr},
+        {"no wind above", [&] { remove("VGRD", " 700"); }, 3, kFieldNotFound, nullptr},
+        {"no map spacing", [&] { remove("DMAP", " SFC"); }, 1, kFieldNotFound, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -158,7 +158,7 @@ TEST_F(TurbulenceTest, Refusals) {
         c.arrange();
         const C4 level = SPCBLK.LVL;
         Grid u(static_cast<std::size_t>(nx * ny), kSentinel), v = u;
-        int32_t ierr = -1;
+        Status ierr = Status::from_number(-1);
         CALCTURB(u.data(), v.data(), u.data(), nx, ny, c.flag, ierr);
         EXPECT_EQ(ierr, c.status);
         EXPECT_EQ(SPCBLK.LVL, level);
@@ -171,10 +171,10 @@ TEST_F(TurbulenceTest, Refusals) {
     // The horizontal index without a level list.
     SetUp();
     std::filesystem::remove(folder_.path() / "CURRLEV.DSP");
-    int32_t ierr = -1;
+    Status ierr = Status::from_number(-1);
     const Grid h = run(plane([](double x, double) { return 1.0E-5 * x; }),
                        plane([](double, double y) { return -1.0E-5 * y; }), 1, ierr);
-    EXPECT_EQ(ierr, 0);
+    EXPECT_EQ(ierr, kNoFailure);
     EXPECT_NEAR(h[at(3, 3)], 2.0, 1e-5);
 }
 
@@ -189,14 +189,14 @@ TEST_F(TurbulenceTest, SurfaceWindAboveIsTakenAtTenMetres) {
     for (const char* code : {"0000", " SFC"}) {
         SCOPED_TRACE(code);
         std::fill(g.begin(), g.end(), kSentinel);
-        EXPECT_EQ(turbulence_wind_above(fetch, C4(code), "UGRD", g.data()), 0);
+        EXPECT_EQ(turbulence_wind_above(fetch, C4(code), "UGRD", g.data()), kNoFailure);
         EXPECT_EQ(g[at(5, 4)], 4.0f);
         EXPECT_EQ(SPCBLK.LVL, C4(" SFC"));
     }
     // No retry at a pressure level, and a component found nowhere fails.
-    EXPECT_NE(turbulence_wind_above(fetch, C4(" 500"), "UGRD", g.data()), 0);
+    EXPECT_NE(turbulence_wind_above(fetch, C4(" 500"), "UGRD", g.data()), kNoFailure);
     EXPECT_EQ(SPCBLK.LVL, C4(" 500"));
-    EXPECT_NE(turbulence_wind_above(fetch, C4(" SFC"), "VGRD", g.data()), 0);
+    EXPECT_NE(turbulence_wind_above(fetch, C4(" SFC"), "VGRD", g.data()), kNoFailure);
 }
 
 } // namespace

@@ -41,7 +41,7 @@ class VectorForcingTest : public nimbo::testing::ColumnTest {
         return ColumnTest::plane(f, kD);
     }
     // The word with the result in place of A, as the executor hands it.
-    Grid run(Grid a, const Grid& b, int32_t& ierr) {
+    Grid run(Grid a, const Grid& b, Status& ierr) {
         const C4 level = SPCBLK.LVL;
         CALCVFORCE(a.data(), b.data(), a.data(), nx, ny, ierr);
         EXPECT_EQ(SPCBLK.LVL, level);
@@ -67,10 +67,10 @@ TEST_F(VectorForcingTest, DivergenceTimesTheLevelFactor) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.level) + " " + std::to_string(c.a));
         SPCBLK.LVL = C4(c.level);
-        int32_t ierr = -1;
+        Status ierr = Status::from_number(-1);
         const Grid out = run(plane([&](double x, double) { return 3.0 + c.a * x; }),
                              plane([&](double, double y) { return -2.0 + c.b * y; }), ierr);
-        EXPECT_EQ(ierr, 0);
+        EXPECT_EQ(ierr, kNoFailure);
         for (const float x : out)
             ASSERT_NEAR(x, c.expected, 1e-5);
     }
@@ -80,9 +80,9 @@ TEST_F(VectorForcingTest, DivergenceTimesTheLevelFactor) {
 TEST_F(VectorForcingTest, MissingPoints) {
     Grid a = plane([](double x, double) { return 1.0E-5 * x; });
     a[static_cast<std::size_t>(2 * nx + 3)] = GMISS; // (4, 3)
-    int32_t ierr = -1;
+    Status ierr = Status::from_number(-1);
     const Grid out = run(a, plane([](double, double) { return 0.0; }), ierr);
-    ASSERT_EQ(ierr, 0);
+    ASSERT_EQ(ierr, kNoFailure);
     for (int j = 1; j <= ny; ++j)
         for (int i = 1; i <= nx; ++i) {
             const bool near = std::abs(i - 4) + std::abs(j - 3) <= 1;
@@ -101,32 +101,32 @@ TEST_F(VectorForcingTest, Refusals) {
     struct Case {
         const char* label;
         std::function<void()> arrange;
-        int32_t status;
+        Status status;
         const char* log;
     };
     const Case cases[] = {
-        {"five levels", [] {}, 0, "CALCVFORCE: LEVEL COUNT = 5"},
+        {"five levels", [] {}, kNoFailure, "CALCVFORCE: LEVEL COUNT = 5"},
         {"four levels",
          [this] {
              level_list({"1000", " 850", " 700", " 500"});
          },
-         2, "CALCVFORCE: LEVEL COUNT = 4"},
-        {"no level list", [this] { std::filesystem::remove(folder_.path() / "CURRLEV.DSP"); }, 1,
-         " ****ERROR OPENING CURRLEV.DSP"},
-        {"level not in the column", [] { SPCBLK.LVL = C4(" 400"); },
-         kForcingLevelNotInColumn.number(), "CALCVFORCE: LEVEL NOT IN COLUMN"},
-        {"no map spacing", [this] { remove("DMAP", " SFC"); }, 301, nullptr},
+         kTooFewLevels, "CALCVFORCE: LEVEL COUNT = 4"},
+        {"no level list", [this] { std::filesystem::remove(folder_.path() / "CURRLEV.DSP"); },
+         kLevelListUnreadable, " ****ERROR OPENING CURRLEV.DSP"},
+        {"level not in the column", [] { SPCBLK.LVL = C4(" 400"); }, kForcingLevelNotInColumn,
+         "CALCVFORCE: LEVEL NOT IN COLUMN"},
+        {"no map spacing", [this] { remove("DMAP", " SFC"); }, kFieldNotFound, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         SetUp();
         runlog::clear_captured();
         c.arrange();
-        int32_t ierr = -1;
+        Status ierr = Status::from_number(-1);
         const Grid out = run(Grid(static_cast<std::size_t>(nx * ny), kSentinel),
                              Grid(static_cast<std::size_t>(nx * ny), 1.0f), ierr);
         EXPECT_EQ(ierr, c.status);
-        const float kept = c.status == 0 ? 0.0f : kSentinel;
+        const float kept = c.status == kNoFailure ? 0.0f : kSentinel;
         EXPECT_TRUE(std::all_of(out.begin(), out.end(), [&](float x) { return x == kept; }));
         if (c.log) {
             EXPECT_TRUE(runlog::captured_contains(c.log));

@@ -40,7 +40,7 @@ double laplacian(const std::function<double(int, int)>& a, int i, int j, double 
 // The word on GRDSTK as the executor calls it: the count raised to 2, the
 // product in slots 2 and 3; slots 1 and 4 must stay as they were.
 struct WordRun {
-    int32_t status = -1;
+    Status status = Status::from_number(-1);
     int16_t count = 0;
     Grid first, second;
 };
@@ -141,7 +141,7 @@ TEST_F(VectorStreamfunctionTest, ManufacturedPotentialThroughTheTenWords) {
     for (const Case& cs_ : cases) {
         SCOPED_TRACE(kVectorStreamfunctionWords[static_cast<std::size_t>(cs_.flag - 1)]);
         const WordRun r = run_word(cs_.flag, n, n);
-        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.status, kNoFailure);
         EXPECT_EQ(r.count, cs_.second ? 3 : 2);
         const int m = cs_.flag == 1 ? 1 : 2; // rows and columns outside the product
         EXPECT_LE(worst_relative(r.first, n, m + 1, n - m, m + 1, n - m, cs_.first), cs_.within);
@@ -187,7 +187,7 @@ TEST_F(VectorStreamfunctionTest, SourcesOfTheVerticalMotion) {
     estimate(omega, kFieldNotFound);
     for (const int16_t flag : {1, 2}) {
         const WordRun r = run_word(flag, n, n);
-        EXPECT_EQ(r.status, kNoVerticalMotion.number());
+        EXPECT_EQ(r.status, kNoVerticalMotion);
         EXPECT_EQ(r.count, 2);
         EXPECT_TRUE(all_missing(r.first));
         EXPECT_TRUE(all_missing(r.second));
@@ -201,7 +201,7 @@ TEST_F(VectorStreamfunctionTest, CalmAir) {
     for (int16_t flag = 1; flag <= 10; ++flag) {
         SCOPED_TRACE(flag);
         const WordRun r = run_word(flag, n, n);
-        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.status, kNoFailure);
         const int m = flag == 1 ? 1 : 2;
         for (int j = 1; j <= n; ++j)
             for (int i = 1; i <= n; ++i) {
@@ -232,7 +232,7 @@ TEST_F(VectorStreamfunctionTest, MissingPointsAndRefusals) {
     // No spacing at all.
     remove("DMAP", " SFC");
     const WordRun r = run_word(2, n, n);
-    EXPECT_EQ(r.status, kNoStreamfunctionSpacing.number());
+    EXPECT_EQ(r.status, kNoStreamfunctionSpacing);
     EXPECT_EQ(r.count, 2);
     EXPECT_TRUE(all_missing(r.first) && all_missing(r.second));
     EXPECT_TRUE(runlog::captured_contains("CALCSTRMFUNCVECTOR: NO GRID SPACING"));
@@ -283,7 +283,7 @@ TEST_F(LambertStreamfunctionTest, PotentialOverTheMapSpacing) {
         return static_cast<float>(-100.0 * laplacian(a, i, j, dmap_[at(i, j)]));
     });
     const WordRun r = run_word(1, nx, ny);
-    ASSERT_EQ(r.status, 0);
+    ASSERT_EQ(r.status, kNoFailure);
     EXPECT_LE(worst_relative(r.first, nx, 2, nx - 1, 2, ny - 1,
                              [&](int i, int j) { return 1.0E-6 * a(i, j); }),
               0.02);
