@@ -15,7 +15,7 @@ std::string exit_status_text() {
     std::string text = "Exit status:";
     const char* sep = " ";
     for (const nimbo::ExitMeaning& e : nimbo::kExitMeanings) {
-        text += sep + std::to_string(e.status) + " " + e.meaning;
+        text += sep + std::to_string(e.code) + " " + e.meaning;
         sep = "; ";
     }
     text += ". The reason of a failure is on stderr.";

@@ -552,7 +552,7 @@ void report_failure(const Request& rq, const FieldResult& r, const C4& level, in
                                    std::to_string(status.number()) + ")" +
                                    nimbo::outcome::missing_ingredients(ingredients_before));
         }
-        if (plan_view() && nimbo::WRKNAM.result_status == 1) TWAIT(-1);
+        if (plan_view() && nimbo::WRKNAM.result_word == 1) TWAIT(-1);
     }
     clear_operators();
 }

@@ -395,7 +395,7 @@ void BUFKIT(float*, int32_t& nx, int32_t& ny, C90& message, Status& status) {
     trace("BUFKIT STARTING ");
     Status left;
     leave_section_display(left);
-    WRKNAM.result_status = 0;
+    WRKNAM.result_word = 0;
     GRPBLK.ensemble = false;
     GRPBLK.last_member = false;
     {
@@ -405,7 +405,7 @@ void BUFKIT(float*, int32_t& nx, int32_t& ny, C90& message, Status& status) {
     char listed = '0';
     SAVLVTM(listed); // the lists of the request's hour again
 
-    WRKNAM.result_status = 1;
+    WRKNAM.result_word = 1;
     WGrTextFont(103, 0, PNLBLK.cell_width, PNLBLK.row_world);
     IGrCharOptions(0);
     WDialogHide();

@@ -398,7 +398,7 @@ inline constexpr int kExitNoDisplay = 5;     // no arguments and no display for 
 
 // What each exit status means, in the words the usage gives them.
 struct ExitMeaning {
-    int status;
+    int code;
     const char* meaning;
 };
 inline constexpr ExitMeaning kExitMeanings[] = {

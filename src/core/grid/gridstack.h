@@ -70,9 +70,11 @@ struct GrdStk {
 struct WrkNam {
     static constexpr int kNames = 20;
     std::array<C4, kNames> names{}; // entry k-1 names slot k
-    int32_t result_status = 0;      // 1: the last diagnostic failed
-    int32_t climo = 0;              // request mode: 1 or 2 selects a climatology period
-    bool data_open = false;         // a data file has been opened
+    // The result status word: 0 while a diagnostic routine runs, 1 once it
+    // has ended (field evaluation pauses after a failure only then).
+    int32_t result_word = 0;
+    int32_t climo = 0;      // request mode: 1 or 2 selects a climatology period
+    bool data_open = false; // a data file has been opened
     // The parameter code the stability routines share: 1000 while a point
     // view's sounding is analysed (the helicity step traces it).
     int32_t parameter_code = 0;

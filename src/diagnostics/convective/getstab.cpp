@@ -66,12 +66,12 @@ void GETSTAB(const C10& name, float* grid, int32_t slot, int32_t nx, int32_t ny,
              int16_t, int32_t, nimbo::Status& status) {
     using namespace nimbo;
     runlog::line("CALCULATING " + name.trimmed() + " - PLEASE WAIT...");
-    WRKNAM.result_status = 0;
+    WRKNAM.result_word = 0;
     status = kNoFailure;
     const std::size_t points =
         static_cast<std::size_t>(std::max(nx, 0)) * static_cast<std::size_t>(std::max(ny, 0));
     float* out = grid + static_cast<std::size_t>(std::max(slot - 1, 0)) * points;
-    const auto finish = [] { WRKNAM.result_status = 1; };
+    const auto finish = [] { WRKNAM.result_word = 1; };
 
     const auto entry = stability_entry(name);
     if (!entry) {

@@ -314,11 +314,11 @@ void GETSHEAR(const C10& name, float* grid, int16_t nslot, const C4& btm, const 
               int32_t ny, nimbo::Status& iret) {
     using namespace nimbo;
     trace("GETSHEAR start");
-    WRKNAM.result_status = 0;
+    WRKNAM.result_word = 0;
     iret = kNoFailure;
     const RequestWordsGuard words;
     const auto finish = [] {
-        WRKNAM.result_status = 1;
+        WRKNAM.result_word = 1;
         trace("GETSHEAR end");
     };
     const std::string w = name.trimmed();

@@ -21,7 +21,7 @@ namespace nimbo {
 // status; kTooFewGrids, with the stack untouched, when `first` is below 1
 // or one of the slots does not exist.
 template <class Compute> Status into_slots(GrdStk& stack, int first, int planes, Compute compute) {
-    WRKNAM.result_status = 0;
+    WRKNAM.result_word = 0;
     Status status = kTooFewGrids;
     if (first >= 1 && stack.has_slot(first + planes - 1)) {
         std::vector<float> out(static_cast<std::size_t>(planes) * stack.points(), GMISS);
@@ -29,7 +29,7 @@ template <class Compute> Status into_slots(GrdStk& stack, int first, int planes,
         if (status != kNoFailure) std::fill(out.begin(), out.end(), GMISS);
         std::copy(out.begin(), out.end(), stack.slot(first));
     }
-    WRKNAM.result_status = 1;
+    WRKNAM.result_word = 1;
     return status;
 }
 

@@ -68,7 +68,7 @@ class LayerProfileTest : public nimbo::testing::ColumnTest {
     void expect_words_back() const {
         EXPECT_EQ(SPCBLK.LVL, C4(" 500"));
         EXPECT_EQ(SPCBLK.IFHR, 6);
-        EXPECT_EQ(WRKNAM.result_status, 1);
+        EXPECT_EQ(WRKNAM.result_word, 1);
         EXPECT_TRUE(std::all_of(GRDSTK.slot(1), GRDSTK.slot(2), [](float v) { return v == -7; }));
     }
     Grid wind(const std::string& word, const std::string& layer, Status& iret) {

@@ -117,7 +117,7 @@ class ShearTest : public nimbo::testing::NimboTest {
         GETSHEAR(C10(word), g.data(), 1, C4(btm), C4(top), kNx, kNy, status);
         EXPECT_EQ(SPCBLK.LVL, C4(" 500"));
         EXPECT_EQ(SPCBLK.LVL1, C4(btm));
-        EXPECT_EQ(WRKNAM.result_status, 1);
+        EXPECT_EQ(WRKNAM.result_word, 1);
         return g;
     }
     // The value of the word at every point (checked alike) and, for a pair,

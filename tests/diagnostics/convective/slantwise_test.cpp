@@ -238,7 +238,7 @@ class SlantwiseTest : public nimbo::testing::ColumnTest {
         CALCSLANTWISECAPE(GRDSTK, 2, n_x, n_y, word, 0, hour, ierr);
         EXPECT_EQ(hour, 6);
         EXPECT_EQ(GRDSTK.count, 2);
-        EXPECT_EQ(WRKNAM.result_status, 1);
+        EXPECT_EQ(WRKNAM.result_word, 1);
         EXPECT_EQ(SPCBLK.LVL, C4(" 500"));
         EXPECT_EQ(SPCBLK.IFHR, 6);
         EXPECT_TRUE(std::all_of(GRDSTK.slot(1), GRDSTK.slot(2), [](float v) { return v == -7; }));

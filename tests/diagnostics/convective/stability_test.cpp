@@ -278,9 +278,9 @@ Grid dispatch(const char* name, Status& status, int32_t nx = atm::kNx, int32_t n
     const std::size_t np = static_cast<std::size_t>(nx * ny);
     Grid block(3 * np, -5.0f);
     status = Status::from_number(-1);
-    WRKNAM.result_status = 7;
+    WRKNAM.result_word = 7;
     GETSTAB(C10(name), block.data(), 2, nx, ny, SPCBLK.LVL, 0, 0, status);
-    EXPECT_EQ(WRKNAM.result_status, 1) << name;
+    EXPECT_EQ(WRKNAM.result_word, 1) << name;
     EXPECT_TRUE(std::all_of(block.begin(), block.begin() + static_cast<long>(np),
                             [](float v) { return v == -5.0f; }));
     return Grid(block.begin() + static_cast<long>(np), block.begin() + 2 * static_cast<long>(np));

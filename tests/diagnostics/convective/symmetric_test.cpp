@@ -65,7 +65,7 @@ class SymmetricTest : public nimbo::testing::ColumnTest {
         runlog::clear_captured();
         CALCCSI(GRDSTK, 2, word, ierr);
         EXPECT_EQ(GRDSTK.count, 2);
-        EXPECT_EQ(WRKNAM.result_status, 1);
+        EXPECT_EQ(WRKNAM.result_word, 1);
         EXPECT_TRUE(std::all_of(GRDSTK.slot(1), GRDSTK.slot(2), [](float v) { return v == -7; }));
         EXPECT_EQ(SPCBLK.LVL, C4(" 500"));
         EXPECT_EQ(SPCBLK.LVL1, C4(" 850"));

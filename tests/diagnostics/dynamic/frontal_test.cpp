@@ -277,7 +277,7 @@ TEST_F(FrontogenesisTest, FrontalAdvectionOfALinearField) {
         FRNTADVCT(GRDSTK, flag, ierr);
         ASSERT_EQ(ierr, kNoFailure);
         EXPECT_EQ(GRDSTK.count, 2);
-        EXPECT_EQ(WRKNAM.result_status, 1);
+        EXPECT_EQ(WRKNAM.result_word, 1);
         EXPECT_TRUE(std::all_of(GRDSTK.slot(1), GRDSTK.slot(2), [](float v) { return v == -7; }));
         EXPECT_TRUE(std::all_of(GRDSTK.slot(3), GRDSTK.slot(4), [](float v) { return v == -7; }));
         EXPECT_LT(worst_relative(slot(2), nx, 1, nx, 1, ny,

@@ -54,7 +54,7 @@ class FrontalWaveTest : public nimbo::testing::ColumnTest {
         GRDSTK.count = 2;
         word(GRDSTK, ierr);
         EXPECT_EQ(GRDSTK.count, 2);
-        EXPECT_EQ(WRKNAM.result_status, 1);
+        EXPECT_EQ(WRKNAM.result_word, 1);
         EXPECT_TRUE(std::all_of(GRDSTK.slot(1), GRDSTK.slot(2), [](float v) { return v == -7; }));
         EXPECT_TRUE(std::all_of(GRDSTK.slot(2 + planes), GRDSTK.slot(3 + planes),
                                 [](float v) { return v == -7; }));

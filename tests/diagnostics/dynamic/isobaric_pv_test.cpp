@@ -86,7 +86,7 @@ class IsobaricPvTest : public nimbo::testing::ColumnTest {
         runlog::clear_captured();
         CALCPV(GRDSTK, 2, word, ierr);
         EXPECT_EQ(GRDSTK.count, 2);
-        EXPECT_EQ(WRKNAM.result_status, 1);
+        EXPECT_EQ(WRKNAM.result_word, 1);
         EXPECT_TRUE(std::all_of(GRDSTK.slot(1), GRDSTK.slot(2), [](float v) { return v == -7; }));
         EXPECT_TRUE(std::all_of(GRDSTK.slot(3), GRDSTK.slot(4), [](float v) { return v == -7; }));
         EXPECT_EQ(SPCBLK.LVL, before.LVL);
