@@ -220,7 +220,6 @@ void BM_CapeWord(benchmark::State& state) {
         if (ierr != nimbo::kNoFailure) return state.SkipWithError("the columns were not collected");
     }
     for (auto _ : state) {
-        int32_t status = 0;
         if (cold) {
             state.PauseTiming();
             nimbo::release_kept_column_store();
