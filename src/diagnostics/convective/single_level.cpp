@@ -49,14 +49,14 @@ class Ingredients {
     const float* stored(std::string_view name, std::string_view level) {
         float* out = grid();
         if (status_ == nimbo::kNoFailure)
-            take(nimbo::fetch_stored_field(name, C4(level), nimbo::SPCBLK.IFHR, out, nx_, ny_));
+            status_ = nimbo::fetch_stored_field(name, C4(level), nimbo::SPCBLK.IFHR, out, nx_, ny_);
         restore_level();
         return out;
     }
     // A field through field evaluation at the request's level as it stands.
     const float* evaluated(std::string_view name) {
         float* out = grid();
-        if (status_ == nimbo::kNoFailure) take(fetch_(name, out));
+        if (status_ == nimbo::kNoFailure) status_ = fetch_(name, out);
         return out;
     }
     // The surface pressure (hPa) where the file stores it; none (and no
@@ -81,8 +81,8 @@ class Ingredients {
             nimbo::SPCBLK.layer_word = nimbo::LEVL;
             nimbo::SPCBLK.time_word = nimbo::TNONE;
             std::vector<float> mixr(np_), pres(np_);
-            take(fetch_("MIXR", mixr.data()));
-            if (status_ == nimbo::kNoFailure) take(fetch_("PRES", pres.data()));
+            status_ = fetch_("MIXR", mixr.data());
+            if (status_ == nimbo::kNoFailure) status_ = fetch_("PRES", pres.data());
             if (status_ == nimbo::kNoFailure) DPTEMP(mixr.data(), pres.data(), nx_, ny_, out);
         }
         restore_level();
@@ -91,8 +91,6 @@ class Ingredients {
 
   private:
     float* grid() { return grids_.emplace_back(np_, nimbo::GMISS).data(); }
-    // A fetch's status, the routine's status while it has not failed.
-    void take(nimbo::Status fetched) { status_ = fetched; }
     void restore_level() {
         nimbo::SPCBLK.LVL = kept_.LVL;
         nimbo::SPCBLK.layer_word = kept_.layer_word;
