@@ -16,6 +16,7 @@
 
 #include "core/grid/missing.h"
 #include "core/io/binio.h"
+#include "gridfile/buildsteps.h"
 #include "gribfield.h"
 #include "gribframe.h"
 #include "gribone.h"
@@ -291,6 +292,7 @@ const std::vector<int32_t>& MessageDecoder::grids_of(void* handle, const std::st
         } else if (kind_ != Converter::Wafs) {
             found.push_back(std::move(g));
         } else if (!grid_points(h, g)) {
+            damaged_grids_.insert(key);
             grid_errors_[key] = "the grid's coordinates cannot be computed";
         } else {
             std::string why;
@@ -309,6 +311,7 @@ const std::vector<int32_t>& MessageDecoder::grids_of(void* handle, const std::st
             g.navigated = navigation_places(g);
             // Every point's position where the file keeps them.
             if (!g.navigated && !grid_points(h, g)) {
+                damaged_grids_.insert(key);
                 grid_errors_[key] = "the grid's coordinates cannot be computed";
                 continue;
             }
@@ -597,7 +600,19 @@ void MessageDecoder::keep_fields(const FieldWords& words, const Naming& naming,
         grids.size() == 1 && runs_[static_cast<std::size_t>(grids[0])].takes_all(n);
     if (!placed_once && values_beyond({raw.data(), n}) > 0) return beyond();
 
+    // The run's date as the data file keeps it: one the program would
+    // refuse to open is refused here.
     const long date = words.date, time = words.time;
+    const long year = date / 10000, month = date / 100 % 100, day = date % 100, hour = time / 100;
+    if (date < 0 || time < 0 ||
+        !is_run_date(static_cast<int32_t>(std::min(year, 99999L)), static_cast<int32_t>(month),
+                     static_cast<int32_t>(day), static_cast<int32_t>(std::min(hour, 99999L)))) {
+        ++scan_.skipped;
+        note(where + " at offset " + std::to_string(offset_) + " skipped: its run date (dataDate " +
+                 std::to_string(date) + ", dataTime " + std::to_string(time) + ") is no date",
+             NoteKind::Failure);
+        return;
+    }
     std::vector<float>& values = values_;
     // The step as the writer holds it, a single-precision real: never 0
     // (no precision stated) for a step too fine for one.
@@ -622,10 +637,10 @@ void MessageDecoder::keep_fields(const FieldWords& words, const Naming& naming,
         if (placed.beyond > 0) return beyond();
         f.undefined = placed.undefined;
         f.model = words.model;
-        f.year = static_cast<int16_t>(date / 10000);
-        f.month = static_cast<int16_t>(date / 100 % 100);
-        f.day = static_cast<int16_t>(date % 100);
-        f.hour = static_cast<int16_t>(time / 100);
+        f.year = static_cast<int16_t>(year);
+        f.month = static_cast<int16_t>(month);
+        f.day = static_cast<int16_t>(day);
+        f.hour = static_cast<int16_t>(hour);
         f.grid = g;
         f.param = rule->name;
         f.level = *level;
