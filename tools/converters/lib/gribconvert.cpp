@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "core/nav/gdswiz.h"
+#include "data_folder.h"
 #include "earlier_file.h"
 #include "gribdecode.h"
 #include "gribgrid.h"
@@ -19,6 +20,7 @@
 #include "pieces.h"
 #include "kit/runlog.h"
 #include "pgdwriter/pak181.h"
+#include "pgdwriter/placed_file.h"
 #include "pgdwriter/writer.h"
 #include "spool.h"
 
@@ -60,10 +62,9 @@ class Run {
     ConvertResult run() {
         std::string error;
         if (!table_.load(o_.table, error)) return fail_setup(error);
-        std::error_code ec;
-        fs::create_directories(o_.output_dir, ec);
-        if (!fs::is_directory(o_.output_dir))
-            return fail_setup("cannot use the data directory " + o_.output_dir.string());
+        if (std::string why = folder_.take(o_.output_dir, [&](const std::string& t) { note(t); });
+            !why.empty())
+            return fail_setup(why);
         if (!spool_.open(o_.output_dir))
             return fail_setup("cannot make a temporary file in " + o_.output_dir.string());
         if (o_.inputs.empty()) {
@@ -455,7 +456,9 @@ class Run {
     // GRIB file had come first in one conversion (`earlier` says which file,
     // and how many fields came from it); a file under the name that is
     // another grid's, or cannot be read, is kept as it is, said, and the
-    // group takes the next name.
+    // group takes the next name. A version-2 file that a conversion which
+    // did not end left beside the version-3 file holding its fields goes
+    // once the group's data file is written.
     std::string base_name(Group& g, EarlierFile& earlier) {
         const std::string base = g.model + g.grid->letter + std::to_string(g.year) + two(g.month) +
                                  two(g.day) + two(g.hour) +
@@ -466,6 +469,16 @@ class Run {
             if (used_.count(name)) continue;
             const std::vector<fs::path> found = earlier_file_paths(o_.output_dir, name);
             if (found.empty() || (found.size() == 1 && join_earlier(g, found[0], earlier))) break;
+            if (found.size() == 2 && left_by_version_change(found[0], found[1]) &&
+                join_earlier(g, found[1], earlier)) {
+                earlier.left_behind = found[0];
+                note("the earlier data file " + found[0].string() +
+                     " is what a conversion that did not end left beside " +
+                     found[1].filename().string() +
+                     ", which holds every field of it: it goes "
+                     "once this conversion's data file is written");
+                break;
+            }
             if (found.size() > 1)
                 note("the earlier data files " + found[0].string() + " and " + found[1].string() +
                      " are kept as they are (two of one name); this conversion's fields of the "
@@ -539,6 +552,20 @@ class Run {
         return true;
     }
 
+    // The earlier data files whose fields the data file `name` holds now,
+    // under the name of its version: they go once it is on the disk.
+    void remove_earlier(const EarlierFile& earlier, const std::string& name) {
+        for (const fs::path& old : {earlier.path, earlier.left_behind}) {
+            if (old.empty() || old == o_.output_dir / name) continue;
+            std::string why = pgdwriter::remove_file(old);
+            if (why.empty()) why = pgdwriter::flush_folder(o_.output_dir);
+            if (!why.empty())
+                note("the earlier data file " + old.string() + ", whose fields " + name +
+                         " holds now, is not removed: " + why,
+                     NoteKind::Failure);
+        }
+    }
+
     void write(Group& g) {
         name_kept_over_time(g);
         const GribGrid& grid = *g.grid;
@@ -579,19 +606,20 @@ class Run {
             note(name + " not written: " + fault, NoteKind::Failure);
             return;
         }
-        if (const std::string error = store_data_file(spec, o_.output_dir, name, version);
-            !error.empty()) {
-            note(name + " not written: " + error, NoteKind::Failure);
+        const fs::path path = o_.output_dir / name;
+        const pgdwriter::WriteResult w = store_data_file(spec, o_.output_dir, name, version);
+        if (!w.placed) {
+            note(name + " not written: " + w.error +
+                     (earlier.path.empty() ? std::string()
+                                           : "; the earlier data file " + earlier.path.string() +
+                                                 " is kept as it was"),
+                 NoteKind::Failure);
             return;
         }
-        const fs::path path = o_.output_dir / name;
-        // The earlier file's fields are all in the new one, under the name of
-        // its version now.
-        std::error_code ec;
-        if (!earlier.path.empty() && earlier.path != path && !fs::remove(earlier.path, ec))
-            note("the earlier data file " + earlier.path.string() + ", whose fields " + name +
-                     " holds now, cannot be removed",
-                 NoteKind::Failure);
+        if (w.ok)
+            remove_earlier(earlier, name);
+        else
+            note(name + " is in place, but " + w.error, NoteKind::Failure);
         // A letter the table lists, or this run added, is listed once.
         if (listed_letters_.count(grid.letter) == 0) {
             if (pgdwriter::add_grid_table_line(o_.grid_table, grid.number, grid.letter))
@@ -623,6 +651,7 @@ class Run {
     std::FILE* progress_;
     GribTable table_;
     ConvertResult r_;
+    DataFolder folder_; // held until the spool beside the data files is gone
     Spool spool_;
     std::deque<GribGrid> grids_;
     std::deque<Group> groups_;
