@@ -12,8 +12,8 @@
 // pair, and "DMAP" (map scale) is computed for the custom grid.
 //
 // Status: kNoFailure read; otherwise the reader's status (kFieldNotFound not in the
-// directory, kFieldUnreadable listed but unreadable). A wind pair with one component unreadable fails
-// with that component's status (the "UGRD" one when both fail).
+// directory, kFieldUnreadable listed but unreadable). A wind pair with one component unreadable
+// fails with that component's status (the "UGRD" one when both fail).
 #pragma once
 
 #include <cstdint>

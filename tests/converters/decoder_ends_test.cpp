@@ -38,9 +38,9 @@ fs::path five_levels(const fs::path& dir, std::vector<int64_t>& offsets) {
     std::vector<unsigned char> all;
     for (const long hpa : kLevels) {
         offsets.push_back(static_cast<int64_t>(all.size()));
-        const auto m = sample_message("regular_ll_pl_grib2",
-                                      {{"scaledValueOfFirstFixedSurface", hpa * 100}},
-                                      [hpa](double lat, double) { return 200 + 0.1 * hpa - lat; });
+        const auto m =
+            sample_message("regular_ll_pl_grib2", {{"scaledValueOfFirstFixedSurface", hpa * 100}},
+                           [hpa](double lat, double) { return 200 + 0.1 * hpa - lat; });
         all.insert(all.end(), m.begin(), m.end());
     }
     const fs::path file = dir / "five.grib2";

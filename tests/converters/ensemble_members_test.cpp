@@ -172,9 +172,10 @@ TEST_F(EnsembleMean, OtherCentresMembersInFilesOfTheirOwnHaveDataFilesOfTheirOwn
     std::vector<fs::path> files;
     for (long m = 6; m >= 0; --m) {
         files.push_back(folder_.path() / ("member" + std::to_string(m) + ".grib1"));
-        write_bytes(files.back(),
-                    sample_message("regular_ll_sfc_grib1", surface(m, 74),
-                                   [m](double lat, double lon) { return 250 + 3.0 * m + lat - lon; }));
+        write_bytes(files.back(), sample_message("regular_ll_sfc_grib1", surface(m, 74),
+                                                 [m](double lat, double lon) {
+                                                     return 250 + 3.0 * m + lat - lon;
+                                                 }));
     }
     runlog::clear_captured();
     ConvertResult r = convert(files);

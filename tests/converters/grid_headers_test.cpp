@@ -294,7 +294,8 @@ std::vector<unsigned char> case_message(const HeaderCase& c) {
             message_bytes(nimbo::testing::shared_data("grib2") / "pygrib/gfs.grb", 87), c.keys);
     if (std::string(c.source) == "ndfd")
         return mutated_message(
-            message_bytes(nimbo::testing::shared_data("grib2") / "pygrib/dspr.temp.bin", 3), c.keys);
+            message_bytes(nimbo::testing::shared_data("grib2") / "pygrib/dspr.temp.bin", 3),
+            c.keys);
     const std::vector<unsigned char> made = sample_message(
         c.source, c.keys, [](double lat, double lon) { return 250 + 0.5 * lat + 0.1 * lon; });
     return c.damage.empty() ? made : mutated_message(made, c.damage);

@@ -58,8 +58,8 @@ TEST_F(OtherProducers, AFieldProcessedOverTimeIsNeverTakenForTheFieldItself) {
         over.push_back({"productDefinitionTemplateNumber", 8});
         over.push_back({"typeOfStatisticalProcessing", statistic});
         over.push_back({"stepRange", 0, "0-5"});
-        const ConvertResult r = convert_bytes(
-            "alone.grib2", sample_message("regular_ll_sfc_grib2", over, temperature));
+        const ConvertResult r =
+            convert_bytes("alone.grib2", sample_message("regular_ll_sfc_grib2", over, temperature));
         if (statistic != 0) {
             EXPECT_EQ(r.exit_code, 3) << r.reason;
             EXPECT_TRUE(runlog::captured_contains("passed over: it is another quantity than TEMP"))
@@ -120,9 +120,8 @@ TEST_F(OtherProducers, Grib1FieldsOverATimeRangeAreNeverTakenForTheField) {
             Keys keys = ecmwf1(p.parameter, 1, 0);
             for (const Key& k : Keys{{"timeRangeIndicator", t.range}, {"P1", 0}, {"P2", 24}})
                 keys.push_back(k);
-            const Bytes m = sample_message(kSurface1, keys, [](double lat, double lon) {
-                return temperature(lat, lon) - 20;
-            });
+            const Bytes m = sample_message(
+                kSurface1, keys, [](double lat, double lon) { return temperature(lat, lon) - 20; });
             ASSERT_FALSE(m.empty());
             // Alone.
             ConvertResult r = convert_bytes("range.grib1", m);
@@ -143,8 +142,8 @@ TEST_F(OtherProducers, Grib1FieldsOverATimeRangeAreNeverTakenForTheField) {
                 // The values, and the field beside, of one parameter: the
                 // others go the same way.
                 if (&p == &params[0])
-                    expect_stored(r, folder_.path() / "range.grib1", 1, p.param, p.level, t.hour,
-                                  1, 0);
+                    expect_stored(r, folder_.path() / "range.grib1", 1, p.param, p.level, t.hour, 1,
+                                  0);
             }
             // Beside the field at its hour (at hour 24 where it has none):
             // the field is kept, and the other is passed over (a repeat of

@@ -63,9 +63,8 @@ TEST_F(GribConverter, EveryMalformedTableLineIsRefusedWithItsNumber) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fault);
         // Third, between sound lines: its number is said, and its text.
-        std::ofstream(file, std::ios::binary)
-            << "# a table\nPARM 1 98:128.130 TEMP\n"
-            << c.line << "\nLEVEL 2 100 * \"____\" 100\n";
+        std::ofstream(file, std::ios::binary) << "# a table\nPARM 1 98:128.130 TEMP\n"
+                                              << c.line << "\nLEVEL 2 100 * \"____\" 100\n";
         GribTable t;
         std::string error;
         EXPECT_FALSE(t.load(file, error));

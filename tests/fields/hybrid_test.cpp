@@ -141,7 +141,10 @@ TEST_F(HybridFile, StoredPressureLevelsReadAsStored) {
     const struct {
         const char* level;
         float value;
-    } cases[] = {{" 100", 205.0f}, {" 850", 266.0f}, {"Y100", 220.0f}, {"Y001", 290.0f},
+    } cases[] = {{" 100", 205.0f},
+                 {" 850", 266.0f},
+                 {"Y100", 220.0f},
+                 {"Y001", 290.0f},
                  // Not stored: halfway between the hybrid levels 1 and 2.
                  {" 950", 285.0f}};
     for (const auto& c : cases) {

@@ -17,11 +17,11 @@
 #include "gribwrite.h"
 #include "gridfile/pgdfile.h"
 #include "isolate.h"
-#include "pieces.h"
 #include "kit/runlog.h"
 #include "pgdwriter/pak181.h"
 #include "pgdwriter/placed_file.h"
 #include "pgdwriter/writer.h"
+#include "pieces.h"
 #include "spool.h"
 
 namespace fs = std::filesystem;
@@ -51,8 +51,7 @@ std::string member_suffix(int32_t member) {
 std::string field_file_key(const ScannedField& f) {
     return f.model + " " + std::to_string(f.year) + " " + std::to_string(f.month) + " " +
            std::to_string(f.day) + " " + std::to_string(f.hour) + " " + std::to_string(f.grid) +
-           " " + std::to_string(f.member >= 0 ? f.member : f.label) + " " +
-           std::to_string(f.step);
+           " " + std::to_string(f.member >= 0 ? f.member : f.label) + " " + std::to_string(f.step);
 }
 
 class Run {
@@ -253,10 +252,9 @@ class Run {
         r_.skipped += all.skipped;
         note(path.string() + ": " + std::to_string(all.messages) + " messages" +
              (all.fields != all.messages ? " (" + std::to_string(all.fields) + " fields)" : "") +
-             ", " + std::to_string(all.converted) + " converted, " +
-             std::to_string(all.unmapped) + " without a table entry" +
-             (all.unmapped > 0 ? std::string(" (named below)") : "") + ", " +
-             std::to_string(all.skipped) + " skipped" +
+             ", " + std::to_string(all.converted) + " converted, " + std::to_string(all.unmapped) +
+             " without a table entry" + (all.unmapped > 0 ? std::string(" (named below)") : "") +
+             ", " + std::to_string(all.skipped) + " skipped" +
              (repeated > 0 ? ", " + std::to_string(repeated) + " repeating a field kept before"
                            : "") +
              " (file " + std::to_string(index + 1) + " of " + std::to_string(o_.inputs.size()) +

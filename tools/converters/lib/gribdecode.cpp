@@ -16,13 +16,13 @@
 
 #include "core/grid/missing.h"
 #include "core/io/binio.h"
-#include "gridfile/buildsteps.h"
 #include "gribfield.h"
 #include "gribframe.h"
 #include "gribone.h"
 #include "gribplacement.h"
 #include "gribunpack.h"
 #include "gribvalues.h"
+#include "gridfile/buildsteps.h"
 #include "pgdwriter/pak181.h"
 #include "wafs.h"
 

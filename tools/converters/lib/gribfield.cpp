@@ -145,15 +145,21 @@ OverTime grib1_time_range(codes_handle* h) {
         const char* what;
         bool own; // of the field's own kind
     };
-    static const std::map<long, Kind> kWhat = {
-        {2, {"a field valid", true}},          {3, {"an average", true}},
-        {4, {"an accumulation", true}},        {5, {"a difference", false}},
-        {113, {"an average", true}},           {114, {"an accumulation", true}},
-        {115, {"an average", true}},           {116, {"an accumulation", true}},
-        {117, {"an average", true}},           {118, {"a variance", false}},
-        {119, {"a standard deviation", false}}, {120, {"a root mean square", false}},
-        {123, {"an average", true}},           {124, {"an accumulation", true}},
-        {125, {"a standard deviation", false}}};
+    static const std::map<long, Kind> kWhat = {{2, {"a field valid", true}},
+                                               {3, {"an average", true}},
+                                               {4, {"an accumulation", true}},
+                                               {5, {"a difference", false}},
+                                               {113, {"an average", true}},
+                                               {114, {"an accumulation", true}},
+                                               {115, {"an average", true}},
+                                               {116, {"an accumulation", true}},
+                                               {117, {"an average", true}},
+                                               {118, {"a variance", false}},
+                                               {119, {"a standard deviation", false}},
+                                               {120, {"a root mean square", false}},
+                                               {123, {"an average", true}},
+                                               {124, {"an accumulation", true}},
+                                               {125, {"a standard deviation", false}}};
     const auto it = kWhat.find(range);
     const std::string words = "GRIB1 time range " + std::to_string(range);
     const bool other = it != kWhat.end() && !it->second.own;
@@ -189,17 +195,21 @@ OverTime processing_over_time(codes_handle* h) {
     const long first = get_long(h, "startStep", -1), last = get_long(h, "endStep", -1);
     if ((kind.empty() || kind == "instant") && first == last) return {};
     using Kind = std::pair<const char*, bool>; // its words, and whether of the field's own kind
-    static const std::map<long, Kind> kByNumber = {
-        {0, {"an average", true}},          {1, {"an accumulation", true}},
-        {2, {"the maximum", true}},         {3, {"the minimum", true}},
-        {4, {"a difference", false}},       {5, {"a root mean square", false}},
-        {6, {"a standard deviation", false}}, {7, {"a covariance", false}},
-        {8, {"a difference", false}},       {9, {"a ratio", false}},
-        {10, {"a standardized anomaly", false}}};
+    static const std::map<long, Kind> kByNumber = {{0, {"an average", true}},
+                                                   {1, {"an accumulation", true}},
+                                                   {2, {"the maximum", true}},
+                                                   {3, {"the minimum", true}},
+                                                   {4, {"a difference", false}},
+                                                   {5, {"a root mean square", false}},
+                                                   {6, {"a standard deviation", false}},
+                                                   {7, {"a covariance", false}},
+                                                   {8, {"a difference", false}},
+                                                   {9, {"a ratio", false}},
+                                                   {10, {"a standardized anomaly", false}}};
     static const std::map<std::string, Kind> kByStep = {
-        {"avg", {"an average", true}},       {"accum", {"an accumulation", true}},
-        {"max", {"the maximum", true}},      {"min", {"the minimum", true}},
-        {"diff", {"a difference", false}},   {"rms", {"a root mean square", false}},
+        {"avg", {"an average", true}},          {"accum", {"an accumulation", true}},
+        {"max", {"the maximum", true}},         {"min", {"the minimum", true}},
+        {"diff", {"a difference", false}},      {"rms", {"a root mean square", false}},
         {"sd", {"a standard deviation", false}}};
     Kind found{"a field processed", true};
     if (const auto n = kByNumber.find(get_long(h, "typeOfStatisticalProcessing", 255));

@@ -216,8 +216,8 @@ std::string level_line(const std::vector<std::string>& w, const std::string& kin
     if (std::string why = level_fault(w[2], w[3], r); !why.empty()) return why;
     if (std::string why = code_fault(w[4]); !why.empty()) return why;
     r.code = w[4];
-    if (w.size() == 6 && (!number(w[5], r.divisor) || r.divisor < kLeastScale ||
-                          r.divisor > kMostScale))
+    if (w.size() == 6 &&
+        (!number(w[5], r.divisor) || r.divisor < kLeastScale || r.divisor > kMostScale))
         return "the divisor \"" + shown(w[5]) + "\" is no number from 1E-9 to 1E9";
     return {};
 }

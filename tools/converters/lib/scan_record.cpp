@@ -76,10 +76,10 @@ std::vector<unsigned char> encode_scan(const FileScan& s) {
     for (const ScannedGrid& g : s.grids) {
         for (const int32_t k : g.grid.kgds)
             w.i64(k);
-        for (const int64_t v : {int64_t{g.grid.nx}, int64_t{g.grid.ny}, int64_t{g.grid.letter},
-                                int64_t{g.grid.number}, int64_t{g.grid.octant},
-                                int64_t{g.grid.navigated}, int64_t{g.grid.closed_form_step},
-                                g.lat_at, g.lon_at})
+        for (const int64_t v :
+             {int64_t{g.grid.nx}, int64_t{g.grid.ny}, int64_t{g.grid.letter},
+              int64_t{g.grid.number}, int64_t{g.grid.octant}, int64_t{g.grid.navigated},
+              int64_t{g.grid.closed_form_step}, g.lat_at, g.lon_at})
             w.i64(v);
     }
     w.i64(static_cast<int64_t>(s.found.size()));
