@@ -59,7 +59,7 @@ class TimeSectionRun : public nimbo::testing::NimboTest {
         std::vector<int> hours;               // the hour lines' columns
         std::vector<std::vector<int>> values; // rows of the values at each hour line
         std::vector<bool> labelled;           // a label under each hour line
-        int outside = 0; // black points a column outside the frame's sides
+        int outside = 0;                      // black points a column outside the frame's sides
     };
     void drawn(const std::vector<int16_t>& hours, Drawn& d, nimbo::testing::ProgramOutcome& r) {
         const QImage picture = six_levels(hours, r);
@@ -178,7 +178,7 @@ TEST_F(TimeSectionRun, TheDefaultSetUpGivesEveryHourAndOneHourIsRefused) {
     folder_.write("USER/INITGRID.SPC", hourly_preset(every(0, 24, 6), 6));
     r = run_program(program, folder_.path(), {"SAMPLE.PGD", "TSCT 40 100"});
     EXPECT_EQ(r.exit_status, 1);
-    EXPECT_NE(r.err.find("TIME SECTION NEEDS TWO OR MORE FORECAST HOURS - THE HOUR LIST GIVES 1"),
+    EXPECT_NE(r.err.find("TIME SECTION NEEDS 3 OR MORE HOURS, 2 WITH DATA - THE HOUR LIST GIVES 1"),
               std::string::npos)
         << r.err;
 }
@@ -202,8 +202,8 @@ TEST_F(TimeSectionRun, ValuesStayInsideTheFrame) {
             if (!red(x, y)) continue;
             // The top and bottom levels' values stand on the frame's top
             // and bottom lines, part of a text beyond them.
-            const bool within = y > frame.top - 16 && y < frame.bottom + 16 && x > frame.left &&
-                                x < frame.right;
+            const bool within =
+                y > frame.top - 16 && y < frame.bottom + 16 && x > frame.left && x < frame.right;
             EXPECT_TRUE(within) << x << "," << y;
             if (within) ++inside;
             if (HasFailure()) return;
@@ -322,7 +322,7 @@ TEST_F(TimeSectionRun, TheFilesHoursRunAcrossTheFrame) {
         if (HasFatalFailure()) continue;
         if (run.refusal) {
             EXPECT_EQ(r.exit_status, 1);
-            EXPECT_NE(r.err.find(std::string("TIME SECTION NEEDS THREE OR MORE FORECAST HOURS - ") +
+            EXPECT_NE(r.err.find(std::string("TIME SECTION NEEDS 3 OR MORE HOURS, 2 WITH DATA - ") +
                                  run.refusal),
                       std::string::npos)
                 << r.err;
@@ -356,7 +356,8 @@ TEST_F(TimeSectionRun, TheEndHourLinesCloseTheFrameOfTheSample) {
     ASSERT_TRUE(nimbo::setup::write_sample_folder(folder_.path()));
     folder_.write("MACROS/SECT.CMD", "EMAC\r\nTSCT 40 100\r\nRELH\r\n");
     const auto png = folder_.path() / "SECT.PNG";
-    const ProgramOutcome r = run_program(keep, folder_.path(), {png.string(), "SAMPLE.PGD", "SECT."});
+    const ProgramOutcome r =
+        run_program(keep, folder_.path(), {png.string(), "SAMPLE.PGD", "SECT."});
     ASSERT_EQ(r.exit_status, 0) << r.err;
     const QImage picture(QString::fromStdString(png.string()));
     ASSERT_FALSE(picture.isNull());
@@ -394,7 +395,7 @@ TEST_F(TimeSectionRun, AFileWithOneHourIsRefusedWithOneMessage) {
         SCOPED_TRACE(line);
         const auto r = run_program(program, folder_.path(), {"ONEHOUR.PGD", line});
         EXPECT_NE(r.exit_status, 0);
-        const std::string why = "TIME SECTION NEEDS TWO OR MORE FORECAST HOURS - 1 OF THE 5 "
+        const std::string why = "TIME SECTION NEEDS 3 OR MORE HOURS, 2 WITH DATA - 1 OF THE 5 "
                                 "LISTED HAS DATA - THE DATA FILE HOLDS ONLY HOUR 12";
         const std::size_t at = r.err.find(why);
         EXPECT_NE(at, std::string::npos) << r.err;
