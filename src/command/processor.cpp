@@ -256,8 +256,14 @@ LineEnd LineRun::execute(int32_t pass) {
         status = call.status;
         return LineEnd::Next;
     }
-    return run_members(l, stack, nx, ny, work, macro.open, status,
-                       [this, pass] { return pause(pass); });
+    // Between an ensemble's members only the macro's pause: a member
+    // folded into the statistic is no line's end.
+    return run_members(l, stack, nx, ny, work, macro.open, status, [this, pass] {
+        Status between = kNoFailure;
+        if (macro_pause(macro, pass, between)) return true;
+        job_stopped(); // said when the pause ended on STOP
+        return false;
+    });
 }
 
 // The first word of a typed line: a leading "." runs the macro "!!!!"; "<",
