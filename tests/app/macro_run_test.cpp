@@ -150,6 +150,15 @@ TEST_F(MacroRun, FourPanelsFromOneMacro) {
             EXPECT_GT(inked, 500) << "panel " << panel + 1;
         }
     }
+    // The panels showed the sample's whole grid, kept as the whole grid: a
+    // file on another grid opened next shows its own, and nothing is said
+    // of an area kept from the sample.
+    ASSERT_TRUE(nimbo::testing::write_paired_files(
+        folder_.path(), nimbo::testing::latlon_test_grid(), nimbo::testing::latlon_test_grid()));
+    const auto next =
+        nimbo::testing::run_program(program_, folder_.path(), {"ONE.PGD", "HGHT 500"});
+    EXPECT_EQ(next.exit_status, 0) << next.err;
+    EXPECT_EQ(next.err.find("MAP"), std::string::npos) << next.err;
 }
 
 } // namespace
