@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -257,6 +258,45 @@ TEST_F(TimeSectionRun, SixLevelsAndTheFilesHours) {
             nearest = std::min(nearest, std::abs(l - y));
         EXPECT_LT(nearest, 25) << "a value's row " << y << " stands off every level line";
     }
+}
+
+// "DUMP" in a time section dumps the section: a row a level, a column an
+// hour (the file's temperature rises a kelvin a level and three every six
+// hours at every point), not a grid of the plan view.
+TEST_F(TimeSectionRun, DumpWritesTheSection) {
+    using namespace nimbo::testing;
+    const auto program = built_program();
+    if (program.empty()) GTEST_SKIP() << "NIMBO_BIN_DIR is not set";
+    ASSERT_TRUE(nimbo::setup::write_sample_folder(folder_.path()));
+    ASSERT_TRUE(write_hourly_file(folder_.path() / "DATA" / "HOURLY.PGD", every(0, 24, 6),
+                                  {"1000", " 850", " 700", " 500", " 300", " 250"})
+                    .ok);
+    folder_.write("MACROS/SECT.CMD", "EMAC\r\nTSCT 40 100\r\nDUMP TEMP\r\n");
+    const auto r = run_program(program, folder_.path(), {"HOURLY.PGD", "SECT."});
+    ASSERT_EQ(r.exit_status, 0) << r.err;
+    const std::vector<DumpedGrid> dumps = dumped_grids(folder_.path() / "GRIDS.OUT");
+    ASSERT_EQ(dumps.size(), 1u);
+    const DumpedGrid& d = dumps[0];
+    const auto at = [&](int i, int j) {
+        return d.values[static_cast<std::size_t>(j) * static_cast<std::size_t>(d.nx) +
+                        static_cast<std::size_t>(i)];
+    };
+    const auto valid = [](double v) { return std::fabs(v) < 1e20; };
+    int across = 0, up = 0;
+    for (int j = 0; j < d.ny; ++j)
+        for (int i = 0; i < d.nx; ++i) {
+            if (!valid(at(i, j))) continue;
+            if (i + 1 < d.nx && valid(at(i + 1, j))) {
+                EXPECT_NEAR(at(i + 1, j) - at(i, j), 3.0, 0.02) << i << "," << j;
+                ++across;
+            }
+            if (j + 1 < d.ny && valid(at(i, j + 1))) {
+                EXPECT_NEAR(std::fabs(at(i, j + 1) - at(i, j)), 1.0, 0.02) << i << "," << j;
+                ++up;
+            }
+        }
+    EXPECT_GE(across, 6 * 4);
+    EXPECT_GE(up, 5 * 5);
 }
 
 // A run whose hours start after 0 (12, 24, 36) against one from hour 0 (0,

@@ -72,6 +72,12 @@ std::vector<ViewPair> view_pairs() {
         {"OtherLatLonGrid", wide, testing::latlon_grid(36, 26, 55000, -118000), kSixHourly,
          kSixHourly},
         {"OtherProjection", wide, testing::hourly_grid(), kSixHourly, kSixHourly},
+        // The 2.5-degree globe and a 5-degree one.
+        {"OtherGlobe",
+         testing::hourly_globe(),
+         {0, 72, 37, 90000, 0, 128, -90000, 355000, 5000, 5000, 64},
+         kSixHourly,
+         kSixHourly},
         // Hour 12, which the request asks for, in both.
         {"OtherHours", wide, wide, kSixHourly, testing::every(12, 60, 12)},
     };
