@@ -81,8 +81,8 @@ bool navigated_map_field(const C8& param, const C4& level) {
 
 Status read_navigated_map_field(const C8& param, const Pak181Window& w, std::span<float> grid,
                                 int32_t ld, int32_t nrows) {
-    MapField f;
-    GridField g;
+    MapField f = MapField::Lat;
+    GridField g = GridField::Mask;
     const bool from_grid = grid_field_of(param, g);
     if (!from_grid && !map_field_of(param, f)) return kFieldUnreadable;
     const Kgds& k = KGDBLK.saved_KGDS;
