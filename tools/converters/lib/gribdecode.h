@@ -146,6 +146,13 @@ class MessageDecoder {
     // before, decoded without an ecCodes handle; false, with nothing done,
     // where it is not one or its table line asks for more.
     bool decode_grib1(std::span<const unsigned char> field, const std::string& where);
+    // The same for a GRIB2 field of the common kind (gribtwo.h).
+    bool decode_grib2(std::span<const unsigned char> field, const std::string& where);
+    // The values of a field our own decoder unpacked (`work` holds them),
+    // placed straight from it where one grid takes every value once as it
+    // stands, else into raw_; `constant` for values of no bits.
+    void take_unpacked(std::size_t n, bool constant, bool coriolis,
+                       const std::vector<int32_t>& grids);
     FieldWords words_of(void* handle, const std::string& processed) const;
     // A field's values (`field` its bytes) as ecCodes decodes them, into
     // raw_ (n of them), with what its table line adds; false where the
@@ -182,6 +189,10 @@ class MessageDecoder {
     // handle.
     std::map<std::string, std::vector<int32_t>, std::less<>> grib1_grids_;
     std::map<std::pair<long, long>, std::string> grib1_models_;
+    // The same for the GRIB2 fields decoded without a handle, by their grid
+    // definition sections.
+    std::map<std::string, std::vector<int32_t>, std::less<>> grib2_grids_;
+    std::map<std::pair<long, long>, std::string> grib2_models_;
     nimbo::UnsetVector<double> raw_; // a field as ecCodes decodes it (written whole)
     // A field of our own decoding whose values are placed straight from
     // it, one row at a time (raw_ is then not written).
