@@ -35,6 +35,7 @@ struct FieldRef {
     long message = 0;
     int32_t ordinal = 0;
     std::string processed; // what it is over a time, or empty
+    int32_t label = -1;    // the perturbation number its message labels it with, or -1
 };
 
 // The `file` of a field read back from an earlier conversion's data file.
