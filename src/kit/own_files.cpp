@@ -12,6 +12,33 @@ namespace fs = std::filesystem;
 
 namespace nimbo {
 
+namespace {
+
+// Replaces the link at `path` by a file of its own holding what the link
+// leads to (nothing where it leads nowhere); false, with errno set, where
+// what it leads to cannot be read whole or the file cannot be made.
+bool take_in_what_it_leads_to(const char* path) {
+    std::string bytes;
+    const int in = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (in < 0 && errno != ENOENT) return false;
+    struct stat st {};
+    bool read_whole = in < 0 || (::fstat(in, &st) == 0 && !S_ISREG(st.st_mode));
+    char buf[1 << 16];
+    while (!read_whole) {
+        const ssize_t r = ::read(in, buf, sizeof buf);
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) break;
+        bytes.append(buf, static_cast<std::size_t>(r));
+        read_whole = r == 0;
+    }
+    const int error = errno;
+    if (in >= 0) ::close(in);
+    errno = error;
+    return read_whole && replace_own_file(path, bytes);
+}
+
+} // namespace
+
 int open_own_file(const fs::path& path, OwnWrite how, bool read_too) {
     return open_own_file(path.c_str(), how, read_too);
 }
@@ -47,7 +74,13 @@ int open_own_file(const char* path, OwnWrite how, bool read_too) {
             return fd;
         }
         // A link at the name: it goes, and the file is made there afresh.
+        // Written in place or at its end, the new file starts with what
+        // the link led to, so that the program reads what it read.
         if (fd >= 0) ::close(fd);
+        if (how != OwnWrite::Replace) {
+            if (!take_in_what_it_leads_to(path)) return -1;
+            continue;
+        }
         if (::unlink(path) != 0) return -1;
         flags |= O_EXCL;
     }

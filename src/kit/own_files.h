@@ -3,8 +3,10 @@
 // written at its own name. A link found at the name, symbolic or a second
 // name of another file, is replaced by a file of the program's own and
 // never written through, so that nothing outside the folder changes
-// through a link planted in it; what is no file (a folder, a pipe) is not
-// opened for writing.
+// through a link planted in it; a file written in place or at its end
+// starts with what the link led to (a table or a working file the program
+// reads back stays as it read it). What is no file (a folder, a pipe) is
+// not opened for writing.
 #pragma once
 
 #include <cstdint>
@@ -24,7 +26,8 @@ enum class OwnWrite {
 
 // Opens `path` for writing as `how` says, made where it is missing (and
 // read too with `read_too`): the descriptor, or -1 with errno set. The
-// form of a C string makes only the calls a signal handler may make.
+// form of a C string, replacing, makes only the calls a signal handler
+// may make.
 int open_own_file(const std::filesystem::path& path, OwnWrite how, bool read_too = false);
 int open_own_file(const char* path, OwnWrite how, bool read_too = false);
 

@@ -1,8 +1,9 @@
 // The program's own files are written at their names: whatever a name
 // holds (a file, a link to a file outside, a link to nothing, a second name
 // of a file outside), every way of writing leaves the file outside as it
-// was and the name a file of the program's with what was written; a name
-// that holds a folder or a pipe is refused at once.
+// was and the name a file of the program's with what was written (after
+// what the name led to, where the file is written in place or at its
+// end); a name that holds a folder or a pipe is refused at once.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -37,8 +38,8 @@ class OwnFiles : public nimbo::testing::NimboTest {
 // What lies at the name before it is written.
 enum class AtName { Nothing, OwnFile, LinkOut, DanglingLink, SecondName };
 
-// A way of writing "NEW" at a name; `kept` says whether what an own file
-// held stays ahead of it.
+// A way of writing "NEW" at a name; `kept` says whether what the name
+// held, or led to, stays ahead of it.
 struct Writer {
     const char* name;
     std::function<bool(const fs::path&)> write;
@@ -116,8 +117,13 @@ TEST_F(OwnFiles, NothingOutsideChangesThroughALinkAtTheName) {
             EXPECT_FALSE(fs::exists(outside / "NONE"));
             EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(name)));
             EXPECT_EQ(fs::hard_link_count(name), 1u);
-            EXPECT_EQ(text_of(name), (w.kept && at == AtName::OwnFile ? "OLD" : "") +
-                                         std::string("NEW"));
+            // Written in place or at its end, the file starts with what
+            // the name led to.
+            const std::string before = at == AtName::OwnFile ? "OLD"
+                                       : at == AtName::LinkOut || at == AtName::SecondName
+                                           ? "OUTSIDE"
+                                           : "";
+            EXPECT_EQ(text_of(name), (w.kept ? before : "") + "NEW");
         }
     }
 }
