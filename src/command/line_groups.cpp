@@ -90,7 +90,8 @@ int32_t last_word(const WordList& l) {
 } // namespace
 
 LineEnd nimbo::run_groups(const WordList& line, GrdStk& stack, int32_t& nx, int32_t& ny,
-                          LineWork& work, bool macro_open, Status& status) {
+                          LineWork& work, bool macro_open, Status& status,
+                          const GroupExecutor& runner) {
     GroupList& g = group_list();
     g.clear();
     const std::span<C10> words = g.words();
@@ -168,7 +169,10 @@ LineEnd nimbo::run_groups(const WordList& line, GrdStk& stack, int32_t& nx, int3
                 EXCBLK.dump = true;
                 EXCBLK.dump_word = 0; // the group's own first word heads its grid
             }
-            execute_group(call);
+            if (runner)
+                runner(call);
+            else
+                execute_group(call);
             // A group that drew nothing dumped nothing: its switch goes.
             if (dump_line) EXCBLK.dump = false;
             nx = call.nx;

@@ -84,6 +84,10 @@ TEST_F(LineWordsRunTest, EveryWordIsTakenAsWrittenOrRefusedNamingIt) {
          1,
          "ABSV NEEDS A FIELD ON ITS RIGHT, AS IN \"ABSV TEMP 850\" - THE STACK HOLDS NONE"},
         {{"SAMPLE.PGD", "DUMP SDIF TEMP 850"}, 1, "SDIF NEEDS TWO FIELDS ON ITS RIGHT"},
+        // A quotient by zero everywhere is missing everywhere: nothing to dump.
+        {{"SAMPLE.PGD", "DUMP SDVD TEMP 850 ZERO"},
+         1,
+         "SDVD DIVIDES BY ZERO AT EVERY POINT - THE QUOTIENT IS MISSING THERE"},
         // An hour word before a point view is its hour.
         {{"SAMPLE.PGD", "F120 SKEW LAT51.50N LON1.00W"},
          1,
