@@ -1,13 +1,16 @@
 #include "command/diagnostic_handlers.h"
 
 #include <algorithm>
+#include <string>
 
+#include "core/console/run_outcome.h"
 #include "core/grid/gridops.h"
 #include "core/grid/missing.h"
 #include "core/grid/section_longitudes.h"
 #include "core/nav/map_fields.h"
 #include "core/nav/records.h"
 #include "core/state/request.h"
+#include "fields/read_elsewhere.h"
 #include "sounding/library/grid_fields.h"
 
 using namespace nimbo;
@@ -70,21 +73,39 @@ DiagOutcome nimbo::surface(DiagWord& x) {
     if (!x.fits(1, 2)) return DiagOutcome::kFailed;
     const C4 level = SPCBLK.LVL;
     if (x.name != "PMSL") SPCBLK.LVL = " SFC";
-    const Status st = fetch_into_slot(s, x.name == "PSFC" ? "PRES" : x.name, s.count + 1);
+    const C4 fetched_at = SPCBLK.LVL;
+    // The best lifted index: a stored LFTB (of older files, in kelvin), else
+    // the converters' LFT4, which a file without it has made of its columns.
+    const bool best_lift = x.name == "LFTB";
+    Status st = fetch_into_slot(s, x.name == "PSFC" ? "PRES" : x.name, s.count + 1, best_lift);
+    const bool kelvin = best_lift && st == kNoFailure;
+    if (best_lift && st != kNoFailure) st = fetch_into_slot(s, "LFT4", s.count + 1);
+    C4 read_at = level_read_elsewhere();
+    if (read_at.blank()) read_at = fetched_at;
     SPCBLK.LVL = level;
-    if (st != kNoFailure) return DiagOutcome::kNotMine;
+    if (st != kNoFailure) return best_lift ? DiagOutcome::kFailed : DiagOutcome::kNotMine;
     ++s.count;
-    if (x.name == "LFTB")
+    if (kelvin)
         for (float *p = s.slot(s.count), *e = p + s.points(); p != e; ++p)
             if (!is_missing(*p)) *p -= 273.16f;
     WRKNAM.set(s.count, x.name.substr(0, 4));
+    // A field of the ground (or of the sea level) fetched at another level
+    // is headed with its own.
+    WRKNAM.set_fetched(s.count, read_at == level ? C4() : read_at);
     return DiagOutcome::kDone;
 }
 
 DiagOutcome nimbo::map_word(DiagWord& x) {
     GrdStk& s = x.s;
     if (!x.fits(1)) return DiagOutcome::kFailed;
-    if (map_field_into(x.span(s.count + 1), x.name) != kNoFailure) return DiagOutcome::kFailed;
+    const std::size_t reasons = outcome::reason_mark();
+    if (map_field_into(x.span(s.count + 1), x.name) != kNoFailure) {
+        // Only some files store the others: the line names the one missing.
+        outcome::forget_reasons(reasons);
+        outcome::reason(std::string(x.name) +
+                        " IS A MAP FIELD THE DATA FILE DOES NOT STORE, NOR ITS GRID GIVE");
+        return DiagOutcome::kFailed;
+    }
     // Along a cross section the longitudes run on across 180 degrees.
     if (x.name == "ALON" && MODBLK.xsect_size > 1) fold_section_longitudes(x.span(s.count + 1));
     ++s.count;

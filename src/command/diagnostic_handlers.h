@@ -56,8 +56,9 @@ DiagOutcome refuse_pv_layer(std::string_view kind, std::string_view layers, std:
 // Whether the level's first letter is one of `letters`.
 bool level_begins(const C4& level, std::string_view letters);
 
-// A field fetched into slot k; its status.
-Status fetch_into_slot(GrdStk& s, std::string_view name, int k);
+// A field fetched into slot k; its status. A silent fetch that fails says
+// nothing of it (another field stands in).
+Status fetch_into_slot(GrdStk& s, std::string_view name, int k, bool silent = false);
 
 // A map field into `grid`; its status.
 Status map_field_into(std::span<float> grid, std::string_view name);

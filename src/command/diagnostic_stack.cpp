@@ -38,10 +38,10 @@ bool nimbo::level_begins(const C4& level, std::string_view letters) {
     return letters.find(level[0]) != std::string_view::npos;
 }
 
-Status nimbo::fetch_into_slot(GrdStk& s, std::string_view name, int k) {
+Status nimbo::fetch_into_slot(GrdStk& s, std::string_view name, int k, bool silent) {
     C10 n(name);
     int32_t nx = s.nx, ny = s.ny;
-    Status st;
+    Status st = silent ? kSilentFetch : kNoFailure;
     GRDGET(n, s.slot(k), nx, ny, st);
     return st;
 }

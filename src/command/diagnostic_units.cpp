@@ -31,6 +31,9 @@ constexpr std::array kUnits = {
     Entry{"EFGT", "K/M/S"},
     Entry{"EFGG", "K/M/S"},
     Entry{"QVCT", "K/M/S"},
+    // The front speed: the wind's derivatives along the gradient of the
+    // wet-bulb potential temperature's gradient.
+    Entry{"FNSP", "K/M2/S"},
     Entry{"FVCT", "K/M/S"},
     // Vertical motion, stored or estimated where the file has none.
     Entry{"OMEG", "HPA/S"},

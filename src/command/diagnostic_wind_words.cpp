@@ -1,6 +1,7 @@
 #include "command/diagnostic_handlers.h"
 
 #include <algorithm>
+#include <string>
 
 #include "core/console/run_outcome.h"
 #include "core/grid/derivs.h"
@@ -73,7 +74,14 @@ DiagOutcome nimbo::direction(DiagWord& x, bool pack) {
     GrdStk& s = x.s;
     if (!s.has_room(s.count + 1)) return DiagOutcome::kFailed;
     std::vector<float> edir(s.points());
-    if (map_field_into(edir, "EDIR") != kNoFailure) return DiagOutcome::kFailed;
+    const std::size_t reasons = outcome::reason_mark();
+    if (map_field_into(edir, "EDIR") != kNoFailure) {
+        outcome::forget_reasons(reasons);
+        outcome::reason(std::string(x.name) +
+                        " NEEDS THE MAP FIELD EDIR, THE TURN OF THE WINDS' NORTH FROM TRUE NORTH, "
+                        "WHICH THE DATA FILE DOES NOT STORE");
+        return DiagOutcome::kFailed;
+    }
     float* u = s.slot(s.count - 1);
     float* v = s.slot(s.count);
     const int16_t nx = x.nx16(), ny = x.ny16();

@@ -3,6 +3,7 @@
 // draws the statistic on the last member.
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "command/diagnostic_units.h"
@@ -11,6 +12,7 @@
 #include "command/executor.h"
 #include "command/griddump.h"
 #include "command/records.h"
+#include "core/console/run_outcome.h"
 #include "core/console/textrows.h"
 #include "core/grid/gridops.h"
 #include "core/grid/missing.h"
@@ -57,6 +59,26 @@ void mark_hemisphere(Group& g, float* v, char mode) {
     HEMIFL(v, lat.data(), s.nx, s.ny, std::string_view(&mode, 1));
 }
 
+// A pair whose largest vector is too small for the glyphs' arithmetic (a
+// front speed of 1E-15) is drawn in units of a power of ten, which the
+// title's unit gives ("1E-13 K/M2/S"); its values stay as they are.
+void scale_small_pair(float* u, float* v, std::size_t n) {
+    double largest = 0;
+    for (std::size_t k = 0; k < n; ++k)
+        if (!is_missing(u[k]) && !is_missing(v[k]))
+            largest = std::max(largest, std::hypot(static_cast<double>(u[k]), v[k]));
+    if (!(largest > 0) || largest >= 1.0e-3) return;
+    const int power = static_cast<int>(std::floor(std::log10(largest)));
+    const double factor = std::pow(10.0, -power);
+    for (std::size_t k = 0; k < n; ++k)
+        if (!is_missing(u[k]) && !is_missing(v[k])) {
+            u[k] = static_cast<float>(u[k] * factor);
+            v[k] = static_cast<float>(v[k] * factor);
+        }
+    const std::string unit = WINBLK.field_unit.trimmed();
+    WINBLK.field_unit = C20("1E" + std::to_string(power) + (unit.empty() ? "" : " " + unit));
+}
+
 // A pair drawn by the vector driver, which changes the values it is given:
 // the stack holds the unchanged pair afterwards.
 void draw_pair(Group& g) {
@@ -67,6 +89,7 @@ void draw_pair(Group& g) {
     float* vg = s.slot(EXCBLK.pair_in_line_order ? 1 : 2);
     std::vector<float> u(ug, ug + n), v(vg, vg + n);
     dump_if_asked(g, ug, s.nx, s.ny, vg);
+    scale_small_pair(ug, vg, n);
     // The map factors, and 200 values after them for the glyphs.
     std::vector<float> factors(n + 200, 0.0f);
     nimbo::Status map_st;
@@ -272,6 +295,14 @@ void nimbo::dump_if_asked(Group& g, const float* grid, int32_t nx, int32_t ny,
     for (const auto& [k, word] : g.renamed)
         if (k < std::ssize(asked) && asked[static_cast<std::size_t>(k)] == "PMSL")
             asked[static_cast<std::size_t>(k)] = word;
+    // A field of one level fetched at another is headed with the level it
+    // holds ("PMSL 500" is the sea-level field).
+    const C4 kept_level = SPCBLK.LVL;
+    const GrdStk& s = g.stack();
+    const C4 held = WRKNAM.read_level(1);
+    if (!section_display() && !held.blank() && SPCBLK.layer_word == LEVL &&
+        (!second || (s.count == 2 && WRKNAM.read_level(2) == held)))
+        SPCBLK.LVL = held;
     std::vector<float> kept;
     for (const float* a : {grid, second}) {
         if (!a) continue;
@@ -284,6 +315,7 @@ void nimbo::dump_if_asked(Group& g, const float* grid, int32_t nx, int32_t ny,
         }
         FILDMP(a, closing ? nx - 1 : nx, ny, asked, delims_of(g), g.nwords, EXCBLK.dump_word);
     }
+    SPCBLK.LVL = kept_level;
     EXCBLK.dump = false;
 }
 
@@ -334,6 +366,19 @@ Flow nimbo::draw_stage(Group& g) {
     if (g.mask) return mask_result(g);
     GrdStk& s = g.stack();
     if (GRPBLK.ensemble && s.count > 0 && !ensemble_statistic(g)) return Flow::Failure;
+    // Two grids are drawn as a wind's two components: one field fetched
+    // twice and left so ("TEMP TEMP 850", "TEMP 850 TEMP 500") is no wind.
+    if (s.count == 2 && WRKNAM.is_fetched(1) && WRKNAM.is_fetched(2) &&
+        WRKNAM.name(1) == WRKNAM.name(2)) {
+        const std::string a = WRKNAM.name(2).trimmed(), b = WRKNAM.name(1).trimmed();
+        const std::string why = a + " AND " + b +
+                                " ARE ONE FIELD TWICE - TWO GRIDS LEFT TO DRAW ARE A WIND'S TWO "
+                                "COMPONENTS, AS IN \"BARB UGRD VGRD 850\"; AN OPERATOR TAKES A "
+                                "FIELD TWICE, AS IN \"SDIF TEMP 850 TEMP 500\"";
+        WTVLMLN(0, why.substr(0, 78));
+        outcome::reason(why);
+        return Flow::Failure;
+    }
     if (MODBLK.xsect_size > 1) return draw_section(g);
     if (s.count == 0 && g.station_ids != 0) {
         start_picture();

@@ -126,7 +126,8 @@ void full_resolution_words(Group& g);
 void take_window_size(Group& g);
 // Word 1 after the overlay handling: the section and plan views.
 Flow view_word(Group& g);
-// Word 1 acting alone: point displays, file, step and "HOUR" words.
+// Word 1 acting alone: point displays (and an hour word before one, which
+// chooses their hour), file and step words.
 Flow word_one_alone(Group& g);
 // The display options of the chain.
 Flow display_option(Group& g, int32_t i);

@@ -15,6 +15,7 @@
 #include "command/generic_ops.h"
 #include "command/griddump.h"
 #include "command/label_words.h"
+#include "command/line_refusals.h"
 #include "command/operand_words.h"
 #include "command/records.h"
 #include "command/words.h"
@@ -26,6 +27,7 @@
 #include "core/state/panels.h"
 #include "core/state/run_flags.h"
 #include "fields/grdget.h"
+#include "fields/read_elsewhere.h"
 #include "graphics/colours.h"
 #include "graphics/pen.h"
 #include "graphics/records.h"
@@ -143,7 +145,10 @@ bool fetch(Group& g, const C10& w) {
     GRDGET(name, s.slot(s.count + 1), nx, ny, st);
     if (st != kNoFailure) return false;
     ++s.count;
-    if (!g.mask) WRKNAM.set(s.count, w.view().substr(0, 4));
+    if (!g.mask) {
+        WRKNAM.set(s.count, w.view().substr(0, 4));
+        WRKNAM.set_fetched(s.count, level_read_elsewhere());
+    }
     return true;
 }
 
@@ -242,9 +247,13 @@ Flow generic_operator(Group& g, const C10& w) {
         return Flow::EndGroup;
     }
     if (st == kOperatorFailed) {
-        // The operator writes no message; an unattended run names it.
-        outcome::reason(w.trimmed() + " CANNOT BE CARRIED OUT ON THE " + std::to_string(s.count) +
-                        " GRID(S) OF THE STACK");
+        // The operator writes no message; an unattended run names what it
+        // lacks.
+        std::string why = operator_needs(w, s.count);
+        if (why.empty())
+            why = w.trimmed() + " CANNOT BE CARRIED OUT ON THE " + std::to_string(s.count) +
+                  " GRID(S) OF THE STACK";
+        outcome::reason(why);
         return Flow::Failure;
     }
     return Flow::Unhandled;
@@ -336,6 +345,11 @@ Flow chain(Group& g, int32_t i) {
     // Likewise a word whose values did not read.
     std::string hint = section_word_outside(w);
     if (hint.empty()) hint = keyword_value_hint(w);
+    if (hint.empty()) hint = operand_hint(w);
+    if (hint.empty() && find_diagnostic(w, ExecutorKind::kMask, true).row &&
+        !find_diagnostic(w, ExecutorKind::kCommand, true).row)
+        hint = w.trimmed() + " IS A WORD OF A MASK GROUP ONLY - IT STANDS IN THE GROUP AFTER "
+                             "POSMASK OR NEGMASK";
     if (hint.empty()) hint = missing_level_hint(w);
     if (!hint.empty()) {
         outcome::forget_reasons(reasons_before);
@@ -486,12 +500,21 @@ Flow run_group(Group& g) {
     GRPBLK.carried = 0;
     for (auto& n : WRKNAM.names)
         n.clear();
+    WRKNAM.fetched.fill(false);
+    WRKNAM.read_at.fill(C4());
     g.nwords = std::min<int32_t>(g.call.slots, static_cast<int32_t>(g.words.size()));
     while (g.nwords > 0 && g.words[static_cast<std::size_t>(g.nwords - 1)].blank())
         --g.nwords;
     if (g.nwords == 0) return Flow::Return;
     full_resolution_words(g);
     pressure_words(g);
+    if (const std::string why =
+            contradictory_words(g.words.first(static_cast<std::size_t>(g.nwords)));
+        !why.empty()) {
+        WTVLMLN(0, why.substr(0, 78));
+        outcome::reason(why);
+        return Flow::Failure;
+    }
 
     EXCBLK.overlay_at_entry = OVLCNT;
     char& last = g.delims[static_cast<std::size_t>(g.nwords - 1)];

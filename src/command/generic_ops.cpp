@@ -1,11 +1,16 @@
 #include "command/generic_ops.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "command/draw_routes.h"
 #include "command/records.h"
+#include "core/console/run_outcome.h"
 #include "core/console/statuses.h"
 #include "core/console/textrows.h"
 #include "core/grid/gridops.h"
@@ -15,6 +20,7 @@
 #include "core/grid/stackops.h"
 #include "core/text/textconv.h"
 #include "gridfile/listing.h"
+#include "kit/runlog.h"
 #include "kit/trace.h"
 
 using namespace nimbo;
@@ -107,6 +113,40 @@ bool listing(const C8& w, Status& status) {
     return true;
 }
 
+// A quotient has no value where its divisor is 0: the points where the
+// divisor slots (the grids the quotient replaces) hold 0, made missing
+// after the division, and said.
+class DivisorZeros {
+  public:
+    DivisorZeros(const GrdStk& g, std::initializer_list<int> slots) {
+        for (const int k : slots) {
+            const float* d = g.slot(k);
+            auto& zeros = zeros_.emplace_back(k, std::vector<std::size_t>());
+            for (std::size_t p = 0; p < g.points(); ++p)
+                if (!is_missing(d[p]) && std::fabs(d[p]) <= 1.0e-25f) zeros.second.push_back(p);
+        }
+    }
+    void missing(GrdStk& g, const C8& word) const {
+        std::size_t count = 0;
+        for (const auto& [k, points] : zeros_) {
+            float* q = g.slot(k);
+            for (const std::size_t p : points)
+                q[p] = GMISS;
+            count = std::max(count, points.size());
+        }
+        if (count == 0) return;
+        const std::string told =
+            word.trimmed() + " DIVIDES BY ZERO AT " +
+            (count == g.points() ? std::string("EVERY POINT") : std::to_string(count) + " POINTS") +
+            " - THE QUOTIENT IS MISSING THERE";
+        runlog::line(told);
+        outcome::notice(told);
+    }
+
+  private:
+    std::vector<std::pair<int, std::vector<std::size_t>>> zeros_;
+};
+
 // Operators by the grids they need. Result: -1 not an operator, else the
 // least count.
 int needs(const C8& w) {
@@ -180,10 +220,18 @@ bool apply(Op& op, const C8& w) {
         SSUMDF(g, w == "SDIF" || w == "STND" ? -1 : 1, st);
         const float k = w == "SAVR" ? 0.5f : w == "STND" ? per_second() : 1.0f;
         if (k != 1.0f) GMULTC(op.top(), op.top(), k, nx, ny, 1, nx, 1, ny);
-    } else if (w == "VMLT" || w == "VDVD") {
-        VMLTDV(g, w == "VMLT" ? 1 : -1, st);
-    } else if (w == "SMLT" || w == "SDVD") {
-        SMLTDV(g, w == "SMLT" ? 1 : -1, st);
+    } else if (w == "VMLT") {
+        VMLTDV(g, 1, st);
+    } else if (w == "VDVD") {
+        const DivisorZeros zeros(g, {g.count - 3, g.count - 2});
+        VMLTDV(g, -1, st);
+        zeros.missing(g, w);
+    } else if (w == "SMLT") {
+        SMLTDV(g, 1, st);
+    } else if (w == "SDVD") {
+        const DivisorZeros zeros(g, {g.count - 1});
+        SMLTDV(g, -1, st);
+        zeros.missing(g, w);
     } else if (w == "DOTP") {
         VDOTPR(g, 1, op.i2(), 1, op.j2(), st);
     } else if (w == "CRSP") {
@@ -215,4 +263,23 @@ void GCMDS(GrdStk& stack, int32_t nx, int32_t ny, int16_t& ngrid, const C10& wor
         }
     }
     trace("gcmds end");
+}
+
+std::string nimbo::operator_needs(const C10& word, int held) {
+    const C8 w(word.view().substr(0, 8));
+    const int least = needs(w);
+    if (least <= held) return {};
+    // A pair of scalar fields, or a wind's two components.
+    const bool two_fields =
+        any_of(w, {"SMAX", "SMIN", "SSWP", "SSUM", "SAVR", "SDIF", "STND", "SMLT", "SDVD"});
+    const std::string name = word.trimmed();
+    const std::string what =
+        least == 1   ? "A FIELD ON ITS RIGHT, AS IN \"" + name + " TEMP 850"
+        : two_fields ? "TWO FIELDS ON ITS RIGHT, AS IN \"" + name + " TEMP 850 TEMP 500"
+        : least == 2 ? "A WIND ON ITS RIGHT, AS IN \"" + name + " WIND 850"
+                     : "TWO WINDS ON ITS RIGHT, AS IN \"" + name + " WIND 850 WIND 500";
+    return name + " NEEDS " + what + "\" - THE STACK HOLDS " +
+           (held <= 0   ? std::string("NONE")
+            : held == 1 ? "ONE GRID"
+                        : std::to_string(held) + " GRIDS");
 }

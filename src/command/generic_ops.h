@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "core/console/statuses.h"
 #include "core/format/fixed_text.h"
@@ -17,3 +18,13 @@
 // made, kNoFailure the word is no generic operator.
 void GCMDS(nimbo::GrdStk& stack, int32_t nx, int32_t ny, int16_t& ngrid, const nimbo::C10& word,
            nimbo::Status& status);
+
+namespace nimbo {
+
+// What a generic operator needs of the stack and `held` grids lack: "ABSV
+// NEEDS A FIELD ON ITS RIGHT, AS IN "ABSV TEMP 850" - THE STACK HOLDS
+// NONE". Empty for a word that is no generic operator, or whose grids are
+// there.
+std::string operator_needs(const C10& word, int held);
+
+} // namespace nimbo

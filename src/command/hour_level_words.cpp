@@ -55,6 +55,20 @@ std::optional<int32_t> short_integer(const C10& w) {
     return std::stoi(std::string(v));
 }
 
+// The line refused with `why`, on the prompt row and as the run's reason.
+nimbo::Status refuse_word(const std::string& why) {
+    WTVLMLN(0, why.substr(0, 78));
+    outcome::reason(why);
+    return kFlagFailed;
+}
+
+// A layer of one level has no depth: its words are refused, naming them.
+nimbo::Status one_level_layer(const C10& word, const C4& bottom, const C4& top) {
+    return refuse_word(word.trimmed() + " " + bottom.trimmed() + " " + top.trimmed() +
+                       " IS A LAYER OF ONE LEVEL - A LAYER RUNS BETWEEN TWO LEVELS, AS IN "
+                       "\"HGHT LDIF LAYR 1000 500\"");
+}
+
 // The result of a keyword's values: the group ends when the keyword is its
 // first word and nothing is stacked.
 nimbo::Status keyword_result(const FlagCall& c, int32_t keyword, int32_t consumed) {
@@ -111,6 +125,7 @@ nimbo::Status trailing_word(FlagCall& c) {
     if (i >= 3 && (back2 == "SLYR" || back2 == "LAYR")) {
         SPCBLK.LVL1 = level_code(back1.view());
         SPCBLK.LVL2 = level_code(w.view());
+        if (SPCBLK.LVL1 == SPCBLK.LVL2) return one_level_layer(back2, SPCBLK.LVL1, SPCBLK.LVL2);
         return keyword_result(c, i - 2, 2);
     }
     return nimbo::kNoFailure;
@@ -175,6 +190,8 @@ nimbo::Status prompt_word(FlagCall& c) {
             answer_words(ask(" INPUT BOTTOM/TOP OF LAYER (2 X 4 CHARS-RIGHT JUSTIFY):"));
         SPCBLK.LVL1 = level_code(words.size() > 0 ? words[0] : "");
         SPCBLK.LVL2 = level_code(words.size() > 1 ? words[1] : "");
+        if (!SPCBLK.LVL1.blank() && SPCBLK.LVL1 == SPCBLK.LVL2)
+            return one_level_layer(w, SPCBLK.LVL1, SPCBLK.LVL2);
         return kFlagStop;
     }
     return nimbo::kNoFailure;
@@ -249,11 +266,20 @@ bool is_level_word(const C10& w) {
     return st == nimbo::kNoFailure && value > 0;
 }
 
-// Why a word that has the form of a level word of a letter and digits is
-// none: a sign after the letter ("B-90", "B+90", "H-10") stands in no
-// level code (a potential-vorticity level's "P+05" aside) and would be
-// read as another level. Empty for any other word.
+// Why a word that has the form of a level word is none: a number with a
+// sign ("-850"), which no level has, or a level word of a letter and digits
+// with a sign after the letter ("B-90", "B+90", "H-10"), which stands in no
+// level code (a potential-vorticity level's "P+05" aside) and would be read
+// as another level. Empty for any other word.
 std::string signed_level_word(const C10& w) {
+    // Quoted, so that its sign shows.
+    const std::string_view v(w.data(), w.len_trim());
+    if (v.size() > 1 && (v[0] == '-' || v[0] == '+') &&
+        v.find_first_not_of("0123456789.", 1) == std::string_view::npos &&
+        v.find_first_of("0123456789") != std::string_view::npos)
+        return "\"" + std::string(v) +
+               "\" IS NO LEVEL WORD - A LEVEL IS WRITTEN WITHOUT A SIGN, AS IN \"TEMP " +
+               std::string(v.substr(1)) + "\"";
     if (!flags::four_letters(w) || w[0] == 'P' || !(w[1] == '+' || w[1] == '-') || !digit(w[2]) ||
         !digit(w[3]) || std::string_view("ISBLZMHUYEW").find(w[0]) == std::string_view::npos)
         return {};
@@ -344,13 +370,6 @@ Status hour_level_words(FlagCall& c) {
 }
 
 namespace {
-
-// The line refused with `why`, on the prompt row and as the run's reason.
-nimbo::Status refuse_word(const std::string& why) {
-    WTVLMLN(0, why.substr(0, 78));
-    outcome::reason(why);
-    return kFlagFailed;
-}
 
 // A second level or hour word before any field was fetched at the first
 // (the walk goes from the last word): one of the two would be dropped

@@ -13,6 +13,7 @@
 #include "command/line_refusals.h"
 #include "command/line_status.h"
 #include "command/shell_routes.h"
+#include "command/words.h"
 #include "core/console/job_stop.h"
 #include "core/console/run_outcome.h"
 #include "core/console/statuses.h"
@@ -108,6 +109,13 @@ LineEnd nimbo::run_groups(const WordList& line, GrdStk& stack, int32_t& nx, int3
         if ((k == 1 || line.delims[k - 2] == '&') &&
             refused_after_file_word(std::span<const C10>(line.words).subspan(k - 1), status))
             return LineEnd::WithPrompt;
+    // "DUMP" dumps what every group of its line draws, whichever group
+    // holds it: a line of overlays writes each overlay's grid.
+    const bool dump_line = !word_starts(line.words[0], "TXT") &&
+                           !word_starts(line.words[0], "LTX") &&
+                           !word_in(line.words[0], {"TEXT", "TUTR", "HELP", "HLPX"}) &&
+                           std::any_of(line.words.begin(), line.words.begin() + n,
+                                       [](const C10& w) { return w == "DUMP"; });
     int32_t group_end = n;
     for (int32_t k = n; k >= 1; --k) {
         if (k > 1 && line.delims[k - 2] != '&') continue;
@@ -157,10 +165,16 @@ LineEnd nimbo::run_groups(const WordList& line, GrdStk& stack, int32_t& nx, int3
             status = call.status;
             PLOTGREATCIRCLE(std::span<const C10>(words.first(kLineWords)), status);
         } else {
+            if (dump_line) {
+                EXCBLK.dump = true;
+                EXCBLK.dump_word = 0; // the group's own first word heads its grid
+            }
             if (runner)
                 runner(call);
             else
                 execute_group(call);
+            // A group that drew nothing dumped nothing: its switch goes.
+            if (dump_line) EXCBLK.dump = false;
             nx = call.nx;
             ny = call.ny;
             status = call.status;

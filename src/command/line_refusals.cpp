@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "command/fileword.h"
+#include "command/flag_patterns.h"
 #include "command/line_status.h"
 #include "command/mask_part.h"
 #include "command/words.h"
@@ -100,8 +101,8 @@ bool nimbo::refused_after_file_word(std::span<const C10> words, Status& status) 
         return false;
     const C10& w = words[1];
     const std::string_view v = w.view();
-    if (!word_in(w, {"OPEN", "DELETE", "BSMP", "SAVS", "TEXT", "TUTR", "HELP", "HLPX", "HLP=",
-                     "HLPC", "BEGT", "ENDT", "DELT", "PLOTGC"}) &&
+    if (!word_in(w, {"OPEN", "DELETE", "BSMP", "SAVS", "TEXT", "TUTR", "HELP", "HLPX",
+                     "HLP=", "HLPC", "BEGT", "ENDT", "DELT", "PLOTGC"}) &&
         !v.starts_with("TXT") && !v.starts_with("LTX"))
         return false;
     const std::string a = lead.trimmed(), b = w.trimmed();
@@ -111,4 +112,81 @@ bool nimbo::refused_after_file_word(std::span<const C10> words, Status& status) 
                     "FILE; GIVE " + a + " AND " + b + " ON LINES OF THEIR OWN");
     status = kFileWordRefused;
     return true;
+}
+
+namespace {
+
+// A kind of word a group takes once: what two of them are in the reason
+// ("PARCEL WORDS FOR ONE GROUP"), what one of them does and a line that
+// gives one.
+struct OnceKind {
+    std::string_view two, rule, example;
+    bool (*member)(const C10&);
+};
+
+bool parcel_word(const C10& w) {
+    return word_in(w, {"MUSI", "SBSI", "MLSI", "USSI"});
+}
+bool interval_word(const C10& w) {
+    return w == "CINT" || (w != "CINH" && flags::four_letters(w) && w[0] == 'C' &&
+                           flags::interval_value(w.view()).has_value());
+}
+bool wind_kind_word(const C10& w) {
+    return word_in(w, {"AROW", "BARB", "STRM"});
+}
+bool contour_mode_word(const C10& w) {
+    return word_in(w, {"CTLN", "CTLG", "CTFP", "CTFC", "CTFG"});
+}
+bool line_pattern_word(const C10& w) {
+    return word_in(w, {"LINE", "DOTS", "DASH", "LDSH", "DDSH", "MDASH", "LSDASH", "LSSSDASH",
+                       "LDASHD", "LDASHDD", "MDASHDDD"});
+}
+bool dump_word(const C10& w) {
+    return w == "DUMP";
+}
+
+constexpr OnceKind kOnceKinds[] = {
+    {"PARCEL WORDS FOR ONE GROUP", "A GROUP'S FIELDS ARE LIFTED FROM ONE PARCEL", "CPOS MUSI",
+     parcel_word},
+    {"CONTOUR INTERVALS FOR ONE FIELD", "A FIELD IS CONTOURED AT ONE INTERVAL", "HGHT 500 C060",
+     interval_word},
+    {"WAYS TO DRAW ONE WIND", "A WIND IS DRAWN ONE WAY", "BARB WIND 850", wind_kind_word},
+    {"CONTOUR MODES FOR ONE FIELD", "A FIELD IS DRAWN IN ONE MODE", "TEMP 850 CTFC NULL",
+     contour_mode_word},
+    {"LINE PATTERNS FOR ONE FIELD", "A FIELD'S LINES HAVE ONE PATTERN", "DASH TEMP 850",
+     line_pattern_word},
+    {"", "A GROUP IS DUMPED ONCE", "DUMP TEMP 850", dump_word},
+};
+
+// The words of a group to its last.
+std::span<const C10> group_words(std::span<const C10> words) {
+    std::size_t n = words.size();
+    while (n > 0 && words[n - 1].blank())
+        --n;
+    return words.first(n);
+}
+
+} // namespace
+
+std::string nimbo::contradictory_words(std::span<const C10> all) {
+    const std::span<const C10> words = group_words(all);
+    if (words.empty() || word_in(words[0], {"TEXT", "TUTR", "HELP", "HLPX", "HLP=", "HLPC"}) ||
+        word_starts(words[0], "TXT") || word_starts(words[0], "LTX"))
+        return {};
+    for (const OnceKind& kind : kOnceKinds) {
+        const C10* first = nullptr;
+        for (const C10& w : words) {
+            if (!kind.member(w)) continue;
+            if (!first) {
+                first = &w;
+                continue;
+            }
+            const std::string a = first->trimmed(), b = w.trimmed();
+            const std::string what = a == b ? a + " IS GIVEN TWICE"
+                                            : a + " AND " + b + " ARE TWO " + std::string(kind.two);
+            return what + " - " + std::string(kind.rule) + ", AS IN \"" +
+                   std::string(kind.example) + "\"";
+        }
+    }
+    return {};
 }

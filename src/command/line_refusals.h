@@ -1,11 +1,12 @@
 // Lines refused before anything of them runs: too many words or
-// characters, a control byte in a macro line, a group left open. Each
-// refusal says why on the prompt row and the run log and gives the status
-// kGroupTooLong.
+// characters, a control byte in a macro line, a group left open, two words
+// that contradict each other. Each refusal says why on the prompt row and
+// the run log.
 #pragma once
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "core/console/statuses.h"
@@ -44,5 +45,14 @@ bool refused_for_open_group(const C555& text, Status& status);
 // repeat-time words) cannot follow it: the group is refused before either
 // word acts, with the reason naming both, and the status kFileWordRefused.
 bool refused_after_file_word(std::span<const C10> words, Status& status);
+
+// Two words of a group that each set what the group takes only once: the
+// same word twice ("DUMP DUMP"), or two of a kind where one would be
+// dropped unsaid ("SBSI MUSI", two parcels; "C060 C030", two contour
+// intervals; two ways of drawing a wind, two contour modes, two line
+// patterns). The reason naming both, as in "SBSI AND MUSI ARE TWO PARCEL
+// WORDS FOR ONE GROUP ..."; empty when there are none. The text of text
+// and help lines is not looked at.
+std::string contradictory_words(std::span<const C10> words);
 
 } // namespace nimbo

@@ -417,4 +417,36 @@ Operand stored_grid(GrdStk& s, const C10& w) {
     return Operand::kDone;
 }
 
+std::string operand_hint(const C10& w) {
+    struct Needs {
+        std::initializer_list<std::string_view> words;
+        std::string_view what, example; // the example after the word
+    };
+    static constexpr std::string_view kField = "A FIELD ON ITS RIGHT";
+    static const Needs kNeeds[] = {
+        {{"TMDF", "TMSM", "TMAV", "TMTN"},
+         "A FIELD ON ITS RIGHT AND TWO HOURS",
+         "TEMP 850 SFHS 0 24"},
+        {{"LYDF", "LYSM", "LYAV"}, "A FIELD ON ITS RIGHT AND A LAYER", "HGHT SLYR 1000 500"},
+        {{"ANOMLY30", "ANOMLY60"}, kField, "TEMP 850"},
+        {{"LAPSP", "MWNDP", "MWNDPU", "MWNDPV"}, "A PRESSURE LAYER AFTER IT", "850-500"},
+        {{"LAPSH", "MWNDH", "MWNDHU", "MWNDHV"},
+         "A LAYER OF HEIGHTS ABOVE THE GROUND AFTER IT",
+         "0-3000"},
+        {{"CALCSYSMO"}, "THE NAME OF A FIELD AFTER IT", "HGHT"},
+        {{"SYSRWIND"}, "THE NAME OF A FIELD AFTER IT AND A WIND ON ITS RIGHT", "HGHT WIND 500"},
+        {{"GWFS"}, "A NUMBER AFTER IT AND A FIELD", "8 HGHT 500"},
+        {{"GWFV"}, "A NUMBER AFTER IT AND A WIND", "8 WIND 500"},
+        {{"RGTN", "RLTN", "MGTN", "MLTN"}, "A NUMBER AFTER IT AND A FIELD", "0 RELH 700"},
+        {{"SLIN"}, "A NUMBER AFTER IT", "5 TEMP 850"},
+    };
+    const std::string_view t = trimmed(w);
+    for (const Needs& n : kNeeds)
+        for (const std::string_view word : n.words)
+            if (t == word)
+                return std::string(t) + " NEEDS " + std::string(n.what) + ", AS IN \"" +
+                       std::string(t) + " " + std::string(n.example) + "\"";
+    return {};
+}
+
 } // namespace nimbo

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "core/format/fixed_text.h"
 #include "core/grid/gridstack.h"
@@ -61,5 +62,11 @@ Operand constant_prompt(GrdStk& stack, const C10& w);
 // "WSTOSnn", "WSTOVnn", "RSTOSnn", "RSTOVnn": the top grid or pair to the
 // numbered file, or back.
 Operand stored_grid(GrdStk& stack, const C10& w);
+
+// An operator word that reached the fetch of fields stands without the
+// operands it takes: what it needs, as in "TMDF NEEDS A FIELD ON ITS RIGHT
+// AND THE TWO HOURS, AS IN "TMDF TEMP 850 SFHS 0 24"". Empty for any other
+// word.
+std::string operand_hint(const C10& w);
 
 } // namespace nimbo

@@ -4,18 +4,19 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "command/draw_routes.h"
 #include "command/exec_group.h"
 #include "command/executor.h"
 #include "command/fileword.h"
+#include "command/followup.h"
 #include "command/records.h"
 #include "command/shell_routes.h"
 #include "command/words.h"
 #include "core/console/run_outcome.h"
 #include "core/console/statuses.h"
 #include "core/console/textrows.h"
-#include "core/grid/gridops.h"
 #include "core/nav/records.h"
 #include "core/state/panels.h"
 #include "core/state/request.h"
@@ -25,6 +26,7 @@
 #include "gridfile/levellists.h"
 #include "gridfile/open_steps.h"
 #include "gridfile/records.h"
+#include "gridfile/request_fit.h"
 #include "gridfile/stepping.h"
 #include "gridfile/workdir.h"
 #include "kit/menu_state.h"
@@ -348,6 +350,41 @@ Flow point_view(Group& g, const C10& w) {
     return Flow::EndGroup;
 }
 
+bool is_point_view(const C10& w) {
+    return word_in(w, {"SKEW", "STUV", "TEPH", "HODO", "BUFK", "TRAJ"});
+}
+
+// "F120 SKEW ...": a point view shows the hour in use, and the hour word
+// before it chooses that hour, as a line of its own would. An hour the
+// data file does not hold refuses the line naming the word and the hours
+// it holds. Flow::Unhandled when the first word is no hour word.
+Flow hour_before_point_view(Group& g) {
+    const C10 w = g.words[0];
+    int16_t hour = 0, kind = 999;
+    hour_word(w, hour, kind);
+    if (kind != 0 || (w[0] >= '0' && w[0] <= '9')) return Flow::Unhandled;
+    const std::vector<int32_t> hours = listed_hours();
+    if (!hours.empty() && std::find(hours.begin(), hours.end(), hour) == hours.end()) {
+        const std::string why = w.trimmed() + " ASKS FOR HOUR " + std::to_string(hour) + " FOR " +
+                                g.words[1].trimmed() + " - " + hours_held();
+        WTVLMLN(0, why.substr(0, 78));
+        outcome::reason(why);
+        return Flow::Failure;
+    }
+    SPCBLK.IFHR = PCLBLK.display_hour = MSCBLK.hour_copy = hour;
+    SPCBLK.time_word = TNONE;
+    LINE_NAMED_HOUR = true;
+    char status = ' ';
+    SAVLVTM(status);
+    // The view reads its place from the line: the line without the hour.
+    remove_word(g, 0);
+    int32_t length = 0;
+    COMPRESSSTRING(CMPLIN, g.words.first(static_cast<std::size_t>(g.nwords)),
+                   g.delims.first(static_cast<std::size_t>(g.nwords)), length);
+    CMPLIN = CMPLIN.upper();
+    return point_view(g, g.words[0]);
+}
+
 } // namespace
 
 bool nimbo::section_display() {
@@ -434,7 +471,10 @@ Flow nimbo::view_word(Group& g) {
 
 Flow nimbo::word_one_alone(Group& g) {
     const C10& w = g.words[0];
-    if (word_in(w, {"SKEW", "STUV", "TEPH", "HODO", "BUFK", "TRAJ"})) return point_view(g, w);
+    if (is_point_view(w)) return point_view(g, w);
+    if (g.nwords > 1 && is_point_view(g.words[1])) {
+        if (const Flow f = hour_before_point_view(g); f != Flow::Unhandled) return f;
+    }
     if (is_file_word(w) || word_starts(w, "FI")) {
         const int16_t before = FILBLK.current_file;
         if (const auto refused = other_grid_overlay(g, w)) return *refused;
@@ -485,11 +525,8 @@ Flow nimbo::word_one_alone(Group& g) {
         step(g, w);
         return Flow::ReturnSteps;
     }
-    if (w == "HOUR") {
-        GrdStk& s = g.stack();
-        ACONST(s.slot(1), s.nx, s.ny, static_cast<float>(SPCBLK.IFHR));
-        return Flow::ReturnSteps;
-    }
+    // "HOUR" first is the hour's grid, drawn: the passes put it on the
+    // stack as they do anywhere in a group.
     return Flow::Unhandled;
 }
 
@@ -601,7 +638,9 @@ Flow nimbo::step_or_station_word(Group& g, int32_t i) {
         float hour = SPCBLK.IFHR;
         if (MODBLK.tsect_size != 1 && g.hour_pass == 1) hour += 0.002f;
         if (MODBLK.tsect_size != 1 && g.hour_pass == FHRBLK.NTIM) hour -= 0.002f;
-        ACONST(s.slot(s.count), s.nx, s.ny, hour);
+        // The hour at every point: a dump holds it as it is.
+        std::fill_n(s.slot(s.count), s.points(), hour);
+        WRKNAM.set(s.count, "HOUR");
     } else if (w == "STID" || w == "STIDU") {
         // The list of STIDU is the word after it.
         const C10& here = g.words[static_cast<std::size_t>(i - 1)];

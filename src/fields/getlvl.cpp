@@ -13,6 +13,7 @@
 #include "core/grid/stackops.h"
 #include "core/nav/records.h"
 #include "core/state/request.h"
+#include "fields/read_elsewhere.h"
 #include "fields/routes.h"
 #include "gridfile/records.h"
 #include "kit/runlog.h"
@@ -198,15 +199,18 @@ Status pressure_alternates(C8& name, float* grid, int32_t nx, int32_t ny, const 
     if (name == "PMSL" && !(nimbo::SPCBLK.LVL == msl)) {
         // A sea-level field is fetched at its own level whatever level is
         // current: under its own name first, as the converters store it.
-        if (fetch(C8("PMSL"), grid, nx, ny, msl, hour) == kNoFailure) return kNoFailure;
-        // Found at sea level: the titles show that level.
+        // Found at sea level: the titles and a dump show that level.
+        if (fetch(C8("PMSL"), grid, nx, ny, msl, hour) == kNoFailure) {
+            nimbo::note_read_elsewhere(msl);
+            return kNoFailure;
+        }
         if (fetch(C8("PRES"), grid, nx, ny, msl, hour) == kNoFailure) {
             name = C8("PRES");
-            nimbo::CNTBLK.label_level1 = msl;
+            nimbo::note_read_elsewhere(msl);
             return kNoFailure;
         }
         if (try_names(kMslNames, name, grid, nx, ny, msl, hour) == kNoFailure) {
-            nimbo::CNTBLK.label_level1 = msl;
+            nimbo::note_read_elsewhere(msl);
             return kNoFailure;
         }
     }

@@ -21,6 +21,7 @@
 #include "fields/fieldnames.h"
 #include "fields/getlvl.h"
 #include "fields/layertime.h"
+#include "fields/read_elsewhere.h"
 #include "fields/records.h"
 #include "fields/routes.h"
 #include "gridfile/data_hours.h"
@@ -268,7 +269,10 @@ Status first_found(const Request& rq, float* s, int16_t hour,
     Status status = kFieldNotFound;
     for (const auto& [n, lv] : tries) {
         status = getlvl(C8(n), s, rq, C4(lv), hour);
-        if (status == kNoFailure) break;
+        if (status == kNoFailure) {
+            nimbo::note_read_elsewhere(C4(lv));
+            break;
+        }
     }
     return status;
 }
@@ -319,9 +323,13 @@ FieldResult dispatch(Request& rq, float* s, const C4& level, int16_t hour) {
         return stability(rq, name, 0, s, level, hour);
     }
     if (level == " SFC") {
-        status = getlvl(fetch, s, rq, C4("  2M"), hour);
-        if (status != kNoFailure) status = getlvl(fetch, s, rq, C4(" 10M"), hour);
-        if (status == kNoFailure) return post_process(rq, s, level);
+        // The air at the ground is the file's at 2 m, its wind at 10 m.
+        for (const C4 near : {C4("  2M"), C4(" 10M")}) {
+            status = getlvl(fetch, s, rq, near, hour);
+            if (status != kNoFailure) continue;
+            nimbo::note_read_elsewhere(near);
+            return post_process(rq, s, level);
+        }
     }
     if (name == "CAPE" || name == "CINH") {
         // Found, the surface stays the current level; not found, the
@@ -333,6 +341,7 @@ FieldResult dispatch(Request& rq, float* s, const C4& level, int16_t hour) {
             return r;
         }
         rq.leave_at = C4(" SFC");
+        nimbo::note_read_elsewhere(C4(" SFC"));
         return post_process(rq, s, level);
     }
     if (name == "THTE" || name == "EPOT") return {Outcome::kEarlyReturn, status, {}};
@@ -366,6 +375,7 @@ FieldResult dispatch(Request& rq, float* s, const C4& level, int16_t hour) {
                                    level.trimmed() + " - THE FILE'S " + stored.trimmed() +
                                    " FIELD IS DRAWN");
             rq.leave_at = stored;
+            nimbo::note_read_elsewhere(stored);
             return post_process(rq, s, stored);
         }
     }
@@ -591,6 +601,10 @@ void GRDGET(C10& name, float* grid, int32_t& nx, int32_t& ny, Status& status) {
         Nesting() { ++depth; }
         ~Nesting() { --depth; }
     } nesting;
+    // What a derivation's own fetches read is no level of the field it
+    // makes: the caller's note is kept through them.
+    const C4 callers_note = nimbo::level_read_elsewhere();
+    nimbo::set_read_elsewhere(C4());
 
     // One field into slot t; false when the call ends with it.
     auto run = [&](int t, const C4& level, int16_t hour, Outcome& outcome) {
@@ -642,6 +656,12 @@ void GRDGET(C10& name, float* grid, int32_t& nx, int32_t& ny, Status& status) {
     }
 
     SPCBLK.LVL = rq.leave_at && delivered ? *rq.leave_at : kept_level;
+    // A level the field was read at stands for a field of one level; a
+    // layer's two, or a failure, leave none.
+    if (!delivered || nimbo::layer_has_second_level(req) ||
+        nimbo::level_read_elsewhere() == nimbo::first_layer_level(req))
+        nimbo::set_read_elsewhere(C4());
+    if (depth > 1) nimbo::set_read_elsewhere(callers_note);
     nx = caller_nx;
     ny = caller_ny;
     name = caller_name;

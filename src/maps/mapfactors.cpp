@@ -74,8 +74,19 @@ void correct_longitudes(std::span<float> g) {
 
 // The processed grid data files' map fields.
 Status stored_field(const C8& name, std::span<float> g) {
-    if (name == "ALAT" || name == "FFFF" || name == "EDIR")
-        return fetch(name, g) ? kNoFailure : kMapFieldMissing;
+    if (name == "ALAT" || name == "FFFF") return fetch(name, g) ? kNoFailure : kMapFieldMissing;
+    if (name == "EDIR") {
+        if (fetch(name, g)) return kNoFailure;
+        // Not stored: the turn of the winds' north from true north is none
+        // where grid north is true north (latitude/longitude, Gaussian and
+        // Mercator grids) or the winds are stored towards true north (the
+        // description's component flag clear).
+        const Kgds& k = KGDBLK.KGDS;
+        const bool north_up = k[0] == 0 || k[0] == 1 || k[0] == 4;
+        if (!north_up && (k[5] & 8) != 0) return kMapFieldMissing;
+        std::fill(g.begin(), g.end(), 0.0f);
+        return kNoFailure;
+    }
     if (name == "ALON") {
         if (!fetch(name, g)) return kMapFieldMissing;
         correct_longitudes(g);
@@ -96,20 +107,26 @@ Status stored_field(const C8& name, std::span<float> g) {
         return kNoFailure;
     }
     if (name == "MSG0" || name == "MSG1") {
-        if (!fetch(name, g)) return kMapFieldMissing;
+        // MSG0 is 1 everywhere, stored or not; MSG1 a stored mask's.
         const bool all = name == "MSG0";
+        if (!fetch(name, g) && !all) return kMapFieldMissing;
         for (float& v : g)
             v = all || v < 0.2f ? 1.0f : 0.0f;
         return kNoFailure;
     }
     if (name == "GRDX" || name == "GRDY") {
-        if (!KGDBLK.CGRFLG) return fetch(name, g) ? kNoFailure : kMapFieldMissing;
-        // The custom grid's own numbering: nothing to read.
+        const bool custom = KGDBLK.CGRFLG;
+        if (!custom && fetch(name, g)) return kNoFailure;
+        // The custom grid's own numbering, or the column and row of the
+        // file's grid that each point of the window is, where the file
+        // stores no numbers: nothing to read.
         const bool x = name == "GRDX";
         const int32_t nxt = std::max(GRDHDR.nx, 1);
+        const int32_t skip = custom ? 1 : std::max(SUBWIN.ISBSKP, 1);
+        const int32_t first = custom ? 1 : x ? SUBWIN.i1 : SUBWIN.j1;
         for (std::size_t k = 0; k < g.size(); ++k) {
             const auto i = static_cast<int32_t>(k) % nxt, j = static_cast<int32_t>(k) / nxt;
-            g[k] = static_cast<float>(x ? i + 1 : j + 1);
+            g[k] = static_cast<float>(first + (x ? i : j) * skip);
         }
         return kNoFailure;
     }

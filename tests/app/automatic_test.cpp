@@ -139,7 +139,7 @@ TEST_F(AutomaticModeTest, AFailedLineEndsTheRunWithItsReason) {
         {"SAVS HGHT500", 1, "PICTURE NOT SAVED - THE PRINT DIRECTORY"},
         {"FI+1", 1, "nimboscan: NO NEXT FORECAST FILE - FILE 1 STAYS IN USE\n"},
         // An operator short of grids writes no message: the run names it.
-        {"DUMP SSUM TEMP", 1, "nimboscan: SSUM CANNOT BE CARRIED OUT ON THE 1 GRID(S)"},
+        {"DUMP SSUM TEMP", 1, "nimboscan: SSUM NEEDS TWO FIELDS ON ITS RIGHT"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);

@@ -107,22 +107,30 @@ const std::map<std::string, Refused>& refusals() {
 
 using GuideExamplesTest = nimbo::testing::ProgramRunTest;
 
+// The line that runs `lines`: the one line, or the macro MACROS\NAME.CMD
+// of the folder written of them ("NAME.").
+std::string line_of(const std::vector<std::string>& lines, const fs::path& folder,
+                    const std::string& name) {
+    if (lines.size() == 1) return lines[0];
+    std::string macro = "EMAC\r\n";
+    for (const std::string& l : lines)
+        macro += l + "\r\n";
+    std::ofstream(folder / "MACROS" / (name + ".CMD"), std::ios::binary | std::ios::trunc) << macro;
+    return name + ".";
+}
+
 // One example in the program folder `folder`, on the sample or on the
 // model run `run` (the data file's name), as a session of `program`; empty
 // when it ended as the guide says, else what happened.
 std::string outcome_of(const Example& e, nimbo::testing::ProgramSessions& program,
                        const fs::path& folder, const std::string& run) {
-    std::string line = e.lines[0];
-    if (e.lines.size() > 1) {
-        std::string macro = "EMAC\r\n";
-        for (const std::string& l : e.lines)
-            macro += l + "\r\n";
-        std::ofstream(folder / "MACROS" / "EXAMPLE.CMD", std::ios::binary | std::ios::trunc)
-            << macro;
-        line = "EXAMPLE.";
-    }
+    const std::string line = line_of(e.lines, folder, "EXAMPLE");
     std::vector<std::string> args{e.model_run() ? run : "SAMPLE.PGD", line};
-    if (line.starts_with("FI")) args.insert(args.begin() + 1, "SAMPLE2.PGD");
+    // A file word of the second file, first on any line: the second open.
+    if (std::any_of(e.lines.begin(), e.lines.end(), [](const std::string& l) {
+            return l.starts_with("FI") || l.find(" FI02") != std::string::npos;
+        }))
+        args.insert(args.begin() + 1, "SAMPLE2.PGD");
     const nimbo::testing::ProgramOutcome r = program.run(folder, args);
     const auto refused = refusals().find(e.lines[0]);
     const int status = refused == refusals().end() ? 0 : refused->second.status;
@@ -136,11 +144,26 @@ std::string outcome_of(const Example& e, nimbo::testing::ProgramSessions& progra
            std::to_string(r.exit_status) + ": " + r.err + "\n";
 }
 
+fs::path guide_path() {
+    return fs::path(NIMBO_TEST_DIR).parent_path() / "resources" / "DOC" /
+           "NIMBOSCAN Users Guide.md";
+}
+
+// The sample's folder made ready as the guide has the user do (the section
+// macro it describes, a second data file for the file words), and the
+// model run: the shared GFS run converted, its data file's name as the
+// converter wrote it (empty when the run is absent).
+std::string ready_folder(const fs::path& folder, const fs::path& converter) {
+    fs::create_directories(folder / "MACROS");
+    std::ofstream(folder / "MACROS" / "XTEMP.CMD", std::ios::binary)
+        << "EMAC\r\nXSCT 40 100 35 80\r\nTEMP\r\n";
+    fs::copy_file(folder / "DATA" / "SAMPLE.PGD", folder / "DATA" / "SAMPLE2.PGD");
+    return nimbo::testing::converted_shared_gfs(converter, folder);
+}
+
 TEST_F(GuideExamplesTest, EveryExampleRunsAsPrinted) {
-    const fs::path path =
-        fs::path(NIMBO_TEST_DIR).parent_path() / "resources" / "DOC" / "NIMBOSCAN Users Guide.md";
-    const std::vector<Example> examples = guide_examples(nimbo::testing::read_text(path));
-    ASSERT_GT(examples.size(), 150u) << path;
+    const std::vector<Example> examples = guide_examples(nimbo::testing::read_text(guide_path()));
+    ASSERT_GT(examples.size(), 150u) << guide_path();
     for (const auto& [line, refused] : refusals()) {
         const auto e = std::find_if(examples.begin(), examples.end(),
                                     [&](const Example& e) { return e.lines[0] == line; });
@@ -148,37 +171,136 @@ TEST_F(GuideExamplesTest, EveryExampleRunsAsPrinted) {
         EXPECT_NE(e->context.find(refused.said), std::string::npos)
             << "the guide gives no \"" << refused.said << "\" beside \"" << line << "\"";
     }
-
-    // The sample's folder made ready as the guide has the user do (the
-    // section macro it describes, a second data file for the file words),
-    // then copied: the examples run in a few folders side by side.
-    fs::create_directories(folder_.path() / "MACROS");
-    std::ofstream(folder_.path() / "MACROS" / "XTEMP.CMD", std::ios::binary)
-        << "EMAC\r\nXSCT 40 100 35 80\r\nTEMP\r\n";
-    fs::copy_file(folder_.path() / "DATA" / "SAMPLE.PGD", folder_.path() / "DATA" / "SAMPLE2.PGD");
-    // The model run: the shared GFS run converted, its data file the one
-    // the converter wrote.
-    std::string run;
-    const fs::path gfs = nimbo::testing::shared_data("grib2") / "pygrib" / "gfs.grb";
-    if (fs::exists(gfs)) {
-        const nimbo::testing::ProgramOutcome c =
-            nimbo::testing::run_program(tool("NGRB2VLM32"), folder_.path(), {gfs.string()});
-        const std::string written = "1 data file written: ";
-        const std::size_t at = c.err.find(written);
-        ASSERT_NE(at, std::string::npos) << c.err;
-        run = c.err.substr(at + written.size());
-        run = run.substr(0, run.find('\n'));
-    }
-    EXPECT_EQ(nimbo::testing::run_side_by_side(
-                  folder_.path(), program_, 4, examples.size(),
-                  [&](std::size_t i, const fs::path& folder,
-                      nimbo::testing::ProgramSessions& sessions) {
-                      if (examples[i].model_run() && run.empty()) return std::string();
-                      return outcome_of(examples[i], sessions, folder, run);
-                  }),
+    // The folder made ready, then copied: the examples run in a few
+    // folders side by side.
+    const std::string run = ready_folder(folder_.path(), tool("NGRB2VLM32"));
+    EXPECT_EQ(nimbo::testing::run_side_by_side(folder_.path(), program_, 4, examples.size(),
+                                               [&](std::size_t i, const fs::path& folder,
+                                                   nimbo::testing::ProgramSessions& sessions) {
+                                                   if (examples[i].model_run() && run.empty())
+                                                       return std::string();
+                                                   return outcome_of(examples[i], sessions, folder,
+                                                                     run);
+                                               }),
               "");
     if (run.empty())
         GTEST_SKIP() << "the shared GFS run is absent: the model run's examples not run";
+}
+
+// One word of a table row tried in the form of the row's example.
+struct Tried {
+    int guide_line = 0;
+    std::string word, row;
+    std::vector<std::string> lines; // the example's lines with the word in place
+    bool field_table = false;       // a row of the converted run's fields
+};
+
+// Every word of the guide's tables that its row's example does not show,
+// put in the place of the example's word (of a word the row's words begin,
+// its first letters); a row of the fields a converted run holds, dumped.
+std::vector<Tried> table_words(const std::string& guide) {
+    std::vector<Tried> out;
+    std::istringstream in(guide);
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(in, l);)
+        lines.push_back(l);
+    static const std::regex quoted("`([^`]+)`");
+    bool fields = false;
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        const std::string& l = lines[k];
+        if (l.starts_with("#")) fields = l.find("fields of a converted") != std::string::npos;
+        if (!l.starts_with("|") || l.starts_with("|--") ||
+            (k + 1 < lines.size() && lines[k + 1].starts_with("|--")))
+            continue;
+        std::vector<std::string> cells;
+        std::istringstream row(l.substr(1));
+        for (std::string c; std::getline(row, c, '|');)
+            cells.push_back(c);
+        std::istringstream first(cells.front());
+        std::vector<std::string> words;
+        for (std::string w; first >> w;)
+            words.push_back(w);
+        if (fields) {
+            for (const std::string& w : words)
+                out.push_back({static_cast<int>(k) + 1, w, l, {"DUMP " + w}, true});
+            continue;
+        }
+        std::vector<std::string> example;
+        for (std::sregex_iterator m(cells.back().begin(), cells.back().end(), quoted), e; m != e;
+             ++m)
+            example.push_back((*m)[1]);
+        if (example.empty()) continue;
+        std::string& last = example.back();
+        std::istringstream shown(last);
+        std::vector<std::string> shown_words;
+        for (std::string w; shown >> w;)
+            shown_words.push_back(w);
+        // The row's word the example shows (or the one its first word begins with).
+        std::size_t place = shown_words.size();
+        std::string stem;
+        for (std::size_t p = 0; p < shown_words.size() && place == shown_words.size(); ++p)
+            for (const std::string& w : words)
+                if (shown_words[p] == w || shown_words[p].starts_with(w)) {
+                    place = p;
+                    stem = w;
+                    break;
+                }
+        if (place == shown_words.size()) continue;
+        for (const std::string& w : words) {
+            if (std::find(shown_words.begin(), shown_words.end(), w) != shown_words.end() ||
+                w == stem)
+                continue;
+            std::vector<std::string> tried = shown_words;
+            tried[place] = w + shown_words[place].substr(stem.size());
+            std::string line;
+            for (const std::string& t : tried)
+                line += (line.empty() ? "" : " ") + t;
+            std::vector<std::string> all(example.begin(), example.end() - 1);
+            all.push_back(line);
+            out.push_back({static_cast<int>(k) + 1, w, l, all, false});
+        }
+    }
+    return out;
+}
+
+// Every word of the guide's tables, tried on the sample and on the model
+// run, forms its field, or is refused with a reason the guide prints: a
+// message its row quotes (with the word in the example word's place), or,
+// on the sample, or for a field of a converted run, the field the file
+// lacks, named.
+TEST_F(GuideExamplesTest, EveryWordOfTheTablesFormsOrIsRefusedAsTheGuideSays) {
+    const std::vector<Tried> tried = table_words(nimbo::testing::read_text(guide_path()));
+    ASSERT_GT(tried.size(), 150u);
+    const std::string run = ready_folder(folder_.path(), tool("NGRB2VLM32"));
+    const std::size_t files = run.empty() ? 1 : 2;
+    static const std::regex phrase("\"([^\"]+)\"");
+    EXPECT_EQ(
+        nimbo::testing::run_side_by_side(
+            folder_.path(), program_, 4, tried.size() * files,
+            [&](std::size_t i, const fs::path& folder, nimbo::testing::ProgramSessions& sessions) {
+                const Tried& t = tried[i / files];
+                const bool sample = i % files == 0;
+                const nimbo::testing::ProgramOutcome r = sessions.run(
+                    folder, {sample ? "SAMPLE.PGD" : run, line_of(t.lines, folder, "TRIED")});
+                if (r.exit_status == 0) return std::string();
+                for (std::sregex_iterator m(t.row.begin(), t.row.end(), phrase), e; m != e; ++m) {
+                    std::string said = (*m)[1];
+                    const std::size_t first = said.find_first_of(' ');
+                    if (r.err.find(said) != std::string::npos) return std::string();
+                    // The row's example word in the phrase, the word tried.
+                    said = t.word + said.substr(first == std::string::npos ? said.size() : first);
+                    if (r.err.find(said) != std::string::npos) return std::string();
+                }
+                const bool names_missing_field =
+                    (r.err.find(" NOT FOUND AT LEVEL ") != std::string::npos ||
+                     r.err.find(" COULD NOT BE FORMED AT LEVEL ") != std::string::npos) &&
+                    r.err.find("THE DATA FILE HOLDS") != std::string::npos;
+                if ((sample || t.field_table) && names_missing_field) return std::string();
+                return "line " + std::to_string(t.guide_line) + ", " + t.word + " on " +
+                       (sample ? std::string("SAMPLE.PGD") : run) + ": \"" + t.lines.back() +
+                       "\" ended " + std::to_string(r.exit_status) + ": " + r.err + "\n";
+            }),
+        "");
 }
 
 } // namespace

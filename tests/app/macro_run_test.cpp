@@ -79,7 +79,7 @@ TEST_F(MacroRun, AFailedMiddleLineFailsTheRun) {
     EXPECT_EQ(r.exit_status, 1) << r.err;
     for (const char* reason :
          {"XYZQ IS NOT A FIELD OR COMMAND WORD", "THE MACRO LINE \"XYZQ\" FAILED",
-          "SSUM CANNOT BE CARRIED OUT", "THE MACRO LINE \"SSUM TEMP\" FAILED"})
+          "SSUM NEEDS TWO FIELDS ON ITS RIGHT", "THE MACRO LINE \"SSUM TEMP\" FAILED"})
         EXPECT_NE(r.err.find(reason), std::string::npos) << reason << "\n" << r.err;
     // The last line still ran.
     EXPECT_EQ(nimbo::testing::dumped_grid(folder_.path() / "GRIDS.OUT").size(), 90u * 60u);

@@ -91,6 +91,8 @@ TEST_F(TitleLinesRun, UnitOfTheFieldAndOfTheBarbs) {
         {"LIFT", " SMPA:LVL= 500:UNIT=K "},
         {"ADVT TEMP WIND WIND 850", " SMPA:LVL= 850:UNIT=C/S"},
         {"ADVT RVRT WIND WIND 500", " SMPA:LVL= 500:UNIT=/S2"},
+        // Vectors too small to draw are drawn in units of a power of ten.
+        {"FNSP 850", " SMPA:LVL= 850:UNIT=1E-16 K/M2/S "},
         {"XRH.", " SMPA:Lat/Lon 45N/120W=> 35N/ 75W:UNIT=% "},
         {"TTH.", " SMPA:Lat/Lon 40N/100W=>  0/ 24:UNIT=K "},
     };

@@ -296,7 +296,7 @@ TEST_F(MacroSampleTest, ParcelWordsHoldWhereverTheyStand) {
         std::vector<int32_t> parcels;
     };
     const Case cases[] = {
-        {"DUMP CPOS MUSI", {0}}, {"MUSI DUMP CPOS", {0}}, {"MLSI CPOS CPOS", {2, 2}},
+        {"DUMP CPOS MUSI", {0}}, {"MUSI DUMP CPOS", {0}}, {"MLSI SSUM CPOS CPOS", {2, 2}},
         {"DUMP CPOS", {1}}, // each line starts with the surface parcel
         {"MU.", {0, 2}},
     };

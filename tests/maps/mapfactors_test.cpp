@@ -163,9 +163,19 @@ TEST_F(StoredFields, MasksCosinesAndCustomNumbering) {
     EXPECT_EQ(field("MSG1", st), (std::vector<float>{1, 0, 0, 1, 1, 0}));
     EXPECT_EQ(st, nimbo::kNoFailure);
     EXPECT_EQ(field("MSG0", st), std::vector<float>(6, 1.0f));
-    g = field("GRDX", st); // not stored
+    // Not stored: MSG0 is ones all the same, MSG1 is missing, and the
+    // numbers are the columns and rows of the file's grid the window shows.
+    stored_.clear();
+    EXPECT_EQ(field("MSG0", st), std::vector<float>(6, 1.0f));
+    EXPECT_EQ(st, nimbo::kNoFailure);
+    g = field("MSG1", st);
     EXPECT_EQ(st, kMapFieldMissing);
     EXPECT_EQ(g[0], kSentinel);
+    show(5, 9, 3, 5, 2);
+    EXPECT_EQ(field("GRDX", st), (std::vector<float>{5, 7, 9, 5, 7, 9}));
+    EXPECT_EQ(st, nimbo::kNoFailure);
+    EXPECT_EQ(field("GRDY", st), (std::vector<float>{3, 3, 3, 5, 5, 5}));
+    show(1, 3, 1, 2, 1);
 
     // A custom grid numbers its own points without reading anything.
     KGDBLK.CGRFLG = true;

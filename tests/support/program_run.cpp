@@ -1,5 +1,7 @@
 #include "support/program_run.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -94,8 +96,10 @@ int run_session(const fs::path& folder, std::vector<std::string>& argv) {
     set_program_folder({}, false);
     std::fflush(nullptr);
     const int out = dup(1), err = dup(2);
-    const int out_file = ::open((folder / "stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err_file = ::open((folder / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int out_file =
+        ::open((folder / "stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err_file =
+        ::open((folder / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (out_file >= 0) dup2(out_file, 1);
     if (err_file >= 0) dup2(err_file, 2);
     std::vector<char*> a;
@@ -331,6 +335,22 @@ fs::path ProgramRunTest::tool(std::string_view name) const {
 
 std::string ProgramRunTest::run_log() const {
     return read_text(folder_.path() / "NIMBOSCAN.LOG");
+}
+
+} // namespace nimbo::testing
+
+namespace nimbo::testing {
+
+std::string converted_shared_gfs(const fs::path& converter, const fs::path& folder) {
+    const fs::path gfs = shared_data("grib2") / "pygrib" / "gfs.grb";
+    if (!fs::exists(gfs)) return {};
+    const ProgramOutcome c = run_program(converter, folder, {gfs.string()});
+    const std::string written = "1 data file written: ";
+    const std::size_t at = c.err.find(written);
+    EXPECT_NE(at, std::string::npos) << c.err;
+    if (at == std::string::npos) return {};
+    const std::string name = c.err.substr(at + written.size());
+    return name.substr(0, name.find('\n'));
 }
 
 } // namespace nimbo::testing

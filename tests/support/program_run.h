@@ -33,6 +33,14 @@ ProgramOutcome run_program_in_folder_as_left(const std::filesystem::path& progra
                                              const std::filesystem::path& folder,
                                              const std::vector<std::string>& args);
 
+// The shared GFS run (grib2/pygrib/gfs.grb of the shared data) converted
+// by the converter `converter` into the data folder of `folder`: the name
+// of the data file it wrote, as its last line gives it; empty when the
+// shared run is absent (or the converter named no file, which the test
+// is told).
+std::string converted_shared_gfs(const std::filesystem::path& converter,
+                                 const std::filesystem::path& folder);
+
 // The program's unattended runs one after another in one process of their
 // own, each a session as the program's entry runs it (the records reset
 // first, its stdout and stderr to files of its folder, what the process
@@ -70,8 +78,8 @@ int serve_program_sessions();
 // its own (of `program`), side by side; the texts `one` gave back (empty
 // for a case that ended as it should) joined, and a copy's sessions that
 // ended otherwise than well.
-using SideBySideCase = std::function<std::string(std::size_t, const std::filesystem::path&,
-                                                 ProgramSessions&)>;
+using SideBySideCase =
+    std::function<std::string(std::size_t, const std::filesystem::path&, ProgramSessions&)>;
 std::string run_side_by_side(const std::filesystem::path& folder,
                              const std::filesystem::path& program, std::size_t copies,
                              std::size_t count, const SideBySideCase& one);

@@ -79,12 +79,32 @@ struct WrkNam {
     // view's sounding is analysed (the helicity step traces it).
     int32_t parameter_code = 0;
 
+    // Of a slot that holds a field fetched as the line named it (not made
+    // by an operator from others): whether it is one, and the level the
+    // field was read at where that is not the level asked for (blank
+    // otherwise). A dump heads such a grid with the level it holds.
+    std::array<bool, kNames> fetched{};
+    std::array<C4, kNames> read_at{};
+
     // The name of slot k (blank beyond the named slots).
     C4 name(int k) const { return k >= 1 && k <= kNames ? names[k - 1] : C4(); }
-    // Names slot k; slots beyond the named ones keep no name.
+    // Names slot k, which holds no fetched field until the fetch says so;
+    // slots beyond the named ones keep no name.
     void set(int k, std::string_view name) {
-        if (k >= 1 && k <= kNames) names[k - 1] = C4(name);
+        if (k < 1 || k > kNames) return;
+        names[k - 1] = C4(name);
+        fetched[k - 1] = false;
+        read_at[k - 1] = C4();
     }
+    // Slot k (just named) holds a field fetched as named, read at `at`
+    // (blank: at the level asked for).
+    void set_fetched(int k, const C4& at) {
+        if (k < 1 || k > kNames) return;
+        fetched[k - 1] = true;
+        read_at[k - 1] = at;
+    }
+    bool is_fetched(int k) const { return k >= 1 && k <= kNames && fetched[k - 1]; }
+    C4 read_level(int k) const { return k >= 1 && k <= kNames ? read_at[k - 1] : C4(); }
 };
 
 extern GrdStk GRDSTK;

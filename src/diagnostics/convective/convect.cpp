@@ -164,7 +164,11 @@ void convect_column(int16_t code, ProfSpan P, ProfSpan T, ProfSpan TD, ProfSpan 
     if (!(r[kRPlcl] > 0.0f)) {
         r[kRTlcl] = GMISS;
     } else {
-        r[kRHlcl] = rise;
+        // Its height above the start is the column's own at the two
+        // pressures, in ln p as every level's the analysis finds; the dry
+        // ascent's rise only where the column gives no height there.
+        const float z_lcl = at_level(P, Z, n, r[kRPlcl]), z_start = at_level(P, Z, n, r[kRPlpl]);
+        r[kRHlcl] = snd_valid(z_lcl) && snd_valid(z_start) ? z_lcl - z_start : rise;
         level_thetas(r[kRTlcl], r[kRPlcl], r[kRThlc], r[kRTelc]);
         if (stop == ConvectStop::kLcl) return;
 
@@ -223,13 +227,7 @@ void convect_column(int16_t code, ProfSpan P, ProfSpan T, ProfSpan TD, ProfSpan 
     // The level of free convection.
     r[kRTlfc] = at_level(P, T, n, r[kRPlfc]);
     r[kRDlfc] = at_level(P, TD, n, r[kRPlfc]);
-    // An LFC at the LCL's pressure is the LCL: one height for the one
-    // pressure, the LCL's (the start's and the dry ascent's rise), not the
-    // profile's heights read there.
-    r[kRHlfc] = found(r[kRPlcl]) && std::fabs(r[kRPlfc] - r[kRPlcl]) < 0.05f &&
-                        snd_valid(r[kRHlcl]) && r[kRHlcl] < kOperatorMissing
-                    ? r[kRHlpl] + r[kRHlcl]
-                    : HCOUNT(P, Z, n, r[kRPlfc]);
+    r[kRHlfc] = HCOUNT(P, Z, n, r[kRPlfc]);
     level_thetas(r[kRTlfc], r[kRPlfc], r[kRThlf], r[kRTelf]);
     r[kRTdifLclLfc] = r[kRTlcl] - r[kRTlfc];
     r[kRTdifCclLfc] = r[kRTccl] - r[kRTlfc];

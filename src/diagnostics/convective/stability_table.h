@@ -25,7 +25,7 @@ enum ConvectOut : int {
     kRThlp,      // potential temperature of the start (K)
     kRTelp,      // saturated-adiabat temperature of the start (K)
     kRPlcl,      // LCL pressure
-    kRHlcl,      // LCL height: its rise above the start
+    kRHlcl,      // LCL height above the start (the column's heights at the two)
     kRTlcl,      // LCL temperature
     kRMlcl,      // LCL mixing ratio
     kRDlcl,      // LCL dew point

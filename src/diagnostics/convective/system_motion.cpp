@@ -10,8 +10,10 @@
 #include <numbers>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "core/console/run_outcome.h"
 #include "core/console/textrows.h"
 #include "core/grid/barnes.h"
 #include "core/grid/gridstats.h"
@@ -25,6 +27,7 @@
 #include "diagnostics/dynamic/column.h"
 #include "diagnostics/dynamic/ingredients.h"
 #include "gridfile/levellists.h"
+#include "gridfile/request_fit.h"
 #include "kit/paths.h"
 #include "kit/runlog.h"
 #include "kit/strings.h"
@@ -284,8 +287,9 @@ void show(const std::string& text) {
     WTVLMLN(kTextRow, text);
 }
 
-// The hours of CURRTIM.DSP and the current hour's position in them.
-Status hour_pair(int16_t current, int32_t& hour_a, int32_t& hour_b) {
+// The hours of CURRTIM.DSP and the current hour's position in them; `word`
+// the one asking.
+Status hour_pair(std::string_view word, int16_t current, int32_t& hour_a, int32_t& hour_b) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(resolve("CURRTIM.DSP"), ec)) {
         show(" ****SYSTEM MOTION: NO HOUR LIST CURRTIM.DSP");
@@ -309,6 +313,12 @@ Status hour_pair(int16_t current, int32_t& hour_a, int32_t& hour_b) {
     }
     if (it + 1 == hours.end()) {
         show(" ****SYSTEM MOTION: THE CURRENT HOUR IS THE LAST OF THE FILE");
+        // The motion is from this hour to the next: the run is told which
+        // hour it lacks.
+        const std::string held = hours_held();
+        outcome::reason(std::string(word) + " NEEDS A SECOND HOUR AFTER HOUR " +
+                        std::to_string(current) + ", THE MOTION'S END" +
+                        (held.empty() ? "" : " - " + held));
         return kSysmoLastHour;
     }
     hour_a = *it;
@@ -341,7 +351,10 @@ Status compute(GrdStk& grid, int32_t nx, int32_t ny, int16_t& ngrid, int16_t fla
 
     int32_t hour_a = 0, hour_b = 0;
     RequestWordsGuard words;
-    if (const Status st = hour_pair(SPCBLK.IFHR, hour_a, hour_b); st != kNoFailure) return st;
+    if (const Status st =
+            hour_pair(flag == 2 ? "SYSRWIND" : "CALCSYSMO", SPCBLK.IFHR, hour_a, hour_b);
+        st != kNoFailure)
+        return st;
 
     std::vector<float> a(np), b(np);
     FieldFetcher fetch(nx, ny);

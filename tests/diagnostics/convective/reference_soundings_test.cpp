@@ -452,6 +452,47 @@ TEST_F(ReferenceSoundings, EveryAnalysisWithinTheTwoLibrariesSpread) {
     EXPECT_TRUE(outside.empty()) << outside.size() << " of " << checked << " outside:\n" << list;
 }
 
+// The parcels' LCL and LFC heights are the sounding's own at their
+// pressures, interpolated in ln p: where the analysis finds a level at the
+// second library's pressure (within 0.5 hPa), its height is within 5 m of
+// that library's, from the views' analysis and the grid words alike. Every
+// surface parcel's LCL is found so.
+TEST_F(ReferenceSoundings, LclAndLfcHeightsWithinFiveMetresOfTheSecondLibrary) {
+    NIMBO_REQUIRE_SHARED_DATA("soundings");
+    const std::vector<Reference> refs = reference_values();
+    const auto sharppy = [&](const Reference& like, const std::string& q) -> std::optional<float> {
+        for (const Reference& r : refs)
+            if (r.sounding == like.sounding && r.parcel == like.parcel && r.quantity == q &&
+                r.sharppy && !std::isnan(*r.sharppy))
+                return r.sharppy;
+        return std::nullopt;
+    };
+    int lcl_checked = 0, lfc_checked = 0;
+    for (const Reference& ref : refs) {
+        const bool lcl = ref.quantity == "LCL m AGL";
+        if ((!lcl && ref.quantity != "LFC m AGL") || !ref.sharppy || std::isnan(*ref.sharppy))
+            continue;
+        const std::string pressure = lcl ? "LCL p hPa" : "LFC p hPa (lowest LFC)";
+        const std::optional<float> p_ref = sharppy(ref, pressure);
+        if (!p_ref) continue;
+        const Sounding s(ref.sounding);
+        for (const auto& [path, value] : {std::pair{"panel", panel_value(s, ref.parcel, pressure)},
+                                          std::pair{"grid", grid_value(s, ref.parcel, pressure)}}) {
+            if (!value || !ok(*value) || std::fabs(*value - *p_ref) > 0.5f) continue;
+            const std::optional<float> h = std::string(path) == "panel"
+                                               ? panel_value(s, ref.parcel, ref.quantity)
+                                               : grid_value(s, ref.parcel, ref.quantity);
+            ASSERT_TRUE(h.has_value());
+            EXPECT_NEAR(*h, *ref.sharppy, 5.0f)
+                << ref.sounding << " " << ref.parcel << " " << ref.quantity << " (" << path
+                << ") at " << *value << " hPa";
+            ++(lcl ? lcl_checked : lfc_checked);
+        }
+    }
+    EXPECT_GE(lcl_checked, 12) << "the surface parcels' LCLs of six soundings, two paths";
+    EXPECT_GT(lfc_checked, 0);
+}
+
 // SHARP's parcel lists of the OAX sounding (CAPE, CIN, LCL height, lifted
 // index at 500 hPa, LFC height; m above ground), every element within 10,
 // from the library, the views' analysis and the grid words alike; the
