@@ -38,7 +38,10 @@ void clear_written_rows() {
     using namespace nimbo;
     const auto it = written_rows().find(current_window());
     if (it == written_rows().end()) return;
-    WindowClear(SETBLK.background.value(), 0, 0, it->second.right, it->second.bottom);
+    // Row by row: the title rows of the picture between them stay.
+    const int32_t height = std::max(PNLBLK.row_height, 1);
+    for (const auto& [top, right] : it->second.row_right)
+        WindowClear(SETBLK.background.value(), 0, top, right, top + height - 1);
     written_rows().erase(it);
 }
 
@@ -167,8 +170,6 @@ void GRFTXT(int32_t row, int32_t, int32_t, std::string_view text, int32_t length
     const int32_t right = std::max({90 * p.char_width, ix + w + p.char_width, row_right});
     row_right = right;
     WindowClear(SETBLK.background.value(), 0, row == 2 ? 0 : text_top, right, bottom);
-    written.bottom = std::max(written.bottom, bottom);
-    written.right = std::max(written.right, right);
     written.last_row = std::max(written.last_row, n);
     IGrCharOut(p.sx, y, shown);
     runlog::line(shown.substr(0, keep));

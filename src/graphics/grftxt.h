@@ -21,12 +21,12 @@ namespace nimbo {
 // rows. Kept with a picture that is put back in its window, so that the
 // rows written after keep clear of its titles, and clear what stands there.
 struct ShownRows {
-    // The lowest pixel row, the right end (a title may run past 90 columns)
-    // and the last row number of the rows written, and each row's own right
-    // end (by its top pixel row), so that a row written again clears what a
+    // The last row number of the rows written, and each row's right end
+    // (by its top pixel row; a title may run past 90 columns), so that the
+    // rows are cleared one by one, and a row written again clears what a
     // longer text left there.
     struct Written {
-        int32_t bottom = 0, right = 0, last_row = 0;
+        int32_t last_row = 0;
         std::map<int32_t, int32_t> row_right;
     };
     // Title rows drawn by the line under way (kept from its own rows), or by
