@@ -65,19 +65,18 @@ class Player {
 
     // The next event (waited for, or none when `wait` is false and none is
     // waiting), a resize taken on the way: its burst (as the user drags)
-    // drained, the panels then follow it once.
+    // drained, the panels then follow the window. They are looked at after
+    // every event: the panes may take their new size after the resize's
+    // event came.
     void next_event(int32_t& kind, EventMessage& m, bool wait) {
         for (;;) {
-            bool resized = false;
             if (wait)
                 WMessage(kind, m);
             else
                 WMessagePeek(kind, m);
-            while (kind == kEventResized || kind == kEventExposed) {
-                resized = true;
+            while (kind == kEventResized || kind == kEventExposed)
                 WMessagePeek(kind, m);
-            }
-            if (resized) follow_window();
+            follow_window();
             if (!wait || kind != kEventNone) return;
         }
     }
