@@ -22,6 +22,7 @@
 #include "core/state/request.h"
 #include "core/state/run_flags.h"
 #include "fields/layertime.h"
+#include "graphics/grftxt.h"
 #include "graphics/records.h"
 #include "gridfile/levellists.h"
 #include "gridfile/open_steps.h"
@@ -30,6 +31,7 @@
 #include "gridfile/stepping.h"
 #include "gridfile/workdir.h"
 #include "kit/menu_state.h"
+#include "kit/image.h"
 #include "kit/surface.h"
 #include "maps/keeping.h"
 #include "maps/mapwindow.h"
@@ -201,12 +203,28 @@ std::string file_word_as_written(const C10& w) {
     return word;
 }
 
-// A file word through REOPEN; the call's status is the word's.
+// A file word through REOPEN; the call's status is the word's. In the
+// window the picture on display stays until the line draws: the map the
+// file's opening drew (kept for the picture to come) is neither shown nor
+// paused on, and a line that fails before it draws leaves no other file's
+// map behind.
 Status file_word(Group& g, const C10& w) {
     const std::string word = file_word_as_written(w);
     int32_t nx = g.call.nx, ny = g.call.ny;
     Status st;
-    REOPEN(C8(std::string_view(word).substr(0, 8)), nx, ny, st);
+    const int16_t before = FILBLK.current_file;
+    const QImage shown = window_image(current_window());
+    const ShownRows rows = shown_rows();
+    {
+        const CapturesWithoutPause quiet;
+        REOPEN(C8(std::string_view(word).substr(0, 8)), nx, ny, st);
+    }
+    if (st == kOtherGridShown && FILBLK.current_file != before && !AUTFLG &&
+        !section_display() && !shown.isNull()) {
+        IGrArea(0, 0, 1, 1);
+        put_area_image(shown);
+        put_back_rows(rows);
+    }
     if (st == kNoFailure || st == kOtherGridShown) {
         g.call.nx = nx;
         g.call.ny = ny;

@@ -1,10 +1,12 @@
 #include "graphics/grftxt.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <string>
 
 #include "core/state/panels.h"
+#include "graphics/label_layout.h"
 #include "kit/presentation.h"
 #include "kit/record_resets.h"
 #include "kit/runlog.h"
@@ -12,14 +14,11 @@
 
 namespace {
 
-// By window: the lowest pixel row and the right end of the rows written
-// since they were last cleared or covered (a title may run past 90
-// columns), and each row's own right end (by its top pixel row), so that a
-// row written again clears what a longer text left there.
-struct WrittenRows {
-    int32_t bottom = 0, right = 0;
-    std::map<int32_t, int32_t> row_right;
-};
+using nimbo::ShownRows;
+using WrittenRows = ShownRows::Written;
+using TitleRows = ShownRows::TitleRows;
+using Titles = ShownRows::Titles;
+
 std::map<int32_t, WrittenRows>& written_rows() {
     static std::map<int32_t, WrittenRows> rows;
     return rows;
@@ -28,12 +27,9 @@ std::map<int32_t, WrittenRows>& written_rows() {
 // A line began: its first row clears the last line's rows.
 bool replacing = false;
 
-// The windows whose picture has title rows of its own: drawn by the line
-// under way (kept from its own rows), or by an earlier line (kept from
-// this line's messages too).
-enum class Titles { kThisLine, kEarlierLine };
-std::map<int32_t, Titles>& titled() {
-    static std::map<int32_t, Titles> windows;
+// The windows whose picture has title rows of its own.
+std::map<int32_t, TitleRows>& titled() {
+    static std::map<int32_t, TitleRows> windows;
     return windows;
 }
 NIMBO_RECORD_RESET(written_rows, written_rows().clear(), titled().clear(), replacing = false);
@@ -42,8 +38,21 @@ void clear_written_rows() {
     using namespace nimbo;
     const auto it = written_rows().find(current_window());
     if (it == written_rows().end()) return;
-    WindowClear(SETBLK.background.value(), 0, 0, it->second.right, it->second.bottom);
+    // Row by row: the title rows of the picture between them stay.
+    const int32_t height = std::max(PNLBLK.row_height, 1);
+    for (const auto& [top, right] : it->second.row_right)
+        WindowClear(SETBLK.background.value(), 0, top, right, top + height - 1);
     written_rows().erase(it);
+}
+
+// The top pixel row (from the window's top) of text row n of the current
+// panel.
+int32_t row_top(int32_t n) {
+    using namespace nimbo;
+    const PnlBlk& p = PNLBLK;
+    int32_t ix = 0, iy = 0;
+    IGrUnitsToPixels(p.sx, (p.rows_fit - static_cast<float>(n)) * p.row_world, ix, iy, true);
+    return std::max(0, iy - 1);
 }
 
 } // namespace
@@ -52,7 +61,7 @@ void nimbo::replace_line_rows(bool on) {
     replacing = on;
     if (on)
         for (auto& [window, titles] : titled())
-            titles = Titles::kEarlierLine;
+            titles.drawn = Titles::kEarlierLine;
 }
 
 void nimbo::forget_line_rows() {
@@ -61,13 +70,54 @@ void nimbo::forget_line_rows() {
 }
 
 void nimbo::keep_rows_with_picture() {
-    written_rows().erase(nimbo::current_window());
-    titled()[nimbo::current_window()] = Titles::kThisLine;
+    const int32_t window = nimbo::current_window();
+    const auto it = written_rows().find(window);
+    const int32_t last = it == written_rows().end() ? 0 : it->second.last_row;
+    if (it != written_rows().end()) written_rows().erase(it);
+    // The map begins under the title rows of every group of the line.
+    const PixelBox area = label_area();
+    titled()[window] = {Titles::kThisLine, last,
+                        PNLBLK.height - static_cast<int32_t>(std::ceil(area.y1))};
+}
+
+nimbo::ShownRows nimbo::shown_rows() {
+    ShownRows r;
+    const int32_t window = current_window();
+    if (const auto w = written_rows().find(window); w != written_rows().end()) r.written = w->second;
+    if (const auto t = titled().find(window); t != titled().end()) r.titles = t->second;
+    return r;
+}
+
+void nimbo::put_back_rows(const ShownRows& rows) {
+    const int32_t window = current_window();
+    written_rows().erase(window);
+    titled().erase(window);
+    if (rows.written) written_rows()[window] = *rows.written;
+    if (rows.titles) titled()[window] = *rows.titles;
 }
 
 bool nimbo::line_drew_titles() {
     return std::any_of(titled().begin(), titled().end(),
-                       [](const auto& t) { return t.second == Titles::kThisLine; });
+                       [](const auto& t) { return t.second.drawn == Titles::kThisLine; });
+}
+
+std::vector<int32_t> nimbo::rows_under_titles() {
+    const PnlBlk& p = PNLBLK;
+    const auto t = titled().find(current_window());
+    std::vector<int32_t> rows;
+    if (t == titled().end()) {
+        // No title to keep clear of: the rows from the second on, down to
+        // half the panel's.
+        for (int32_t r = 2; r <= std::max(2, p.text_rows / 2); ++r)
+            rows.push_back(r);
+        return rows;
+    }
+    // Those between the last title row and the map.
+    for (int32_t r = t->second.last_row + 1; r < p.text_rows; ++r) {
+        if (row_top(r) + p.row_height > t->second.map_top) break;
+        rows.push_back(r);
+    }
+    return rows;
 }
 
 void GRFTXT(int32_t row, int32_t, int32_t, std::string_view text, int32_t length) {
@@ -83,7 +133,7 @@ void GRFTXT(int32_t row, int32_t, int32_t, std::string_view text, int32_t length
     const float y = (p.rows_fit - static_cast<float>(n)) * p.row_world;
     int32_t ix = 0, iy = 0;
     IGrUnitsToPixels(p.sx, y, ix, iy, true);
-    const int32_t text_top = std::max(0, iy - 1);
+    const int32_t text_top = row_top(n);
     const int32_t bottom = text_top + std::max(p.row_height, 1) - 1;
     if (replacing) {
         replacing = false;
@@ -120,8 +170,7 @@ void GRFTXT(int32_t row, int32_t, int32_t, std::string_view text, int32_t length
     const int32_t right = std::max({90 * p.char_width, ix + w + p.char_width, row_right});
     row_right = right;
     WindowClear(SETBLK.background.value(), 0, row == 2 ? 0 : text_top, right, bottom);
-    written.bottom = std::max(written.bottom, bottom);
-    written.right = std::max(written.right, right);
+    written.last_row = std::max(written.last_row, n);
     IGrCharOut(p.sx, y, shown);
     runlog::line(shown.substr(0, keep));
 }
@@ -156,7 +205,8 @@ std::vector<std::string> nimbo::rows_fitting(std::string_view text) {
 
 void nimbo::message_row(int32_t row, int32_t a, int32_t b, std::string_view text, int32_t length) {
     if (const auto t = titled().find(current_window());
-        row == 2 && t != titled().end() && t->second == Titles::kEarlierLine)
+        t != titled().end() && t->second.drawn == Titles::kEarlierLine && row >= 2 &&
+        row <= t->second.last_row)
         row = 1;
     GRFTXT(row, a, b, text, length);
 }

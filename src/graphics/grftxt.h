@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +15,34 @@
 void GRFTXT(int32_t row, int32_t a, int32_t b, std::string_view text, int32_t length);
 
 namespace nimbo {
+
+// What the text rows of a window hold of the picture it shows: the rows
+// written since they were last cleared or covered, and the picture's title
+// rows. Kept with a picture that is put back in its window, so that the
+// rows written after keep clear of its titles, and clear what stands there.
+struct ShownRows {
+    // The last row number of the rows written, and each row's right end
+    // (by its top pixel row; a title may run past 90 columns), so that the
+    // rows are cleared one by one, and a row written again clears what a
+    // longer text left there.
+    struct Written {
+        int32_t last_row = 0;
+        std::map<int32_t, int32_t> row_right;
+    };
+    // Title rows drawn by the line under way (kept from its own rows), or by
+    // an earlier line (kept from this line's messages too); the last title
+    // row and the first pixel row of the picture's map under them.
+    enum class Titles { kThisLine, kEarlierLine };
+    struct TitleRows {
+        Titles drawn = Titles::kThisLine;
+        int32_t last_row = 0, map_top = 0;
+    };
+    std::optional<Written> written;
+    std::optional<TitleRows> titles;
+};
+// Those of the current window; put back with its picture.
+ShownRows shown_rows();
+void put_back_rows(const ShownRows& rows);
 
 // The rows a command line wrote stay on its picture until the next line
 // writes one: its first row clears them (in the current window) so that no
@@ -36,8 +66,12 @@ std::vector<std::string> rows_fitting(std::string_view text);
 // True when the line under way drew a picture's title lines in one of the
 // windows (they are kept with it).
 bool line_drew_titles();
+// The rows of the current panel that a message running past the first row
+// goes on: those between the title rows of the picture kept and its map,
+// or, without a kept title, from the second row down to half the panel's.
+std::vector<int32_t> rows_under_titles();
 // A message row of the text rows (their painter): as GRFTXT, in row 1 for
-// row 2 while an earlier line's picture keeps its title lines.
+// the rows of the title lines while an earlier line's picture keeps them.
 void message_row(int32_t row, int32_t a, int32_t b, std::string_view text, int32_t length);
 
 } // namespace nimbo

@@ -47,13 +47,14 @@ void show_box(const std::string& text) {
     WMessageBox(kButtonsOk, kIconExclamation, 1, text, "Error");
 }
 
-// A difference: the log line, then the text line and a short pause (not
-// on going back to the file drawn).
-void show_difference(const std::string& what) {
+// A difference: the log line, then the text line, naming the file it is
+// about (the picture and the status bar still show another), and a short
+// pause (not on going back to the file drawn).
+void show_difference(const std::string& what, const C60& name) {
     runlog::line("GRIDMATCH: " + what + " ");
     if (OPNSTA.returning) return;
     BLVLMLN(0);
-    WTVLMLN(0, C80(what + " - RECALCULATING GRID ").str());
+    WTVLMLN(0, C80(what + " - RECALCULATING GRID FOR " + name.trimmed()).str());
     TWAIT(-1);
 }
 
@@ -152,24 +153,24 @@ int32_t newer_grid(std::string_view path, C4& model, FileGrid& f) {
     return 0;
 }
 
-nimbo::Status compare(const FileGrid& f, const C4& display_word) {
+nimbo::Status compare(const FileGrid& f, const C4& display_word, const C60& name) {
     if (KGDBLK.CGRFLG) return kGridsFit;
     if (display_word != g_file_word) {
-        show_difference("GRID PROJECTION DIFFERENT");
+        show_difference("GRID PROJECTION DIFFERENT", name);
         return kGridsDiffer;
     }
     if (f.kind < 0) return kGridsFit;
     const long d = std::lround(NAVBLK.GLONVT) - std::lround(f.GLONVT);
     if ((f.kind == 0 || f.kind == 1) && std::labs(d) > 4) {
-        show_difference("LATLON/MERCATOR LONGITUDE DIFFERENT");
+        show_difference("LATLON/MERCATOR LONGITUDE DIFFERENT", name);
         return kGridsDiffer;
     }
     if (f.kind == 3 && std::labs(d) > 1) {
-        show_difference("NLCC LONGITUDE DIFFERENT");
+        show_difference("NLCC LONGITUDE DIFFERENT", name);
         return kGridsDiffer;
     }
     if (f.kind == 5 && std::labs(d) > 1) {
-        show_difference("POLAR LONGITUDE DIFFERENT");
+        show_difference("POLAR LONGITUDE DIFFERENT", name);
         return kGridsDiffer;
     }
     return kGridsFit;
@@ -187,7 +188,7 @@ nimbo::Status match(int32_t open_flag, const C60& name, std::string_view path) {
         g_file_word = s.IPJTYP;
         f.GLONVT = s.GLONVT;
         f.kind = kind_of_word(s.IPJTYP);
-        return compare(f, display_word);
+        return compare(f, display_word, name);
     }
     std::vector<unsigned char> probe;
     if (const int32_t e = read_first_record(path, 100, probe); e != 0) {
@@ -212,7 +213,7 @@ nimbo::Status match(int32_t open_flag, const C60& name, std::string_view path) {
             return kGridsNotCompared;
         }
     }
-    return compare(f, display_word);
+    return compare(f, display_word, name);
 }
 
 } // namespace

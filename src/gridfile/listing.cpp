@@ -195,7 +195,15 @@ bool show_in_pages(std::ifstream& in, std::size_t entries, bool ensemble,
         C80 answer;
         nimbo::Status st;
         GETCOMMAND(answer, st);
-        if (answer.upper()[0] != ' ') return false;
+        if (answer.upper()[0] == ' ') continue;
+        // Anything else ends the listing; a command line typed here (not a
+        // word that stops, X among them) is run once the listing is done.
+        const std::string typed = answer.trimmed();
+        if (!is_typed_quit(answer.upper().view())) {
+            hand_on_typed_line(typed);
+            WTVLMLN(PNLBLK.row_counter + 2, " THE LISTING HAS ENDED - \"" + typed + "\" RUNS NEXT");
+        }
+        return false;
     }
 }
 

@@ -24,6 +24,7 @@
 #include "gridfile/routes.h"
 #include "gridfile/workdir.h"
 #include "kit/allocator.h"
+#include "kit/kit.h"
 #include "kit/messagebox.h"
 #include "kit/runlog.h"
 
@@ -86,10 +87,14 @@ bool plan_view() {
     return MODBLK.xsect_size == 1 && MODBLK.tsect_size == 1;
 }
 
-void show_other_grid() {
-    if (!OPNSTA.returning)
-        show_open_line(">>>>- Forecast data file                    different SIZE/TYPE -<<<< ", 2,
-                       1);
+// The grid change is said once with a pause of about a second: a file of
+// another projection or longitude has had it with the grid matching's
+// line; this line then stands without a pause of its own.
+void show_other_grid(bool paused) {
+    if (!OPNSTA.returning) {
+        show_open_line(">>>>- Forecast data file                    different SIZE/TYPE -<<<< ", 2, 0);
+        if (!paused && !is_headless()) TWAIT(-1);
+    }
     MODBLK.new_grid = true;
 }
 
@@ -117,7 +122,7 @@ void take_other_grid_of_same_projection() {
         return;
     if (same_place(OPNSTA.map_grid, place_of_display_grid())) return;
     runlog::line("GRDOPN: GRID SIZE OR PLACE DIFFERENT - RECALCULATING GRID");
-    show_other_grid();
+    show_other_grid(false);
     OPNSTA.grid_differs = true;
 }
 
@@ -164,7 +169,7 @@ std::optional<OpenExit> nimbo::match_display_grid(bool new_file, C60& name,
         if (match == kGridsDiffer) OPNSTA.grid_differs = true;
         if (OPNSTA.grid_differs) {
             if (plan_view()) {
-                show_other_grid();
+                show_other_grid(match == kGridsDiffer);
             } else {
                 name = new_file ? "SELECT FILE" : "CHANGE FILE";
                 return OpenExit::Plain;

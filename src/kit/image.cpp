@@ -88,6 +88,16 @@ void put_area_image(const QImage& image) {
     p.restore();
 }
 
+void load_area_image_fitted(std::string_view name) {
+    const QSize kept = image_file_size(name);
+    const QSize area = area_size();
+    if (kept.isEmpty() || kept == area || area.isEmpty())
+        IGrLoadImage(name);
+    else
+        put_area_image(
+            read_image_file(name).scaled(area, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+}
+
 void keep_area_image(std::string_view name) {
     record_call("keep_area_image", {}, name);
     image_ok() = true;

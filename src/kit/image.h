@@ -40,6 +40,10 @@ bool image_file_exists(std::string_view name);
 QSize image_file_size(std::string_view name);
 // The picture kept for `name`, else its file read; null when neither.
 QImage read_image_file(std::string_view name);
+// Loads the picture of `name` into the graphics area of the current window
+// as IGrLoadImage does, scaled to the area where it has another size (a
+// window resized since it was kept).
+void load_area_image_fitted(std::string_view name);
 // Forgets the picture kept for `name` and deletes its file.
 void discard_image_file(std::string_view name);
 // Draws the picture onto a paint device's page, as large as fits.

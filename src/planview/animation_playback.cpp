@@ -9,6 +9,7 @@
 #include "core/state/request.h"
 #include "kit/events.h"
 #include "kit/image.h"
+#include "kit/kit.h"
 #include "kit/os.h"
 #include "kit/picture_routes.h"
 #include "kit/runlog.h"
@@ -32,7 +33,8 @@ class Player {
           delay_(delay) {}
 
     void play(bool paused_first) {
-        int32_t g = paused_first ? n_ : 1;
+        int32_t& g = g_;
+        g = paused_first ? n_ : 1;
         if (paused_first && !paused(g)) return;
         for (;;) {
             show(g);
@@ -53,6 +55,32 @@ class Player {
     }
 
   private:
+    // The window resized (or shown again): the panels follow it at once,
+    // and the frame on screen fills them.
+    void follow_window() {
+        const auto& follow = shell_routes().follow_pane_size;
+        if (is_headless() || !follow || !follow()) return;
+        show(g_);
+    }
+
+    // The next event (waited for, or none when `wait` is false and none is
+    // waiting), a resize taken on the way: its burst (as the user drags)
+    // drained, the panels then follow the window. They are looked at after
+    // every event: the panes may take their new size after the resize's
+    // event came.
+    void next_event(int32_t& kind, EventMessage& m, bool wait) {
+        for (;;) {
+            if (wait)
+                WMessage(kind, m);
+            else
+                WMessagePeek(kind, m);
+            while (kind == kEventResized || kind == kEventExposed)
+                WMessagePeek(kind, m);
+            follow_window();
+            if (!wait || kind != kEventNone) return;
+        }
+    }
+
     void show(int32_t g) {
         SPCBLK.IFHR =
             static_cast<int16_t>(IStringToInteger(hours_[static_cast<std::size_t>(g - 1)].view()));
@@ -66,7 +94,7 @@ class Player {
                 continue;
             }
             IGrArea(0, 0, 1, 1);
-            IGrLoadImage(name);
+            load_area_image_fitted(name);
         }
         if (all_panels_) picture_routes().select_panel_window();
     }
@@ -75,7 +103,7 @@ class Player {
     Act playing_event() {
         int32_t kind = 0;
         EventMessage m;
-        WMessagePeek(kind, m);
+        next_event(kind, m, false);
         if (job_stopped()) return Act::End;
         if (kind == kEventCloseRequest) {
             post_event(kEventCloseRequest);
@@ -90,14 +118,14 @@ class Player {
 
     // Paused at frame g: steps until Start (true, playing on from g) or an
     // action that ends the animation (false). Only a person's actions count:
-    // mouse, size, expose, field and tab events are dropped.
+    // mouse, field and tab events are dropped, a resize followed.
     bool paused(int32_t& g) {
         for (;;) {
             show(g);
             int32_t kind = 0;
             EventMessage m;
             do {
-                WMessage(kind, m);
+                next_event(kind, m, true);
             } while (kind != kEventMenu && kind != kEventButton && kind != kEventCloseRequest);
             if (kind == kEventCloseRequest) {
                 post_event(kEventCloseRequest);
@@ -117,6 +145,7 @@ class Player {
     std::span<const C4> hours_;
     bool all_panels_;
     int32_t n_;
+    int32_t g_ = 1; // the frame on screen
     int32_t delay_;
     std::set<std::string> missing_;
 };

@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "command/griddump.h"
 #include "command/history.h"
 #include "command/processor.h"
+#include "core/console/followup.h"
 #include "core/console/run_outcome.h"
 #include "core/console/textrows.h"
 #include "core/grid/gridstack.h"
@@ -59,9 +61,6 @@ constexpr std::array<int32_t, 16> kAfterSuccess = {40102, 40103, 40104, 40106, 4
                                                    40122, 40113, 40111, 40112, 40137, 40138,
                                                    40139, 40140, 40141, 40142};
 
-constexpr std::array<const char*, 12> kQuitWords = {"QUIT", "STOP", "Q", "S", "   Q", "   S",
-                                                    "EXIT", "END",  "E", "X", "   E", "   X"};
-
 void enable(int32_t item, bool on = true) {
     WMenuSetState(item, kItemEnabled, on ? 1 : 0);
 }
@@ -76,12 +75,6 @@ bool readable(const char* name) {
 }
 
 } // namespace
-
-bool is_typed_quit(std::string_view line) {
-    const C10 head(line.substr(0, 10));
-    return std::any_of(kQuitWords.begin(), kQuitWords.end(),
-                       [&](const char* w) { return head == C10(w); });
-}
 
 EventLoop::EventLoop(CommandRunner run) : runner_(std::move(run)) {}
 
@@ -106,9 +99,9 @@ void EventLoop::begin_pass() {
         PCLBLK.reset_line_words();
     }
     keep_line_state_ = false;
-    // A resize taken while an animation played: the panels follow the
-    // window before the kept picture comes back, as at the resize itself.
-    if (panels_off_their_panes()) follow_pane_size();
+    // A resize a long job took: the panels follow the window before the
+    // kept picture comes back (scaled), as at the resize itself.
+    follow_resized_panes();
     WINSAVELOAD(2);
     reload_settings();
     select_panel_window();
@@ -144,17 +137,8 @@ bool EventLoop::handle(int32_t kind, const EventMessage& m) {
     default:
         break;
     }
+    run_handed_on();
     return !ending_;
-}
-
-// The kept map background was drawn for the old size: drawn anew before
-// any picture goes over it (the kept picture comes back scaled at the next
-// pass), with no pause to hold up the resize.
-void EventLoop::follow_pane_size() {
-    if (panel_geometry()) {
-        CapturesWithoutPause quiet;
-        recentre_map();
-    }
 }
 
 // The settings read again. A file that cannot be opened keeps the settings
@@ -191,13 +175,14 @@ void EventLoop::reload_settings() {
 Status EventLoop::run_line(C555& line) {
     // What this line tells the user is its own; a listing shown before it
     // is past.
-    outcome::clear();
+    outcome::clear(keep_notices_);
     take_listing_in_rows();
     const SpcBlk request = SPCBLK;
     const C4 shown_level = FHRBLK.display_level;
     const int16_t file = FILBLK.current_file, files = FILBLK.open_count;
     // The pictures shown, for a line that changes to another open file.
-    const std::vector<QImage> pictures = files > 1 ? kept_pictures() : std::vector<QImage>();
+    const std::vector<KeptPicture> pictures =
+        files > 1 ? kept_pictures() : std::vector<KeptPicture>();
     status_ = runner_(line);
     history_ = 0;
     const bool failed = line_failed(status_) || outcome::failed();
@@ -207,8 +192,13 @@ Status EventLoop::run_line(C555& line) {
     // status bar then says; one whose file word took (among the files open
     // before it) leaves the file, its hours and the picture as they were
     // too.
+    std::string about;
     if (failed && files > 1 && file > 0 && FILBLK.open_count == files &&
         FILBLK.current_file != file && !line_drew_titles()) {
+        // Its messages are about that file, not the one the status bar and
+        // the picture name again.
+        about = "FILE " + std::to_string(FILBLK.current_file) + " " +
+                FILBLK.slot_name.trimmed() + ":";
         return_to_file(file);
         SPCBLK = request;
         FHRBLK.display_level = shown_level;
@@ -222,7 +212,16 @@ Status EventLoop::run_line(C555& line) {
         FHRBLK.display_level = shown_level;
         WTSPECLN();
     }
-    show_line_messages(failed);
+    // With no data file open (a refused first open among them) the status
+    // bar and the data buttons say so, as at start-up, whatever the line
+    // left in the records they are made from.
+    if (!WRKNAM.data_open) {
+        for (int32_t item : kAfterSuccess)
+            enable(item, false);
+        SPECLN = SpecLn{};
+        WRITESTATUSBAR();
+    }
+    show_line_messages(failed, about);
     // A picture the window could not hold is said once until it has one.
     const std::string lost = lost_picture_reason();
     if (!lost.empty() && !picture_lost_told_) {
@@ -254,6 +253,24 @@ void EventLoop::go() {
     const bool after_listing = take_listing_in_rows();
     std::string text = field_text(kPaneDialog, kPaneField);
     put_field_text(kPaneDialog, kPaneField, "");
+    run_typed(std::move(text), after_listing);
+}
+
+// The lines typed at a listing's prompt while the event was handled run in
+// turn, as typed; what the line that listed told (the hour a newly opened
+// file lacks) is told with them, unless they name their own.
+void EventLoop::run_handed_on() {
+    while (!ending_)
+        if (const std::optional<std::string> line = take_handed_on_line()) {
+            keep_notices_ = true;
+            run_typed(*line, take_listing_in_rows());
+            keep_notices_ = false;
+        } else {
+            break;
+        }
+}
+
+void EventLoop::run_typed(std::string text, bool after_listing) {
     if (refuse_long_line(text, status_)) return;
     for (char& c : text)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));

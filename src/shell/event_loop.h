@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "core/format/fixed_text.h"
@@ -45,11 +46,12 @@ class EventLoop : public LoopControl {
     int32_t history_index() const { return history_; }
 
   private:
-    // The panels fitted to the window's panes, the map drawn anew when
-    // their size changed.
-    void follow_pane_size();
     void on_button(int32_t dialog, int32_t button);
     void go();
+    // A line typed in the command field: a quit word, a panel switch or a
+    // command line run.
+    void run_typed(std::string text, bool after_listing);
+    void run_handed_on();
     void recall_history();
     void after_success(bool mode_buttons);
     void observation_buttons();
@@ -61,10 +63,7 @@ class EventLoop : public LoopControl {
     bool settings_warned_ = false;
     bool picture_lost_told_ = false; // the lost picture was said (run_line)
     bool keep_line_state_ = false;
+    bool keep_notices_ = false; // the last line's notices go on (run_handed_on)
 };
-
-// Compares the first ten characters of an upper-cased typed line with the
-// quit words.
-bool is_typed_quit(std::string_view line);
 
 } // namespace nimbo

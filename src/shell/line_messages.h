@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace nimbo {
 
@@ -14,7 +15,11 @@ namespace nimbo {
 std::string line_messages(bool failed);
 
 // Writes line_messages(failed) into the first text row of the current
-// panel, narrowed to the panel's width, and keeps it with the picture.
-void show_line_messages(bool failed);
+// panel, and what runs past it into the rows between the picture's title
+// lines and its map, each narrowed to the panel's width; where they hold
+// less, the oldest notices give way (the run log keeps the whole). The
+// picture is kept with them. `about`, where given, leads the text: the file
+// the messages are about where the picture shows another.
+void show_line_messages(bool failed, std::string_view about = {});
 
 } // namespace nimbo

@@ -7,6 +7,7 @@
 #include "graphics/pen.h"
 #include "kit/menu_state.h"
 #include "kit/surface.h"
+#include "maps/keeping.h"
 #include "maps/mapwindow.h"
 #include "maps/records.h"
 #include "planview/colour_bar.h"
@@ -107,6 +108,19 @@ void choose_panel(int32_t k) {
     for (int32_t n = 1; n <= 4; ++n)
         check(kWindowButtons[static_cast<std::size_t>(n - 1)], n == k);
     enable(kPanelSwitch);
+}
+
+void follow_pane_size() {
+    if (panel_geometry()) {
+        const CapturesWithoutPause quiet;
+        recentre_map();
+    }
+}
+
+bool follow_resized_panes() {
+    if (!panels_off_their_panes()) return false;
+    follow_pane_size();
+    return true;
 }
 
 } // namespace nimbo

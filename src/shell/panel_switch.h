@@ -24,5 +24,13 @@ void choose_panel(int32_t k);
 // background is drawn anew at the panels' present size (with a data file
 // open; nothing without one).
 void recentre_map();
+// The panels fitted to their panes after a resize (panel_geometry) and,
+// where their size changed, the map centred again so that its kept
+// background has the new size before any picture goes over it, with no
+// pause to hold up the resize.
+void follow_pane_size();
+// follow_pane_size() where a panel no longer has its pane's size (a resize
+// a long job took); true when they were fitted.
+bool follow_resized_panes();
 
 } // namespace nimbo

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "graphics/grftxt.h"
+
 namespace nimbo {
 
 // The window that shows panel `panel` (1 to 4): the main window in the
@@ -16,12 +18,17 @@ int32_t panel_window(int32_t panel);
 // Makes the current panel's window the kit's current window.
 void select_panel_window();
 
+// A panel's kept picture, with what its text rows hold of it (its titles).
+struct KeptPicture {
+    QImage image;
+    ShownRows rows;
+};
 // The pictures the panels keep (DA.BMP, or DA1.BMP to DA4.BMP), panel 1
 // first; null where a panel keeps none.
-std::vector<QImage> kept_pictures();
+std::vector<KeptPicture> kept_pictures();
 // Draws those pictures back into their panels and keeps them again: what
 // the window showed before a line that is to leave no trace.
-void put_back_pictures(const std::vector<QImage>& pictures);
+void put_back_pictures(const std::vector<KeptPicture>& pictures);
 
 } // namespace nimbo
 

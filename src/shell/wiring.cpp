@@ -158,6 +158,7 @@ ShellRoutes ShellRoutes::standard() {
     r.four_panel_layout = nimbo::four_panel_layout;
     r.one_panel_layout = nimbo::one_panel_layout;
     r.choose_panel = nimbo::choose_panel;
+    r.follow_pane_size = nimbo::follow_resized_panes;
     return r;
 }
 

@@ -23,6 +23,7 @@
 #include "kit/surface.h"
 #include "pgdwriter/sample.h"
 #include "pgdwriter/writer.h"
+#include "support/box_answerer.h"
 #include "support/window_fixture.h"
 
 // After the program headers: Qt's keywords are macros.
@@ -143,27 +144,6 @@ void JobWindow::open_from_menu(const std::string& file) {
     settle();
 }
 
-// Answers every message box shown while it lives with Enter (No where a
-// question is asked: the default), their texts in `said`.
-class BoxAnswerer {
-  public:
-    explicit BoxAnswerer(std::vector<std::string>& said) {
-        auto* timer = new QTimer(&owner_);
-        QObject::connect(timer, &QTimer::timeout, [this, &said] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible() || box == last_) return;
-            last_ = box;
-            said.push_back(box->text().toStdString());
-            QTest::keyClick(box, Qt::Key_Return);
-        });
-        timer->start(50);
-    }
-
-  private:
-    QObject owner_;
-    QPointer<QMessageBox> last_;
-};
-
 std::string sample_bytes(const std::filesystem::path& folder) {
     std::ifstream in(folder / "DATA" / "SAMPLE.PGD", std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
@@ -184,7 +164,7 @@ TEST_F(JobWindow, ADamagedFileLeavesTheEarlierFileInUse) {
     const std::string broken = (folder_.path() / "DATA" / "BROKEN.PGD").string();
     std::vector<std::string> said;
     {
-        const BoxAnswerer answers(said);
+        const testing::BoxAnswerer answers(said);
         open_from_menu(broken);
     }
     ASSERT_EQ(said.size(), 2u);
@@ -259,7 +239,7 @@ TEST_F(JobWindow, AFileOfAnotherKindIsSaidWithoutADeleteOffer) {
         const std::string path = (folder_.path() / "DATA" / f.name).string();
         std::vector<std::string> said;
         {
-            const BoxAnswerer answers(said);
+            const testing::BoxAnswerer answers(said);
             open_from_menu(path);
         }
         ASSERT_EQ(said.size(), 1u);
@@ -278,7 +258,7 @@ TEST_F(JobWindow, AFileCutShortIsRefusedWithItsReasonOnScreen) {
     const std::string cut = (folder_.path() / "DATA" / "CUT.PGD").string();
     std::vector<std::string> said;
     {
-        const BoxAnswerer answers(said);
+        const testing::BoxAnswerer answers(said);
         open_from_menu(cut);
     }
     ASSERT_EQ(said.size(), 2u);

@@ -246,6 +246,49 @@ TEST_F(ShellWindows, TheAnimationToolbarMovesWithItsWindow) {
         << tool->pos().y() << ", was " << tool_at.x() << "," << tool_at.y();
 }
 
+// At 640 x 480 over four panels the animation toolbar has no room off the
+// pictures: it stands in the pane's corner, off the title rows. Moved
+// aside by the user (over panel 1's map), it stays there, over the main
+// window, through new pictures and a resize, and follows the main window
+// where that is moved.
+TEST_F(ShellWindows, TheAnimationToolbarStaysWhereTheUserPutsIt) {
+    NIMBO_OPEN_SAMPLE();
+    QWidget* tool = window().findChild<QWidget*>(QStringLiteral("child"));
+    ASSERT_NE(tool, nullptr);
+    window().resize(640, 480);
+    type("4pnl");
+    for (const char* panel : {"win1", "win2", "win3", "win4"}) {
+        type(panel);
+        type("temp 850 ctfc null");
+    }
+    ASSERT_TRUE(eventually([&] { return framed(tool); }));
+    QTest::qWait(3500); // its placement has settled
+    const QRect corner = frame_of(tool);
+    for (QWidget* p : panels())
+        EXPECT_FALSE(corner.intersects(QRect(p->mapToGlobal(QPoint(0, 0)),
+                                             QSize(p->width(), 4 * PNLBLK.row_height))));
+    // Dragged by the user to panel 1's map.
+    QWidget* first = panels()[0];
+    const QPoint put = first->mapToGlobal(QPoint(10, first->height() / 2)) - window().pos();
+    tool->move(window().pos() + put);
+    ASSERT_TRUE(eventually([&] { return tool->pos() == window().pos() + put; }));
+    const auto stays = [&](const char* after) {
+        QTest::qWait(500);
+        EXPECT_TRUE(eventually([&] { return tool->pos() - window().pos() == put; }))
+            << after << ": toolbar at " << seen_of(tool) << ", main window " << seen_of(&window());
+    };
+    type("win4");
+    type("hght 500");
+    stays("a new picture under it");
+    window().resize(800, 600);
+    stays("a resize");
+    window().move(window().pos() + QPoint(30, 20));
+    stays("a move");
+    if (const char* dir = std::getenv("NIMBO_GUI_SHOTS"))
+        QGuiApplication::primaryScreen()->grabWindow(0).save(
+            QStringLiteral("%1/toolbar-put-by-user.png").arg(dir));
+}
+
 // The animation toolbar stays inside the main window, off the title rows
 // at the top of every panel and off the colour key of a filled picture
 // (its lowest label comes down to the pane's bottom right corner): at

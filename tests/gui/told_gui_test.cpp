@@ -182,7 +182,8 @@ TEST_F(ToldWindow, AFailedLineWithAFileWordLeavesTheFileDrawn) {
 // projection, the window shows at once what it showed: the change of grid
 // is said, and paused on, once (on going to the other file), not again on
 // coming back; the status bar and the picture under the text rows are
-// those of before, the first row gives the reason.
+// those of before, the first row gives the reason and the file it is
+// about.
 TEST_F(ToldWindow, GoingBackToTheFileDrawnSaysNoGridChangeAgain) {
     NIMBO_OPEN_SAMPLE();
     ASSERT_TRUE(pgdwriter::add_grid_table_line(folder_.path() / "GRIB" / "GRID.DAT", 255, 'C'));
@@ -209,6 +210,9 @@ TEST_F(ToldWindow, GoingBackToTheFileDrawnSaysNoGridChangeAgain) {
     runlog::clear_captured();
     const auto one_change = paused("fi02 hght 500");
     ASSERT_EQ(said_changed(), 1);
+    // One pause of about a second for the change, its notice naming the file.
+    EXPECT_LE(one_change, std::chrono::milliseconds(1100));
+    EXPECT_TRUE(runlog::captured_contains("RECALCULATING GRID FOR LATLON.PGD"));
 
     type("fi01 hght 500");
     const std::string bar = status();
@@ -222,6 +226,8 @@ TEST_F(ToldWindow, GoingBackToTheFileDrawnSaysNoGridChangeAgain) {
     EXPECT_EQ(said_changed(), 1);
     EXPECT_EQ(status(), bar);
     EXPECT_TRUE(runlog::captured_contains("TEMP NOT FOUND AT LEVEL 80M"));
+    // The reason names the file it is about, not the one shown again.
+    EXPECT_TRUE(runlog::captured_contains(" FILE 2 LATLON.PGD: "));
     EXPECT_TRUE(first_row_kept());
     EXPECT_EQ(testing::pixels_apart(under_rows(read_image_file("DA.BMP")), picture), 0);
     shot("failed-file-word-other-projection");

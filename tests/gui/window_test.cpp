@@ -356,30 +356,55 @@ TEST_F(RealWindow, MapAndContoursLineUpAfterResizes) {
     drawn_alike("restored");
 }
 
-// The window resized while an animation plays, then the animation
-// stopped: the next picture is drawn at the window's new size, whole.
-TEST_F(RealWindow, APictureAfterAResizeDuringAnAnimationFillsThePane) {
+// The window shrunk to 900 x 650, then grown to the screen, while an
+// animation plays: the frames follow the window at once, filling the pane
+// during the playback; after Stop the next picture is drawn at the
+// window's new size, whole.
+TEST_F(RealWindow, AnAnimationFollowsTheWindowResizedWhileItPlays) {
     NIMBO_OPEN_SAMPLE();
-    const QSize before = panels()[0]->size();
     QToolBar* buttons = window().findChild<QToolBar*>("toolbar30102");
     ASSERT_NE(buttons, nullptr);
-    with_user([&] { type("anma temp 850"); },
-              {[&] {
-                   if (!runlog::captured_contains("ANIMATION: EXECUTE THE ANIMATION LOOP"))
-                       return false;
-                   window().resize(window().size() + QSize(200, 100));
-                   return true;
-               },
-               [&] {
-                   if (panels()[0]->size() == before) return false;
-                   QAction* stop = buttons->findChild<QAction*>("button40114");
-                   QTest::mouseClick(buttons->widgetForAction(stop), Qt::LeftButton);
-                   return true;
-               }});
-    type("hght 500");
-    EXPECT_EQ(panels()[0]->size(), before + QSize(200, 100));
-    EXPECT_EQ(read_image_file("DA.BMP").size(), panels()[0]->size());
-    EXPECT_EQ(window_image(kMainWindow).size(), panels()[0]->size());
+    const QRgb background = rgb_of(CLRSTA.background_rgb);
+    // Ink in the bottom right quarter of the picture on screen.
+    const auto inked_corner = [&] {
+        const QImage shown = window_image(kMainWindow).convertToFormat(QImage::Format_RGB32);
+        for (int y = shown.height() * 3 / 4; y < shown.height(); ++y)
+            for (int x = shown.width() * 3 / 4; x < shown.width(); ++x)
+                if (shown.pixel(x, y) != background) return true;
+        return false;
+    };
+    for (const bool grow : {false, true}) {
+        SCOPED_TRACE(grow ? "grown" : "shrunk");
+        const QSize before = panels()[0]->size();
+        with_user([&] { type("anma temp 850"); },
+                  {[&] {
+                       if (!runlog::captured_contains("ANIMATION: EXECUTE THE ANIMATION LOOP"))
+                           return false;
+                       if (grow)
+                           window().setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
+                       else
+                           window().resize(900, 650);
+                       return true;
+                   },
+                   [&] {
+                       const QSize now = panels()[0]->size();
+                       if (now == before || window_image(kMainWindow).size() != now) return false;
+                       // Two frames later the picture still fills the pane.
+                       QTest::qWait(1500);
+                       EXPECT_EQ(window_image(kMainWindow).size(), panels()[0]->size());
+                       EXPECT_TRUE(inked_corner());
+                       if (const char* dir = std::getenv("NIMBO_GUI_SHOTS"))
+                           window_image(kMainWindow)
+                               .save(QString("%1/playing-%2.png").arg(dir).arg(grow ? "grown" : "shrunk"));
+                       QAction* stop = buttons->findChild<QAction*>("button40114");
+                       QTest::mouseClick(buttons->widgetForAction(stop), Qt::LeftButton);
+                       return true;
+                   }});
+        type("hght 500");
+        EXPECT_NE(panels()[0]->size(), before);
+        EXPECT_EQ(read_image_file("DA.BMP").size(), panels()[0]->size());
+        EXPECT_EQ(window_image(kMainWindow).size(), panels()[0]->size());
+    }
 }
 
 // The window's labels are laid out by the code that lays out saved

@@ -1,7 +1,10 @@
 #include "core/console/followup.h"
 
+#include <algorithm>
+#include <array>
 #include <deque>
 #include <string>
+#include <utility>
 
 #include "core/state/run_flags.h"
 #include "kit/dialogs.h"
@@ -19,6 +22,9 @@ std::deque<std::string>& script() {
     return answers;
 }
 
+constexpr std::array<const char*, 12> kQuitWords = {"QUIT", "STOP", "Q", "S", "   Q", "   S",
+                                                    "EXIT", "END",  "E", "X", "   E", "   X"};
+
 // True when nobody can answer: no display, or an unattended run.
 bool nobody_there() {
     return is_headless() || AUTFLG;
@@ -32,7 +38,31 @@ void nimbo::script_followup_answer(std::string_view answer) {
 void nimbo::clear_followup_script() {
     script().clear();
 }
-NIMBO_RECORD_RESET(followup_script, nimbo::clear_followup_script());
+
+namespace {
+
+std::optional<std::string>& handed_on() {
+    static std::optional<std::string> line;
+    return line;
+}
+
+} // namespace
+
+void nimbo::hand_on_typed_line(std::string_view line) {
+    handed_on() = std::string(line);
+}
+
+std::optional<std::string> nimbo::take_handed_on_line() {
+    return std::exchange(handed_on(), std::nullopt);
+}
+
+bool nimbo::is_typed_quit(std::string_view line) {
+    const C10 head(line.substr(0, 10));
+    return std::any_of(kQuitWords.begin(), kQuitWords.end(),
+                       [&](const char* w) { return head == C10(w); });
+}
+
+NIMBO_RECORD_RESET(followup_script, nimbo::clear_followup_script(), handed_on().reset());
 
 void GETCOMMAND(C80& answer, nimbo::Status& status) {
     answer.clear();

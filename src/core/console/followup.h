@@ -7,6 +7,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "core/console/statuses.h"
@@ -28,6 +30,18 @@ extern C80 COMMAND_FIELD;
 // Queues an answer for the next headless GETCOMMAND (tests).
 void script_followup_answer(std::string_view answer);
 void clear_followup_script();
+
+// A command line typed where a routine waited for its own answer (the
+// continue or stop of a listing's page), which the routine took as the end
+// of its wait and handed on: the window runs it as typed once the routine
+// is done. Only the last one handed on is kept.
+void hand_on_typed_line(std::string_view line);
+// The line handed on, once; none when there is none.
+std::optional<std::string> take_handed_on_line();
+
+// Compares the first ten characters of an upper-cased typed line with the
+// quit words (QUIT, STOP, Q, S, EXIT, END, E, X).
+bool is_typed_quit(std::string_view line);
 
 } // namespace nimbo
 

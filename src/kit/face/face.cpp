@@ -37,6 +37,7 @@
 #include "kit/face/placement.h"
 #include "kit/main_window.h"
 #include "kit/menu_state.h"
+#include "kit/picture_boxes.h"
 #include "kit/presentation.h"
 #include "kit/runlog.h"
 #include "kit/statusbar.h"
@@ -252,17 +253,21 @@ QWidget* make_command_pane(QWidget* parent) {
     return pane;
 }
 
-// The colour keys of the panels' pictures, in screen pixels: the pictures
-// are shown unscaled from the panels' top left corners.
-std::vector<QRect> colour_keys() {
-    std::vector<QRect> keys;
+// What the animation toolbar keeps clear of on the panels' pictures, in
+// screen pixels: their colour keys and the parts noted of them (the
+// pictures are shown unscaled from the panels' top left corners).
+KeepClear kept_clear() {
+    KeepClear clear;
     for (PanelView* p : face().panels) {
-        const ColourKeyColumn k = p ? colour_key_column(p->handle()) : ColourKeyColumn{};
+        if (!p) continue;
+        const ColourKeyColumn k = colour_key_column(p->handle());
         if (k.drawn)
-            keys.emplace_back(p->mapToGlobal(QPoint(k.left, k.top)),
-                              p->mapToGlobal(QPoint(k.right, k.bottom)));
+            clear.keys.emplace_back(p->mapToGlobal(QPoint(k.left, k.top)),
+                                    p->mapToGlobal(QPoint(k.right, k.bottom)));
+        for (const QRect& part : picture_boxes(p->handle()))
+            if (!part.isEmpty()) clear.parts.emplace_back(part.translated(p->mapToGlobal(QPoint(0, 0))));
     }
-    return keys;
+    return clear;
 }
 
 // The panels of the drawing pane: one, or four in a grid (1 2 / 3 4), each
@@ -364,7 +369,7 @@ void build_child(const MainWindowState& s) {
     if (s.child_toolbar != 0 && f.child->findChildren<QToolBar*>().isEmpty())
         f.child->layout()->addWidget(make_toolbar(s.child_toolbar, f.child.get()));
     // Where the user moves it, it stays.
-    if (fresh && f.window) place_in_corner(*f.child, *f.window, f.panel_area, colour_keys);
+    if (fresh && f.window) place_in_corner(*f.child, *f.window, f.panel_area, kept_clear);
     f.menu_seen = ~uint64_t{0};
     f.child->show();
 }

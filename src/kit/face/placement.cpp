@@ -137,24 +137,37 @@ class OnScreen : public Settling {
     QPointer<QWidget> window_;
 };
 
-// The place of a window of `size` (its frame) in the bottom right corner
-// of `inside` (the drawing pane), within `room`: away from the title rows
-// that every picture has at the top of each of its panels. Where the pane
-// is the smaller, at its top left corner.
-// Then moved left of each of the rectangles `clear` that it would cover,
-// while the pane has room.
+// The place of a window of `size` (its frame) over `inside` (the drawing
+// pane), within `room`: the place nearest the pane's bottom right corner
+// that covers nothing of `clear` (rows first, from the bottom up). Where
+// there is none, in that corner, away from the title rows that every
+// picture has at the top of each of its panels (where the pane is the
+// smaller, at its top left corner), then moved left of each colour key it
+// would cover while the pane has room.
 QPoint in_corner(const QRect& inside, const QSize& size, const QRect& room,
-                 const std::vector<QRect>& clear) {
-    constexpr int kInset = 8;
+                 const KeepClear& clear) {
+    constexpr int kInset = 8, kStep = 8;
     const QRect within = room.intersected(inside);
+    const auto covers_nothing = [&](const QRect& r) {
+        for (const std::vector<QRect>* rects : {&clear.keys, &clear.parts})
+            for (const QRect& c : *rects)
+                if (c.intersects(r)) return false;
+        return true;
+    };
+    if (!clear.parts.empty()) {
+        const QRect places = within.adjusted(kInset, kInset, -kInset, -kInset);
+        for (int y = places.bottom() + 1 - size.height(); y >= places.top(); y -= kStep)
+            for (int x = places.right() + 1 - size.width(); x >= places.left(); x -= kStep)
+                if (const QRect at(QPoint(x, y), size); covers_nothing(at)) return at.topLeft();
+    }
     QRect at(QPoint(inside.right() + 1 - kInset - size.width(),
                     inside.bottom() + 1 - kInset - size.height()),
              size);
     at.moveTopLeft(moved_inside(at, within));
-    for (std::size_t pass = 0; pass < clear.size(); ++pass) {
-        const auto hit = std::find_if(clear.begin(), clear.end(),
+    for (std::size_t pass = 0; pass < clear.keys.size(); ++pass) {
+        const auto hit = std::find_if(clear.keys.begin(), clear.keys.end(),
                                       [&](const QRect& r) { return r.intersects(at); });
-        if (hit == clear.end()) break;
+        if (hit == clear.keys.end()) break;
         at.moveRight(hit->left() - kInset);
         at.moveTopLeft(moved_inside(at, within));
     }
@@ -168,14 +181,18 @@ class InCorner : public Settling {
           keep_clear_(std::move(keep_clear)) {
         setObjectName(QStringLiteral("in corner"));
     }
-    // A panel shows a new picture: where the toolbar lies on its key, it
-    // goes back to its corner, off the key.
+    // A panel shows a new picture: where the toolbar lies on what it keeps
+    // clear of, it is placed again (not where the user put it).
     void off_keys() {
-        if (!tool_ || !main_ || !placed_ || settling()) return;
+        if (!tool_ || !main_ || !placed_ || settling() || put_by_user()) return;
         const QRect frame = frame_of(*tool_);
-        const std::vector<QRect> keys = clear();
-        if (std::any_of(keys.begin(), keys.end(), [&](const QRect& r) { return r.intersects(frame); }))
-            act();
+        const KeepClear c = clear();
+        for (const std::vector<QRect>* rects : {&c.keys, &c.parts})
+            if (std::any_of(rects->begin(), rects->end(),
+                            [&](const QRect& r) { return r.intersects(frame); })) {
+                act();
+                return;
+            }
     }
 
   protected:
@@ -187,14 +204,15 @@ class InCorner : public Settling {
         // Not framed yet: room for the frame the window manager will add.
         if (frame_of(*tool_).size() == tool_->geometry().size())
             size += QSize(kFrameWidth, kFrameHeight);
-        move_frame(*tool_, in_corner(pane, size, room_of(*main_), clear()));
+        placed_at_ = in_corner(pane, size, room_of(*main_), clear());
+        move_frame(*tool_, placed_at_);
         main_at_ = main_->pos();
         placed_ = true;
     }
-    std::vector<QRect> clear() const { return keep_clear_ ? keep_clear_() : std::vector<QRect>{}; }
+    KeepClear clear() const { return keep_clear_ ? keep_clear_() : KeepClear{}; }
     // Once placed, the tool window moves with the main window wherever the
-    // user moves that, keeping its place over it, and goes back to the
-    // pane's corner when the main window is resized.
+    // user moves that, keeping its place over it, and is placed again when
+    // the main window is resized (not where the user put it).
     bool eventFilter(QObject* watched, QEvent* e) override {
         const bool after = watched == main_ && tool_ && placed_ && !settling();
         if (after && e->type() == QEvent::Move)
@@ -202,17 +220,33 @@ class InCorner : public Settling {
                 if (!tool_ || !main_) return;
                 const QPoint by = main_->pos() - main_at_;
                 main_at_ = main_->pos();
-                if (!by.isNull()) tool_->move(tool_->pos() + by);
+                if (by.isNull()) return;
+                tool_->move(tool_->pos() + by);
+                placed_at_ += by;
             });
-        if (after && e->type() == QEvent::Resize) QTimer::singleShot(0, this, [this] { act(); });
+        if (after && e->type() == QEvent::Resize)
+            QTimer::singleShot(0, this, [this] {
+                if (!put_by_user()) act();
+            });
         return Settling::eventFilter(watched, e);
     }
 
   private:
+    // True once the toolbar stands elsewhere than it was put (the user
+    // dragged it), after its placement settled: it is the user's then.
+    bool put_by_user() {
+        if (!by_user_ && tool_ && placed_ && !settling() &&
+            (frame_of(*tool_).topLeft() - placed_at_).manhattanLength() > kMovedBy)
+            by_user_ = true;
+        return by_user_;
+    }
+    // More than a window manager shifts a window as it frames it (its
+    // title bar and borders, which Qt may learn of late).
+    static constexpr int kMovedBy = kFrameHeight + kFrameWidth;
     QPointer<QWidget> tool_, main_, inside_;
     ClearRects keep_clear_;
-    QPoint main_at_;
-    bool placed_ = false;
+    QPoint main_at_, placed_at_;
+    bool placed_ = false, by_user_ = false;
 };
 
 } // namespace

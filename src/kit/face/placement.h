@@ -1,8 +1,8 @@
 // Where the face's own windows go (kit internals): each stays inside the
 // room of its screen, its frame and title bar included once a window
 // manager has framed it; the animation toolbar goes inside the main
-// window, over the drawing pane's bottom right corner off the pictures'
-// colour keys; a dialog taller or
+// window, over the drawing pane where the pictures leave it room, else
+// over its bottom right corner off their colour keys; a dialog taller or
 // wider than the screen scrolls.
 #pragma once
 
@@ -22,17 +22,24 @@ namespace nimbo::face {
 // it, it stays.
 void keep_on_screen(QWidget& window);
 
-// Puts the toolbar window over the bottom right corner of `inside` (the
-// drawing pane): inside the main window, clear of the status bar and of
-// the title rows at the top of every panel. It follows the main window
-// while the window manager places that, moves with it after, and goes
-// back to the corner whenever the main window is resized. It keeps off
-// the rectangles (screen pixels) that `keep_clear` gives, the colour keys
-// of the pictures: left of them.
-using ClearRects = std::function<std::vector<QRect>()>;
+// What the toolbar window keeps clear of on the pictures (screen pixels):
+// their colour keys, and the other parts noted of them (title rows,
+// drawings, colour strips).
+struct KeepClear {
+    std::vector<QRect> keys, parts;
+};
+using ClearRects = std::function<KeepClear()>;
+// Puts the toolbar window inside `inside` (the drawing pane) and the main
+// window, clear of the status bar: where the pane has room for it off
+// everything `keep_clear` gives, the place nearest its bottom right
+// corner; where it has none, over that corner, clear of the title rows at
+// the top of every panel and left of the colour keys. It follows the main
+// window while the window manager places that, moves with it after, and
+// is placed again whenever the main window is resized, until the user
+// moves it: where the user puts it, it stays.
 void place_in_corner(QWidget& tool, QWidget& main, QWidget* inside, ClearRects keep_clear = {});
 // The panels of `main` show new pictures: its toolbar, where it lies on
-// what it keeps clear of, goes back to its corner.
+// what it keeps clear of and the user has not put it, is placed again.
 void keep_off_keys(QWidget& main);
 
 // Adds `body` (a dialog's fields) to `column` of `dialog`, inside a

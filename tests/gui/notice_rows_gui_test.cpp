@@ -1,0 +1,229 @@
+// Where a line's notices, a refused word, a listing's prompt or a refused
+// open meet the picture on display: the notices keep off the picture's
+// title rows at every window size, one panel or four, the oldest giving
+// way; a word refused after a file word leaves the picture and its titles;
+// a command line typed at a listing's prompt ends the listing and runs;
+// after a refused open the status bar and the data buttons say what is
+// open.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/console/followup.h"
+#include "core/state/panels.h"
+#include "graphics/grftxt.h"
+#include "kit/image.h"
+#include "kit/menu_state.h"
+#include "kit/runlog.h"
+#include "kit/statusbar.h"
+#include "kit/surface.h"
+#include "pgdwriter/sample.h"
+#include "pgdwriter/writer.h"
+#include "support/box_answerer.h"
+#include "support/paired_grids.h"
+#include "support/window_fixture.h"
+
+// After the program headers: Qt's keywords are macros.
+#include <QGuiApplication>
+#include <QImage>
+#include <QScreen>
+
+#include "support/pictures.h"
+
+namespace fs = std::filesystem;
+
+namespace nimbo {
+namespace {
+
+// The Data menu's first item, on once a data file is open.
+constexpr int32_t kDataItem = 40102;
+
+class NoticeRows : public testing::WindowTest {
+  protected:
+    NoticeRows() { hurried_ = true; }
+    // Opens a further data file, its listing stopped at its first page.
+    void open(const std::string& name) {
+        for (int k = 0; k < 4; ++k)
+            script_followup_answer("X");
+        type(("open " + name).c_str());
+    }
+    // Copies of the sample as files 2 and 3, and a file of its fields at
+    // hours 96 to 120 as file 4 (a change to it or from it says the hour
+    // used).
+    void open_four() {
+        NIMBO_OPEN_SAMPLE();
+        for (const char* name : {"SECOND.PGD", "THIRD.PGD"}) {
+            fs::copy_file(folder_.path() / "DATA" / "SAMPLE.PGD", folder_.path() / "DATA" / name);
+            open(name);
+        }
+        pgdwriter::FileSpec spec = pgdwriter::sample_spec();
+        for (pgdwriter::Field& f : spec.fields)
+            if (f.param != "DMAP" && f.param != "FFFF") f.hour = static_cast<int16_t>(f.hour + 96);
+        ASSERT_TRUE(pgdwriter::write_pgd2(folder_.path() / "DATA" / "LATER.PGD", spec).ok);
+        open("LATER.PGD");
+    }
+    // The top pixel row of text row n of the current panel.
+    static int row_top(int n) {
+        int32_t ix = 0, iy = 0;
+        IGrUnitsToPixels(PNLBLK.sx, (PNLBLK.rows_fit - static_cast<float>(n)) * PNLBLK.row_world,
+                         ix, iy, true);
+        return std::max(0, iy - 1);
+    }
+    // The picture of the current panel as shown.
+    static QImage shown() { return window_image(current_window()).copy(); }
+    // The title rows of the picture on display (from the second row to its
+    // last title row), and the picture from its map down.
+    struct Parts {
+        QImage titles, map;
+    };
+    static Parts parts(const QImage& picture) {
+        const ShownRows rows = shown_rows();
+        if (!rows.titles || rows.titles->last_row < 2) return {};
+        const int top = row_top(2), bottom = row_top(rows.titles->last_row) + PNLBLK.row_height;
+        const int map = rows.titles->map_top;
+        return {picture.copy(0, top, picture.width(), bottom - top),
+                picture.copy(0, map, picture.width(), picture.height() - map)};
+    }
+    static void shot(const std::string& name) {
+        if (const char* dir = std::getenv("NIMBO_GUI_SHOTS"))
+            window_image(current_window()).save(QString::fromStdString(std::string(dir) + "/" + name + ".png"));
+    }
+    void resize_to(int w, int h) {
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        window().setGeometry(screen.x(), screen.y(), std::min(w, screen.width()),
+                             std::min(h, screen.height()));
+        settle();
+    }
+};
+
+// At 640 x 480, 800 x 600 and the whole screen, on one panel and four: a
+// failure that wraps, a reason listing the files open, and a macro whose
+// every line says the hour used leave the title rows of the picture as
+// the same picture drawn quietly shows them; the first row says what the
+// line told, and the log keeps all of it.
+TEST_F(NoticeRows, NoticesNeverCoverTheTitleRows) {
+    open_four();
+    // Its lines in a loop block, run without a pause between them.
+    folder_.write("MACROS\\HOURS.CMD", "LOOP\nFI04 HGHT 500\nFI01 HGHT 500\nFI04 HGHT 500\n"
+                                        "FI01 HGHT 500\nFI04 HGHT 500\nFI01 HGHT 500\n");
+    const struct {
+        int w, h;
+        bool four;
+        bool macro;
+    } cases[] = {{640, 480, false, false}, {800, 600, false, true}, {1600, 1000, false, false},
+                 {640, 480, true, false},  {800, 600, true, false}, {1600, 1000, true, true}};
+    for (const auto& c : cases) {
+        const std::string at = std::to_string(c.w) + "x" + std::to_string(c.h) +
+                               (c.four ? "-four" : "-one");
+        SCOPED_TRACE(at);
+        resize_to(c.w, c.h);
+        type(c.four ? "4pnl" : "1pnl");
+        type("fi01 hght 500");
+        type("fi01 hght 500");
+        const Parts quiet = parts(shown());
+        ASSERT_FALSE(quiet.titles.isNull());
+        std::vector<const char*> lines{"fi03 dwpt 2m", "fil7 hght 500"};
+        if (c.macro) lines.push_back("hours.");
+        for (const char* line : lines) {
+            SCOPED_TRACE(line);
+            runlog::clear_captured();
+            type(line);
+            shot("notice-" + at + "-" + std::string(line).substr(0, 4));
+            const Parts after = parts(shown());
+            EXPECT_EQ(testing::pixels_apart(after.titles, quiet.titles), 0);
+            // The end of the reason, cut from the rows of a small panel, is
+            // kept in the log.
+            if (std::string(line) == "fil7 hght 500") {
+                EXPECT_TRUE(runlog::captured_contains("LATER.PGD"));
+            }
+            if (std::string(line) == "hours.") type("fi01 hght 500");
+        }
+    }
+}
+
+// "FI02 DELETE ABC" and "FI03 SAVS PICT" are refused, the picture on
+// display and its title rows kept as they were.
+TEST_F(NoticeRows, AWordRefusedAfterAFileWordLeavesThePicture) {
+    open_four();
+    for (const bool four : {false, true}) {
+        type(four ? "4pnl" : "1pnl");
+        for (const char* line : {"fi02 delete abc", "fi03 savs pict"}) {
+            SCOPED_TRACE(std::string(line) + (four ? " four" : " one"));
+            type("fi01 hght 500");
+            const Parts before = parts(shown());
+            ASSERT_FALSE(before.titles.isNull());
+            type(line);
+            const Parts after = parts(shown());
+            EXPECT_EQ(testing::pixels_apart(after.titles, before.titles), 0);
+            EXPECT_EQ(testing::pixels_apart(after.map, before.map), 0);
+        }
+    }
+}
+
+// A command line typed where the listing waits for [ENTER] or [X] ends the
+// listing and runs, the prompt saying so; X and QUIT end the listing only.
+TEST_F(NoticeRows, ALineTypedAtAListingsPromptRuns) {
+    NIMBO_OPEN_SAMPLE();
+    resize_to(640, 360); // the listing takes more than a page
+    runlog::clear_captured();
+    clear_followup_script();
+    script_followup_answer("hght 500");
+    type("list");
+    EXPECT_TRUE(runlog::captured_contains("[ENTER] to CONTINUE listing or [X] to STOP"));
+    EXPECT_TRUE(runlog::captured_contains("THE LISTING HAS ENDED - \"hght 500\" RUNS NEXT"));
+    EXPECT_TRUE(runlog::captured_contains(":LVL= 500:"));
+    for (const char* stop : {"x", "quit"}) {
+        SCOPED_TRACE(stop);
+        runlog::clear_captured();
+        clear_followup_script();
+        script_followup_answer(stop);
+        type("list");
+        EXPECT_TRUE(runlog::captured_contains("[ENTER] to CONTINUE listing or [X] to STOP"));
+        EXPECT_FALSE(runlog::captured_contains("RUNS NEXT"));
+        EXPECT_FALSE(take_handed_on_line().has_value());
+        EXPECT_TRUE(window().isVisible());
+    }
+}
+
+// An open refused (a grid type that GRID.DAT does not list): with no file
+// open before, the status bar names none and the data items stay off; with
+// the sample open, they go on naming and serving the sample.
+TEST_F(NoticeRows, ARefusedOpenLeavesWhatIsOpen) {
+    ASSERT_TRUE(pgdwriter::write_pgd2(
+                    folder_.path() / "DATA" / "LATLON.PGD",
+                    testing::paired_file(testing::latlon_grid(30, 20, 58000, -130000), 1))
+                    .ok);
+    const auto bar = [] {
+        std::string all;
+        for (int32_t part = 0; part < 6; ++part)
+            all += status_bar_text(part) + "|";
+        return all;
+    };
+    for (const bool sample_first : {false, true}) {
+        SCOPED_TRACE(sample_first ? "after the sample" : "first");
+        if (sample_first) NIMBO_OPEN_SAMPLE();
+        const bool data_on = WMenuGetState(kDataItem, kItemEnabled) != 0;
+        std::vector<std::string> said;
+        {
+            const testing::BoxAnswerer answer(said);
+            open("latlon.pgd");
+        }
+        EXPECT_TRUE(testing::said_in(said, "GRID TYPE IS NOT LISTED IN GRID.DAT"));
+        EXPECT_EQ(bar().find("LATLON"), std::string::npos) << bar();
+        EXPECT_EQ(bar().find("SAMPLE") != std::string::npos, sample_first) << bar();
+        EXPECT_EQ(WMenuGetState(kDataItem, kItemEnabled) != 0, data_on);
+        EXPECT_EQ(data_on, sample_first);
+        said.clear();
+        {
+            const testing::BoxAnswerer answer(said);
+            type("temp 850");
+        }
+        EXPECT_EQ(testing::said_in(said, "Data File Must be Opened First"), !sample_first);
+    }
+}
+
+} // namespace
+} // namespace nimbo
