@@ -49,7 +49,7 @@ Decoded eccodes_decode(const Bytes& message) {
     return d;
 }
 
-Bytes sample_message(const char* sample, const std::function<void(codes_handle*)>& edit = {}) {
+Bytes edited_sample(const char* sample, const std::function<void(codes_handle*)>& edit = {}) {
     codes_handle* h = codes_grib_handle_new_from_samples(nullptr, sample);
     if (!h) return {};
     if (edit) edit(h);
@@ -165,7 +165,7 @@ namespace {
 // A 37 x 23 field (one value left undefined when `bitmap`), set through
 // ecCodes and packed by it.
 Bytes packed_by_eccodes(const char* packing, long bits, bool bitmap) {
-    return sample_message("regular_ll_sfc_grib2", [&](codes_handle* h) {
+    return edited_sample("regular_ll_sfc_grib2", [&](codes_handle* h) {
         // The packing first, on the sample's own values; then the grid.
         std::size_t length = std::strlen(packing);
         codes_set_string(h, "packingType", packing, &length);
@@ -324,7 +324,7 @@ TEST_F(Grib2Reference, UnlistedProductTemplatesExtendToEcCodesLength) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.number);
-        const Bytes msg = sample_message("regular_ll_sfc_grib2", [&c](codes_handle* h) {
+        const Bytes msg = edited_sample("regular_ll_sfc_grib2", [&c](codes_handle* h) {
             codes_set_long(h, "productDefinitionTemplateNumber", c.number);
             codes_set_long(h, c.key, c.count);
         });
@@ -353,7 +353,7 @@ TEST_F(Grib2Reference, SphericalHarmonicsMatchEcCodes) {
     // The spectral sample of ecCodes: T63 coefficients, 5.51 with a 20-wave
     // unpacked subset and Laplacian scaling.
     for (const char* sample : {"sh_ml_grib2", "sh_sfc_grib2"}) {
-        const Bytes msg = sample_message(sample);
+        const Bytes msg = edited_sample(sample);
         ASSERT_FALSE(msg.empty());
         const Decoded ref = eccodes_decode(msg);
         const Bytes framed = reframe(msg);
@@ -374,7 +374,7 @@ TEST_F(Grib2Reference, ThinnedRowsMatchAnIndependentExpansion) {
     // ecCodes' reduced Gaussian N32 sample with a field set through ecCodes,
     // 16-bit simple packing; each row is expanded to the longest row.
     std::vector<long> pl;
-    const Bytes msg = sample_message("reduced_gg_pl_32_grib2", [&](codes_handle* h) {
+    const Bytes msg = edited_sample("reduced_gg_pl_32_grib2", [&](codes_handle* h) {
         size_t rows = 0;
         codes_get_size(h, "pl", &rows);
         pl.resize(rows);
