@@ -80,6 +80,9 @@ std::vector<ViewPair> view_pairs() {
          kSixHourly},
         // Hour 12, which the request asks for, in both.
         {"OtherHours", wide, wide, kSixHourly, testing::every(12, 60, 12)},
+        // The hour shown on one file is missing from the other: the
+        // named file's nearest hour, as it gives alone for the request's.
+        {"HoursEachLacks", wide, wide, testing::every(18, 42, 6), testing::every(0, 12, 6)},
     };
 }
 
