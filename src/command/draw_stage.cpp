@@ -11,6 +11,7 @@
 #include "command/executor.h"
 #include "command/griddump.h"
 #include "command/records.h"
+#include "core/console/run_outcome.h"
 #include "core/console/textrows.h"
 #include "core/grid/gridops.h"
 #include "core/grid/missing.h"
@@ -214,6 +215,7 @@ bool ensemble_statistic(Group& g) {
     if (kind >= 2 && members < 2) {
         C78 message("ENSEMBLE STATISTIC NEEDS TWO OR MORE FILES");
         WTVLMMSG(message, "", 0, 0);
+        outcome::reason(message.trimmed());
         w.accumulators(n);
         return false;
     }
