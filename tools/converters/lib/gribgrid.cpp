@@ -10,12 +10,6 @@
 
 namespace nimbo::converters {
 
-std::string degrees(double v) {
-    char t[32];
-    std::snprintf(t, sizeof t, "%.3f", v);
-    return t;
-}
-
 namespace {
 
 long get_long(codes_handle* h, const char* key, long fallback = 0) {

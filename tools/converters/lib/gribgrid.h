@@ -83,9 +83,6 @@ bool grid_points(codes_handle* h, GribGrid& g);
 // steps that the packing needs): unwrap_rows of core/nav/map_fields.h.
 void unwrap_longitudes(GribGrid& g);
 
-// Degrees as the converter's notes write them, to three decimals.
-std::string degrees(double v);
-
 // Same grid: equal descriptions and sizes.
 bool same_grid(const GribGrid& a, const GribGrid& b);
 

@@ -1,12 +1,18 @@
 #include "gribrows.h"
 
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 
 #include "gribfield.h"
-#include "gribgrid.h"
 
 namespace nimbo::converters {
+
+std::string degrees(double v) {
+    char t[32];
+    std::snprintf(t, sizeof t, "%.3f", v);
+    return t;
+}
 
 namespace {
 
