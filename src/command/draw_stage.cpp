@@ -237,6 +237,7 @@ bool ensemble_statistic(Group& g) {
     if (kind >= 2 && members < 2) {
         C78 message("ENSEMBLE STATISTIC NEEDS TWO OR MORE FILES");
         WTVLMMSG(message, "", 0, 0);
+        outcome::reason(message.trimmed());
         w.accumulators(n);
         return false;
     }

@@ -127,6 +127,7 @@ struct LineRun {
     int32_t repeat = 1;              // passes: 1, or a macro's lines
     C555 typed;                      // the typed line (shortened at its mask word)
     C555 macro_text;                 // the macro's current line (likewise)
+    C555 line_run;                   // the line as it started, its file word too
     int32_t entries = 0;             // the starts of the call
     std::size_t reasons_at_line = 0; // the reasons noted before the current line
     bool failed_at_line = false;     // whether the run had failed before it
@@ -143,8 +144,9 @@ struct LineRun {
                 outcome::forget_reasons(reasons_at_line);
                 outcome::reason(why);
             }
-            outcome::gather_reasons(reasons_at_line,
-                                    "THE MACRO LINE \"" + CMPLIN.trimmed() + "\" FAILED", true);
+            const C555& said = line_run.blank() ? CMPLIN : line_run;
+            outcome::gather_reasons(
+                reasons_at_line, "THE MACRO LINE \"" + said.upper().trimmed() + "\" FAILED", true);
         }
         // The grids a failed line dumped are no result of it; a line that
         // did its work keeps its grids whatever the lines after it do. The
@@ -215,6 +217,7 @@ LineEnd LineRun::pass(int32_t pass) {
 LineEnd LineRun::pass_steps(int32_t pass) {
     reasons_at_line = outcome::reason_mark();
     failed_at_line = outcome::failed();
+    line_run = C555();
     if (!macro.open) mark_line_dumps();
     EXCBLK.dump = false;
     GRPBLK.continuation = false;
@@ -280,6 +283,8 @@ LineEnd LineRun::execute(int32_t pass) {
     int32_t length = 0;
     COMPRESSSTRING(rebuilt, l.words, l.delims, length);
     CMPLIN = rebuilt;
+    // The groups' words replace CMPLIN as they run, a file word gone.
+    line_run = rebuilt;
     runlog::line("VELMORAN32: WRITE THE COMMANDS...");
     runlog::line(" ");
     runlog::line(rebuilt.trimmed());

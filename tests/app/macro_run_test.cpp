@@ -104,6 +104,10 @@ TEST_F(MacroRun, LinesAfterAFailedLineActOnWhatWasDrawn) {
                       std::string("EMAC\r\nFI01 HGHT 500 F012\r\n") + middle + "\r\nDUMP HGHT\r\n");
         r = nimbo::testing::run_program(program_, folder_.path(), {files[0], files[1], "AUTO."});
         EXPECT_EQ(r.exit_status, 1) << r.err;
+        // The failure quotes the line as it stands, its file word too.
+        EXPECT_NE(r.err.find("THE MACRO LINE \"" + std::string(middle) + "\" FAILED: "),
+                  std::string::npos)
+            << r.err;
         // The dump's title (the file, level and hour) and values; its second
         // line gives the line's own words.
         const std::string dump = nimbo::testing::read_text(folder_.path() / "GRIDS.OUT");

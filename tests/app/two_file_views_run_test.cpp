@@ -80,6 +80,9 @@ std::vector<ViewPair> view_pairs() {
          kSixHourly},
         // Hour 12, which the request asks for, in both.
         {"OtherHours", wide, wide, kSixHourly, testing::every(12, 60, 12)},
+        // The hour shown on one file is missing from the other: the
+        // named file's nearest hour, as it gives alone for the request's.
+        {"HoursEachLacks", wide, wide, testing::every(18, 42, 6), testing::every(0, 12, 6)},
     };
 }
 
@@ -100,6 +103,7 @@ struct Views {
     std::vector<std::string> headers; // the dumps' first lines, file number left out
     QImage time, cross;
     std::string bufkit;
+    int bufkit_files = 0;
 };
 
 class TwoFileViewsRun : public testing::ProgramRunTest,
@@ -135,8 +139,10 @@ class TwoFileViewsRun : public testing::ProgramRunTest,
         };
         v.time = picture("TIME.PNG");
         v.cross = picture("CROSS.PNG");
-        for (const auto& e : fs::directory_iterator(folder_.path() / "BUFKIT"))
+        for (const auto& e : fs::directory_iterator(folder_.path() / "BUFKIT")) {
             v.bufkit = testing::read_text(e.path());
+            ++v.bufkit_files;
+        }
         return r;
     }
 };
@@ -183,6 +189,7 @@ TEST_P(TwoFileViewsRun, TheNamedFilesViewsAreThoseOfTheFileAlone) {
         EXPECT_LE(box.bottom(), 45) << box.x() << "," << box.y();
     }
     EXPECT_FALSE(alone.bufkit.empty());
+    EXPECT_EQ(paired.bufkit_files, 1);
     EXPECT_EQ(paired.bufkit, alone.bufkit);
 }
 
@@ -215,7 +222,7 @@ TEST_F(TwoFileViewsRun, AFileThatMissesThePlaceIsRefusedWithTheReason) {
           "SECTION'S ENDS ARE OFF THE GRID OF THE DATA FILE",
           "BUFK LAT 40 LON 100\" FAILED: GRID POINT NOT FOUND - GRID LOCATION OFF GRID"})
         EXPECT_NE(r.err.find(why), std::string::npos) << why << "\n" << r.err;
-    EXPECT_TRUE(v.bufkit.empty());
+    EXPECT_EQ(v.bufkit_files, 0);
     // After each refusal the section of file 1 is shown again: the next
     // line dumps it as the line before.
     ASSERT_EQ(v.sections.size(), 4u);

@@ -88,10 +88,15 @@ TEST_F(DrawRunTest, EnsembleStatisticsOverTheOpenFiles) {
     ASSERT_EQ(status, kNoFailure);
     ASSERT_FALSE(middle.empty());
 
-    // One file: no spread, nothing drawn, no NaN written.
+    // One file: no spread, nothing drawn, no NaN written; the reason is
+    // the one an unattended run ends with.
+    outcome::clear();
     EXPECT_TRUE(dumped("DUMP TEMP EVAR", status).empty());
     EXPECT_EQ(status, kGroupDrewNothing);
     EXPECT_TRUE(runlog::captured_contains("ENSEMBLE STATISTIC NEEDS TWO OR MORE FILES"));
+    const std::vector<std::string> said = outcome::reasons();
+    ASSERT_FALSE(said.empty());
+    EXPECT_EQ(said[0], "ENSEMBLE STATISTIC NEEDS TWO OR MORE FILES");
 
     ASSERT_EQ(open("E1.PGD"), kNoFailure);
     ASSERT_EQ(open("E3.PGD"), kNoFailure);

@@ -65,6 +65,9 @@ struct MercatorSpan {
 };
 bool mercator_span(codes_handle* h, const PointOrder& o, MercatorSpan& s);
 
+// Degrees as the converter's notes write them, to three decimals.
+std::string degrees(double v);
+
 // The finest Gaussian grid of any centre: N 8000 (its latitudes take
 // ecCodes a second and a half, and the cost grows as N squared).
 constexpr long kFinestGaussian = 8000;
