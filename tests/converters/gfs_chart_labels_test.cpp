@@ -79,7 +79,9 @@ TEST_P(GfsChartLabelsSized, LabelsWholeAndClearAtTheMapsEdges) {
          {"", "AREA 40 95 30", "AREA 40 100 25", "AREA 45 90 20", "AREA 50 10 25", "AREA 0 0 0"})
         for (const char* line : {"HGHT 500", "PMSL MSL C004 & HGHT LDIF LAYR 1000 500 C060"}) {
             SCOPED_TRACE(std::string(area) + " " + line);
-            if (*area) ASSERT_EQ(nimbo::testing::command_line(area), kNoFailure);
+            if (*area) {
+                ASSERT_EQ(nimbo::testing::command_line(area), kNoFailure);
+            }
             ASSERT_EQ(nimbo::testing::command_line(line), kNoFailure);
             const QImage picture = window_image(kMainWindow);
             for (const std::string& s :

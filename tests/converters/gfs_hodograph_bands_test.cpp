@@ -144,7 +144,7 @@ void expect_band_labels(const QImage& picture) {
 
 // Ten columns: Houston and points of the plains, the coasts and the
 // mountains, the tropics and the south.
-constexpr const char* kColumns[] = {
+constexpr const char* kHodographColumns[] = {
     "LAT29.90N LON95.30W", "LAT29.00N LON93.00W", "LAT35.00N LON97.50W",  "LAT40.00N LON100.00W",
     "LAT45.00N LON90.00W", "LAT41.90N LON87.90W", "LAT39.70N LON105.00W", "LAT33.80N LON118.20W",
     "LAT51.50N LON1.00W",  "LAT12.50S LON60.00W"};
@@ -155,7 +155,7 @@ TEST_F(GfsHodographBands, EveryBandLabelledWhereItsColourBegins) {
             ASSERT_EQ(nimbo::testing::command_line("4PNL"), kNoFailure);
             ASSERT_EQ(nimbo::testing::command_line("WIN2"), kNoFailure);
         }
-        for (const char* column : kColumns) {
+        for (const char* column : kHodographColumns) {
             const std::string line = std::string("HODO ") + column;
             SCOPED_TRACE(line + (four ? " in a quarter" : " in one panel"));
             ASSERT_EQ(nimbo::testing::command_line(line.c_str()), kNoFailure);
