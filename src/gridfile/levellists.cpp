@@ -18,6 +18,7 @@
 #include "gridfile/records.h"
 #include "gridfile/tables.h"
 #include "gridfile/workdir.h"
+#include "kit/own_files.h"
 #include "kit/paths.h"
 #include "kit/runlog.h"
 #include "kit/trace.h"
@@ -38,7 +39,7 @@ bool write_list(std::string_view name, const std::vector<C4>& records) {
     std::error_code ec;
     fs::remove(p, ec);
     ++lists_written;
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    nimbo::OwnFile out(p, std::ios::binary | std::ios::trunc);
     if (!out) return false;
     for (const C4& r : records)
         out.write(r.data(), 4);
@@ -75,6 +76,7 @@ void GETLVTM(std::span<int32_t> hours, std::span<C4> levels, std::span<int16_t> 
         const PointerPlace start = pointer_place(DIRSEL.ISTART, DIRSEL.NBRFHR, DIRSEL.NBRLVL,
                                                  DIRSEL.NBRPRM, DIRSEL.IFH, 1, 1);
         std::span<int16_t, 64> buf(presence_work.data(), 64);
+        DirectoryRecords directory;
         int64_t record = start.record;
         int32_t used = 64;
         bool ok = true;
@@ -82,7 +84,7 @@ void GETLVTM(std::span<int32_t> hours, std::span<C4> levels, std::span<int16_t> 
             bool found = false;
             for (int32_t j = 1; j <= DIRSEL.NBRPRM; ++j) {
                 if (used == 64) {
-                    ok = read_directory_words(record++, buf);
+                    ok = directory.words(record++, buf);
                     used = 0;
                     if (!ok) break;
                 }

@@ -20,10 +20,6 @@ using namespace nimbo::converters::testing;
 
 namespace {
 
-bool same_bits(double a, double b) {
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
-
 // Our reading of `m` against ecCodes': every difference is a failure.
 void expect_as_eccodes(const Bytes& m) {
     Grib1Field f;

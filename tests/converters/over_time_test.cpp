@@ -118,7 +118,7 @@ TEST_F(OtherProducers, Grib1FieldsOverATimeRangeAreNeverTakenForTheField) {
         for (const auto& t : ranges) {
             SCOPED_TRACE(std::string(p.param) + " time range " + std::to_string(t.range));
             Keys keys = ecmwf1(p.parameter, 1, 0);
-            for (const Key& k : Keys{{"timeRangeIndicator", t.range}, {"P1", 0}, {"P2", 24}})
+            for (const auto& k : Keys{{"timeRangeIndicator", t.range}, {"P1", 0}, {"P2", 24}})
                 keys.push_back(k);
             const Bytes m = sample_message(
                 kSurface1, keys, [](double lat, double lon) { return temperature(lat, lon) - 20; });

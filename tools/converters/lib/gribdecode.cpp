@@ -20,6 +20,7 @@
 #include "gribframe.h"
 #include "gribone.h"
 #include "gribplacement.h"
+#include "gribtwo.h"
 #include "gribunpack.h"
 #include "gribvalues.h"
 #include "gridfile/buildsteps.h"
@@ -69,6 +70,19 @@ std::string eccodes_reason(int err) {
     return why;
 }
 
+// The words of a field read from its own bytes (gribone.h, gribtwo.h), its
+// model named before.
+template <class Field> FieldWords own_words(const Field& f, const std::string& model) {
+    FieldWords words;
+    words.date = f.date;
+    words.time = f.time;
+    words.member = f.member;
+    words.label = f.label;
+    words.model = model;
+    words.step = packing_step(f.bits, f.E, f.D);
+    return words;
+}
+
 } // namespace
 
 MessageDecoder::MessageDecoder(const GribTable& table, Converter kind, std::string octants,
@@ -88,9 +102,10 @@ void MessageDecoder::decode(std::span<const unsigned char> message, long number,
     const std::vector<long>& only = request_.messages;
     if (!only.empty() && !std::binary_search(only.begin(), only.end(), number)) return;
     message_ = number;
-    offset_ = offset;
     ordinal_ = 0;
-    const std::string where = file + ": message " + std::to_string(number);
+    // Every word on a message names it by its number and where it starts.
+    const std::string where =
+        file + ": message " + std::to_string(number) + " at offset " + std::to_string(offset);
     if (one_field(message)) return decode_field(message, where);
     const MessageFields split = split_fields(message);
     if (!split.error.empty()) {
@@ -170,8 +185,7 @@ const std::vector<int32_t>& MessageDecoder::grids_of(void* handle, const std::st
         it = grid_cache_.emplace(key, std::move(indices)).first;
     }
     if (it->second.empty() && damaged_grids_.count(key))
-        note(where + " at offset " + std::to_string(offset_) + " skipped: " + grid_errors_[key],
-             NoteKind::Failure);
+        note(where + " skipped: " + grid_errors_[key], NoteKind::Failure);
     else if (it->second.empty())
         note(where + " skipped: " + grid_errors_[key]);
     return it->second.empty() ? none : it->second;
@@ -232,11 +246,10 @@ void MessageDecoder::decode_field(std::span<const unsigned char> field, const st
     ++scan_.fields;
     if (const std::string why = declared_size_error(field); !why.empty()) {
         ++scan_.skipped;
-        note(where + " at offset " + std::to_string(offset_) + " skipped: " + why,
-             NoteKind::Failure);
+        note(where + " skipped: " + why, NoteKind::Failure);
         return;
     }
-    if (decode_grib1(field, where)) return;
+    if (decode_grib1(field, where) || decode_grib2(field, where)) return;
     last_eccodes_error().clear();
     Handle hd;
     hd.h = codes_handle_new_from_message(nullptr, field.data(), field.size());
@@ -301,6 +314,10 @@ void MessageDecoder::decode_field(std::span<const unsigned char> field, const st
         grib1_grids_.try_emplace(std::string(own.grid.begin(), own.grid.end()), grids);
         grib1_models_.try_emplace({own.centre, own.process}, words.model);
     }
+    if (Grib2Field own; edition == 2 && read_grib2_field(field, own)) {
+        grib2_grids_.try_emplace(std::string(own.grid.begin(), own.grid.end()), grids);
+        grib2_models_.try_emplace({own.centre, own.process}, words.model);
+    }
     keep_fields(words, *naming, grids, n, step, where);
 }
 
@@ -341,20 +358,41 @@ bool MessageDecoder::decode_grib1(std::span<const unsigned char> field, const st
     unpack_simple(f.values, static_cast<uint32_t>(f.bits), f.points, f.reference,
                   static_cast<int32_t>(f.E), static_cast<int32_t>(f.D), unpack_work_);
     const std::size_t n = f.points;
-    direct_ = grids.size() == 1 && runs_[static_cast<std::size_t>(grids[0])].takes_all(n);
+    take_unpacked(n, false, false, grids);
+    keep_fields(own_words(f, model->second), *naming, grids, n, f.step, where);
+    return true;
+}
+
+bool MessageDecoder::decode_grib2(std::span<const unsigned char> field, const std::string& where) {
+    Grib2Field f;
+    if (!read_grib2_field(field, f)) return false;
+    const auto grid = grib2_grids_.find(
+        std::string_view(reinterpret_cast<const char*>(f.grid.data()), f.grid.size()));
+    const auto model = grib2_models_.find({f.centre, f.process});
+    if (grid == grib2_grids_.end() || model == grib2_models_.end()) return false;
+    const std::vector<int32_t>& grids = grid->second;
+    const std::optional<Naming> naming =
+        table_.naming(2, f.key, kind_ == Converter::Mos, f.at, f.centre);
+    if (!naming || naming->param.coriolis || f.step > 32767 ||
+        !packing_error(f.reference, f.E, f.D, f.bits).empty())
+        return false;
+    const std::size_t n = f.points;
+    for (const int32_t g : grids)
+        if (runs_[static_cast<std::size_t>(g)].largest >= n) return false;
+    if (!unpack_complex(field, n, unpack_work_)) return false;
+    take_unpacked(n, false, false, grids);
+    keep_fields(own_words(f, model->second), *naming, grids, n, f.step, where);
+    return true;
+}
+
+void MessageDecoder::take_unpacked(std::size_t n, bool constant, bool coriolis,
+                                   const std::vector<int32_t>& grids) {
+    direct_ = !constant && !coriolis && !unpack_work_.flagged && grids.size() == 1 &&
+              runs_[static_cast<std::size_t>(grids[0])].takes_all(n);
     if (!direct_) {
         raw_.resize(n);
         complex_values(unpack_work_, kNoValue, {raw_.data(), n});
     }
-    FieldWords words;
-    words.date = f.date;
-    words.time = f.time;
-    words.member = f.member;
-    words.label = f.label;
-    words.model = model->second;
-    words.step = packing_step(f.bits, f.E, f.D);
-    keep_fields(words, *naming, grids, n, f.step, where);
-    return true;
 }
 
 bool MessageDecoder::decode_values(void* handle, std::span<const unsigned char> field,
@@ -388,9 +426,7 @@ bool MessageDecoder::decode_values(void* handle, std::span<const unsigned char> 
     int err = 0;
     direct_ = false;
     if (unpack_complex(field, n, unpack_work_)) {
-        direct_ = !no_bits && !rule.coriolis && !unpack_work_.flagged && grids.size() == 1 &&
-                  runs_[static_cast<std::size_t>(grids[0])].takes_all(n);
-        if (!direct_) complex_values(unpack_work_, kNoValue, {raw.data(), n});
+        take_unpacked(n, no_bits, rule.coriolis, grids);
     } else {
         err = codes_get_double_array(h, "values", raw.data(), &n);
     }
@@ -447,8 +483,8 @@ void MessageDecoder::keep_fields(const FieldWords& words, const Naming& naming,
         !is_run_date(static_cast<int32_t>(std::min(year, 99999L)), static_cast<int32_t>(month),
                      static_cast<int32_t>(day), static_cast<int32_t>(std::min(hour, 99999L)))) {
         ++scan_.skipped;
-        note(where + " at offset " + std::to_string(offset_) + " skipped: its run date (dataDate " +
-                 std::to_string(date) + ", dataTime " + std::to_string(time) + ") is no date",
+        note(where + " skipped: its run date (dataDate " + std::to_string(date) + ", dataTime " +
+                 std::to_string(time) + ") is no date",
              NoteKind::Failure);
         return;
     }

@@ -58,8 +58,8 @@ struct ScannedField {
     int16_t year = 0, month = 0, day = 0, hour = 0;
     int32_t grid = 0; // index into the scan's grids
     std::string param, level;
-    int16_t step = 0;       // forecast hour
-    int32_t member = -1;    // ensemble member (perturbation number), -1 for none
+    int16_t step = 0;    // forecast hour
+    int32_t member = -1; // ensemble member (perturbation number), -1 for none
     // The perturbation number its message labels it with (a member's is
     // the member), -1 for none (perturbation_label).
     int32_t label = -1;
@@ -146,6 +146,13 @@ class MessageDecoder {
     // before, decoded without an ecCodes handle; false, with nothing done,
     // where it is not one or its table line asks for more.
     bool decode_grib1(std::span<const unsigned char> field, const std::string& where);
+    // The same for a GRIB2 field of the common kind (gribtwo.h).
+    bool decode_grib2(std::span<const unsigned char> field, const std::string& where);
+    // The values of a field our own decoder unpacked (`work` holds them),
+    // placed straight from it where one grid takes every value once as it
+    // stands, else into raw_; `constant` for values of no bits.
+    void take_unpacked(std::size_t n, bool constant, bool coriolis,
+                       const std::vector<int32_t>& grids);
     FieldWords words_of(void* handle, const std::string& processed) const;
     // A field's values (`field` its bytes) as ecCodes decodes them, into
     // raw_ (n of them), with what its table line adds; false where the
@@ -182,6 +189,10 @@ class MessageDecoder {
     // handle.
     std::map<std::string, std::vector<int32_t>, std::less<>> grib1_grids_;
     std::map<std::pair<long, long>, std::string> grib1_models_;
+    // The same for the GRIB2 fields decoded without a handle, by their grid
+    // definition sections.
+    std::map<std::string, std::vector<int32_t>, std::less<>> grib2_grids_;
+    std::map<std::pair<long, long>, std::string> grib2_models_;
     nimbo::UnsetVector<double> raw_; // a field as ecCodes decodes it (written whole)
     // A field of our own decoding whose values are placed straight from
     // it, one row at a time (raw_ is then not written).
@@ -192,7 +203,6 @@ class MessageDecoder {
     std::vector<std::byte> record_; // its packed record
     ScanRequest request_;
     long message_ = 0;    // the message being decoded
-    int64_t offset_ = 0;  // where it starts in its file
     int32_t ordinal_ = 0; // fields found in it so far
 };
 
