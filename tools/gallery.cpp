@@ -27,11 +27,14 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFont>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
 
 namespace fs = std::filesystem;
 using namespace nimbo;
@@ -72,14 +75,17 @@ const std::vector<Chart>& charts() {
         {"gfs-hght500-vorticity", {"HGHT 500 & AVOR 500 CTFC NULL"}, Run::kGfs},
         {"gfs-mslp-thickness", {"PMSL MSL & HGHT LDIF LAYR 1000 500"}, Run::kGfs},
         {"gfs-temp850-fill-barbs", {"UGRD VGRD BARB 850 & TEMP 850 CTFC NULL"}, Run::kGfs},
-        {"gfs-isotachs250-streamlines", {"UGRD VGRD STRM 250 & MAGN WIND 250 CTFC NULL"},
+        {"gfs-isotachs250-streamlines",
+         {"UGRD VGRD STRM 250 & MAGN WIND 250 CTFC NULL"},
          Run::kGfs},
         {"gfs-cape", {"CAPE SFC CTFC NULL"}, Run::kGfs},
         {"gfs-lifted-index", {"LFT4 SFC CTFC NULL"}, Run::kGfs},
         {"gfs-vertical-motion", {"HGHT 500 & VVEL 500 CTFC NULL"}, Run::kGfs},
         {"gfs-skewt", {"SKEW LAT40.00N LON100.00W"}, Run::kGfs},
         {"gfs-hodograph", {"HODO LAT45.00N LON90.00W"}, Run::kGfs},
-        {"gfs-cross-section-values", {"XSCT  45.00  120.00  35.00   75.00", "RELH DATA"}, Run::kGfs},
+        {"gfs-cross-section-values",
+         {"XSCT  45.00  120.00  35.00   75.00", "RELH DATA"},
+         Run::kGfs},
         {"gfs-four-panels",
          {"4PNL", "WIN1", "HGHT 500", "WIN2", "PMSL MSL", "WIN3", "TEMP 850", "WIN4", "RELH 700"},
          Run::kGfs},
@@ -157,22 +163,57 @@ std::string caption_of(const Chart& c) {
     return text;
 }
 
-// The picture with a white strip under it that holds the command line.
+// The caption in rows no wider than `width`, as written: broken after the
+// separator between two lines of a macro where one fits, else at the last
+// blank that fits; a word wider than a row stands alone in one.
+QStringList caption_rows(const QString& caption, const QFontMetrics& metrics, int width) {
+    QStringList rows;
+    qsizetype start = 0;
+    const qsizetype n = caption.size();
+    while (start < n) {
+        qsizetype end = n;
+        if (metrics.horizontalAdvance(caption.mid(start)) > width) {
+            qsizetype blank = -1, separator = -1;
+            for (qsizetype k = start + 1; k < n; ++k) {
+                if (caption[k] != ' ' || caption[k - 1] == ' ') continue;
+                if (metrics.horizontalAdvance(caption.mid(start, k - start)) > width) break;
+                blank = k;
+                if (caption[k - 1] == '|') separator = k;
+            }
+            end = separator > 0 ? separator : blank;
+            if (end < 0) end = caption.indexOf(' ', start + 1);
+            if (end < 0) end = n;
+        }
+        rows << caption.mid(start, end - start);
+        start = end;
+        while (start < n && caption[start] == ' ')
+            ++start;
+    }
+    return rows;
+}
+
+// The picture with a white strip under it that holds the command line,
+// in as many rows as it needs.
 bool add_caption(const QString& file, const std::string& caption) {
     QImage picture(file);
     if (picture.isNull()) return false;
-    constexpr int kStrip = 28;
-    QImage out(picture.width(), picture.height() + kStrip, QImage::Format_RGB32);
-    out.fill(Qt::white);
-    QPainter p(&out);
-    p.drawImage(0, 0, picture);
     QFont font("monospace");
     font.setStyleHint(QFont::TypeWriter);
     font.setPixelSize(16);
+    const QFontMetrics metrics(font);
+    constexpr int kRow = 22, kMargin = 8;
+    const QStringList rows =
+        caption_rows(QString::fromStdString(caption), metrics, picture.width() - 2 * kMargin);
+    const int strip = kRow * static_cast<int>(rows.size()) + 6;
+    QImage out(picture.width(), picture.height() + strip, QImage::Format_RGB32);
+    out.fill(Qt::white);
+    QPainter p(&out);
+    p.drawImage(0, 0, picture);
     p.setFont(font);
     p.setPen(Qt::black);
-    p.drawText(QRect(8, picture.height(), out.width() - 16, kStrip),
-               Qt::AlignVCenter | Qt::AlignLeft, QString::fromStdString(caption));
+    for (int k = 0; k < rows.size(); ++k)
+        p.drawText(QRect(kMargin, picture.height() + 3 + k * kRow, out.width() - 2 * kMargin, kRow),
+                   Qt::AlignVCenter | Qt::AlignLeft, rows[k]);
     p.end();
     return out.save(file, "PNG");
 }
@@ -204,10 +245,10 @@ int main(int argc, char** argv) {
     env.insert("NIMBOSCAN_HOME", QString::fromStdString(home.string()));
     env.insert("QT_QPA_PLATFORM", "offscreen");
 
-    const fs::path grib =
-        argc == 3 ? fs::path(argv[2])
-                  : fs::path(QCoreApplication::applicationDirPath().toStdString()) /
-                        "../../../shared/data/grib2/pygrib/gfs.grb";
+    const fs::path grib = argc == 3
+                              ? fs::path(argv[2])
+                              : fs::path(QCoreApplication::applicationDirPath().toStdString()) /
+                                    "../../../shared/data/grib2/pygrib/gfs.grb";
     const std::string gfs = convert_run(grib, env);
 
     int failed = 0;

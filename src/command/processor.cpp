@@ -244,8 +244,9 @@ LineEnd LineRun::pass_steps(int32_t pass) {
     }
     for (;;) {
         // A line beginning "CLR" keeps the colour it starts with for its
-        // contours.
-        if (begins(l.words[0], "CLR")) CLRWRD = CNTBLK.colour_restore = true;
+        // contours; any other line lets its colour words act where they
+        // stand.
+        CLRWRD = CNTBLK.colour_restore = begins(l.words[0], "CLR");
         bool typed_split = false;
         if (!mask_part(typed_split)) break;
         // A mask whose group failed holds what its groups made before it

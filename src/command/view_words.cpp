@@ -364,6 +364,13 @@ Flow point_view(Group& g, const C10& w) {
             DUMPMP();
         C90 message;
         r.plottrajectory(grid, nx, ny, message, st);
+        // The path's map is titled as every map is: the model and level,
+        // the hours and the file, the valid time and the line. A path has
+        // no statistics of a field.
+        WINBLK.AMIN = 1.0e30f;
+        WINBLK.AMAX = -1.0e30f;
+        const auto n = static_cast<std::size_t>(g.nwords);
+        r.wrtlbl(g.title, {g.words.data(), n}, {g.delims.data(), n}, 13, 0, 0, 0, 0);
     }
     return Flow::EndGroup;
 }

@@ -156,18 +156,31 @@ bool nimbo::in_parameter_table(const C8& name) {
            });
 }
 
+namespace {
+
+// The name a PARM or FIELD line of the converters' table gives its
+// parameter: the word after the GRIB key ("PARM 2 0.0.0 TEMP"), or after
+// the key, the level type and its value ("FIELD 2 0.1.3 200 * PWAT");
+// empty for any other line. The numbers after it (a scale, an offset) and
+// the unit after "#" name nothing.
+std::string table_line_name(const std::string& line) {
+    std::istringstream words(line.substr(0, line.find('#')));
+    std::string kind, word;
+    words >> kind;
+    const int skipped = kind == "PARM" ? 2 : kind == "FIELD" ? 4 : -1;
+    if (skipped < 0) return {};
+    for (int k = 0; k <= skipped; ++k)
+        if (!(words >> word)) return {};
+    return word;
+}
+
+} // namespace
+
 std::string nimbo::conversion_table_unit(std::string_view name) {
     std::ifstream in(resolve("DATA\\GRIBPARM.DAT"));
     for (std::string line; std::getline(in, line);) {
+        if (name.empty() || table_line_name(line) != name) continue;
         const std::size_t hash = line.find('#');
-        std::istringstream words(line.substr(0, hash));
-        std::string kind;
-        words >> kind;
-        if (kind != "PARM" && kind != "FIELD") continue;
-        bool named = false;
-        for (std::string w; words >> w && !named;)
-            named = w == name;
-        if (!named) continue;
         if (hash == std::string::npos) return {};
         std::string unit = line.substr(hash + 1);
         unit.erase(0, unit.find_first_not_of(" \t"));
@@ -182,13 +195,7 @@ std::string nimbo::conversion_table_unit(std::string_view name) {
 bool nimbo::in_conversion_table(const C8& name) {
     const std::string wanted = name.left_justified().trimmed();
     std::ifstream in(resolve("DATA\\GRIBPARM.DAT"));
-    for (std::string line; std::getline(in, line);) {
-        std::istringstream words(line);
-        std::string kind;
-        words >> kind;
-        if (kind != "PARM" && kind != "FIELD") continue;
-        for (std::string w; words >> w;)
-            if (w == wanted) return true;
-    }
+    for (std::string line; std::getline(in, line);)
+        if (!wanted.empty() && table_line_name(line) == wanted) return true;
     return false;
 }

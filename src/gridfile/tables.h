@@ -42,7 +42,7 @@ namespace nimbo {
 // and hour); false too when the table cannot be read.
 bool in_parameter_table(const C8& name);
 // True when the converters' table DATA\GRIBPARM.DAT gives the name to a
-// parameter (a word of a PARM or FIELD line): a field some data file may
+// parameter (the name of a PARM or FIELD line): a field some data file may
 // hold.
 bool in_conversion_table(const C8& name);
 // The unit in which the program shows the parameter `name`, as the first

@@ -42,14 +42,15 @@ void draw_labelled_lines(std::span<const TracedLine> lines, std::span<const Cont
         rules.area = map_area();
         if (PNLBLK.view == 'X') {
             // A section's labels stay inside its frame, which its lines
-            // span: a label on the frame's edge would be cut by it.
+            // span, and so far inside that the box each clears keeps a
+            // pixel off it: a label never cuts the frame.
             PixelBox extent{1.0e30f, 1.0e30f, -1.0e30f, -1.0e30f};
             for (const LabelLine& s : shapes) {
                 const PixelBox e = extent_of(s.points);
                 extent = {std::min(extent.x0, e.x0), std::min(extent.y0, e.y0),
                           std::max(extent.x1, e.x1), std::max(extent.y1, e.y1)};
             }
-            rules.area = rules.area.cut_to(extent.grown(-2));
+            rules.area = rules.area.cut_to(extent.grown(-(kClearing + 2)));
         }
         rules.spacing = static_cast<float>(std::max(200.0, 0.3 * std::max(W, H)));
         places = place_line_labels(shapes, LABEL_BOARD, rules, &laid_out);

@@ -160,7 +160,6 @@ ContourPlan plan_contour_levels(float AM, float AX, float& interval, int32_t cal
         units += k;
     while ((units - k) * S > AM)
         units -= k;
-    p.first_units = units;
     p.F = units * S;
     double step = (R / 10.0 > 2 * Q1) ? R / 10.0 : Q1;
     w.working_interval = static_cast<float>(step);
@@ -228,28 +227,30 @@ std::vector<ContourLevel> contour_levels(const ContourPlan& p) {
     const double modulus = tens >= 1 ? std::pow(10.0, tens) : 0;
     const bool single = MSCBLK.single_contour;
     double V = p.V0;
-    int64_t units = p.first_units - p.k;
     // Whole-number labels of a step that is no whole number of them (0.5
     // on a field spanning 5) would read alike on neighbouring lines (0, 1,
     // 1): they count in tenths, hundredths ... of the value instead, as
-    // many as the step needs, and the title says the power they leave out.
+    // many as the step the lines are drawn at needs (a field spanning 10
+    // or more steps by whole numbers, whatever was asked), and the title
+    // says the power they leave out. A field spanning less than 1 counts
+    // in units of its interval's power of ten (5 for 0.05), or of a tenth
+    // of it where the step asked for needs one (0.025).
     const bool whole = p.R >= 5 || MSCBLK.whole_labels == 1;
-    double unit = whole ? p.Y : 10 * p.Y;
-    if (MSCBLK.whole_labels != 1)
+    double unit = p.R < 1 ? 1 / p.S : whole ? p.Y : 10 * p.Y;
+    const double drawn = p.R < 10 ? p.interval : p.X;
+    if (MSCBLK.whole_labels != 1 || p.R < 1)
         for (int32_t more = 0; more < 3; ++more) {
-            const double n = p.interval * unit;
+            const double n = drawn * unit;
             if (std::fabs(n - std::round(n)) <= 1.0e-3 * std::max(1.0, n)) break;
             unit *= 10;
         }
     // Far more passes than any level count that passes the checks.
     for (int32_t pass = 0; pass < 100000; ++pass) {
         V += p.X;
-        units += p.k;
-        double L = 0;
-        if (p.R < 1)
-            L = static_cast<double>(units);
-        else
-            L = std::trunc(V * unit);
+        // The level's value in label units, rounded: the levels stand a
+        // thousandth of a step above their values, which a cut would take
+        // a unit off every value below zero.
+        double L = std::round(V * unit);
         if (single) V = L = MSCBLK.single_value;
         if (V >= p.AX) break;
         if (L + 1 < lo) {

@@ -11,18 +11,17 @@
 namespace nimbo {
 
 struct ContourPlan {
-    bool ok = false;         // false: nothing is drawn (the messages are out)
-    float AM = 0, AX = 0;    // grid minimum and maximum
-    float R = 0;             // range
-    double S = 1;            // power of ten of the one-digit interval
-    int32_t k = 1;           // its digit
-    int64_t first_units = 0; // first level in units of S
-    double F = 0;            // first level: the smallest multiple of k S above AM
-    float interval = 0;      // the interval used
-    double X = 0;            // level step
-    double V0 = 0;           // level before the first
-    double Y = 1;            // label scale
-    int32_t count = 0;       // number of levels by the interval
+    bool ok = false;      // false: nothing is drawn (the messages are out)
+    float AM = 0, AX = 0; // grid minimum and maximum
+    float R = 0;          // range
+    double S = 1;         // power of ten of the one-digit interval
+    int32_t k = 1;        // its digit
+    double F = 0;         // first level: the smallest multiple of k S above AM
+    float interval = 0;   // the interval used
+    double X = 0;         // level step
+    double V0 = 0;        // level before the first
+    double Y = 1;         // label scale
+    int32_t count = 0;    // number of levels by the interval
 };
 
 // Chooses the levels for a grid of minimum AM and maximum AX with the

@@ -11,6 +11,7 @@
 #include "core/grid/missing.h"
 #include "core/nav/records.h"
 #include "core/state/panels.h"
+#include "core/state/request.h"
 #include "core/state/run_flags.h"
 #include "core/text/textconv.h"
 #include "graphics/colours.h"
@@ -62,8 +63,11 @@ float value_offset(std::string_view v) {
     return -0.01f;
 }
 
+// A line that begins with a colour word keeps its colour for the contours
+// of the word's group (each pass of signed contours): they find it
+// pending. A plot of another group of the line keeps its overlay's colour.
 void take_colour(int32_t entry_colour) {
-    if (CNTBLK.colour_restore) {
+    if (CLRWRD && CLRSTA.pending > 0) {
         SETCOLR(static_cast<int16_t>(entry_colour));
         CNTBLK.colour_restore = false;
     }
@@ -106,8 +110,9 @@ void DOQCON(float* grid, int32_t& nx, int32_t& ny, std::span<const int32_t> mask
     trace("******** doqcon start ");
     MSCBLK.contour_labels = true;
     WINBLK.label_power = 0; // set by the labels this plot draws
-    // The colour current on entry.
-    const int32_t entry_colour = CLRSTA.colour;
+    // The colour current on entry: the one a colour word of the group left
+    // pending, else the one last drawn in.
+    const int32_t entry_colour = CLRSTA.pending > 0 ? CLRSTA.pending : CLRSTA.colour;
     const int32_t entry_nx = nx, entry_ny = ny;
     const std::size_t points =
         nx > 0 && ny > 0 ? static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny) : 0;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/grid/missing.h"
+#include "core/nav/gdswiz.h"
 #include "core/state/panels.h"
 #include "core/state/settings.h"
 #include "graphics/label_layout.h"
@@ -256,6 +257,7 @@ int32_t trace_direction(float* U, float* V, int32_t i, int32_t j, int32_t dir,
             if (stop) break;
         }
         interpolate(U, V, nx);
+        const float from_x = t.x, from_y = t.y;
         t.x += static_cast<float>(dir) * t.u;
         t.y += static_cast<float>(dir) * t.v;
         ++steps;
@@ -264,7 +266,16 @@ int32_t trace_direction(float* U, float* V, int32_t i, int32_t j, int32_t dir,
             draw_buffer(nx, ny);
             append(lx, ly, ls);
         }
-        append(t.x, t.y, speed_at(t.ci, t.cj, nx));
+        // A step that leaves the grid's area (the line ends there) is drawn
+        // to its edge, not over the map beyond it, which has no data.
+        float to_x = t.x, to_y = t.y;
+        double t0 = 0, t1 = 1;
+        const PixelBox area{1, 1, static_cast<float>(nx), static_cast<float>(ny)};
+        if (segment_part_inside(from_x, from_y, to_x, to_y, area, t0, t1) && t1 < 1) {
+            to_x = std::lerp(from_x, to_x, static_cast<float>(t1));
+            to_y = std::lerp(from_y, to_y, static_cast<float>(t1));
+        }
+        append(to_x, to_y, speed_at(t.ci, t.cj, nx));
         if (k % kStallCheck == 0) {
             if (std::fabs(t.x - cx) < A && std::fabs(t.y - cy) < A) break;
             cx = t.x, cy = t.y;
@@ -511,6 +522,15 @@ void GSTARR(int32_t i, int32_t j, float x, float y, float u, float v, std::span<
                           tx + t.L * static_cast<float>(std::cos(T + turn))};
     std::vector<float> hy{ty + t.L * static_cast<float>(std::sin(T - turn)), ty,
                           ty + t.L * static_cast<float>(std::sin(T + turn))};
+    // A head that reaches off the grid's area (over map without data) is
+    // left out, as a barb there is: round a grid that closes the circle its
+    // columns go on across the seam.
+    constexpr float kSlack = 0.01f;
+    const bool across = nx > 1 && window_circle(lattice.set ? lattice.nx : nx) == 0;
+    for (std::size_t k = 0; k < 3; ++k)
+        if ((ny > 1 && (hy[k] < -kSlack || hy[k] > static_cast<float>(ny - 1) + kSlack)) ||
+            (across && (hx[k] < -kSlack || hx[k] > static_cast<float>(nx - 1) + kSlack)))
+            return;
     to_plot(hx, hy, 3, nx, ny);
     // A map's arrow whose head reaches off the map (the title rows, the
     // colour bar, beyond a pole) is left out, as its line is there; so is

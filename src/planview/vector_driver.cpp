@@ -198,8 +198,10 @@ void ARROWX(float* U, float* V, float*, std::span<float> xs, std::span<float> ys
 
     SpeedFill& fill = arrow_speed_fill();
     fill.set_up(speed, nx, ny, WINBLK.AMIN, M, status);
-    if (CNTBLK.colour_restore) {
-        SETCOLR(static_cast<int16_t>(CLRSTA.colour));
+    // A line that begins with a colour word: the vectors of the word's
+    // group take its colour.
+    if (CLRWRD && CLRSTA.pending > 0) {
+        SETCOLR(static_cast<int16_t>(CLRSTA.pending));
         CNTBLK.colour_restore = false;
     }
 

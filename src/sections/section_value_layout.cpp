@@ -33,6 +33,7 @@ SectionFrame section_frame(const SectionGridView& g, const SectionPlace& place,
     f.left = place.column_x[static_cast<std::size_t>(f.first)];
     f.right = place.column_x[static_cast<std::size_t>(f.last)];
     f.bottom = place.row_y[std::min<std::size_t>(1, g.ny - 1)];
+    f.top = place.row_y[static_cast<std::size_t>(g.ny - 1)];
     f.column_step =
         f.last > f.first ? (f.right - f.left) / static_cast<float>(f.last - f.first) : 1.0e4f;
     return f;
@@ -50,8 +51,11 @@ void place_inside_values(const SectionGridView& g, const SectionPlace& place, co
     out.power = power;
     const float h = place.char_height;
     // A value word's offset moves every value by that many character
-    // heights off the middle of its line, the same way on every row.
+    // heights off the middle of its line, the same way on every row; the
+    // box a value clears (its clearance beside it) keeps a pixel inside the
+    // frame's sides, so that no value cuts them.
     const float shift = std::clamp(offset, -0.5f, 0.5f) * h;
+    const float side = out.side_clearance + 1;
     // Lines upright through a box are looked for above and below the
     // level's own line, which the value stands on (its box is cleared).
     const auto clear_of_lines = [&](const TextBox& b, float row) {
@@ -76,9 +80,9 @@ void place_inside_values(const SectionGridView& g, const SectionPlace& place, co
                 box_at(place.column_x[static_cast<std::size_t>(i)], bottom,
                        section_value_text(scaled, decimals, SectionQuantity::kValue), place);
             // Held inside the frame's sides.
-            if (b.left < f.left + f.gap) shift_x(b, f.left + f.gap - b.left);
-            if (b.right > f.right - f.gap && b.left - (b.right - f.right + f.gap) >= f.left)
-                shift_x(b, f.right - f.gap - b.right);
+            if (b.left < f.left + side) shift_x(b, f.left + side - b.left);
+            if (b.right > f.right - side && b.left - (b.right - f.right + side) >= f.left + side)
+                shift_x(b, f.right - side - b.right);
             row_boxes.push_back(std::move(b));
         }
         // From the left, each value leaving room for those right of it.
@@ -89,7 +93,7 @@ void place_inside_values(const SectionGridView& g, const SectionPlace& place, co
             TextBox b = row_boxes[k];
             // Sideways only: the value keeps to its level.
             const std::optional<TextBox> placed = clear_place(
-                b, f.column_step, bottom, bottom, f.left + 1, f.right - 1 - rest[k + 1],
+                b, f.column_step, bottom, bottom, f.left + side, f.right - side - rest[k + 1],
                 {out.boxes.begin() + static_cast<std::ptrdiff_t>(previous_row), out.boxes.end()},
                 f.gap, across, [&](const TextBox& t) { return clear_of_lines(t, row); });
             if (!placed) continue;
@@ -97,6 +101,16 @@ void place_inside_values(const SectionGridView& g, const SectionPlace& place, co
         }
         previous_row = row_start;
     }
+    // The frame round the values: their sides, and over and under them,
+    // beyond the box each clears, the lines of the top and bottom levels
+    // (which the values stand on, and break) or further out.
+    if (out.boxes.empty()) return;
+    float top = f.top, bottom = f.bottom;
+    for (const TextBox& b : out.boxes) {
+        top = std::max(top, b.top + out.clearance + 1);
+        bottom = std::min(bottom, b.bottom - out.clearance - 1);
+    }
+    out.frame = {f.left, bottom, f.right, top};
 }
 
 void place_level_labels(const SectionGridView& g, const SectionPlace& place, const SectionFrame& f,
@@ -121,7 +135,9 @@ void place_position_labels(const SectionGridView& g, const SectionPlace& place,
                            const SectionFrame& f, float offset, const std::vector<float>& under,
                            SectionQuantity q, SectionValues& out) {
     const int32_t line = offset >= 0.3f ? 0 : offset >= 0.1f ? 1 : 2;
-    const float top = f.bottom - 0.5f * place.char_height - 2 * f.gap -
+    // Under the frame, with room for a line round printed values over it
+    // (a pixel each side of it).
+    const float top = f.bottom - 0.5f * place.char_height - 2 * f.gap - 3 -
                       static_cast<float>(line) * (place.char_height + f.gap);
     const auto width_of = [&](const std::vector<float>& v, int32_t d) {
         float widest = text_width("8888", place);

@@ -21,19 +21,21 @@ struct SectionGridView {
     bool shown(float v) const;
 };
 
-// The frame in plot pixels: its first and last point column, its sides and
-// bottom line, the step between two columns, and the gap kept clear
-// around a box.
+// The frame in plot pixels: its first and last point column, its sides,
+// bottom and top lines, the step between two columns, and the gap kept
+// clear around a box.
 struct SectionFrame {
     int32_t first = 0, last = 0;
-    float left = 0, right = 0, bottom = 0, column_step = 0, gap = 0;
+    float left = 0, right = 0, bottom = 0, top = 0, column_step = 0, gap = 0;
 };
 
 // The frame of `place` over the grid; the clearances of `out` set.
 SectionFrame section_frame(const SectionGridView& g, const SectionPlace& place, SectionValues& out);
 
 // Values on their level's line, inside the frame (`inside`: those shown
-// there, which pick the decimals or the power of ten left out).
+// there, which pick the decimals or the power of ten left out): a value and
+// the box its drawing clears keep off the frame's sides; the frame round
+// them (`out`'s) takes in the top and bottom levels' values.
 void place_inside_values(const SectionGridView& g, const SectionPlace& place, const SectionFrame& f,
                          float offset, const std::vector<float>& inside, const ClearOfLines& clear,
                          SectionValues& out);

@@ -29,8 +29,16 @@ struct SectionPlace {
     float picture_width = 0;               // the labels under the frame keep inside it
 };
 
+// The frame round a section's printed values (plot pixels); none (left
+// beyond right) where no value stands inside it.
+struct ValueFrame {
+    float left = 1, bottom = 0, right = 0, top = 0;
+    bool drawn() const { return left <= right; }
+};
+
 struct SectionValues {
     std::vector<TextBox> boxes;
+    ValueFrame frame;
     int32_t power = 0;        // the power of ten the printed values leave out
     float clearance = 1;      // kept clear above and below each box, pixels
     float side_clearance = 1; // and beside it

@@ -1,6 +1,7 @@
 #include "sections/section_values.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -212,6 +213,26 @@ void draw_section_values(std::span<const float> grid, int32_t nx, int32_t ny, fl
         clear_label_box(box);
         LABEL_BOARD.add_box(box);
         stroke_text(b.left, b.bottom, b.text, unit);
+    }
+    // The frame round the values, whole, in the colour the section's own
+    // lines are first drawn in: the values of its top and bottom levels
+    // break those levels' lines, which frame a contoured section.
+    if (v.frame.drawn()) {
+        const ValueFrame& f = v.frame;
+        const std::array<PixelPoint, 5> corners{{{f.left, f.bottom},
+                                                 {f.right, f.bottom},
+                                                 {f.right, f.top},
+                                                 {f.left, f.top},
+                                                 {f.left, f.bottom}}};
+        IGrColourN(overlay_rgb(0));
+        const bool record = MODBLK.recording_state > 3;
+        for (std::size_t k = 0; k < corners.size(); ++k) {
+            const float x = std::round(corners[k].x), y = std::round(corners[k].y);
+            const int32_t pen = k == 0 ? 3 : 2;
+            PLOTPX(x, y, pen);
+            if (record) PLOTMP(x * PNLBLK.sx, y * PNLBLK.sy, pen);
+        }
+        LABEL_BOARD.add_line(corners);
     }
     LABEL_BOARD.new_field();
     PLOTPX(0, 1, 19);

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "kit/surface.h"
+#include "sounding/records.h"
 
 namespace nimbo {
 
@@ -65,6 +67,51 @@ void DiagramPath::line(float ix, float iy) {
     placed_ = true;
     x_ = ix;
     y_ = iy;
+}
+
+void framed_runs(std::span<const PixelPoint> points, const PixelBox& frame,
+                 const std::function<void(std::span<const PixelPoint>)>& run) {
+    std::vector<PixelPoint> inside;
+    const auto flush = [&] {
+        if (inside.size() >= 2) run(inside);
+        inside.clear();
+    };
+    const PixelPoint* last = nullptr;
+    for (const PixelPoint& p : points) {
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;
+        if (last) {
+            double t0 = 0, t1 = 1;
+            if (segment_part_inside(last->x, last->y, p.x, p.y, frame, t0, t1)) {
+                const auto at = [&](double t) {
+                    return PixelPoint{static_cast<float>(last->x + t * (p.x - last->x)),
+                                      static_cast<float>(last->y + t * (p.y - last->y))};
+                };
+                if (t0 > 0) flush();
+                if (inside.empty()) inside.push_back(t0 > 0 ? at(t0) : *last);
+                inside.push_back(t1 < 1 ? at(t1) : p);
+                if (t1 < 1) flush();
+            } else {
+                flush();
+            }
+        }
+        last = &p;
+    }
+    flush();
+}
+
+void draw_framed(std::span<const PixelPoint> points, const PixelBox& frame) {
+    framed_runs(points, frame, [](std::span<const PixelPoint> run) {
+        DiagramPath path;
+        path.move(run[0].x, run[0].y);
+        for (std::size_t k = 1; k < run.size(); ++k)
+            path.line(run[k].x, run[k].y);
+    });
+}
+
+PixelBox diagram_frame() {
+    const SkwBlk& s = SKWBLK;
+    return {static_cast<float>(s.left), static_cast<float>(s.bottom), static_cast<float>(s.right),
+            static_cast<float>(s.top)};
 }
 
 void diagram_line(float ix1, float iy1, float ix2, float iy2) {

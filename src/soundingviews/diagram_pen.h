@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -30,6 +32,18 @@ class DiagramPath {
     bool placed_ = false;
     float x_ = 0, y_ = 0; // the last placed point
 };
+
+// The parts of the line through pixel positions (rows upward) that lie in
+// a frame (the diagram's box): run(points) for each, two points or more,
+// cut where the line crosses the frame's edge, so that a trace whose values
+// leave the diagram stops at its edge. Positions that are not finite are
+// left out, the line going on from the one before to the next.
+void framed_runs(std::span<const PixelPoint> points, const PixelBox& frame,
+                 const std::function<void(std::span<const PixelPoint>)>& run);
+// Draws the parts of that line in the frame, each a DiagramPath.
+void draw_framed(std::span<const PixelPoint> points, const PixelBox& frame);
+// The box of the thermodynamic diagrams (SKWBLK) in pixels, rows upward.
+PixelBox diagram_frame();
 
 // A line segment in pixel positions (rows upward).
 struct PixelSegment {

@@ -431,14 +431,19 @@ BandLabel band_label_point(int32_t x, int32_t y, double ux, double uy, int32_t n
              static_cast<float>(cx + half_width), static_cast<float>(cy + half_height)}};
 }
 
+// Whether a band label's box stands clear: inside the frame, off the lines
+// and labels of the board (the trace, a tick, a mark, another label).
+bool clear_band_label(const BandLabel& l) {
+    return inside_frame(hodograph_box(), l.box) && !nimbo::meets_board(l.box.grown(kOffLines));
+}
+
 // The band label across the wind on the side the trace turns from, or,
-// where that box would meet a line or a label of the board (the trace, a
-// tick, a mark, another label) or leave the frame, the first clear one of
-// the other sides, turning by an eighth, then the same a few pixels further
-// out (up to thirty); false where none is clear.
+// where that box is not clear, the first clear one of the other sides,
+// turning by an eighth, then the same a few pixels further out; where a
+// trace crowds its turn (against the frame), the clear place whose box
+// lies nearest the point, within sixty pixels. False where none is clear.
 bool free_band_label(int32_t x, int32_t y, double ux, double uy, int32_t n, BandLabel& out) {
-    const Box frame = hodograph_box();
-    for (const float further : {0.0f, 3.0f, 6.0f, 10.0f, 15.0f, 20.0f, 25.0f, 30.0f})
+    for (const float further : {0.0f, 3.0f, 6.0f, 10.0f})
         for (const int32_t k : {0, 4, 1, -1, 3, -3, 2, -2}) {
             const double a = k * std::numbers::pi / 4, c = std::cos(a), s = std::sin(a);
             const double vx = c * ux - s * uy, vy = s * ux + c * uy;
@@ -447,11 +452,32 @@ bool free_band_label(int32_t x, int32_t y, double ux, double uy, int32_t n, Band
             l.x += dx;
             l.y += dy;
             l.box = {l.box.x0 + dx, l.box.y0 + dy, l.box.x1 + dx, l.box.y1 + dy};
-            if (!inside_frame(frame, l.box) || nimbo::meets_board(l.box.grown(kOffLines)))
-                continue;
+            if (!clear_band_label(l)) continue;
             out = l;
             return true;
         }
+    // Every place of the box a pixel apart, nearest first.
+    constexpr float kReach = 60;
+    const BandLabel base = band_label_point(x, y, ux, uy, n);
+    const float w = base.box.x1 - base.box.x0, h = base.box.y1 - base.box.y0;
+    const auto px = static_cast<float>(x), py = static_cast<float>(y);
+    std::vector<std::pair<float, nimbo::PixelPoint>> places;
+    for (float y0 = py - kReach - h; y0 <= py + kReach; y0 += 1)
+        for (float x0 = px - kReach - w; x0 <= px + kReach; x0 += 1) {
+            const float dx = std::max({x0 - px, 0.0f, px - x0 - w});
+            const float dy = std::max({y0 - py, 0.0f, py - y0 - h});
+            const float d = std::hypot(dx, dy);
+            if (d <= kReach) places.push_back({d, {x0, y0}});
+        }
+    std::stable_sort(places.begin(), places.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [d, corner] : places) {
+        const float dx = corner.x - base.box.x0, dy = corner.y - base.box.y0;
+        BandLabel l{base.x + dx, base.y + dy, {corner.x, corner.y, corner.x + w, corner.y + h}};
+        if (!clear_band_label(l)) continue;
+        out = l;
+        return true;
+    }
     return false;
 }
 
@@ -518,9 +544,9 @@ void TRACE_HODO(std::span<const float> Z, std::span<const float> DIR, std::span<
         clipped_piece(trace, frame, xa, ya, xb, yb, at_last);
     };
     // A band's label beside the trace's point (x, y) where the band begins,
-    // across the wind; it moved the pen.
+    // across the wind; it moved the pen. False where it found no room.
     const auto label = [&](float x, float y, float direction, int32_t b) {
-        if (!frame.holds(x, y)) return;
+        if (!frame.holds(x, y)) return false;
         const int32_t rgb = nimbo::wind_band_rgb(b);
         nimbo::LYRCLR.hodograph_text_rgb = rgb;
         const float a = reduced(direction - 90) * 0.017453292f;
@@ -537,8 +563,11 @@ void TRACE_HODO(std::span<const float> Z, std::span<const float> DIR, std::span<
             IGrPenAttributes(1);
             ITXSY(3, 0, -1, 0, 0, 0, l.x, l.y, text, static_cast<int32_t>(text.size()), status);
             IGrPenAttributes(3);
+            at_last = false;
+            return true;
         }
         at_last = false;
+        return false;
     };
     // Each band's label stands where the trace reaches its height, and the
     // trace takes the band's colour from there: between two levels across
@@ -561,19 +590,15 @@ void TRACE_HODO(std::span<const float> Z, std::span<const float> DIR, std::span<
         }
         const bool heights = last && !is_snd_missing(Z[j]) && !is_snd_missing(last_z) &&
                              Z[j] > last_z && b > band && band >= 0;
+        // The start of the piece drawn in the point's band.
+        float xa = last ? last->x : p.x, ya = last ? last->y : p.y;
         if (heights) {
             // Up through the bottoms of the bands between.
-            float xa = last->x, ya = last->y;
             for (int32_t k = band; k < b; ++k) {
                 const float t = (kBottoms[static_cast<std::size_t>(k)] - last_z) / (Z[j] - last_z);
                 const float xq = last->x + t * (p.x - last->x), yq = last->y + t * (p.y - last->y);
                 piece(xa, ya, xq, yq, k);
-                if (frame.holds(xq, yq)) {
-                    label(xq, yq, t < 0.5f ? last_dir : DIR[j], k + 1);
-                    label_due = false;
-                } else {
-                    label_due = true;
-                }
+                label_due = !label(xq, yq, t < 0.5f ? last_dir : DIR[j], k + 1);
                 xa = xq, ya = yq;
             }
             piece(xa, ya, p.x, p.y, b);
@@ -583,9 +608,14 @@ void TRACE_HODO(std::span<const float> Z, std::span<const float> DIR, std::span<
             trace.move(p.x, p.y);
             at_last = true;
         }
-        if (label_due && frame.holds(p.x, p.y)) {
-            label(p.x, p.y, DIR[j], b);
-            label_due = false;
+        // A band whose colour begins outside the frame has its label where
+        // its piece comes into the frame; one with no room where its colour
+        // begins stands by the first level after it that has some.
+        if (label_due) {
+            float x1 = xa, y1 = ya, x2 = p.x, y2 = p.y;
+            if (last && !frame.holds(xa, ya) && clip_to(frame, x1, y1, x2, y2))
+                label_due = !label(x1, y1, DIR[j], b);
+            if (label_due && frame.holds(p.x, p.y)) label_due = !label(p.x, p.y, DIR[j], b);
         }
         band = b;
         last = &p;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <vector>
 
 #include "core/grid/missing.h"
 #include "kit/surface.h"
@@ -66,26 +67,15 @@ void PLOT_SKEWTTEMP(std::span<const float> P, std::span<const float> T, std::spa
         if (!nimbo::sounding_shown(style.colour)) continue;
         nimbo::use_sounding_colour(style.colour);
         if (style.line_type >= 0) IGrLineType(style.line_type);
-        bool marked = false;
-        float last_x = 0, last_y = 0;
+        // Through the levels that have the curve's values, inside the frame.
+        std::vector<nimbo::PixelPoint> points;
         for (std::size_t i = 0; i < levels; ++i) {
             float value = 0;
             if (nimbo::is_snd_missing(P[i]) || !curve_value(style.curve, P[i], T[i], Td[i], value))
                 continue;
-            const float ix = TEMP_TO_PIX(value, P[i]), iy = PRES_TO_PIX(P[i]);
-            float x = 0, y = 0;
-            if (!nimbo::diagram_world(ix, iy, x, y)) continue;
-            if (marked) {
-                IGrMoveTo(last_x, last_y);
-                IGrLineTo(x, y);
-                nimbo::keep_world_line(last_x, last_y, x, y);
-            } else {
-                IGrMoveTo(x, y);
-                marked = true;
-            }
-            last_x = x;
-            last_y = y;
+            points.push_back({TEMP_TO_PIX(value, P[i]), PRES_TO_PIX(P[i])});
         }
+        nimbo::draw_framed(points, nimbo::diagram_frame());
     }
     nimbo::trace("PLOT_SkewtTemp ENDING ");
 }

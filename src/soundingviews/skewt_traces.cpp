@@ -2,19 +2,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "core/grid/missing.h"
 #include "kit/surface.h"
 #include "sounding/analysis/sndprof.h"
-#include "sounding/library/condensation.h"
 #include "sounding/library/saturated.h"
-#include "sounding/library/wobus.h"
 #include "soundingviews/diagram_pen.h"
+#include "soundingviews/parcel_path.h"
 #include "soundingviews/skewt_geometry.h"
 #include "soundingviews/sounding_colours.h"
 #include "soundingviews/wind_column.h"
 
-void PLOT_SKEWTPARCEL(std::span<const float>, std::span<const float>, std::span<const float>,
+void PLOT_SKEWTPARCEL(std::span<const float> P, std::span<const float> T, std::span<const float>,
                       float P0, float& T0, float Td0) {
     using nimbo::SoundingColour;
     if (!nimbo::sounding_shown(SoundingColour::most_unstable_parcel)) {
@@ -26,21 +26,13 @@ void PLOT_SKEWTPARCEL(std::span<const float>, std::span<const float>, std::span<
     if (T0 > 120) T0 -= 273.16f;
     if (!nimbo::is_snd_missing(P0) && P0 > 0 && !nimbo::is_snd_missing(T0) &&
         !nimbo::is_snd_missing(Td0)) {
-        nimbo::DiagramPath path;
-        path.move(TEMP_TO_PIX(T0, P0), PRES_TO_PIX(P0));
-        // The parcel of the analysis: dry to its condensation level, then
-        // the saturated adiabat its energies follow.
-        float pL = 0, tL = 0;
-        nimbo::thermo::depression_lcl(P0, T0, Td0, pL, tL);
-        path.line(TEMP_TO_PIX(tL, pL), PRES_TO_PIX(pL));
-        if (pL > 0 && std::isfinite(tL)) {
-            const int32_t m = static_cast<int32_t>(std::clamp((pL - 100) / 50, -1.0f, 100.0f));
-            for (int32_t j = 1; j <= m; ++j) {
-                const float p = pL - 50.0f * static_cast<float>(j);
-                path.line(TEMP_TO_PIX(nimbo::thermo::wobus_lift(pL, tL, p), p), PRES_TO_PIX(p));
-            }
-            path.line(TEMP_TO_PIX(nimbo::thermo::wobus_lift(pL, tL, 100), 100), PRES_TO_PIX(100));
-        }
+        // The parcel of the analysis up to where the profile's temperatures
+        // end (100 hPa at most, the diagram's top), inside the frame.
+        std::vector<nimbo::PixelPoint> path;
+        for (const nimbo::ParcelPoint& q :
+             nimbo::parcel_path(P0, T0, Td0, nimbo::parcel_end(P, T, 100)))
+            path.push_back({TEMP_TO_PIX(q.t, q.p), PRES_TO_PIX(q.p)});
+        nimbo::draw_framed(path, nimbo::diagram_frame());
     }
     IGrLineType(0);
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <utility>
+#include <vector>
 
 #include "graphics/records.h"
 #include "kit/surface.h"
@@ -81,6 +82,23 @@ int32_t tephigram_polyline(std::span<float> X, std::span<float> Y, int32_t n) {
     for (std::size_t i = 1; i < kept; ++i)
         keep_world_line(X[i - 1], Y[i - 1], X[i], Y[i]);
     return static_cast<int32_t>(kept);
+}
+
+void framed_tephigram_polyline(std::span<const float> X, std::span<const float> Y) {
+    std::vector<PixelPoint> pixels;
+    for (std::size_t i = 0; i < std::min(X.size(), Y.size()); ++i) {
+        int32_t ix = 0, iy = 0;
+        if (XYCM2PIX(X[i], Y[i], ix, iy))
+            pixels.push_back({static_cast<float>(ix), static_cast<float>(iy)});
+    }
+    framed_runs(pixels, diagram_frame(), [](std::span<const PixelPoint> run) {
+        std::vector<float> x(run.size()), y(run.size());
+        for (std::size_t k = 0; k < run.size(); ++k)
+            IGrUnitsFromPixels(run[k].x, run[k].y, x[k], y[k]);
+        IGrPolyLine(x, y, static_cast<int32_t>(run.size()));
+        for (std::size_t k = 1; k < run.size(); ++k)
+            keep_world_line(x[k - 1], y[k - 1], x[k], y[k]);
+    });
 }
 
 bool tephigram_edge_row(float pressure, int32_t& row) {

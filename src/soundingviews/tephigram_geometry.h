@@ -30,6 +30,11 @@ bool tephigram_world(float x, float y, float& wx, float& wy);
 // them into world units in place; positions that cannot be placed are left
 // out. Gives the number of points drawn.
 int32_t tephigram_polyline(std::span<float> X, std::span<float> Y, int32_t n);
+// Draws the polyline through the plot positions (X, Y) as far as it lies
+// in the diagram's box (SKWBLK): each part inside it one polyline, cut
+// where the line crosses the box's edge; positions that cannot be placed
+// are left out.
+void framed_tephigram_polyline(std::span<const float> X, std::span<const float> Y);
 // The pixel row (upward) where the isobar of `pressure` crosses the plot
 // column of 318.16 K at 1000 hPa, the right end of the range: the rows of
 // the wind column and the level marks. False where it has none.

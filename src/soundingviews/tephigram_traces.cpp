@@ -7,13 +7,12 @@
 #include "kit/surface.h"
 #include "kit/trace.h"
 #include "sounding/analysis/sndprof.h"
-#include "sounding/library/condensation.h"
 #include "sounding/library/saturated.h"
 #include "sounding/library/units.h"
 #include "sounding/library/virtual.h"
 #include "sounding/library/wetbulb.h"
-#include "sounding/library/wobus.h"
 #include "soundingviews/diagram_pen.h"
+#include "soundingviews/parcel_path.h"
 #include "soundingviews/records.h"
 #include "soundingviews/sounding_colours.h"
 #include "soundingviews/tephigram_geometry.h"
@@ -33,7 +32,8 @@ bool valid_pressure(float p) {
     return std::isfinite(p) && p > 0;
 }
 
-// A trace: points (T in kelvin, p) in order.
+// A trace: points (T in kelvin, p) in order, drawn as far as they lie in
+// the diagram's box.
 struct Trace {
     std::vector<float> x, y;
     void add(float T, float p) {
@@ -43,30 +43,8 @@ struct Trace {
     void draw(SoundingColour colour, int32_t line_type) {
         nimbo::use_sounding_colour(colour);
         IGrLineType(line_type);
-        nimbo::tephigram_polyline(x, y, static_cast<int32_t>(x.size()));
+        nimbo::framed_tephigram_polyline(x, y);
     }
-};
-
-// A path drawn point by point (T in kelvin, p).
-class TephigramPath {
-  public:
-    void to(float T, float p) {
-        float wx = 0, wy = 0;
-        if (!nimbo::tephigram_world(XTEPH(T, p), YTEPH(T, p), wx, wy)) return;
-        if (placed_) {
-            IGrLineTo(wx, wy);
-            nimbo::keep_world_line(x_, y_, wx, wy);
-        } else {
-            IGrMoveTo(wx, wy);
-        }
-        placed_ = true;
-        x_ = wx;
-        y_ = wy;
-    }
-
-  private:
-    bool placed_ = false;
-    float x_ = 0, y_ = 0;
 };
 
 } // namespace
@@ -98,7 +76,8 @@ void PLOT_TEPHITEMP(std::span<const float> P, std::span<const float> T, std::spa
         wet_bulb.draw(SoundingColour::wet_bulb_plot, 1);
 }
 
-void PLOT_TEPHIPARCEL(float P0, float& T0, float Td0) {
+void PLOT_TEPHIPARCEL(std::span<const float> P, std::span<const float> T, float P0, float& T0,
+                      float Td0) {
     if (!nimbo::sounding_shown(SoundingColour::most_unstable_parcel)) {
         IGrLineType(0);
         return;
@@ -108,23 +87,16 @@ void PLOT_TEPHIPARCEL(float P0, float& T0, float Td0) {
     if (T0 > 120) T0 -= kKelvin;
     if (valid_pressure(P0) && std::isfinite(T0) && T0 != nimbo::kSndMissing && std::isfinite(Td0) &&
         Td0 != nimbo::kSndMissing) {
-        TephigramPath path;
-        path.to(T0 + kKelvin, P0);
-        // The parcel of the analysis: dry to its condensation level, then
-        // the saturated adiabat its energies follow.
-        float pL = 0, tL = 0;
-        nimbo::thermo::depression_lcl(P0, T0, Td0, pL, tL);
-        path.to(tL + kKelvin, pL);
-        if (pL > 0 && std::isfinite(tL)) {
-            // The diagram ends at 200 hPa: the steps stop there.
-            const int32_t m = static_cast<int32_t>(std::clamp((pL - 100) / 50, -1.0f, 100.0f));
-            for (int32_t j = 1; j <= m; ++j) {
-                const float p = pL - 50.0f * static_cast<float>(j);
-                if (!(p > 200)) break;
-                path.to(nimbo::thermo::wobus_lift(pL, tL, p) + kKelvin, p);
-            }
-            path.to(nimbo::thermo::wobus_lift(pL, tL, 200) + kKelvin, 200);
+        // The parcel of the analysis up to where the profile's temperatures
+        // end or the diagram does (200 hPa), inside the frame.
+        std::vector<nimbo::PixelPoint> path;
+        for (const nimbo::ParcelPoint& q :
+             nimbo::parcel_path(P0, T0, Td0, nimbo::parcel_end(P, T, 200))) {
+            int32_t ix = 0, iy = 0;
+            if (XYCM2PIX(XTEPH(q.t + kKelvin, q.p), YTEPH(q.t + kKelvin, q.p), ix, iy))
+                path.push_back({static_cast<float>(ix), static_cast<float>(iy)});
         }
+        nimbo::draw_framed(path, nimbo::diagram_frame());
     }
     IGrLineType(0);
 }

@@ -89,7 +89,7 @@ void TEPHIGRAM(int32_t& nx, int32_t& ny, C555& line, Status& status) {
         const KeptSegments kept;
         PLOT_TEPHITEMP(s.pres, s.temp, s.dwpt, s.n);
         float t0 = a.convect[kRTlpl];
-        PLOT_TEPHIPARCEL(a.convect[kRPlpl], t0, a.convect[kRDlpl]);
+        PLOT_TEPHIPARCEL(s.pres, s.temp, a.convect[kRPlpl], t0, a.convect[kRDlpl]);
         traces = kept.segments();
     }
     const std::array<float, 6> thk = thicknesses(mandatory_heights(s));

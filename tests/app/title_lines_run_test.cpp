@@ -72,7 +72,10 @@ TEST_F(TitleLinesRun, DefaultLinesOfAPlanView) {
 // converters' table gives it), and that of the barbs where a pair is drawn
 // as barbs (grid winds are m/s, not knots): the vertical motion in the unit
 // of its way (a stored omega scaled to hPa/s, taken for "VVEL" as the file
-// holds it, in Pa/s), an advection per second, on sections as well.
+// holds it, in Pa/s), an advection per second, on sections as well; a
+// field scaled by a number keeps its own unit (the number names none: the
+// table's scale of the pressure is 0.01 too), the power of ten its labels
+// leave out after it, none where the lines are drawn at whole numbers.
 TEST_F(TitleLinesRun, UnitOfTheFieldAndOfTheBarbs) {
     struct Case {
         const char* line;
@@ -95,6 +98,9 @@ TEST_F(TitleLinesRun, UnitOfTheFieldAndOfTheBarbs) {
         {"FNSP 850", " SMPA:LVL= 850:UNIT=1E-16 K/M2/S "},
         {"XRH.", " SMPA:Lat/Lon 45N/120W=> 35N/ 75W:UNIT=% "},
         {"TTH.", " SMPA:Lat/Lon 40N/100W=>  0/ 24:UNIT=K "},
+        {"SMLC 0.01 TEMP 850 CINT 0.05", " SMPA:LVL= 850:UNIT=C x1E-2 :FHR="},
+        {"SMLC 0.1 TEMP 850 CINT 0.5", " SMPA:LVL= 850:UNIT=C x1E-1 :FHR="},
+        {"TEMP 850 CINT 2.5", " SMPA:LVL= 850:UNIT=C :FHR="},
     };
     folder_.write("MACROS/XRH.CMD", "EMAC\r\nXSCT 45 120 35 75\r\nRELH\r\n");
     folder_.write("MACROS/TTH.CMD", "EMAC\r\nTSCT 40 100\r\nTHTA\r\n");
@@ -103,6 +109,20 @@ TEST_F(TitleLinesRun, UnitOfTheFieldAndOfTheBarbs) {
         const auto log = log_lines({"SAMPLE.PGD", c.line});
         EXPECT_FALSE(line_from(log, c.head).empty()) << line_from(log, " SMPA:");
     }
+}
+
+// A trajectory's map is titled as every map is: the model and its level,
+// the hours and the file, then the valid time and the line; the third line
+// has no statistics, of no field.
+TEST_F(TitleLinesRun, TrajectoryTitledAsEveryMap) {
+    const auto log = log_lines({"SAMPLE.PGD", "TRAJ LAT40.00N LON110.00W"});
+    EXPECT_FALSE(line_from(log, " SMPA:LVL= 500 :FHR=  12:FHRS=   0/  24::FIL1=SAMPLE.PGD").empty())
+        << line_from(log, " SMPA:");
+    EXPECT_FALSE(line_from(log, " 2026/12/12/ 0 VT 12 UTC SAT 12 DEC 2026--TRAJ LAT40.00N "
+                                "LON110.00W")
+                     .empty())
+        << line_from(log, " 2026/");
+    EXPECT_TRUE(line_from(log, " V:NMB").find("N/X/MN/SD") == std::string::npos);
 }
 
 // The second line gives the valid time after the run's date; "LTM1" writes

@@ -38,8 +38,9 @@ TEST_F(TrajectoryRun, ReachesTheTrajectoryAndFollowsTheHours) {
 }
 
 // The kept picture against the map alone (an off-grid start draws
-// nothing), below the prompt line (its text font is the panel's after the
-// trajectory): every changed pixel is the trajectory's one colour, or the
+// nothing), below the prompt line and the title lines (its text font is
+// the panel's after the trajectory; each title repeats its own line): every
+// changed pixel is the trajectory's one colour, or the
 // white its labels' boxes are cleared to; the filled start marker, and from
 // it a path running unbroken to the east-north-east in the sample's
 // south-westerly flow at 500 hPa.
@@ -50,7 +51,7 @@ TEST_F(TrajectoryRun, PictureHoldsThePathFromItsMarker) {
     ASSERT_FALSE(path.isNull());
     ASSERT_EQ(path.size(), map.size());
     const int w = path.width(), h = path.height();
-    constexpr int kPromptRows = 40;
+    constexpr int kPromptRows = 85;
     const QRgb white = qRgb(255, 255, 255);
     const auto drawn = [&](int x, int y) {
         return x >= 0 && y >= kPromptRows && x < w && y < h &&

@@ -71,25 +71,32 @@ class GfsChartLabelsSized : public StartedGfsRun,
 
 // Over areas of the run, the labels stand whole inside the map, nothing
 // but the background within two pixels of their text: no degree label, no
-// outline, no other line.
+// outline, no other line; heights alone, and thickness over sea-level
+// pressure, whose labels keep clear of the isobars and coastlines on the
+// whole globe as on a regional grid.
 TEST_P(GfsChartLabelsSized, LabelsWholeAndClearAtTheMapsEdges) {
-    for (const char* area : {"AREA 40 95 30", "AREA 40 100 25", "AREA 45 90 20", "AREA 0 0 0"}) {
-        SCOPED_TRACE(area);
-        ASSERT_EQ(nimbo::testing::command_line(area), kNoFailure);
-        ASSERT_EQ(nimbo::testing::command_line("HGHT 500"), kNoFailure);
-        const QImage picture = window_image(kMainWindow);
-        for (const std::string& s :
-             nimbo::testing::crowded_labels(picture, LABEL_BOARD, CLRSTA.background_rgb))
-            ADD_FAILURE() << s;
-        const PixelBox map = map_area();
-        for (const BoardBox& b : LABEL_BOARD.boxes()) {
-            if (b.line < 0) continue;
-            EXPECT_GE(b.box.x0, map.x0) << b.box.y0;
-            EXPECT_LE(b.box.x1, std::min(map.x1, static_cast<float>(picture.width()))) << b.box.y0;
-            EXPECT_GE(b.box.y0, map.y0) << b.box.x0;
-            EXPECT_LE(b.box.y1, map.y1) << b.box.x0;
+    for (const char* area :
+         {"", "AREA 40 95 30", "AREA 40 100 25", "AREA 45 90 20", "AREA 50 10 25", "AREA 0 0 0"})
+        for (const char* line : {"HGHT 500", "PMSL MSL C004 & HGHT LDIF LAYR 1000 500 C060"}) {
+            SCOPED_TRACE(std::string(area) + " " + line);
+            if (*area) {
+                ASSERT_EQ(nimbo::testing::command_line(area), kNoFailure);
+            }
+            ASSERT_EQ(nimbo::testing::command_line(line), kNoFailure);
+            const QImage picture = window_image(kMainWindow);
+            for (const std::string& s :
+                 nimbo::testing::crowded_labels(picture, LABEL_BOARD, CLRSTA.background_rgb))
+                ADD_FAILURE() << s;
+            const PixelBox map = map_area();
+            for (const BoardBox& b : LABEL_BOARD.boxes()) {
+                if (b.line < 0) continue;
+                EXPECT_GE(b.box.x0, map.x0) << b.box.y0;
+                EXPECT_LE(b.box.x1, std::min(map.x1, static_cast<float>(picture.width())))
+                    << b.box.y0;
+                EXPECT_GE(b.box.y0, map.y0) << b.box.x0;
+                EXPECT_LE(b.box.y1, map.y1) << b.box.x0;
+            }
         }
-    }
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowSizes, GfsChartLabelsSized,

@@ -179,6 +179,43 @@ TEST_F(ContourLevels, FractionalStepsLabelEveryLineApart) {
     }
 }
 
+// A temperature field crossing zero (-25.3 to 21.7 C), scaled by a tenth
+// and a hundredth, contoured at fractional and whole intervals, with the
+// most lines as they stand and as CNUM 200 raises them: every label, times
+// the power of ten the title names, is its line's value, below zero as
+// above it (rounded, never a unit short); a fractional interval that gives
+// way to a whole one labels in whole numbers.
+TEST_F(ContourLevels, EveryLabelReadsItsLinesValue) {
+    for (const int32_t most : {50, 200})
+        for (const double scale : {1.0, 0.1, 0.01})
+            for (const float asked : {0.05f, 0.25f, 0.5f, 2.0f, 2.5f, 5.0f}) {
+                WINBLK.NMAX = most;
+                const auto interval = static_cast<float>(asked * scale);
+                SCOPED_TRACE(::testing::Message()
+                             << "scale " << scale << " interval " << interval << " most " << most);
+                float q = interval;
+                const ContourPlan p = plan_contour_levels(static_cast<float>(-25.3 * scale),
+                                                          static_cast<float>(21.7 * scale), q, 1);
+                ASSERT_TRUE(p.ok);
+                const std::vector<ContourLevel> levels = contour_levels(p);
+                ASSERT_GE(levels.size(), 3u);
+                const int32_t power = left_out_power(levels);
+                const double drawn = p.R < 10 ? p.interval : p.X;
+                bool below_zero = false;
+                for (const ContourLevel& lv : levels) {
+                    below_zero = below_zero || lv.V < 0;
+                    EXPECT_NEAR(lv.shown * std::pow(10.0, power), lv.V, 0.01 * drawn)
+                        << "the line at " << lv.V << " reads " << lv.shown;
+                }
+                EXPECT_TRUE(below_zero);
+                // Lines drawn every whole unit read in whole numbers.
+                if (drawn == std::round(drawn)) {
+                    EXPECT_EQ(power, 0) << "drawn every " << drawn;
+                }
+                WINBLK.interval_drawn_instead = 0;
+            }
+}
+
 TEST_F(ContourLevels, LimitsSingleContourAndLabelScaling) {
     float q = 10;
     PNLBLK.contour_low = 35;

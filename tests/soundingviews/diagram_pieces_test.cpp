@@ -195,9 +195,8 @@ TEST_F(DiagramPieces, TemperatureCurvesColoursTypesAndBridgedLevels) {
     EXPECT_EQ(rows(curves[1]), (std::vector<int32_t>{row(850), row(500)}));
     EXPECT_EQ(rows(curves[2]), (std::vector<int32_t>{row(850), row(700), row(500)}));
     EXPECT_EQ(rows(curves[3]), (std::vector<int32_t>{row(850), row(500)}));
-    // A move to the first point, then one to the previous point before
-    // each segment.
-    EXPECT_EQ(curves[0].moves, 5);
+    // One move to the first point, the segments on from there.
+    EXPECT_EQ(curves[0].moves, 1);
     // The values drawn at 500 hPa.
     float t = -10, td = -20;
     EXPECT_EQ(curves[0].ends[1][0], TEMP_TO_PIX(-10, 500));

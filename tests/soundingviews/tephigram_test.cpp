@@ -201,7 +201,7 @@ TEST_F(Tephigram, ParcelEndsAt200) {
     DRAW_TEPHI();
     float T0 = 293.16f;
     nimbo::Recorder rec;
-    PLOT_TEPHIPARCEL(1000, T0, 15);
+    PLOT_TEPHIPARCEL({}, {}, 1000, T0, 15);
     EXPECT_FLOAT_EQ(T0, 20);
     // The analysis' parcel: from its own temperature dry to its
     // condensation level, then the Wobus adiabat.

@@ -10,12 +10,14 @@
 
 #include "command/processor.h"
 #include "core/grid/gridstack.h"
+#include "core/state/run_flags.h"
 #include "graphics/colours.h"
 #include "gridfile/records.h"
 #include "kit/surface.h"
 #include "setup/user_files.h"
 #include "shell/entry.h"
 #include "shell/settings.h"
+#include "support/fixtures.h"
 
 namespace nimbo::testing {
 
@@ -44,5 +46,17 @@ inline Status command_line(const char* text, bool as_shell = false) {
     VELMORAN32(GRDSTK, nx, ny, line, status);
     return status;
 }
+
+// The program started on the sample in a main window of 1300 x 800, run
+// unattended, the sample open as the shell opens it; shut down after.
+class StartedOnSample : public NimboTest {
+  protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(start_on_sample(folder_.path()));
+        AUTFLG = true;
+        ASSERT_EQ(command_line("OPEN SAMPLE.PGD", true), kNoFailure);
+    }
+    void TearDown() override { shut_down(); }
+};
 
 } // namespace nimbo::testing
