@@ -23,6 +23,7 @@ struct Grib2Field {
     long date = 0, time = 0;             // as ecCodes' dataDate (yyyymmdd) and dataTime (hhmm)
     long step = 0;                       // the forecast hour
     long member = -1;                    // the ensemble member, -1 for none
+    long label = -1;                     // its perturbation number, -1 for none
     long bits = 0, E = 0, D = 0;         // the packing: bits a value, scale factors
     double reference = 0;                // its reference value as ecCodes reads it
     std::size_t points = 0;              // of the grid, one value each
