@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "kit/own_files.h"
 #include "kit/paths.h"
 #include "kit/record_resets.h"
 
@@ -11,8 +12,8 @@ namespace {
 
 // CMDS.OUT of the program folder, opened as the first line is logged;
 // closed by a reset, so the next session opens its own folder's.
-std::ofstream& command_log() {
-    static std::ofstream out;
+nimbo::OwnFile& command_log() {
+    static nimbo::OwnFile out;
     return out;
 }
 NIMBO_RECORD_RESET(command_log, close_command_log());
@@ -20,7 +21,7 @@ NIMBO_RECORD_RESET(command_log, close_command_log());
 } // namespace
 
 void nimbo::write_command_log(const WordList& l) {
-    std::ofstream& out = command_log();
+    nimbo::OwnFile& out = command_log();
     if (!out.is_open()) open_command_log();
     out << word_list_image(l.words, l.delims).view() << '\n';
     out.flush(); // readable while the run goes on
@@ -31,7 +32,7 @@ void nimbo::close_command_log() {
 }
 
 void nimbo::open_command_log() {
-    std::ofstream& out = command_log();
+    nimbo::OwnFile& out = command_log();
     if (out.is_open()) out.close();
     out.open(resolve("CMDS.OUT"), std::ios::trunc);
 }

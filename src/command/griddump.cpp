@@ -17,6 +17,7 @@
 #include "core/grid/missing.h"
 #include "core/io/binio.h"
 #include "gridfile/records.h"
+#include "kit/own_files.h"
 #include "kit/paths.h"
 #include "kit/record_resets.h"
 #include "kit/runlog.h"
@@ -45,7 +46,7 @@ namespace {
 // GRIDS.OUT of the current program folder: opened afresh by the first dump
 // of a run (or of a new program folder) and kept open.
 struct GridDump {
-    std::ofstream out;
+    nimbo::OwnFile out;
     std::filesystem::path path;
     bool opened = false;
     std::int64_t line_mark = -1; // its size as the current line started; -1: not open then
@@ -188,7 +189,7 @@ void take_back_line_dumps() {
     }
     if (!dump.out || static_cast<std::int64_t>(dump.out.tellp()) == dump.line_mark) return;
     dump.out.flush();
-    std::filesystem::resize_file(path, static_cast<std::uintmax_t>(dump.line_mark), ec);
+    cut_own_file(path, static_cast<std::uintmax_t>(dump.line_mark));
     dump.out.seekp(dump.line_mark);
 }
 } // namespace nimbo

@@ -7,6 +7,7 @@
 
 #include "command/words.h"
 #include "core/console/textrows.h"
+#include "kit/own_files.h"
 #include "kit/paths.h"
 #include "kit/trace.h"
 
@@ -28,7 +29,7 @@ std::vector<Record> read_records(const char* name) {
 }
 
 void write_records(const char* name, const std::vector<Record>& records) {
-    std::ofstream out(resolve(name), std::ios::trunc);
+    nimbo::OwnFile out(resolve(name), std::ios::trunc);
     for (const Record& r : records)
         out << r.view() << '\n';
 }

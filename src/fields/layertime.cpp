@@ -13,6 +13,7 @@
 #include "core/state/request.h"
 #include "gridfile/records.h"
 #include "gridfile/stepping.h"
+#include "kit/own_files.h"
 #include "kit/paths.h"
 
 namespace nimbo {
@@ -90,9 +91,9 @@ void combine_hours(const SpcBlk& req, float* first, const float* second, int32_t
 namespace {
 
 // The label file while reads are kept.
-std::ofstream& kept_labels() {
+nimbo::OwnFile& kept_labels() {
     // Closed as the scope that keeps it ends: needs no reset.
-    static std::ofstream kept;
+    static nimbo::OwnFile kept;
     return kept;
 }
 
@@ -114,7 +115,7 @@ void write_field_label(bool previous_fetch_was_pres) {
     if (reads_kept()) {
         // Kept open for the scope, its records written out as it ends (or
         // as the records are read, by FieldLabelsKept).
-        std::ofstream& kept = kept_labels();
+        nimbo::OwnFile& kept = kept_labels();
         if (!kept.is_open()) {
             kept.clear();
             kept.open(resolve("NIMBL1.TMP"), std::ios::app);
@@ -123,7 +124,7 @@ void write_field_label(bool previous_fetch_was_pres) {
         kept << record << '\n';
         return;
     }
-    std::ofstream out(resolve("NIMBL1.TMP"), std::ios::app);
+    nimbo::OwnFile out(resolve("NIMBL1.TMP"), std::ios::app);
     out << record << '\n';
 }
 
@@ -136,7 +137,7 @@ FieldLabelsKept::FieldLabelsKept()
 
 FieldLabelsKept::~FieldLabelsKept() {
     if (kept_labels().is_open()) kept_labels().flush();
-    std::ofstream(resolve("NIMBL1.TMP"), std::ios::binary | std::ios::trunc) << records_;
+    nimbo::OwnFile(resolve("NIMBL1.TMP"), std::ios::binary | std::ios::trunc) << records_;
     CNTBLK.FLDRSW = written_;
     CNTBLK.STGRSW = last_word_;
     CNTBLK.FLDREC = last_record_;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/io/binio.h"
+#include "kit/own_files.h"
 
 namespace nimbo {
 namespace {
@@ -14,7 +15,7 @@ constexpr uint32_t kMaxRecord = 1u << 24;
 
 bool FramedWriter::open(const std::filesystem::path& path, bool append) {
     close();
-    file_ = std::fopen(path.c_str(), append ? "ab" : "wb");
+    file_ = open_own_stream(path, append ? OwnWrite::Append : OwnWrite::Replace);
     if (!file_) return false;
     path_ = path;
     buffer_.clear();

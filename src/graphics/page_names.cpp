@@ -9,6 +9,7 @@
 
 #include "core/console/textrows.h"
 #include "graphics/page_file.h"
+#include "kit/own_files.h"
 #include "kit/paths.h"
 #include "kit/runlog.h"
 
@@ -42,7 +43,7 @@ bool page_exists(std::string_view name) {
 bool write_placeholder(std::string_view file, std::string_view line) {
     std::error_code ec;
     fs::create_directories(resolve(kFolder), ec);
-    std::ofstream out(resolve(std::string(kFolder) + std::string(file)));
+    nimbo::OwnFile out(resolve(std::string(kFolder) + std::string(file)));
     out << line << '\n';
     return static_cast<bool>(out);
 }

@@ -9,6 +9,7 @@
 #include "graphics/page_names.h"
 #include "graphics/pages.h"
 #include "graphics/records.h"
+#include "kit/own_files.h"
 #include "kit/paths.h"
 #include "kit/record_resets.h"
 #include "kit/runlog.h"
@@ -46,9 +47,9 @@ int32_t reopen_after(const C4& name, int32_t keep) {
     }
     const long end = r.tell();
     r.close();
-    std::error_code ec;
-    std::filesystem::resize_file(path, static_cast<std::uintmax_t>(end), ec);
-    if (ec || !page_file().open(path, true)) return -1;
+    if (end < 0 || !cut_own_file(path, static_cast<std::uintmax_t>(end)) ||
+        !page_file().open(path, true))
+        return -1;
     PAGUNT = 1;
     PAGOPT.current = name;
     return count;

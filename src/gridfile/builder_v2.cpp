@@ -20,6 +20,7 @@
 #include "gridfile/records.h"
 #include "gridfile/workdir.h"
 #include "kit/messagebox.h"
+#include "kit/own_files.h"
 #include "kit/paths.h"
 #include "kit/runlog.h"
 #include "kit/trace.h"
@@ -123,7 +124,7 @@ nimbo::Status build(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t
 
     if (keeps_directory(start, file)) {
     } else {
-        std::ofstream ensprob;
+        nimbo::OwnFile ensprob;
         if (ensemble) ensprob = start_ensprob();
         NAVBLK.fixed_interval = 0;
 

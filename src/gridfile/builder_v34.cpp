@@ -18,6 +18,7 @@
 #include "gridfile/pgdfile_v3.h"
 #include "gridfile/records.h"
 #include "gridfile/workdir.h"
+#include "kit/own_files.h"
 #include "kit/paths.h"
 #include "kit/runlog.h"
 #include "kit/trace.h"
@@ -168,7 +169,7 @@ nimbo::Status build(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t
             return s;
     } else {
         FILBLK.data_open = true;
-        std::ofstream ensprob;
+        nimbo::OwnFile ensprob;
         if (ensemble) ensprob = start_ensprob();
         NAVBLK.fixed_interval = 0;
         NAVBLK.build_word = 1;

@@ -16,6 +16,7 @@
 #include "core/text/datetime.h"
 #include "gridfile/routes.h"
 #include "kit/messagebox.h"
+#include "kit/own_files.h"
 #include "kit/paths.h"
 #include "kit/runlog.h"
 
@@ -257,11 +258,11 @@ void show_error(const std::string& text) {
     WMessageBox(kButtonsOk, kIconStop, 1, text, "Error");
 }
 
-std::ofstream start_ensprob() {
+nimbo::OwnFile start_ensprob() {
     const std::filesystem::path p = resolve("ENSPROB.DSP");
     std::error_code ec;
     std::filesystem::remove(p, ec);
-    return std::ofstream(p, std::ios::trunc);
+    return nimbo::OwnFile(p, std::ios::trunc);
 }
 
 std::string ensprob_line(int16_t hour, const C8& param, const C4& level, int16_t kind, float lower,

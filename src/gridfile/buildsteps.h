@@ -20,6 +20,7 @@
 #include "gridfile/pgdfile.h"
 #include "gridfile/records.h"
 #include "gridfile/workdir.h"
+#include "kit/own_files.h"
 
 namespace nimbo {
 
@@ -171,7 +172,7 @@ std::string field_after_last_slot(std::span<const unsigned char> rec, int32_t nr
 }
 
 // ENSPROB.DSP started afresh, and one of its lines.
-std::ofstream start_ensprob();
+nimbo::OwnFile start_ensprob();
 std::string ensprob_line(int16_t hour, const C8& param, const C4& level, int16_t kind, float lower,
                          float upper);
 // The description's words on one log line.

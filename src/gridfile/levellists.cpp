@@ -18,6 +18,7 @@
 #include "gridfile/records.h"
 #include "gridfile/tables.h"
 #include "gridfile/workdir.h"
+#include "kit/own_files.h"
 #include "kit/paths.h"
 #include "kit/runlog.h"
 #include "kit/trace.h"
@@ -38,7 +39,7 @@ bool write_list(std::string_view name, const std::vector<C4>& records) {
     std::error_code ec;
     fs::remove(p, ec);
     ++lists_written;
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    nimbo::OwnFile out(p, std::ios::binary | std::ios::trunc);
     if (!out) return false;
     for (const C4& r : records)
         out.write(r.data(), 4);

@@ -23,6 +23,7 @@
 #include "gridfile/routes.h"
 #include "gridfile/workdir.h"
 #include "kit/dialogs.h"
+#include "kit/own_files.h"
 #include "kit/paths.h"
 #include "kit/record_resets.h"
 #include "kit/runlog.h"
@@ -102,7 +103,7 @@ std::vector<std::string> header_lines() {
 }
 
 // Five entries to a line.
-void write_entries(std::ofstream& out, const std::vector<Entry>& entries) {
+void write_entries(nimbo::OwnFile& out, const std::vector<Entry>& entries) {
     std::string line;
     for (std::size_t k = 0; k < entries.size(); ++k) {
         line += " " + entries[k].param.str() + " " + entries[k].level.str();
@@ -115,7 +116,7 @@ void write_entries(std::ofstream& out, const std::vector<Entry>& entries) {
 
 // The event lines of ENSPROB.DSP at the current hour, one per entry; false
 // when the file does not open. Returns the lines written in `written`.
-bool write_ensemble(std::ofstream& out, std::size_t entries, std::size_t& written) {
+bool write_ensemble(nimbo::OwnFile& out, std::size_t entries, std::size_t& written) {
     std::ifstream dsp(resolve("ENSPROB.DSP"));
     if (!dsp) return false;
     const std::string key = fmt_i(SPCBLK.IFHR, 4);
@@ -230,7 +231,7 @@ bool take_listing_in_rows() {
 void MGRDLST(nimbo::Status& status) {
     trace((ListLine("mgrdlst start ") << SPCBLK.IFHR << PCLBLK.display_hour).str());
     const fs::path temp = resolve("TEMP.DAT");
-    std::ofstream out(temp, std::ios::trunc);
+    nimbo::OwnFile out(temp, std::ios::trunc);
     if (!out) {
         status = kFileFailed;
         const std::string text = "TEMP MGRDLST " + fmt_i(2, 4, 4);

@@ -8,6 +8,7 @@
 #include "core/console/textrows.h"
 #include "core/format/fortran_format.h"
 #include "core/io/binio.h"
+#include "kit/own_files.h"
 #include "kit/paths.h"
 #include "kit/trace.h"
 
@@ -36,7 +37,7 @@ bool slots_exist(std::span<float> grids, int32_t nx, int32_t ny, int32_t first, 
 
 // One record: the grid of slot k transposed (j fastest), framed by its byte
 // count.
-void put_record(std::ofstream& out, std::span<const float> grids, int32_t nx, int32_t ny,
+void put_record(nimbo::OwnFile& out, std::span<const float> grids, int32_t nx, int32_t ny,
                 int32_t k) {
     const std::size_t np = points(nx, ny);
     const float* g = grids.data() + static_cast<std::size_t>(k - 1) * np;
@@ -85,7 +86,7 @@ void WRITESTORAGEFILE(std::span<float> grids, int32_t nx, int32_t ny, int16_t n,
     if (name.empty() || !slots_exist(grids, nx, ny, first, n)) {
         say("STORED GRID NOT WRITTEN - NO GRID OR BAD NUMBER");
     } else {
-        std::ofstream out(resolve(name), std::ios::binary | std::ios::trunc);
+        nimbo::OwnFile out(resolve(name), std::ios::binary | std::ios::trunc);
         for (int32_t k = first; out && k <= n; ++k)
             put_record(out, grids, nx, ny, k);
         out.close();

@@ -1,9 +1,11 @@
 #include "kit/image.h"
 
+#include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
 #include <QPdfWriter>
+#include <unistd.h>
 #include <filesystem>
 #include <string>
 
@@ -12,6 +14,7 @@
 #include "kit/kept_images.h"
 #include "kit/kit.h"
 #include "kit/os.h"
+#include "kit/own_files.h"
 #include "kit/png.h"
 #include "kit/record_resets.h"
 #include "kit/recorder.h"
@@ -33,10 +36,6 @@ std::string lower(std::string_view s) {
     for (char& c : out)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return out;
-}
-
-QString qpath(std::string_view name) {
-    return QString::fromStdString(os_path(name).string());
 }
 
 bool fail(std::string_view what, std::string_view name) {
@@ -141,7 +140,7 @@ void IGrSaveImage(std::string_view name, QImage* picture) {
     nimbo::forget_image_file(nimbo::os_path(name));
     const bool written = std::string_view(format) == "PNG"
                              ? nimbo::write_png(area, nimbo::os_path(name))
-                             : area.save(nimbo::qpath(name), format);
+                             : nimbo::save_image_file(area, nimbo::os_path(name), format);
     if (!written) nimbo::fail("CANNOT WRITE IMAGE", name);
 }
 
@@ -191,9 +190,13 @@ void IGrPrintImage(std::string_view name, std::string_view pdf) {
         return;
     }
     if (!pdf.empty()) {
-        QPdfWriter writer(nimbo::qpath(pdf));
+        QFile file;
+        const int fd = nimbo::open_own_file(nimbo::os_path(pdf), nimbo::OwnWrite::Replace);
+        if (fd >= 0 && !file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle))
+            ::close(fd);
+        QPdfWriter writer(&file);
         QPainter p;
-        if (!p.begin(&writer)) {
+        if (!file.isOpen() || !p.begin(&writer)) {
             nimbo::fail("CANNOT WRITE", pdf);
             return;
         }

@@ -1,10 +1,14 @@
 #include "kit/kept_images.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "kit/compact_picture.h"
+#include "kit/own_files.h"
 #include "kit/record_resets.h"
 #include "kit/runlog.h"
 
@@ -74,11 +78,18 @@ void forget_image_files() {
 }
 NIMBO_RECORD_RESET(kept_images, forget_image_files());
 
+bool save_image_file(const QImage& picture, const std::filesystem::path& file, const char* format) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    return buffer.open(QIODevice::WriteOnly) && picture.save(&buffer, format) &&
+           replace_own_file(file, std::string_view(bytes.constData(), bytes.size()));
+}
+
 bool write_kept_image_files() {
     bool ok = true;
     for (auto& [name, k] : kept()) {
         if (k.written) continue;
-        k.written = k.whole().save(QString::fromStdString(k.file.string()), k.format);
+        k.written = save_image_file(k.whole(), k.file, k.format);
         if (!k.written) {
             runlog::line("CANNOT WRITE IMAGE " + k.file.string());
             ok = false;

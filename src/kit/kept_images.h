@@ -28,6 +28,9 @@ const CompactPicture* kept_image_runs(const std::filesystem::path& file);
 void forget_image_file(const std::filesystem::path& file);
 // Drops every kept picture (a new run).
 void forget_image_files();
+// Writes a picture into `file` in the image format `format`, as the
+// program's own file (kit/own_files.h); false where it cannot.
+bool save_image_file(const QImage& picture, const std::filesystem::path& file, const char* format);
 // Writes every kept picture whose file is not up to date; they stay kept.
 // False when one could not be written (the run log says which).
 bool write_kept_image_files();

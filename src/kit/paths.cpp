@@ -1,5 +1,7 @@
 #include "kit/paths.h"
 
+#include "kit/own_files.h"
+
 #include <cstdlib>
 #include <string>
 #include <system_error>
@@ -83,8 +85,9 @@ void copy_missing(const fs::path& from, const fs::path& dir) {
         if (it->is_directory()) {
             fs::create_directories(target, ec);
         } else if (!fs::exists(target, ec)) {
+            // A link to nothing at the name is replaced, not written through.
             fs::create_directories(target.parent_path(), ec);
-            fs::copy_file(it->path(), target, ec);
+            copy_own_file(it->path(), target);
         }
     }
 }

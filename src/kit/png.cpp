@@ -7,6 +7,8 @@
 #include <vector>
 #include <zlib.h>
 
+#include "kit/own_files.h"
+
 namespace nimbo {
 namespace {
 
@@ -168,7 +170,7 @@ bool write_png(const QImage& picture, const std::filesystem::path& file) {
         const std::vector<unsigned char> entries = palette.entries();
         chunk(out, "PLTE", entries.data(), entries.size());
     }
-    std::FILE* f = std::fopen(file.c_str(), "wb");
+    std::FILE* f = open_own_stream(file, OwnWrite::Replace);
     if (!f) return false;
     // The packed rows go out from where they lie, between the IDAT chunk's
     // length and type and its CRC, not copied after the chunks before them.

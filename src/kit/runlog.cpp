@@ -1,4 +1,5 @@
 #include "kit/runlog.h"
+#include "kit/own_files.h"
 #include "kit/runlog_held.h"
 
 #include <csignal>
@@ -44,7 +45,7 @@ void write_all(int fd, const char* p, std::size_t n) {
 // calls a signal handler may make.
 void write_crash_report(const State& s, int sig) {
     if (s.crash_file.empty()) return;
-    const int fd = ::open(s.crash_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int fd = open_own_file(s.crash_file.c_str(), OwnWrite::Replace);
     if (fd < 0) return;
     static constexpr char head[] = "NIMBOSCAN CRASH: SIGNAL ";
     write_all(fd, head, sizeof head - 1);
@@ -86,7 +87,7 @@ void open(const std::filesystem::path& file) {
         flush();
         ::close(s.fd);
     }
-    s.fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    s.fd = open_own_file(file, OwnWrite::Replace);
     install_handlers();
     flush();
 }

@@ -9,6 +9,7 @@
 
 #include "core/format/fortran_format.h"
 #include "core/state/settings.h"
+#include "kit/own_files.h"
 #include "kit/paths.h"
 #include "kit/runlog.h"
 #include "kit/strings.h"
@@ -163,7 +164,7 @@ std::string read_custom_grid_file(std::string_view name, CustomGridFile& grid) {
 }
 
 bool write_custom_grid_file(const std::filesystem::path& path, const CustomGridFile& grid) {
-    std::ofstream out(path, std::ios::trunc);
+    nimbo::OwnFile out(path, std::ios::trunc);
     for (const int32_t w : grid.kgds)
         out << fmt_i(w, 10) << '\n';
     for (const int32_t w : {grid.lat, grid.lon, grid.size})

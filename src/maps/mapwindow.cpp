@@ -22,6 +22,7 @@
 #include "core/text/textconv.h"
 #include "graphics/pen.h"
 #include "gridfile/records.h"
+#include "kit/own_files.h"
 #include "kit/paths.h"
 #include "kit/runlog.h"
 #include "kit/strings.h"
@@ -155,7 +156,7 @@ Centre kept_centre() {
 // whole grid, not the extent of this one (which on another grid would be
 // an area the user never chose).
 void keep_centre(const MapCtr& c, bool whole) {
-    std::ofstream out(resolve(kKeptCentre), std::ios::trunc);
+    nimbo::OwnFile out(resolve(kKeptCentre), std::ios::trunc);
     // Free format with every digit a float holds, so that the kept centre
     // reads back as the very centre and the next run draws the same map.
     char line[96];
@@ -163,7 +164,7 @@ void keep_centre(const MapCtr& c, bool whole) {
                   static_cast<double>(c.FLON), whole ? 0.0 : static_cast<double>(c.BLOWUP));
     if (out) out << line << '\n';
     if (!out) runlog::line("STQCN1: UNABLE TO WRITE " + std::string(kKeptCentre));
-    std::ofstream(resolve(kKeptGrid), std::ios::trunc) << grid_signature() << '\n';
+    nimbo::OwnFile(resolve(kKeptGrid), std::ios::trunc) << grid_signature() << '\n';
 }
 
 enum class Reply { Accepted, KeptCentre, Unusable };

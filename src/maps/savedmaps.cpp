@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include "core/nav/records.h"
 #include "core/state/run_flags.h"
 #include "kit/messagebox.h"
+#include "kit/own_files.h"
 #include "kit/paths.h"
 #include "kit/record_resets.h"
 #include "kit/runlog.h"
@@ -133,7 +135,7 @@ void ADJMAP(C555& line, int32_t code) {
     const fs::path path = resolve("MACROS\\0000.CMD");
     std::error_code ec;
     fs::create_directories(path.parent_path(), ec);
-    std::ofstream out(path, std::ios::trunc);
+    nimbo::OwnFile out(path, std::ios::trunc);
     out << "LOOP\n"
         << "AREA  " << fmt_f(std::clamp(lat, -90.0f, 90.0f), 6, 2) << " " << fmt_f(lon, 7, 2) << " "
         << fmt_f(d, 6, 2) << "\n"
@@ -190,7 +192,7 @@ void SAVMAP(int32_t mode) {
     map.number = C3(saved_map_number(target));
     std::error_code ec;
     for (const auto& [from, to] : map_copies(map.number.str())) {
-        if (!ec) fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
+        if (!ec && !copy_own_file(from, to)) ec = std::error_code(errno, std::generic_category());
     }
     if (ec) {
         runlog::line("SAVMAP: UNABLE TO COPY THE MAP STROKE FILES: " + ec.message());

@@ -8,6 +8,7 @@
 
 #include "core/format/fortran_format.h"
 #include "core/io/binio.h"
+#include "kit/own_files.h"
 #include "kit/paths.h"
 #include "kit/record_resets.h"
 #include "planview/label_files.h"
@@ -22,7 +23,7 @@ constexpr std::size_t kTextMax = kRecord - 9; // after 2I4, 1X
 // Opens the file, creating it when it is missing.
 bool open_temp(DirectFile& f) {
     const std::filesystem::path p = resolve("NIMBLBL.TMP");
-    if (!std::filesystem::exists(p)) std::ofstream(p, std::ios::binary);
+    if (!std::filesystem::exists(p)) nimbo::OwnFile(p, std::ios::binary);
     return f.open(p, kRecord, DirectFile::Mode::ReadWrite);
 }
 

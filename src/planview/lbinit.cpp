@@ -12,6 +12,7 @@
 #include "core/nav/records.h"
 #include "core/text/textconv.h"
 #include "gridfile/records.h"
+#include "kit/own_files.h"
 #include "kit/paths.h"
 #include "kit/runlog.h"
 #include "planview/label_files.h"
@@ -134,7 +135,7 @@ bool read_user_labels(int16_t& code) {
 }
 
 void start_field_labels(std::string_view routine) {
-    std::ofstream out(resolve("NIMBL1.TMP"), std::ios::trunc);
+    nimbo::OwnFile out(resolve("NIMBL1.TMP"), std::ios::trunc);
     out << "--START\n";
     if (!out) label_failure(routine, "NIMBL1.TMP", kBroken);
 }

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <fstream>
 
+#include "kit/own_files.h"
 #include "kit/paths.h"
 
 namespace nimbo {
@@ -98,7 +99,7 @@ int32_t read_section_record(std::string_view name, SectionRecord& r) {
 }
 
 bool write_section_record(std::string_view name, const SectionRecord& r) {
-    std::ofstream out(resolve(name), std::ios::trunc);
+    nimbo::OwnFile out(resolve(name), std::ios::trunc);
     out << ListRecord().real(r.lat1).real(r.lon1).real(r.lat2).real(r.lon2).str() << '\n'
         << ListRecord().integer(r.level_source).integer(r.levels).text(r.level_word.view()).str()
         << '\n'
@@ -128,7 +129,7 @@ int32_t read_section_record(std::string_view name, TimeSectionRecord& r) {
 }
 
 bool write_section_record(std::string_view name, const TimeSectionRecord& r) {
-    std::ofstream out(resolve(name), std::ios::trunc);
+    nimbo::OwnFile out(resolve(name), std::ios::trunc);
     out << ListRecord().real(r.lat).real(r.lon).str() << '\n'
         << ListRecord()
                .integer(r.level_source)

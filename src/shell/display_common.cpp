@@ -11,6 +11,7 @@
 #include "kit/dialogs.h"
 #include "kit/events.h"
 #include "kit/messagebox.h"
+#include "kit/own_files.h"
 #include "kit/paths.h"
 #include "kit/runlog.h"
 #include "kit/strings.h"
@@ -152,7 +153,7 @@ bool write_display_macro(std::span<const std::string> lines, bool logged) {
     }
     bool ok = may_write("MACROS\\0000.CMD");
     if (ok) {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        nimbo::OwnFile out(path, std::ios::binary | std::ios::trunc);
         out << text;
         ok = static_cast<bool>(out.flush());
     }

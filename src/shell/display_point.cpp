@@ -12,6 +12,7 @@
 #include "core/nav/records.h"
 #include "kit/dialogs.h"
 #include "kit/events.h"
+#include "kit/own_files.h"
 #include "kit/paths.h"
 #include "kit/runlog.h"
 #include "kit/strings.h"
@@ -244,7 +245,7 @@ void PointDialog::remember() const {
         runlog::line("UNABLE TO WRITE GDPNT.INF");
         return;
     }
-    std::ofstream out(resolve("GDPNT.INF"), std::ios::trunc);
+    nimbo::OwnFile out(resolve("GDPNT.INF"), std::ios::trunc);
     ListRecord points;
     for (const LatLon& p : points_)
         points.real(p.lat).real(p.lon);

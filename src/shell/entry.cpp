@@ -36,6 +36,7 @@
 #include "kit/main_window.h"
 #include "kit/messagebox.h"
 #include "kit/os.h"
+#include "kit/own_files.h"
 #include "kit/paths.h"
 #include "kit/runlog.h"
 #include "kit/surface.h"
@@ -148,7 +149,7 @@ void reset_shell_state() {
 // The working files kept for the run: made when missing, kept otherwise.
 void open_working_files() {
     for (const char* name : {"MPFLTN.DAT", "GRIDRCTY.DAT", "GRIDGDS.DAT"})
-        std::ofstream(resolve(name), std::ios::app | std::ios::binary);
+        nimbo::OwnFile(resolve(name), std::ios::app | std::ios::binary);
     open_command_log();
 }
 

@@ -8,6 +8,7 @@
 #include "core/format/fortran_format.h"
 #include "kit/messagebox.h"
 #include "kit/os.h"
+#include "kit/own_files.h"
 #include "kit/paths.h"
 #include "kit/record_resets.h"
 #include "kit/runlog.h"
@@ -132,7 +133,7 @@ void report(const char* text) {
 // Writes the records into a new file; false when a record cannot be
 // written.
 bool write_records(const fs::path& file, const SetBlk& s, int32_t custom_at_start, bool left_99) {
-    std::FILE* out = std::fopen(file.c_str(), "wb");
+    std::FILE* out = open_own_stream(file, OwnWrite::Replace);
     if (!out) return false;
     bool ok = true;
     for (int32_t k = 1; k <= kLines && ok; ++k) {

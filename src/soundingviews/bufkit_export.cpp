@@ -37,6 +37,7 @@
 #include "kit/image.h"
 #include "kit/messagebox.h"
 #include "kit/os.h"
+#include "kit/own_files.h"
 #include "kit/paths.h"
 #include "kit/picture_routes.h"
 #include "kit/runlog.h"
@@ -210,7 +211,7 @@ class PendingFile {
 
   private:
     fs::path final_, temp_;
-    std::ofstream out_;
+    nimbo::OwnFile out_;
     bool done_ = false;
 };
 

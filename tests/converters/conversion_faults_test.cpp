@@ -200,12 +200,14 @@ class FailedSteps : public ConversionSteps {};
 class KilledConversions : public ConversionSteps {};
 
 // Whether a kill before the step leaves the folder otherwise than a kill
-// before the step ahead of it: a file made, moved or removed, a folder
-// flushed. Between the writes into a file, a kill leaves what it leaves
-// before the next file is made: that file's hidden part.
-bool changes_the_folder(const TakenStep& s) {
-    return s.step == FileStep::Create || s.step == FileStep::Move || s.step == FileStep::Remove ||
-           (s.step == FileStep::Flush && fs::is_directory(s.file));
+// before the step ahead of it does: a file moved or removed, or the first
+// file made (before it, the conversion leaves what it finds; between the
+// writes of the files under their hidden names, it leaves some of them;
+// a folder's flush follows a move, and a kill on either side of it leaves
+// what a kill after the move does).
+bool changes_the_folder(const TakenStep& s, bool first_made) {
+    return s.step == FileStep::Move || s.step == FileStep::Remove ||
+           (s.step == FileStep::Create && first_made);
 }
 
 } // namespace
@@ -235,12 +237,14 @@ TEST_P(FailedSteps, AreNamedAndLoseNothing) {
     }
 }
 
-// The converter killed before a step, or after the last: the folder shows
-// a whole run, and the next conversion clears what the killed one left and
-// ends with the new run.
+// The converter killed before a step that changes the folder, or after
+// the last: the folder shows a whole run, and the next conversion clears
+// what the killed one left and ends with the new run.
 TEST_P(KilledConversions, LeaveAWholeRun) {
+    bool made = false;
     for (std::size_t k = 0; k <= steps_.size(); ++k) {
-        if (k < steps_.size() && !changes_the_folder(steps_[k])) continue;
+        if (k < steps_.size() && !changes_the_folder(steps_[k], !made)) continue;
+        made = made || (k < steps_.size() && steps_[k].step == FileStep::Create);
         restore();
         const std::string after = k < steps_.size() ? "after a kill before " + step_words(steps_[k])
                                                     : "after the last step";

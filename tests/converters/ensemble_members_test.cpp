@@ -31,6 +31,7 @@ struct MemberKind {
     const char* sample;
     std::vector<Key> (*keys)(long m, long count);
     int count;
+    const char* packing = nullptr; // the packing the values are then given, if another
 };
 
 std::vector<Key> grib2_member(long m, long count) {
@@ -72,10 +73,24 @@ std::vector<Key> other_centre_member(long m, long) {
     return keys;
 }
 
+// Members numbered but not counted, every one in one file after the
+// first of its grid: in GRIB2's template of one member's forecast, packed
+// as most runs are (grid complex packing), and in ECMWF's local section of
+// its ensemble.
+std::vector<Key> grib2_uncounted(long m, long) {
+    return grib2_member(m, 0);
+}
+std::vector<Key> ecmwf_uncounted(long m, long) {
+    return ecmwf_local(1, m, 0);
+}
+
 const std::vector<MemberKind>& member_kinds() {
     static const std::vector<MemberKind> kinds = {
         {"Grib2IndividualMembers", "regular_ll_pl_grib2", grib2_member, 10},
+        {"Grib2ComplexNumberedNotCounted", "regular_ll_pl_grib2", grib2_uncounted, 4,
+         "grid_complex_spatial_differencing"},
         {"EcmwfEnsemble", "regular_ll_pl_grib1", ecmwf_member, 10},
+        {"EcmwfNumberedNotCounted", "regular_ll_pl_grib1", ecmwf_uncounted, 4},
         {"EcmwfMonthlyMembers", "regular_ll_pl_grib1", monthly_member, 5},
         {"OtherCentreNumberedNotCounted", "regular_ll_pl_grib1", other_centre_member, 7},
     };
@@ -92,9 +107,10 @@ double height(long m, double lat, double lon) {
 fs::path write_members(const fs::path& dir, const MemberKind& kind) {
     std::vector<unsigned char> all;
     for (long m = 0; m < kind.count; ++m) {
-        const std::vector<unsigned char> one =
+        std::vector<unsigned char> one =
             sample_message(kind.sample, kind.keys(m, kind.count),
                            [m](double lat, double lon) { return height(m, lat, lon); });
+        if (kind.packing) one = mutated_message(one, {{"packingType", std::string(kind.packing)}});
         EXPECT_FALSE(one.empty()) << kind.name << " member " << m;
         all.insert(all.end(), one.begin(), one.end());
     }
@@ -129,7 +145,7 @@ TEST_P(EnsembleMembers, EachMemberHasADataFileOfItsOwn) {
         const fs::path file = r.written[static_cast<std::size_t>(m)];
         const std::string name = file.filename().string();
         EXPECT_EQ(name.substr(name.size() - std::strlen(suffix) -
-                              (r.versions[static_cast<std::size_t>(m)] == 2 ? 4 : 0),
+                                  (r.versions[static_cast<std::size_t>(m)] == 2 ? 4 : 0),
                               std::strlen(suffix)),
                   suffix)
             << name;
@@ -235,8 +251,8 @@ TEST_F(EnsembleMean, OfConvertedMembersIsTheMeanOfEcCodesMembers) {
     // The first member alone, then the mean over all ten.
     const auto dump = [&](const std::string& line, std::vector<std::string> files) {
         files.push_back(line);
-        const auto run = nimbo::testing::run_program(nimbo::testing::built_program(),
-                                                     folder_.path(), files);
+        const auto run =
+            nimbo::testing::run_program(nimbo::testing::built_program(), folder_.path(), files);
         EXPECT_EQ(run.exit_status, 0) << run.err;
         const auto grids = nimbo::testing::dumped_grids(folder_.path() / "GRIDS.OUT");
         return grids.empty() ? nimbo::testing::DumpedGrid{} : grids.back();

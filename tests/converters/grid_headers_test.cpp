@@ -24,6 +24,9 @@
 #include "gribplacement.h"
 #include "kit/runlog.h"
 
+// Its own namespace: compiled together with other test files.
+namespace grid_headers_test {
+
 namespace fs = std::filesystem;
 using namespace nimbo;
 using namespace nimbo::converters;
@@ -529,9 +532,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, MercatorRows, ::testing::ValuesIn(mercator_cases
 TEST(PlacementFault, NamesWhatTheProgramWouldRefuse) {
     const struct {
         const char* name;
-        int32_t first_row;  // word 7, thousandths of a degree
-        double shift_rows;  // of the stored positions of the middle row
-        const char* fault;  // empty: none
+        int32_t first_row; // word 7, thousandths of a degree
+        double shift_rows; // of the stored positions of the middle row
+        const char* fault; // empty: none
     } cases[] = {
         {"consistent", 0, 0, ""},
         {"a row off", 0, 1.0, ""},
@@ -568,3 +571,5 @@ TEST(PlacementFault, NamesWhatTheProgramWouldRefuse) {
             EXPECT_NE(fault.find(c.fault), std::string::npos) << fault;
     }
 }
+
+} // namespace grid_headers_test

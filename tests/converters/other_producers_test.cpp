@@ -285,7 +285,8 @@ TEST_F(OtherProducers, GridsThatCannotBeCarriedAreRefusedByTheirKind) {
         EXPECT_EQ(r.exit_code, 3) << r.reason;
         EXPECT_EQ(r.unmapped, 0);
         EXPECT_EQ(r.skipped, 1);
-        EXPECT_TRUE(runlog::captured_contains("message 1 skipped: " + std::string(c.reason)))
+        EXPECT_TRUE(
+            runlog::captured_contains("message 1 at offset 0 skipped: " + std::string(c.reason)))
             << log_text();
         EXPECT_FALSE(runlog::captured_contains("not converted"));
     }

@@ -209,5 +209,25 @@ TEST_F(SettingsSave, AFailedWriteLeavesTheOldFileWhole) {
     EXPECT_TRUE(fs::is_directory(temp)); // not the saver's to remove
 }
 
+// A link planted at the settings or at the name they are written under
+// first, to a file outside: the settings are saved, the file outside is
+// as it was.
+TEST_F(SettingsSave, NothingOutsideChangesThroughALink) {
+    load(system_written());
+    const fs::path temp = fs::path(file()).concat(".tmp"), outside = folder_.path() / "OUTSIDE";
+    for (const fs::path& at : {temp, file()}) {
+        SCOPED_TRACE(at.string());
+        const std::string settings = read(file());
+        std::ofstream(outside, std::ios::binary | std::ios::trunc) << settings;
+        fs::remove(at);
+        fs::create_symlink(outside, at);
+        EXPECT_EQ(save(), kNoFailure);
+        EXPECT_EQ(read(outside), settings);
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file())));
+        EXPECT_FALSE(fs::exists(fs::symlink_status(temp)));
+        EXPECT_EQ(saved_lines().size(), 104u);
+    }
+}
+
 } // namespace
 } // namespace nimbo::settings_save_test

@@ -228,6 +228,11 @@ fs::path built_program() {
 ProgramOutcome run_program(const fs::path& program, const fs::path& folder,
                            const std::vector<std::string>& args) {
     fs::remove(folder / "GRIDS.OUT");
+    return run_program_in_folder_as_left(program, folder, args);
+}
+
+ProgramOutcome run_program_in_folder_as_left(const fs::path& program, const fs::path& folder,
+                                             const std::vector<std::string>& args) {
     const fs::path err = folder / "stderr.txt", out = folder / "stdout.txt";
     std::vector<std::string> env{"NIMBOSCAN_HOME=" + folder.string(), "QT_QPA_PLATFORM=offscreen"};
     for (char** e = environ; *e; ++e) {

@@ -28,6 +28,10 @@ std::filesystem::path built_program();
 ProgramOutcome run_program(const std::filesystem::path& program,
                            const std::filesystem::path& folder,
                            const std::vector<std::string>& args);
+// The same with the folder as it is (GRIDS.OUT kept).
+ProgramOutcome run_program_in_folder_as_left(const std::filesystem::path& program,
+                                             const std::filesystem::path& folder,
+                                             const std::vector<std::string>& args);
 
 // The program's unattended runs one after another in one process of their
 // own, each a session as the program's entry runs it (the records reset

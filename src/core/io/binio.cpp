@@ -1,42 +1,59 @@
 #include "core/io/binio.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <ext/stdio_filebuf.h>
+
+#include "kit/own_files.h"
 
 namespace nimbo {
 
 bool DirectFile::open(const std::filesystem::path& path, std::size_t reclen, Mode mode,
                       bool buffered) {
     close();
-    if (!buffered) f_.rdbuf()->pubsetbuf(nullptr, 0);
     reclen_ = reclen;
     path_ = path;
-    std::ios::openmode m = std::ios::binary | std::ios::in;
-    switch (mode) {
-    case Mode::Read:
-        if (!std::filesystem::is_regular_file(path)) return false;
-        writable_ = false;
-        break;
-    case Mode::ReadWrite:
-        if (!std::filesystem::is_regular_file(path)) return false;
-        m |= std::ios::out;
-        writable_ = true;
-        break;
-    case Mode::Create:
-        m |= std::ios::out | std::ios::trunc;
-        writable_ = true;
-        break;
+    writable_ = mode != Mode::Read;
+    if (mode != Mode::Create && !std::filesystem::is_regular_file(path)) return false;
+    if (mode == Mode::Read) {
+        auto buf = std::make_unique<std::filebuf>();
+        if (!buffered) buf->pubsetbuf(nullptr, 0);
+        if (!buf->open(path, std::ios::binary | std::ios::in)) return false;
+        buf_ = std::move(buf);
+    } else {
+        const int fd =
+            open_own_file(path, mode == Mode::Create ? OwnWrite::Replace : OwnWrite::Update, true);
+        if (fd < 0) return false;
+        // A buffer of one is none.
+        buf_ = std::make_unique<__gnu_cxx::stdio_filebuf<char>>(
+            fd, std::ios::binary | std::ios::in | std::ios::out, buffered ? BUFSIZ : 1);
     }
-    f_.open(path, m);
-    return f_.is_open();
+    f_.rdbuf(buf_.get());
+    return true;
 }
 
-void DirectFile::close() {
-    if (f_.is_open()) f_.close();
+DirectFile& DirectFile::operator=(DirectFile&& other) noexcept {
+    if (this == &other) return *this;
+    close();
+    buf_ = std::move(other.buf_);
+    path_ = std::move(other.path_);
+    reclen_ = other.reclen_;
+    writable_ = other.writable_;
+    f_.rdbuf(buf_.get());
+    other.f_.rdbuf(nullptr);
+    return *this;
+}
+
+bool DirectFile::close() {
+    const bool closed = !is_open() || buf_->close() != nullptr;
+    f_.rdbuf(nullptr);
+    buf_.reset();
     f_.clear();
+    return closed;
 }
 
 bool DirectFile::read(std::size_t n, std::span<unsigned char> buf) {
-    if (!f_.is_open() || n < 1) return false;
+    if (!is_open() || n < 1) return false;
     f_.clear();
     f_.seekg(static_cast<std::streamoff>((n - 1) * reclen_));
     const std::size_t want = std::min(buf.size(), reclen_);
@@ -47,7 +64,7 @@ bool DirectFile::read(std::size_t n, std::span<unsigned char> buf) {
 }
 
 bool DirectFile::read_records(std::size_t n, std::span<unsigned char> buf) {
-    if (!f_.is_open() || n < 1) return false;
+    if (!is_open() || n < 1) return false;
     f_.clear();
     f_.seekg(static_cast<std::streamoff>((n - 1) * reclen_));
     f_.read(reinterpret_cast<char*>(buf.data()), static_cast<std::streamsize>(buf.size()));
@@ -61,7 +78,7 @@ bool DirectFile::write(std::size_t n, std::span<const unsigned char> buf) {
 }
 
 bool DirectFile::write_records(std::size_t n, std::span<const unsigned char> buf) {
-    if (!f_.is_open() || !writable_ || n < 1) return false;
+    if (!is_open() || !writable_ || n < 1) return false;
     f_.clear();
     const auto pos = static_cast<std::streamoff>((n - 1) * reclen_);
     // Extend the file with zeros up to the record's start when needed.
@@ -83,7 +100,7 @@ bool DirectFile::write_records(std::size_t n, std::span<const unsigned char> buf
 }
 
 std::size_t DirectFile::records() {
-    if (!f_.is_open() || reclen_ == 0) return 0;
+    if (!is_open() || reclen_ == 0) return 0;
     f_.clear();
     f_.seekg(0, std::ios::end);
     const auto size = static_cast<std::size_t>(f_.tellg());

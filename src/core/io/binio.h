@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -59,15 +60,21 @@ class DirectFile {
     enum class Mode { Read, ReadWrite, Create };
 
     DirectFile() = default;
+    DirectFile(DirectFile&& other) noexcept { *this = std::move(other); }
+    DirectFile& operator=(DirectFile&& other) noexcept;
+    ~DirectFile() { close(); }
     // Returns false when the file cannot be opened (a missing input).
     // Unbuffered (`buffered` false, before the first open of the object),
     // each read takes from the file the bytes asked for and no more: a
     // record read at a seek fills the whole buffer otherwise, which the
     // next seek throws away.
+    // A file opened to be written is the program's own: it is written at
+    // its name, never through a link there (kit/own_files.h).
     bool open(const std::filesystem::path& path, std::size_t reclen, Mode mode,
               bool buffered = true);
-    void close();
-    bool is_open() const { return f_.is_open(); }
+    // False where the file was open and its last writes fail.
+    bool close();
+    bool is_open() const { return buf_ && buf_->is_open(); }
     std::size_t reclen() const { return reclen_; }
     const std::filesystem::path& path() const { return path_; }
 
@@ -88,7 +95,8 @@ class DirectFile {
     void flush() { f_.flush(); }
 
   private:
-    std::fstream f_;
+    std::iostream f_{nullptr};
+    std::unique_ptr<std::filebuf> buf_;
     std::filesystem::path path_;
     std::size_t reclen_ = 0;
     bool writable_ = false;

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "gempak/grib2/gb2fld.h"
+#include "kit/own_files.h"
 #include "kit/runlog.h"
 
 namespace {
@@ -30,7 +31,7 @@ std::string vformat(const char* format, va_list args) {
 } // namespace
 
 G2Trace::G2Trace(const std::filesystem::path& file)
-    : fd_(::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666)) {}
+    : fd_(nimbo::open_own_file(file, nimbo::OwnWrite::Update)) {}
 
 G2Trace::~G2Trace() {
     close();

@@ -102,9 +102,10 @@ void MessageDecoder::decode(std::span<const unsigned char> message, long number,
     const std::vector<long>& only = request_.messages;
     if (!only.empty() && !std::binary_search(only.begin(), only.end(), number)) return;
     message_ = number;
-    offset_ = offset;
     ordinal_ = 0;
-    const std::string where = file + ": message " + std::to_string(number);
+    // Every word on a message names it by its number and where it starts.
+    const std::string where =
+        file + ": message " + std::to_string(number) + " at offset " + std::to_string(offset);
     if (one_field(message)) return decode_field(message, where);
     const MessageFields split = split_fields(message);
     if (!split.error.empty()) {
@@ -184,8 +185,7 @@ const std::vector<int32_t>& MessageDecoder::grids_of(void* handle, const std::st
         it = grid_cache_.emplace(key, std::move(indices)).first;
     }
     if (it->second.empty() && damaged_grids_.count(key))
-        note(where + " at offset " + std::to_string(offset_) + " skipped: " + grid_errors_[key],
-             NoteKind::Failure);
+        note(where + " skipped: " + grid_errors_[key], NoteKind::Failure);
     else if (it->second.empty())
         note(where + " skipped: " + grid_errors_[key]);
     return it->second.empty() ? none : it->second;
@@ -246,8 +246,7 @@ void MessageDecoder::decode_field(std::span<const unsigned char> field, const st
     ++scan_.fields;
     if (const std::string why = declared_size_error(field); !why.empty()) {
         ++scan_.skipped;
-        note(where + " at offset " + std::to_string(offset_) + " skipped: " + why,
-             NoteKind::Failure);
+        note(where + " skipped: " + why, NoteKind::Failure);
         return;
     }
     if (decode_grib1(field, where) || decode_grib2(field, where)) return;
@@ -484,8 +483,8 @@ void MessageDecoder::keep_fields(const FieldWords& words, const Naming& naming,
         !is_run_date(static_cast<int32_t>(std::min(year, 99999L)), static_cast<int32_t>(month),
                      static_cast<int32_t>(day), static_cast<int32_t>(std::min(hour, 99999L)))) {
         ++scan_.skipped;
-        note(where + " at offset " + std::to_string(offset_) + " skipped: its run date (dataDate " +
-                 std::to_string(date) + ", dataTime " + std::to_string(time) + ") is no date",
+        note(where + " skipped: its run date (dataDate " + std::to_string(date) + ", dataTime " +
+                 std::to_string(time) + ") is no date",
              NoteKind::Failure);
         return;
     }

@@ -58,8 +58,8 @@ struct ScannedField {
     int16_t year = 0, month = 0, day = 0, hour = 0;
     int32_t grid = 0; // index into the scan's grids
     std::string param, level;
-    int16_t step = 0;       // forecast hour
-    int32_t member = -1;    // ensemble member (perturbation number), -1 for none
+    int16_t step = 0;    // forecast hour
+    int32_t member = -1; // ensemble member (perturbation number), -1 for none
     // The perturbation number its message labels it with (a member's is
     // the member), -1 for none (perturbation_label).
     int32_t label = -1;
@@ -203,7 +203,6 @@ class MessageDecoder {
     std::vector<std::byte> record_; // its packed record
     ScanRequest request_;
     long message_ = 0;    // the message being decoded
-    int64_t offset_ = 0;  // where it starts in its file
     int32_t ordinal_ = 0; // fields found in it so far
 };
 

@@ -9,6 +9,7 @@
 #include "core/io/binio.h"
 #include "core/nav/gdswiz.h"
 #include "gridfile/pgdfile_v3.h"
+#include "kit/own_files.h"
 #include "pgdwriter/pak181.h"
 
 namespace fs = std::filesystem;
@@ -388,12 +389,13 @@ bool add_grid_table_line(const fs::path& table, int32_t grid_number, char letter
         for (std::string line; std::getline(in, line);)
             if (line.size() >= 5 && line[4] == letter) return true;
     }
-    fs::create_directories(table.parent_path());
-    std::ofstream out(table, std::ios::app);
+    std::error_code ec;
+    fs::create_directories(table.parent_path(), ec);
+    OwnFile out(table, std::ios::app);
     char buf[16];
     std::snprintf(buf, sizeof buf, "%03d %c", grid_number % 1000, letter);
     out << buf << '\n';
-    return static_cast<bool>(out);
+    return out.close() && out;
 }
 
 } // namespace nimbo::pgdwriter

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <fstream>
 
+#include "kit/own_files.h"
+
 namespace fs = std::filesystem;
 
 namespace nimbo::pgdwriter {
@@ -92,14 +94,15 @@ bool add_maptype_line(const fs::path& table, const MapTypeLine& m) {
         for (std::string line; std::getline(in, line);)
             if (line.size() >= 4 && m.code == std::string_view(line).substr(0, 4)) return true;
     }
-    fs::create_directories(table.parent_path());
-    std::ofstream out(table, std::ios::app);
+    std::error_code ec;
+    fs::create_directories(table.parent_path(), ec);
+    OwnFile out(table, std::ios::app);
     char buf[96];
     std::snprintf(buf, sizeof buf, "%-4.4s %10.4f%10.4f%10.4f%10.4f%10.4f%5d%5d %-4.4s",
                   m.code.data(), m.GLONVT, m.GPOLEI, m.GPOLEJ, m.GMESHL, m.TRULAT, m.IMAX, m.JMAX,
                   m.IPJTYP.data());
     out << buf << '\n';
-    return static_cast<bool>(out);
+    return out.close() && out;
 }
 
 } // namespace nimbo::pgdwriter

@@ -41,10 +41,7 @@ std::string upper(std::string s) {
 std::set<std::string> current_field_files(const fs::path& inventory, const std::string& name) {
     std::set<std::string> out;
     DirectFile inv;
-    std::error_code ec;
-    if (!fs::is_regular_file(fs::symlink_status(inventory, ec)) ||
-        !inv.open(inventory, kInventoryRecordBytes, DirectFile::Mode::Read))
-        return out;
+    if (!inv.open(inventory, kInventoryRecordBytes, DirectFile::Mode::Read)) return out;
     std::vector<unsigned char> rec(kInventoryRecordBytes);
     if (!inv.read(1, rec)) return out;
     const int32_t m = inv_get_count(rec);

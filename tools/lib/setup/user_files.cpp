@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "kit/own_files.h"
 #include "kit/paths.h"
 #include "pgdwriter/sample.h"
 
@@ -136,9 +137,9 @@ bool write(const std::filesystem::path& file, const std::string& text, bool keep
     std::error_code ec;
     if (keep_existing && std::filesystem::exists(file, ec)) return true;
     std::filesystem::create_directories(file.parent_path(), ec);
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    OwnFile out(file, std::ios::binary | std::ios::trunc);
     out << text;
-    return static_cast<bool>(out);
+    return out.close() && out;
 }
 
 } // namespace
@@ -207,9 +208,9 @@ bool write_sample_file(const std::filesystem::path& file) {
         packed = std::move(bytes);
         return true;
     }
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    OwnFile out(file, std::ios::binary | std::ios::trunc);
     out.write(packed.data(), static_cast<std::streamsize>(packed.size()));
-    return static_cast<bool>(out.flush());
+    return out.close() && out;
 }
 
 } // namespace
