@@ -6,15 +6,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <malloc.h>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 #include "column_file.h"
@@ -27,6 +22,7 @@
 #include "panel.h"
 #include "pgdwriter/writer.h"
 #include "pgdwriter/writer_v3.h"
+#include "program_run.h"
 #include "sample_folder.h"
 #include "setup/user_files.h"
 #include "sounding/analysis/column_collector.h"
@@ -260,61 +256,7 @@ BENCHMARK(BM_CapeWord)
 
 namespace {
 
-// The program built beside the benchmarks.
-std::filesystem::path built_program() {
-    std::error_code ec;
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::filesystem::path() : self.parent_path() / "nimboscan";
-}
-
-// What a run of the program took: CPU seconds (user and system, -1 when
-// it did not end with status 0) and its peak resident memory in MiB (0
-// where /usr/bin/time, which reports it, is missing).
-struct ProgramRun {
-    double cpu = -1, peak_mib = 0;
-};
-
-// Reports the peak memory of the process it starts. A child forked from
-// this process and then exec'ing would report this process's peak as its
-// own floor.
-constexpr const char* kPeakTimer = "/usr/bin/time";
-
-// Runs the program unattended on `data` (a file of the data folder of
-// `home`) with the command line `line`, headless, its output thrown away.
-ProgramRun program_run(const std::filesystem::path& program, const std::filesystem::path& home,
-                       const std::string& data, const std::string& line) {
-    const bool peak = ::access(kPeakTimer, X_OK) == 0;
-    const std::filesystem::path said = home / "PEAK.TXT";
-    std::vector<std::string> argv{program.string(), data, line};
-    if (peak) argv.insert(argv.begin(), {kPeakTimer, "-q", "-f", "%M", "-o", said.string()});
-    std::vector<std::string> env{"NIMBOSCAN_HOME=" + home.string(), "QT_QPA_PLATFORM=offscreen"};
-    if (const char* path = std::getenv("PATH")) env.push_back(std::string("PATH=") + path);
-    std::vector<char*> a, e;
-    for (auto& v : argv)
-        a.push_back(v.data());
-    a.push_back(nullptr);
-    for (auto& v : env)
-        e.push_back(v.data());
-    e.push_back(nullptr);
-    const pid_t pid = fork();
-    if (pid < 0) return {};
-    if (pid == 0) {
-        const int null = ::open("/dev/null", O_WRONLY);
-        if (null >= 0) dup2(null, 1), dup2(null, 2);
-        execve(a[0], a.data(), e.data());
-        _exit(127);
-    }
-    int status = 0;
-    rusage u{};
-    ProgramRun run;
-    if (wait4(pid, &status, 0, &u) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return run;
-    run.cpu = static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-              1e-6 * static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec);
-    double kib = 0;
-    if (peak && std::ifstream(said) >> kib) run.peak_mib = kib / 1024.0;
-    return run;
-}
+using nimbo::bench::ProgramRun;
 
 // The data file of the test soundings at nx by ny points in the data
 // folder of `home`, written the first time it is asked for: version 2 as
@@ -360,7 +302,7 @@ std::string cape_data_file(const std::filesystem::path& home, int version, int32
 // labelling those drawn 4.5 %, writing GRIDS.OUT 1.5 %, opening the file
 // 1.5 %, start and exit the rest.
 void BM_CapeWordProcess(benchmark::State& state) {
-    const std::filesystem::path program = built_program();
+    const std::filesystem::path program = nimbo::bench::built_program();
     if (program.empty() || !std::filesystem::exists(program))
         return state.SkipWithError("nimboscan is not built beside the benchmarks");
     if (nimbo::bench::sounding_profiles().empty())
@@ -385,7 +327,7 @@ void BM_CapeWordProcess(benchmark::State& state) {
     double peak = 0;
     for (auto _ : state) {
         std::filesystem::remove(home / "GRIDS.OUT");
-        const ProgramRun run = program_run(program, home, data, line);
+        const ProgramRun run = nimbo::bench::program_run(program, home, data, line);
         if (run.cpu < 0) return state.SkipWithError("the program failed");
         state.SetIterationTime(run.cpu);
         peak = std::max(peak, run.peak_mib);

@@ -238,11 +238,6 @@ std::string run_date_words(int32_t year, int32_t month, int32_t day, int32_t hou
            std::to_string(month) + " " + std::to_string(day) + " " + std::to_string(hour);
 }
 
-bool is_run_date(int32_t year, int32_t month, int32_t day, int32_t hour) {
-    return year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 &&
-           day <= days_in_month(year, month) && hour >= 0 && hour <= 23;
-}
-
 std::string slot_after_count(int32_t nrecfl, int64_t record_number, int32_t k,
                              std::string_view param, const C4& level, int16_t hour) {
     const auto printable = [](std::string_view t) {

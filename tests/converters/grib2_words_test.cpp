@@ -12,6 +12,7 @@
 #include "gribfield.h"
 #include "gribmake.h"
 #include "gribtwo.h"
+#include "kit/runlog.h"
 
 // Its own namespace: compiled together with other test files.
 namespace grib2_words_test {
@@ -195,6 +196,8 @@ TEST(Grib2Words, OtherKindsAreLeftToEcCodes) {
         {"a hybrid level with its coordinates", {{"typeOfFirstFixedSurface", 105L}, {"NV", 2L}}},
         {"no first surface", {{"typeOfFirstFixedSurface", 255L}}},
         {"a local section", {{"grib2LocalSectionPresent", 1L}}},
+        {"a member's number given as missing",
+         {{"productDefinitionTemplateNumber", 1L}, {"perturbationNumber", 255L}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -226,6 +229,54 @@ TEST(Grib2Words, OtherKindsAreLeftToEcCodes) {
     const Bytes one = sample_message("regular_ll_pl_grib1", {}, field);
     ASSERT_FALSE(one.empty());
     EXPECT_FALSE(read_grib2_field(one, f));
+}
+
+class Grib2OwnPath : public GribConverter {};
+
+// A message after one of its grid and model goes without a handle: what the
+// handle's path refuses in it is refused alike, by the same words, whether
+// the message comes first (read through ecCodes) or after (from its own
+// bytes); the messages around it convert.
+TEST_F(Grib2OwnPath, RefusesWhatTheHandlesPathRefuses) {
+    const Bytes good = made({});
+    ASSERT_FALSE(good.empty());
+    const Case cases[] = {
+        {"a month of 13", {{"month", 13L}}},
+        {"the 31st of April", {{"month", 4L}, {"day", 31L}}},
+        {"hour 25", {{"hour", 25L}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Bytes bad = mutated_message(good, c.keys);
+        ASSERT_FALSE(bad.empty());
+        Grib2Field f;
+        ASSERT_TRUE(read_grib2_field(bad, f));
+        codes_handle* h = codes_handle_new_from_message(nullptr, bad.data(), bad.size());
+        ASSERT_NE(h, nullptr);
+        const std::string said = "skipped: its run date (dataDate " +
+                                 std::to_string(get_long(h, "dataDate")) + ", dataTime " +
+                                 std::to_string(get_long(h, "dataTime")) + ") is no date";
+        codes_handle_delete(h);
+        for (const bool first : {true, false}) {
+            SCOPED_TRACE(first ? "first" : "after a message of its grid");
+            Bytes all = first ? bad : good;
+            for (const Bytes* m : {first ? &good : &bad, &good})
+                all.insert(all.end(), m->begin(), m->end());
+            const fs::path in = folder_.path() / "dates.grib2";
+            write_bytes(in, all);
+            nimbo::runlog::clear_captured();
+            const ConvertResult r = convert({in});
+            EXPECT_EQ(r.exit_code, 1) << r.reason;
+            EXPECT_TRUE(nimbo::runlog::captured_contains(
+                (first ? "message 1 at offset 0 " : "message 2 at offset " +
+                                                        std::to_string(good.size()) + " ") +
+                said))
+                << said;
+            EXPECT_EQ(r.converted, 2);
+            for (const std::string& name : data_files())
+                fs::remove_all(out() / name);
+        }
+    }
 }
 
 } // namespace grib2_words_test

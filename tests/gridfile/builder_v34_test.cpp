@@ -6,6 +6,7 @@
 #include "core/io/binio.h"
 #include "fields/gridread.h"
 #include "gridfile/builder_v34.h"
+#include "gridfile/buildsteps.h"
 #include "gridfile/grddir.h"
 #include "gridfile/pgdfile_v3.h"
 #include "gridfile/records.h"
@@ -424,4 +425,26 @@ TEST(StoreWindow, NarrowStoresAndBands) {
         store_window(field_from(c.first_row), c.w, false, grid, c.ld, c.nrows, c.first_row);
         EXPECT_EQ(grid, c.want) << c.what;
     }
+}
+
+// The run dates a header may hold, which the builders open and the
+// converters write: the Gregorian calendar's days of years 1 to 9999 at
+// hours 0 to 23.
+TEST(RunDate, TheCalendarsDaysAtTheDaysHours) {
+    struct Case {
+        int32_t year, month, day, hour;
+        bool date;
+    };
+    const Case cases[] = {
+        {2011, 10, 8, 0, true},    {2024, 2, 29, 23, true},  {2000, 2, 29, 12, true},
+        {1900, 2, 29, 12, false},  {2023, 2, 29, 0, false},  {2026, 4, 31, 0, false},
+        {2026, 12, 31, 18, true},  {2026, 13, 1, 0, false},  {2026, 0, 1, 0, false},
+        {2026, 1, 0, 0, false},    {2026, 1, 32, 0, false},  {2026, 1, 1, 24, false},
+        {2026, 1, 1, -1, false},   {1, 1, 1, 0, true},       {0, 1, 1, 0, false},
+        {9999, 12, 31, 23, true},  {10000, 1, 1, 0, false},  {2008, 145, 23, 12, false},
+        {2026, -3, 5, 0, false},   {2026, 3, -5, 0, false},  {2026, 256 + 3, 5, 0, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(is_run_date(c.year, c.month, c.day, c.hour), c.date)
+            << c.year << "-" << c.month << "-" << c.day << " " << c.hour;
 }

@@ -86,9 +86,11 @@ bool read_grib2_field(std::span<const unsigned char> m, Grib2Field& f) {
         f.at.other_second = second != f.at.type;
         f.at.second_missing = !f.at.second;
     }
-    // A member's forecast names its member whatever count of forecasts it
-    // gives, as ecCodes' path takes it.
-    f.member = f.label = pdt == 1 ? p[35] : -1;
+    // A member's template labels it whatever count of forecasts it gives;
+    // a label given as missing is left to ecCodes.
+    f.member = f.label = -1;
+    if (pdt == 1 && p[35] == 0xff) return false;
+    if (pdt == 1) f.member = f.label = p[35];
 
     // Grid complex packing, with or without spatial differencing, of values
     // of at least one bit.
