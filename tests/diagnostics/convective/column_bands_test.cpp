@@ -110,7 +110,7 @@ class ColumnBandsTest : public nimbo::testing::NimboTest,
         std::vector<float> grid(static_cast<std::size_t>(nx * ny), -5.0f);
         ColumnStore column;
         std::vector<float> zsfc;
-        int32_t nlev = 0, ierr = 0;
+        int32_t nlev = 0;
         LevelColumn codes{};
         Status collected;
         GETPARCEL(column, nlev, codes, zsfc, nx, ny, 1, collected);
