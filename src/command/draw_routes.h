@@ -65,6 +65,14 @@ struct DrawRoutes {
     // The print option of the word (SETPOPT); mode 1 lets it ask.
     std::function<void(const C10& word, int32_t mode)> setpopt;
     SectionSetup crssctnsetup, timsctnsetup;
+    // The section on display (`cross`, else the time section) set up anew
+    // on the file in use, at its place and with its level and hour
+    // sources, its background drawn afresh, as a new section there would
+    // be; kSectionNotDefined, with the reason, where that file cannot show
+    // it.
+    std::function<void(bool cross, GrdStk& stack, int32_t& nx, int32_t& ny, SctSiz& sizes,
+                       Status& status)>
+        section_anew;
     // A grid sampled along the section into row `lev` of a component
     // (XSCOUT).
     std::function<void(const float* grid, int32_t nx, int32_t ny, std::span<const float> xpos,

@@ -264,7 +264,8 @@ void nimbo::dump_if_asked(Group& g, const float* grid, int32_t nx, int32_t ny,
     // A picture of the whole globe closes the circle with the first column
     // again east of the last: the dump holds each stored point once.
     const SubWin& w = SUBWIN;
-    const bool closing = nimbo::seam_columns() > 0 && nimbo::window_circle(nx) == nx - 1 &&
+    const bool closing = MODBLK.xsect_size <= 1 && nimbo::seam_columns() > 0 &&
+                         nimbo::window_circle(nx) == nx - 1 &&
                          (w.j2 - w.j1) / std::max(w.ISBSKP, 1) + 1 == ny;
     // The words as asked: "DUMP MMSL" is dumped as MMSL.
     std::vector<C10> asked(words_of(g).begin(), words_of(g).end());
@@ -303,7 +304,11 @@ void nimbo::use_section_grid(Group& g,
         if (contoured) g.dash_option = C8("DATO");
     }
     const std::vector<float> kept(u.begin(), u.end());
-    dump_if_asked(g, g.stack().slot(1), g.stack().nx, g.stack().ny);
+    // "DUMP" writes the section as it is drawn, titled by the request's
+    // level and hour, not by the last of the levels and hours sampled.
+    SPCBLK.IFHR = g.hour_at_entry;
+    SPCBLK.LVL = g.level_at_entry;
+    dump_if_asked(g, u.data(), z.row_length, z.rows);
     use(u, z.row_length, z.rows);
     std::copy(kept.begin(), kept.end(), u.begin());
 }

@@ -1,6 +1,8 @@
-// The line run once for each member of an ensemble ("EAVG", "EVAR",
-// "ESTD"): every open file made current in turn, the statistic gathered in
-// the line's accumulators.
+// The groups of a line that ask for an ensemble statistic ("EAVG",
+// "EVAR", "ESTD") run once for each member: every open file made current
+// in turn, the statistic gathered in the line's accumulators. Each such
+// group is its own statistic, and a group without such a word runs once
+// on the file in use: a group draws as on a line of its own.
 #pragma once
 
 #include <cstdint>
@@ -13,10 +15,11 @@
 
 namespace nimbo {
 
-// The line once for every member of an ensemble (every open file), or
-// once. The file current before an ensemble is current again afterwards.
-// `between` is the macro's pause after every member but the last; false
-// ends the macro.
+// The line's groups, each asking for a statistic once for every member of
+// the ensemble (every open file), the others once. The file current
+// before is current again afterwards. A member on another grid than most
+// members fails the line, named. `between` is the macro's pause after
+// every member but the last; false ends the macro.
 LineEnd run_members(const WordList& line, GrdStk& stack, int32_t& nx, int32_t& ny, LineWork& work,
                     bool macro_open, Status& status, const std::function<bool()>& between);
 

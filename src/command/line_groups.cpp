@@ -89,7 +89,8 @@ int32_t last_word(const WordList& l) {
 } // namespace
 
 LineEnd nimbo::run_groups(const WordList& line, GrdStk& stack, int32_t& nx, int32_t& ny,
-                          LineWork& work, bool macro_open, Status& status) {
+                          LineWork& work, bool macro_open, Status& status,
+                          const GroupExecutor& runner) {
     GroupList& g = group_list();
     g.clear();
     const std::span<C10> words = g.words();
@@ -156,7 +157,10 @@ LineEnd nimbo::run_groups(const WordList& line, GrdStk& stack, int32_t& nx, int3
             status = call.status;
             PLOTGREATCIRCLE(std::span<const C10>(words.first(kLineWords)), status);
         } else {
-            execute_group(call);
+            if (runner)
+                runner(call);
+            else
+                execute_group(call);
             nx = call.nx;
             ny = call.ny;
             status = call.status;

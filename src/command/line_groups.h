@@ -25,8 +25,10 @@ void run_group(GroupCall& call);
 // the typed line before its mask word.
 enum class LineEnd { Next, WithPrompt, WithoutPrompt, Restart };
 
-// The overlay groups of the line, from the last group to the first.
+// The overlay groups of the line, from the last group to the first; each
+// group, its words after the aliases, goes to `runner` where one is given
+// (an ensemble line's member loop) in place of run_group.
 LineEnd run_groups(const WordList& line, GrdStk& stack, int32_t& nx, int32_t& ny, LineWork& work,
-                   bool macro_open, Status& status);
+                   bool macro_open, Status& status, const GroupExecutor& runner = {});
 
 } // namespace nimbo

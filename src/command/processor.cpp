@@ -1,6 +1,7 @@
 #include "command/processor.h"
 #include "command/griddump.h"
 
+#include <QImage>
 #include <string>
 
 #include "command/command_log.h"
@@ -8,6 +9,7 @@
 #include "command/draw_routes.h"
 #include "command/ensemble_members.h"
 #include "command/executor.h"
+#include "command/fileword.h"
 #include "command/flag_words.h"
 #include "command/followup.h"
 #include "command/generic_ops.h"
@@ -37,6 +39,7 @@
 #include "gridfile/opener.h"
 #include "gridfile/records.h"
 #include "gridfile/workdir.h"
+#include "kit/image.h"
 #include "kit/menu_state.h"
 #include "kit/messagebox.h"
 #include "kit/paths.h"
@@ -70,6 +73,46 @@ void reset_line_words() {
     PCLBLK.reset_line_words();
 }
 
+// The file, the request and the picture a macro's line starts from. A
+// line that fails after its file word took leaves the file, the hour and
+// the level that were drawn, and the picture as it was, as a line typed
+// in the window does: the macro's later lines act on them. One that fails
+// on the file it started on leaves the hour and level drawn.
+struct DrawnState {
+    int16_t file = 0, files = 0;
+    SpcBlk request;
+    C4 shown_level;
+    QImage picture;
+
+    void take() {
+        file = FILBLK.current_file;
+        files = FILBLK.open_count;
+        request = SPCBLK;
+        shown_level = FHRBLK.display_level;
+        // Only a line that can change to another open file may need it.
+        picture = files > 1 ? area_image() : QImage();
+    }
+    void put_back() const {
+        if (file <= 0) return;
+        if (FILBLK.current_file != file && files > 1 && FILBLK.open_count == files &&
+            WRKNAM.data_open) {
+            return_to_file(file);
+            SPCBLK = request;
+            for (outcome::About moved :
+                 {outcome::About::kHour, outcome::About::kLevel, outcome::About::kMapArea})
+                outcome::forget_notices(moved);
+            if (!picture.isNull()) put_area_image(picture);
+        } else if (FILBLK.current_file == file) {
+            SPCBLK.LVL = request.LVL;
+            SPCBLK.IFHR = request.IFHR;
+        } else {
+            return;
+        }
+        FHRBLK.display_level = shown_level;
+        shell_routes().wtspecln();
+    }
+};
+
 // One call of the processor: the line's words (a macro's current line
 // while one runs), the macro state and the work arrays.
 struct LineRun {
@@ -87,6 +130,7 @@ struct LineRun {
     int32_t entries = 0;             // the starts of the call
     std::size_t reasons_at_line = 0; // the reasons noted before the current line
     bool failed_at_line = false;     // whether the run had failed before it
+    DrawnState drawn;                // what the macro's lines had drawn before it
 
     bool pause(int32_t pass) {
         // The pause forgets a failed line's status: the run remembers it,
@@ -103,11 +147,14 @@ struct LineRun {
                                     "THE MACRO LINE \"" + CMPLIN.trimmed() + "\" FAILED", true);
         }
         // The grids a failed line dumped are no result of it; a line that
-        // did its work keeps its grids whatever the lines after it do.
-        if (line_failed(status) || (!failed_at_line && outcome::failed()))
+        // did its work keeps its grids whatever the lines after it do. The
+        // lines after a failed one act on what was drawn.
+        if (line_failed(status) || (!failed_at_line && outcome::failed())) {
             take_back_line_dumps();
-        else
+            if (macro.open) drawn.put_back();
+        } else {
             mark_line_dumps();
+        }
         if (macro_pause(macro, pass, status)) return true;
         job_stopped(); // said when the pause ended on STOP
         return false;
@@ -177,6 +224,7 @@ LineEnd LineRun::pass_steps(int32_t pass) {
         if (next == MacroLine::Skip) return LineEnd::Next;
         if (next == MacroLine::End) return LineEnd::WithPrompt;
         mark_line_dumps();
+        drawn.take();
         LINE_AS_WRITTEN = macro_text;
         if (hold_line_words()) return LineEnd::Next;
         // A refused line fails as any other: the pause after it is longer.
@@ -256,8 +304,14 @@ LineEnd LineRun::execute(int32_t pass) {
         status = call.status;
         return LineEnd::Next;
     }
-    return run_members(l, stack, nx, ny, work, macro.open, status,
-                       [this, pass] { return pause(pass); });
+    // Between an ensemble's members only the macro's pause: a member
+    // folded into the statistic is no line's end.
+    return run_members(l, stack, nx, ny, work, macro.open, status, [this, pass] {
+        Status between = kNoFailure;
+        if (macro_pause(macro, pass, between)) return true;
+        job_stopped(); // said when the pause ended on STOP
+        return false;
+    });
 }
 
 // The first word of a typed line: a leading "." runs the macro "!!!!"; "<",

@@ -1,6 +1,7 @@
 // The view, step and display words of the executor.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -235,6 +236,71 @@ std::optional<Flow> other_grid_overlay(Group& g, const C10& w) {
     return refuse_other_grid(g, drawn, static_cast<int16_t>(*next));
 }
 
+// The section on display set up anew on the file now in use, as a new
+// section at its place (its background drawn afresh); true when it stands.
+bool set_up_section_again(Group& g, bool cross) {
+    Status st;
+    draw_routes().section_anew(cross, g.stack(), g.call.nx, g.call.ny, EXCBLK.section_sizes, st);
+    if (st != kNoFailure) return false;
+    section_on(cross);
+    return true;
+}
+
+// A group whose word after its file word shows a view of its own (a
+// section set-up, the plan view, a point display): the section on display
+// is left for it, not set up on the named file.
+bool leads_own_view(const Group& g) {
+    return g.nwords > 1 &&
+           word_in(g.words[1],
+                   {"XSCT", "XSCI", "XSTN", "XSTI", "XSCH", "XSTH", "CROS", "CRSI", "CRSH",
+                    "TSCT", "TSCI", "TSTN", "TSTI", "TSCH", "TSTH", "TIME", "TIMI", "TIMH",
+                    "AREA", "PLAN", "SKEW", "STUV", "TEPH", "HODO", "BUFK", "TRAJ"});
+}
+
+// A file word while a section is on display: the section is set up again
+// on the file the word names, on that file's own grid, levels and hours,
+// so that what the line draws is that file's section as it would be on
+// that file alone. Where the section cannot stand on that file (its point
+// or ends lie off its grid, it holds too few levels or hours), the word
+// fails with the reason, and the file and the section shown before come
+// back. Nothing where the word names no other open file: the word is the
+// file word's as ever.
+std::optional<Status> section_file_word(Group& g, const C10& w) {
+    const int16_t before = FILBLK.current_file;
+    const std::optional<int32_t> next =
+        file_word_index(C8(std::string_view(file_word_as_written(w)).substr(0, 8)), before);
+    if (!next || *next == before || *next > FILBLK.open_count) return std::nullopt;
+    const bool cross = MODBLK.tsect_size <= 1;
+    const ModBlk shown = MODBLK;
+    const SpcBlk request = SPCBLK;
+    // The file opens as on a plan view: on its own grid, whatever the grid
+    // of the section shown.
+    MODBLK.xsect_size = MODBLK.tsect_size = 1;
+    const std::size_t mark = outcome::reason_mark();
+    const Status st = file_word(g, w);
+    const bool moved = FILBLK.current_file != before;
+    if (moved && (st == kNoFailure || st == kOtherGridShown) && set_up_section_again(g, cross))
+        return kNoFailure;
+    if (!moved && st != kNoFailure && st != kOtherGridShown) {
+        MODBLK = shown;
+        return st;
+    }
+    SlotRecord named;
+    read_slot(FILBLK.current_file, named);
+    const std::string head = file_word_as_written(w) + ": THE " + (cross ? "CROSS" : "TIME") +
+                             " SECTION CANNOT BE SHOWN ON FILE " +
+                             std::to_string(FILBLK.current_file) + " " + named.name.trimmed();
+    outcome::gather_reasons(mark, head, true);
+    // The file, its request and its section as they were.
+    MODBLK = shown;
+    MODBLK.xsect_size = MODBLK.tsect_size = 1;
+    return_to_file(before);
+    SPCBLK = request;
+    set_up_section_again(g, cross);
+    WTVLMLN(1, " " + head);
+    return kFileFailed;
+}
+
 // The point displays of word 1. Their profiles' fetches make no title.
 Flow point_view(Group& g, const C10& w) {
     const FieldLabelsKept labels;
@@ -359,6 +425,20 @@ Flow nimbo::word_one_alone(Group& g) {
     if (is_file_word(w) || word_starts(w, "FI")) {
         const int16_t before = FILBLK.current_file;
         if (const auto refused = other_grid_overlay(g, w)) return *refused;
+        if (section_display() && leads_own_view(g)) plan_view();
+        if (section_display())
+            if (const std::optional<Status> st = section_file_word(g, w)) {
+                if (*st != kNoFailure) {
+                    g.call.status = *st;
+                    return Flow::EndGroup;
+                }
+                if (g.nwords == 1) return Flow::ReturnSteps;
+                // "FI02 TEMP": the rest of the group draws the section of
+                // the file now in use.
+                remove_word(g, 0);
+                g.stack().allocate(g.call.nx, g.call.ny);
+                return Flow::Restart;
+            }
         const SpcBlk request = SPCBLK;
         const Status st = file_word(g, w);
         if (st == kOtherGridShown && laid_over(g)) {

@@ -55,13 +55,24 @@ bool failed(Status status) {
     return static_cast<int16_t>(status.number() & 0xffff) != 0;
 }
 
+// Whether the open file's directory lists the field at the level and hour.
+bool listed(const C8& param, const C4& level, int16_t hour) {
+    C4 lvl = level;
+    int32_t pointer = 0;
+    Status status;
+    GETITG(hour, lvl, param, pointer, status);
+    return status == kNoFailure;
+}
+
 // One field on the file's own grid (or window) from the reader the request
-// belongs to. DMAP on a custom grid is not read here.
+// belongs to. DMAP on a custom grid is not read here. A file of hybrid
+// levels gives its pressure levels by interpolation from them, but a field
+// it holds at the pressure level asked for as it stands.
 void read_native(const C8& param, std::span<float> work, int32_t nx, int32_t ny, const C4& level,
                  int16_t hour, Status& status) {
     C4 lvl = level;
     if (HYBFLG) {
-        if (surface_like_level(level))
+        if (surface_like_level(level) || listed(param, level, hour))
             GETIT1(param, work, nx, ny, lvl, hour, status);
         else
             HYBRIDB2PRES(param, work, nx, ny, lvl, hour, status);

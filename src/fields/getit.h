@@ -1,7 +1,9 @@
 // A stored field on the grid the program displays.
 //
 // GETIT reads one field of the open data file (or of the climatology, or
-// through the hybrid-to-pressure conversion) at a level and hour. Normally
+// through the hybrid-to-pressure conversion) at a level and hour. A file of
+// hybrid levels gives a field at a pressure level it holds as it stands,
+// at any other pressure level by the conversion. Normally
 // the result is the current sub-window at the current stride:
 // NX = (i2 - i1) div s + 1 columns by NY = (j2 - j1) div s + 1 rows. While a
 // custom display grid is active (CGRFLG) the file's own grid is read whole
@@ -10,8 +12,8 @@
 // pair, and "DMAP" (map scale) is computed for the custom grid.
 //
 // Status: kNoFailure read; otherwise the reader's status (kFieldNotFound not in the
-// directory, kFieldUnreadable listed but unreadable). A wind pair with one component unreadable fails
-// with that component's status (the "UGRD" one when both fail).
+// directory, kFieldUnreadable listed but unreadable). A wind pair with one component unreadable
+// fails with that component's status (the "UGRD" one when both fail).
 #pragma once
 
 #include <cstdint>

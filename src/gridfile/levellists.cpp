@@ -75,6 +75,7 @@ void GETLVTM(std::span<int32_t> hours, std::span<C4> levels, std::span<int16_t> 
         const PointerPlace start = pointer_place(DIRSEL.ISTART, DIRSEL.NBRFHR, DIRSEL.NBRLVL,
                                                  DIRSEL.NBRPRM, DIRSEL.IFH, 1, 1);
         std::span<int16_t, 64> buf(presence_work.data(), 64);
+        DirectoryRecords directory;
         int64_t record = start.record;
         int32_t used = 64;
         bool ok = true;
@@ -82,7 +83,7 @@ void GETLVTM(std::span<int32_t> hours, std::span<C4> levels, std::span<int16_t> 
             bool found = false;
             for (int32_t j = 1; j <= DIRSEL.NBRPRM; ++j) {
                 if (used == 64) {
-                    ok = read_directory_words(record++, buf);
+                    ok = directory.words(record++, buf);
                     used = 0;
                     if (!ok) break;
                 }

@@ -1,6 +1,7 @@
 #include "gridfile/navigated_map_fields.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "core/nav/map_fields.h"
@@ -34,28 +35,72 @@ const Positions& positions(const Kgds& k, int32_t i1, int32_t i2, int32_t j1, in
     return cache;
 }
 
+// The fields of the grid alone.
+enum class GridField { North, Mask, Column, Row };
+
+bool grid_field_of(const C8& name, GridField& field) {
+    static constexpr std::pair<const char*, GridField> kNames[] = {{"EDIR", GridField::North},
+                                                                   {"MSG0", GridField::Mask},
+                                                                   {"GRDX", GridField::Column},
+                                                                   {"GRDY", GridField::Row}};
+    for (const auto& [text, f] : kNames)
+        if (name == text) {
+            field = f;
+            return true;
+        }
+    return false;
+}
+
+// A grid field over columns i1..i2 and rows j1..j2 of the full grid; false
+// where the navigation cannot turn the grid's axes.
+bool grid_field_values(GridField f, const Kgds& k, int32_t i1, int32_t i2, int32_t j1, int32_t j2,
+                       std::vector<float>& out) {
+    if (f == GridField::North) return grid_north_turns(k, i1, i2, j1, j2, out);
+    const int32_t nx = i2 - i1 + 1, ny = j2 - j1 + 1;
+    out.assign(static_cast<std::size_t>(std::max(nx, 0)) *
+                   static_cast<std::size_t>(std::max(ny, 0)),
+               1.0f);
+    if (f == GridField::Mask) return true;
+    for (std::size_t p = 0; p < out.size(); ++p) {
+        const auto at = static_cast<int32_t>(p);
+        out[p] = static_cast<float>(f == GridField::Column ? i1 + at % nx : j1 + at / nx);
+    }
+    return true;
+}
+
 } // namespace
 
 bool navigated_map_field(const C8& param, const C4& level) {
+    if (!NAVBLK.own_format || !(level == " SFC" || level == "0000")) return false;
     MapField f;
-    return NAVBLK.own_format && KGDBLK.saved_KGDS[kExactMapFieldsWord] == kNavigatedMapFields &&
-           map_field_of(param, f) && (level == " SFC" || level == "0000");
+    GridField g;
+    const Kgds& k = KGDBLK.saved_KGDS;
+    return (k[kExactMapFieldsWord] == kNavigatedMapFields && map_field_of(param, f)) ||
+           (map_fields_exact(k) && grid_field_of(param, g));
 }
 
 Status read_navigated_map_field(const C8& param, const Pak181Window& w, std::span<float> grid,
                                 int32_t ld, int32_t nrows) {
-    MapField f;
-    if (!map_field_of(param, f)) return kFieldUnreadable;
-    const Positions& p =
-        positions(KGDBLK.saved_KGDS, NAVBLK.IXS, NAVBLK.IXE, NAVBLK.JYS, NAVBLK.JYE);
+    MapField f = MapField::Lat;
+    GridField g = GridField::Mask;
+    const bool from_grid = grid_field_of(param, g);
+    if (!from_grid && !map_field_of(param, f)) return kFieldUnreadable;
+    const Kgds& k = KGDBLK.saved_KGDS;
     const int32_t nx = NAVBLK.IXE - NAVBLK.IXS + 1, ny = NAVBLK.JYE - NAVBLK.JYS + 1;
-    if (!p.ok || nx != w.nxs || ny != w.nys) {
+    std::vector<float> values;
+    bool placed = nx == w.nxs && ny == w.nys;
+    if (placed && from_grid) {
+        placed = grid_field_values(g, k, NAVBLK.IXS, NAVBLK.IXE, NAVBLK.JYS, NAVBLK.JYE, values);
+    } else if (placed) {
+        const Positions& p = positions(k, NAVBLK.IXS, NAVBLK.IXE, NAVBLK.JYS, NAVBLK.JYE);
+        placed = p.ok;
+        if (placed) map_field_values(f, p.lat, p.lon, nx, ny, values, &k);
+    }
+    if (!placed) {
         runlog::line("*********** THE GRID'S NAVIGATION CANNOT PLACE ITS POINTS: " +
                      param.trimmed());
         return kFieldUnreadable;
     }
-    std::vector<float> values;
-    map_field_values(f, p.lat, p.lon, nx, ny, values, &KGDBLK.saved_KGDS);
     if (NAVBLK.version == 3 || NAVBLK.version == 4) {
         store_window(values, w, false, grid, ld, nrows);
         return kNoFailure;
@@ -69,8 +114,9 @@ Status read_navigated_map_field(const C8& param, const Pak181Window& w, std::spa
         int32_t col = 0;
         for (int32_t i = w.istart; i <= std::min(w.iend, w.nxs); i += s) {
             ++col;
-            const std::size_t at = static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(ld) +
-                                   static_cast<std::size_t>(col - 1);
+            const std::size_t at =
+                static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(ld) +
+                static_cast<std::size_t>(col - 1);
             if (i < 1 || j < 1 || col > ld || row > nrows || at >= grid.size()) continue;
             grid[at] = values[static_cast<std::size_t>(j - 1) * static_cast<std::size_t>(nx) +
                               static_cast<std::size_t>(i - 1)];

@@ -2,7 +2,11 @@
 // "FFFF" at the surface, any hour): its description's word 98 says that its
 // navigation places the points (kNavigatedMapFields), and the reader
 // computes them for the stored window as the converter would have stored
-// them (core/nav/map_fields.h).
+// them (core/nav/map_fields.h). The fields that follow from the grid alone
+// ("EDIR" the turn of grid north from true north, "MSG0" the mask of every
+// point, "GRDX" and "GRDY" the full grid's column and row numbers), which
+// the converters never store, come from the navigation on every file they
+// write, its map fields stored or not.
 #pragma once
 
 #include <cstdint>

@@ -88,7 +88,8 @@ bool plan_view() {
 
 void show_other_grid() {
     if (!OPNSTA.returning)
-        show_open_line(">>>>- Forecast data file                    different SIZE/TYPE -<<<< ", 2, 1);
+        show_open_line(">>>>- Forecast data file                    different SIZE/TYPE -<<<< ", 2,
+                       1);
     MODBLK.new_grid = true;
 }
 
@@ -132,6 +133,25 @@ bool nimbo::files_share_map(int16_t a, int16_t b) {
                        s.GLONVT, s.TRULAT, s.IXS,  s.IXE,    s.JYS,    s.JYE};
     };
     return same_place(place(sa), place(sb));
+}
+
+std::vector<int16_t> nimbo::files_off_common_map() {
+    const int16_t n = FILBLK.open_count;
+    int16_t common = 1;
+    int32_t most = 0;
+    for (int16_t a = 1; a <= n; ++a) {
+        int32_t sharing = 0;
+        for (int16_t b = 1; b <= n; ++b)
+            sharing += files_share_map(a, b) ? 1 : 0;
+        if (sharing > most) {
+            most = sharing;
+            common = a;
+        }
+    }
+    std::vector<int16_t> apart;
+    for (int16_t f = 1; f <= n; ++f)
+        if (!files_share_map(common, f)) apart.push_back(f);
+    return apart;
 }
 
 std::optional<OpenExit> nimbo::match_display_grid(bool new_file, C60& name,

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/console/statuses.h"
 #include "core/format/fixed_text.h"
@@ -36,6 +37,10 @@ std::optional<OpenExit> match_display_grid(bool new_file, C60& name, const std::
 // one grid (as the opener compares them), or any two files on a custom
 // grid, which takes every file.
 bool files_share_map(int16_t a, int16_t b);
+// The open files that do not share the map most open files share (that of
+// the lowest file among those as many share), in order: the members an
+// ensemble over every open file cannot take, whichever file is in use.
+std::vector<int16_t> files_off_common_map();
 
 // The display grid's size, from the custom grid or the file's lead; a
 // further file takes the first free slot.

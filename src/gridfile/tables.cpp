@@ -28,55 +28,46 @@ std::unordered_map<int64_t, std::vector<unsigned char>>& kept_records() {
     return records;
 }
 
-// The records of the directory file that one look-up reads: the file opened
-// at the first record that is not kept, once.
-class DirectoryRecords {
-  public:
-    // Whether record n can be had: kept, or the file open.
-    bool ready(int64_t n) {
-        if (reads_kept() && kept_records().count(n) > 0) return true;
-        if (!tried_) {
-            tried_ = true;
-            open_ = open_directory_file(f_);
-        }
-        return open_;
-    }
-
-    // Record n into rec (kSlotRecordBytes); false when the file cannot be
-    // opened or the record read.
-    bool read(int64_t n, std::span<unsigned char> rec) {
-        auto& kept = kept_records();
-        const bool keep = reads_kept();
-        if (keep) {
-            if (const auto it = kept.find(n); it != kept.end()) {
-                std::copy(it->second.begin(), it->second.end(), rec.begin());
-                return true;
-            }
-        }
-        if (!ready(n) || !f_.read(static_cast<std::size_t>(n), rec)) return false;
-        if (keep) {
-            if (kept.empty()) when_reads_released([] { kept_records().clear(); });
-            kept.emplace(n, std::vector<unsigned char>(rec.begin(), rec.end()));
-        }
-        return true;
-    }
-
-  private:
-    DirectFile f_;
-    bool tried_ = false, open_ = false;
-};
-
 } // namespace
 
 namespace nimbo {
 
-bool read_directory_words(int64_t n, std::span<int16_t, 64> words) {
-    DirectoryRecords directory;
-    std::vector<unsigned char> rec(kSlotRecordBytes);
-    if (n < 1 || !directory.read(n, rec)) return false;
-    for (std::size_t k = 0; k < 64; ++k)
-        words[k] = get_i16(rec.data() + 2 * k);
+bool DirectoryRecords::ready(int64_t n) {
+    if (reads_kept() && kept_records().count(n) > 0) return true;
+    if (!tried_) {
+        tried_ = true;
+        open_ = open_directory_file(f_);
+    }
+    return open_;
+}
+
+bool DirectoryRecords::read(int64_t n, std::span<unsigned char> rec) {
+    auto& kept = kept_records();
+    const bool keep = reads_kept();
+    if (keep) {
+        if (const auto it = kept.find(n); it != kept.end()) {
+            std::copy(it->second.begin(), it->second.end(), rec.begin());
+            return true;
+        }
+    }
+    if (!ready(n) || !f_.read(static_cast<std::size_t>(n), rec)) return false;
+    if (keep) {
+        if (kept.empty()) when_reads_released([] { kept_records().clear(); });
+        kept.emplace(n, std::vector<unsigned char>(rec.begin(), rec.end()));
+    }
     return true;
+}
+
+bool DirectoryRecords::words(int64_t n, std::span<int16_t, 64> words) {
+    unsigned char rec[kSlotRecordBytes];
+    if (n < 1 || !read(n, rec)) return false;
+    for (std::size_t k = 0; k < 64; ++k)
+        words[k] = get_i16(rec + 2 * k);
+    return true;
+}
+
+bool read_directory_words(int64_t n, std::span<int16_t, 64> words) {
+    return DirectoryRecords().words(n, words);
 }
 
 } // namespace nimbo

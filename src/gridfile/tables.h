@@ -14,6 +14,7 @@
 
 #include "core/console/statuses.h"
 #include "core/format/fixed_text.h"
+#include "core/io/binio.h"
 
 namespace nimbo {
 // The statuses of the table reads and the look-ups that carry a count, the
@@ -50,4 +51,22 @@ bool in_conversion_table(const C8& name);
 std::string conversion_table_unit(std::string_view name);
 // Reads record n of GRIDRCTY.DAT as 64 two-byte words.
 bool read_directory_words(int64_t n, std::span<int16_t, 64> words);
+
+// The records of GRIDRCTY.DAT that one look-up reads, or one walk through
+// many: the file opened at the first record that is not kept (while reads
+// are kept, core/io/reads_kept.h), once.
+class DirectoryRecords {
+  public:
+    // Whether record n can be had: kept, or the file open.
+    bool ready(int64_t n);
+    // Record n into rec (its 300 bytes); false when the file cannot be
+    // opened or the record read.
+    bool read(int64_t n, std::span<unsigned char> rec);
+    // Record n as 64 two-byte words.
+    bool words(int64_t n, std::span<int16_t, 64> words);
+
+  private:
+    DirectFile f_;
+    bool tried_ = false, open_ = false;
+};
 } // namespace nimbo

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "core/console/run_outcome.h"
 #include "core/format/fortran_format.h"
 #include "core/grid/missing.h"
 #include "core/nav/records.h"
@@ -20,12 +21,16 @@ namespace {
 constexpr float kDegree = 0.017453292f; // radians per degree
 
 // The stored field at the surface and the current hour, through the
-// stored-field reader of field evaluation (GETIT).
+// stored-field reader of field evaluation (GETIT); a field the file does
+// not hold is what a word that needed it lacked.
 bool fetch(const C8& name, std::span<float> grid) {
     Status st;
     C4 level(" SFC");
     field_routes().getit(name, grid.data(), static_cast<int32_t>(grid.size()), 1, level,
                          SPCBLK.IFHR, st);
+    if (st != kNoFailure)
+        outcome::missing_ingredient(1,
+                                    name.trimmed() + " AT SFC HOUR " + std::to_string(SPCBLK.IFHR));
     return st == kNoFailure;
 }
 

@@ -1,6 +1,7 @@
 #include "sections/cross_lines.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -33,6 +34,7 @@
 #include "planview/label_files.h"
 #include "sections/cross_words.h"
 #include "sections/records.h"
+#include "sections/section_setup.h"
 #include "sections/time_words.h"
 
 namespace nimbo {
@@ -390,6 +392,24 @@ Status run_cross_lines(GrdStk& stack, SctSiz& sizes, int32_t hour) {
 
 Status run_time_lines(GrdStk& stack, SctSiz& sizes, int32_t hour) {
     return run_section_lines(SectionKind::kTime, stack, sizes, hour);
+}
+
+void set_up_section_anew(bool cross, GrdStk& stack, int32_t& nx, int32_t& ny, SctSiz& sizes,
+                         Status& status) {
+    std::array<C10, 50> words{};
+    std::array<char, 50> delims{};
+    delims.fill(' ');
+    words[0] = cross ? "CROS" : "TIME";
+    const int16_t hour = SPCBLK.IFHR;
+    (cross ? CRSSCTNSETUP : TIMSCTNSETUP)(words, delims, 50, words, delims, stack, nx, ny, sizes,
+                                          status);
+    if (status != kSectionReestablished) {
+        status = kSectionNotDefined;
+        return;
+    }
+    status = cross ? run_cross_lines(stack, sizes, hour) : run_time_lines(stack, sizes, hour);
+    nx = GRDHDR.nx;
+    ny = GRDHDR.ny;
 }
 
 } // namespace nimbo

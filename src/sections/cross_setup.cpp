@@ -34,6 +34,7 @@
 #include "sections/section_line.h"
 #include "sections/section_request.h"
 #include "sections/section_setup.h"
+#include "sounding/records.h"
 
 using namespace nimbo;
 
@@ -140,6 +141,9 @@ class CrossSetup {
         for (;;) {
             if (got == EndsRead::kLeave) return leave(true);
             if (got == EndsRead::kAsk) {
+                // The section shown again on a file whose grid misses it.
+                if (from_ == EndsFrom::kLastSection && refused)
+                    outcome::failure(unattended_place_reason(c_.words[0], 2, false, true));
                 if (from_ == EndsFrom::kLastSection) return failed(refused);
                 if (nobody_to_answer()) return unanswered(refused);
                 got = ask(from_, ends);
@@ -207,6 +211,15 @@ class CrossSetup {
 
     Status accept(const SectionEnds& ends) {
         ModBlk& m = MODBLK;
+        // In place of a time section: its hours go, and the plan view's
+        // hour and hour range are the request's again.
+        if (m.tsect_size > 1) {
+            m.tsect_size = 1;
+            FHRBLK.NTIM = 1;
+            c_.request.hour = PCLBLK.display_hour;
+            SPCBLK.HR1 = FHRBLK.plan_range[0];
+            SPCBLK.HR2 = FHRBLK.plan_range[1];
+        }
         SectionEnds nudged = ends;
         nudge_section_ends(nudged.lat1, nudged.lat2);
         nudge_section_longitudes(nudged.lon1, nudged.lon2);

@@ -25,6 +25,17 @@ void TIMSCTNSETUP(std::span<nimbo::C10> words, std::span<char> delims, int32_t c
                   nimbo::GrdStk& stack, int32_t& nx, int32_t& ny, nimbo::SctSiz& sizes,
                   nimbo::Status& status);
 
+namespace nimbo {
+// The section on display (`cross`, else the time section) set up anew on
+// the file in use: its ends or point and its level and hour sources as
+// "CROS" or "TIME" take them, then its background drawn afresh, as the
+// set-up of a new section at that place draws it. kNoFailure, or
+// kSectionNotDefined with the reason where the file cannot show it (the
+// plan view is then on display).
+void set_up_section_anew(bool cross, GrdStk& stack, int32_t& nx, int32_t& ny, SctSiz& sizes,
+                         Status& status);
+} // namespace nimbo
+
 // Samples `grid` (nx by ny) at the section points k1..k2 (grid positions
 // `xpos`, `ypos`) into row `lev` of `component`: point k goes to column
 // max(0, (ncol - npts) / 2) + k; bilinear, or the grid point at the cut-off

@@ -46,6 +46,8 @@ namespace {
 
 constexpr const char* kSectionFile = "TSCT.INF";
 constexpr float kNoPoint = 99.99f;
+// What a time section needs of its hours.
+constexpr const char* kHoursRule = "TIME SECTION NEEDS 3 OR MORE HOURS, 2 WITH DATA";
 // The section's columns hold this much of a level count at least.
 constexpr float kColumnsPerLevel = 1.7f;
 
@@ -151,7 +153,11 @@ class TimeSetup {
                 if (st != kSectionPointOffWindow) return st;
                 runlog::line("TSS: .. POINT IS OFF THE GRID");
             }
-            if (re_entered()) return leave();
+            if (re_entered()) {
+                // The section shown again on a file whose grid misses it.
+                outcome::failure(unattended_place_reason(c_.words[0], 1, false, true));
+                return leave();
+            }
             refused = true;
             got = PointRead::kAsk;
         }
@@ -275,18 +281,17 @@ class TimeSetup {
         const int32_t levels = std::min<int32_t>(LVLBLK.NPLVL, 19);
         if (m.all_hours) FHRBLK.HRSSRC = 2;
         if (build_section_hours(hour_word, levels) != SectionHours::kBuilt) return leave();
-        if (FHRBLK.NTIM < 2) {
-            // A section over one hour has nothing to draw.
-            return refuse("TIME SECTION NEEDS TWO OR MORE FORECAST HOURS - THE HOUR LIST GIVES " +
+        // One rule, said alike wherever it fails: three hours or more, at
+        // two of which the file holds data. A section over one hour has
+        // nothing to draw; across two columns a level line crosses two
+        // edges, too few for the contouring to draw (the file's own hours
+        // put an hour between two where they can).
+        if (FHRBLK.NTIM < 2)
+            return refuse(std::string(kHoursRule) + " - THE HOUR LIST GIVES " +
                           std::to_string(std::max<int32_t>(FHRBLK.NTIM, 0)));
-        }
-        if (FHRBLK.NTIM == 2) {
-            // Across two columns a level line crosses two edges, too few
-            // for the contouring to draw: no frame, no contours. (The
-            // file's own hours put an hour between two where they can.)
-            return refuse("TIME SECTION NEEDS THREE OR MORE FORECAST HOURS - IT HAS TWO: " +
+        if (FHRBLK.NTIM == 2)
+            return refuse(std::string(kHoursRule) + " - IT HAS TWO: " +
                           std::to_string(FHRBLK.TIM[0]) + " AND " + std::to_string(FHRBLK.TIM[1]));
-        }
         const int32_t hours = FHRBLK.NTIM;
         // Hours the file does not hold give empty columns: a section with
         // data at fewer than two of its hours shows nothing over time.
@@ -295,8 +300,8 @@ class TimeSetup {
                     .first(static_cast<std::size_t>(std::min<int32_t>(hours, FhrBlk::kMaxHours))));
             held < 2) {
             const std::string file_hours = hours_held();
-            return refuse("TIME SECTION NEEDS TWO OR MORE FORECAST HOURS - " +
-                          std::to_string(held) + " OF THE " + std::to_string(hours) +
+            return refuse(std::string(kHoursRule) + " - " + std::to_string(held) + " OF THE " +
+                          std::to_string(hours) +
                           (held == 1 ? " LISTED HAS DATA" : " LISTED HAVE DATA") +
                           (file_hours.empty() ? "" : " - " + file_hours));
         }

@@ -54,8 +54,12 @@ void display_mode_states() {
 
 void recentre_map() {
     if (!WRKNAM.data_open) return;
+    // The centre as the user chose it: the whole grid stays the whole grid
+    // (its distance 0, not the one that fitted the panels before), and is
+    // kept as such.
+    const Centre& chosen = MAPCTR.accepted;
     nimbo::Status status;
-    SETQCN(MAPCTR.FLAT, MAPCTR.FLON, MAPCTR.BLOWUP, status);
+    SETQCN(chosen.FLAT, chosen.FLON, chosen.BLOWUP, status);
 }
 
 void four_panel_layout() {

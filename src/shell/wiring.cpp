@@ -134,6 +134,7 @@ DrawRoutes DrawRoutes::standard() {
     r.setpopt = ::SETPOPT;
     r.crssctnsetup = ::CRSSCTNSETUP;
     r.timsctnsetup = ::TIMSCTNSETUP;
+    r.section_anew = nimbo::set_up_section_anew;
     r.xscout = ::XSCOUT;
     r.xlftcl = ::XLFTCL;
     r.xbtmrw = ::XBTMRW;

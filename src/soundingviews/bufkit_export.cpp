@@ -5,6 +5,7 @@
 // written under a temporary name and takes its own name only when it is
 // complete: a failure leaves no partial file, and an older file of that
 // name as it was.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -25,8 +26,10 @@
 #include "core/state/panels.h"
 #include "core/state/request.h"
 #include "diagnostics/dynamic/column.h"
+#include "gridfile/data_hours.h"
 #include "gridfile/levellists.h"
 #include "gridfile/listing.h"
+#include "gridfile/open_steps.h"
 #include "gridfile/opener.h"
 #include "gridfile/records.h"
 #include "gridfile/workdir.h"
@@ -54,6 +57,9 @@ using namespace nimbo;
 namespace fs = std::filesystem;
 
 namespace {
+
+// The levels an hour's profile takes at least.
+constexpr std::size_t kProfileLevels = 5;
 
 // A failure: text row 2 and the log, a pause of one second.
 void show_failure(C90& message, std::string_view text) {
@@ -236,26 +242,49 @@ class Export {
     Export(ExportPoint pt, bool ensemble, int32_t& nx, int32_t& ny, C90& message)
         : pt_(std::move(pt)), ensemble_(ensemble), nx_(nx), ny_(ny), message_(message) {}
 
+    // The file in use is the one exported, or with "ENSMBL" every open
+    // file in turn, after which the file in use is current again. A member
+    // on another grid than most members is passed over, said by its
+    // number and name.
     Status run(const fs::path& final_name) {
+        const int16_t in_use = FILBLK.current_file;
+        const Status st = write(final_name);
+        if (FILBLK.current_file != in_use) make_member_current(in_use);
+        return st;
+    }
+
+  private:
+    Status write(const fs::path& final_name) {
         PendingFile file(final_name);
         if (!file.is_open()) return kBufkitUnwritable;
         bufkit::FileWriter writer(file.stream());
-        const int16_t members = ensemble_ ? FILBLK.open_count : int16_t{1};
+        std::vector<int16_t> members{FILBLK.current_file};
+        if (ensemble_) {
+            members.clear();
+            for (int16_t f = 1; f <= FILBLK.open_count; ++f)
+                members.push_back(f);
+        }
         std::vector<C60> names;
         for (int32_t f = 1; f <= FILBLK.open_count; ++f) {
             SlotRecord s;
             if (!read_slot(f, s)) return kBufkitNoFile;
             names.push_back(s.name);
         }
-        for (int16_t f = 1; f <= members; ++f) {
-            const nimbo::Status st = make_member_current(f);
+        const std::vector<int16_t> apart = files_off_common_map();
+        for (const int16_t f : members) {
+            const nimbo::Status st = ensemble_ && std::ranges::find(apart, f) != apart.end()
+                                         ? nimbo::kFileOpenedOtherGrid
+                                         : make_member_current(f);
             if (st == nimbo::kFileOpenedOtherGrid) {
                 show_failure(message_, " UNABLE TO PROCESS DATA FILES WITH DIFFERENT GRID SIZES "
                                        "AT THIS TIME");
+                runlog::line("BUFKIT: MEMBER " + std::to_string(f) + " " +
+                             names[static_cast<std::size_t>(f - 1)].trimmed() +
+                             " LIES ON ANOTHER GRID");
                 continue;
             }
             if (st != nimbo::kNoFailure) return st;
-            GRPBLK.last_member = f == members;
+            GRPBLK.last_member = f == members.back();
             const Status member = export_member(
                 writer, ensemble_ ? names[static_cast<std::size_t>(f - 1)].str() : "");
             if (member != kNoFailure) return member;
@@ -266,7 +295,6 @@ class Export {
         return kNoFailure;
     }
 
-  private:
     void show_progress(std::string_view text) {
         message_ = C90(text);
         WTVLMLN(3, text);
@@ -281,6 +309,22 @@ class Export {
         std::vector<int32_t> hours = *list;
         for (const int32_t h : hours)
             runlog::line("BUFKIT: FHR = " + fmt_i(h, 4));
+        // An hour that holds no profile (only what a period ending there
+        // gives: the rainfall, the day's extremes) has none to export: it
+        // is left out, and the profiles of the other hours are written.
+        const std::vector<int16_t> profiled = hours_holding(C8("TEMP"));
+        std::erase_if(hours, [&](int32_t h) {
+            const auto hour = static_cast<int16_t>(h);
+            const bool held = std::ranges::find(profiled, hour) != profiled.end() &&
+                              levels_holding(C8("TEMP"), hour).size() >= kProfileLevels;
+            if (!held)
+                runlog::line("BUFKIT: FHR = " + fmt_i(h, 4) + " HOLDS NO PROFILE - LEFT OUT");
+            return !held;
+        });
+        if (hours.size() < 3) {
+            show_failure(message_, "NOT ENOUGH TIMES TO CREATE BUFKIT FILE");
+            return kBufkitNoFile;
+        }
         if (static_cast<int32_t>(hours.size()) > bufkit::kHours) {
             runlog::line("BUFKIT: HOURS LEFT OUT BEYOND " + std::to_string(bufkit::kHours) + ": " +
                          std::to_string(hours.size() - bufkit::kHours));
@@ -326,9 +370,9 @@ class Export {
             PointFetch fetch("BUFKIT", pt_.x, pt_.y, w);
             nx_ = fetch.nx;
             ny_ = fetch.ny;
-            if (bufkit::gather_hour(fetch, *levels, pt_.place.request.lon, static_cast<int32_t>(h),
-                                    *tables, profile, message_))
-                writer.hour(pt_.station, hour, tables->times[h], profile);
+            bufkit::gather_hour(fetch, *levels, pt_.place.request.lon, static_cast<int32_t>(h),
+                                *tables, profile);
+            writer.hour(pt_.station, hour, tables->times[h], profile);
         }
         writer.surface(pt_.station.number, *tables, static_cast<int32_t>(hours.size()));
         return kNoFailure;
@@ -353,9 +397,10 @@ Status export_profiles(int32_t& nx, int32_t& ny, C90& message) {
     GRPBLK.ensemble = ensemble;
     GRPBLK.last_member = false;
 
-    // The file: the model of open file 1, the location as entered.
+    // The file: the model of the file in use (of open file 1 for an
+    // ensemble), the location as entered.
     SlotRecord first;
-    read_slot(1, first);
+    read_slot(ensemble ? int16_t{1} : FILBLK.current_file, first);
     const PointRequest& r = pt->place.request;
     const std::string location = bufkit::location_text(r);
     if (!bufkit::usable_location(location, r.kind == 1)) {

@@ -62,21 +62,20 @@ float soil_kelvin(float c) {
     return std::fabs(c) > 300 ? kBufkitMissing : TMCK(c);
 }
 
-// The surface values of hour h; false when the hour is abandoned.
-bool gather_surface(SurfaceReader& r, int32_t h, HourTables& t, C90& message) {
+// The surface values of hour h. An hour without its sea-level or surface
+// pressure keeps its profile, as the sounding views draw it there: those
+// columns stay missing.
+void gather_surface(SurfaceReader& r, int32_t h, HourTables& t) {
     const auto put = [&](Surface c, float v) { t.values[c][static_cast<std::size_t>(h)] = v; };
-    const auto abandon = [&](std::string_view why) {
-        const std::string text = " UNABLE TO PROCESS FORECAST HOUR WITH " + std::string(why);
-        message = C90(text);
-        WTVLMLN(2, text);
-        TWAIT(-1);
-        return false;
-    };
     float v = 0;
-    if (!r.read("PMSL", " SFC", v)) return abandon("MISSING MSL PRESSURE");
-    put(PMSL, v);
-    if (!r.read("PRES", " SFC", v)) return abandon("MISSING SURFACE PRESSURE");
-    put(PRES, v);
+    if (r.read("PMSL", " SFC", v))
+        put(PMSL, v);
+    else
+        runlog::line("BUFKIT: NO MSL PRESSURE AT THIS HOUR");
+    if (r.read("PRES", " SFC", v))
+        put(PRES, v);
+    else
+        runlog::line("BUFKIT: NO SURFACE PRESSURE AT THIS HOUR");
 
     // Skin temperature: the ground's own (in kelvin above 150), else the
     // air's near the ground.
@@ -119,7 +118,6 @@ bool gather_surface(SurfaceReader& r, int32_t h, HourTables& t, C90& message) {
     if (r.read("TEMP", " 25U", v)) put(STC2, !is_snd_missing(v) ? soil_kelvin(v) : v);
     put(WSYM, 999);
     put(CDBP, kBufkitMissing);
-    return true;
 }
 
 // A temperature of a level: -9999 outside -200..200, GMISS when not
@@ -298,17 +296,14 @@ HourProfile::HourProfile() {
         c->assign(kProfileLevels, kBufkitMissing);
 }
 
-bool gather_hour(PointFetch& fetch, std::span<const LevelCode> levels, float lon, int32_t h,
-                 HourTables& tables, HourProfile& profile, C90& message) {
+void gather_hour(PointFetch& fetch, std::span<const LevelCode> levels, float lon, int32_t h,
+                 HourTables& tables, HourProfile& profile) {
     const C4 kept_level = SPCBLK.LVL;
     SurfaceReader reader(fetch);
-    const bool kept = gather_surface(reader, h, tables, message);
-    if (kept) {
-        gather_levels(fetch, levels, lon, tables, h, profile);
-        analyse(profile, h, tables);
-    }
+    gather_surface(reader, h, tables);
+    gather_levels(fetch, levels, lon, tables, h, profile);
+    analyse(profile, h, tables);
     SPCBLK.LVL = kept_level;
-    return kept;
 }
 
 std::string valid_time(int32_t hour) {

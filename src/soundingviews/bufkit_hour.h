@@ -95,12 +95,11 @@ struct HourProfile {
 // Gathers hour h (from 0) at the point of `fetch`: the ground (where the
 // file has its pressure, height, air and wind) and the levels above it
 // (bottom first), `lon` the point's longitude (positive west) for turning a
-// polar-stereographic grid's winds to the earth. False when the hour is
-// abandoned (no mean-sea-level or surface pressure) after its message;
-// the values stored before stay in the tables. SPCBLK's level word comes
-// back as it was.
-bool gather_hour(PointFetch& fetch, std::span<const LevelCode> levels, float lon, int32_t h,
-                 HourTables& tables, HourProfile& profile, C90& message);
+// polar-stereographic grid's winds to the earth. An hour without its
+// mean-sea-level or surface pressure keeps its profile, those columns
+// missing. SPCBLK's level word comes back as it was.
+void gather_hour(PointFetch& fetch, std::span<const LevelCode> levels, float lon, int32_t h,
+                 HourTables& tables, HourProfile& profile);
 
 // YYMMDD/HH00 of the open file's run time plus `hour`.
 std::string valid_time(int32_t hour);

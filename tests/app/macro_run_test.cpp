@@ -85,6 +85,36 @@ TEST_F(MacroRun, AFailedMiddleLineFailsTheRun) {
     EXPECT_EQ(nimbo::testing::dumped_grid(folder_.path() / "GRIDS.OUT").size(), 90u * 60u);
 }
 
+// A middle line that fails (an unknown field, an hour or a level the file
+// lacks), after a file word that took or on the file in use: the lines
+// after it act on the file, hour and level that were drawn.
+TEST_F(MacroRun, LinesAfterAFailedLineActOnWhatWasDrawn) {
+    const nimbo::testing::GridPair pair = nimbo::testing::grid_pairs(false)[0];
+    ASSERT_TRUE(nimbo::testing::write_paired_files(folder_.path(), pair.first, pair.second));
+    const std::vector<std::string> files{"ONE.PGD", "TWO.PGD"};
+    auto r = nimbo::testing::run_program(program_, folder_.path(),
+                                         {files[0], files[1], "FI01 DUMP HGHT 500 F012"});
+    ASSERT_EQ(r.exit_status, 0) << r.err;
+    const std::string drawn = nimbo::testing::read_text(folder_.path() / "GRIDS.OUT");
+    ASSERT_NE(drawn.find("FHR= 12"), std::string::npos) << drawn;
+    for (const char* middle :
+         {"FI02 QQQQ 500", "FI02 HGHT 500 F999", "FI02 HGHT 700", "HGHT 500 F999", "HGHT 700"}) {
+        SCOPED_TRACE(middle);
+        folder_.write("MACROS\\AUTO.CMD",
+                      std::string("EMAC\r\nFI01 HGHT 500 F012\r\n") + middle + "\r\nDUMP HGHT\r\n");
+        r = nimbo::testing::run_program(program_, folder_.path(), {files[0], files[1], "AUTO."});
+        EXPECT_EQ(r.exit_status, 1) << r.err;
+        // The dump's title (the file, level and hour) and values; its second
+        // line gives the line's own words.
+        const std::string dump = nimbo::testing::read_text(folder_.path() / "GRIDS.OUT");
+        const auto without_words = [](const std::string& d) {
+            const std::size_t one = d.find('\n'), two = d.find('\n', one + 1);
+            return d.substr(0, one) + d.substr(two);
+        };
+        EXPECT_EQ(without_words(dump), without_words(drawn));
+    }
+}
+
 // Four panels made unattended from one macro: the layout word, the panel
 // words and a field in each panel, also when the settings start in four
 // panels. Every line succeeds and each panel of the kept page is drawn.
@@ -120,6 +150,15 @@ TEST_F(MacroRun, FourPanelsFromOneMacro) {
             EXPECT_GT(inked, 500) << "panel " << panel + 1;
         }
     }
+    // The panels showed the sample's whole grid, kept as the whole grid: a
+    // file on another grid opened next shows its own, and nothing is said
+    // of an area kept from the sample.
+    ASSERT_TRUE(nimbo::testing::write_paired_files(
+        folder_.path(), nimbo::testing::latlon_test_grid(), nimbo::testing::latlon_test_grid()));
+    const auto next =
+        nimbo::testing::run_program(program_, folder_.path(), {"ONE.PGD", "HGHT 500"});
+    EXPECT_EQ(next.exit_status, 0) << next.err;
+    EXPECT_EQ(next.err.find("MAP"), std::string::npos) << next.err;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -59,7 +60,7 @@ class TimeSectionRun : public nimbo::testing::NimboTest {
         std::vector<int> hours;               // the hour lines' columns
         std::vector<std::vector<int>> values; // rows of the values at each hour line
         std::vector<bool> labelled;           // a label under each hour line
-        int outside = 0; // black points a column outside the frame's sides
+        int outside = 0;                      // black points a column outside the frame's sides
     };
     void drawn(const std::vector<int16_t>& hours, Drawn& d, nimbo::testing::ProgramOutcome& r) {
         const QImage picture = six_levels(hours, r);
@@ -178,7 +179,7 @@ TEST_F(TimeSectionRun, TheDefaultSetUpGivesEveryHourAndOneHourIsRefused) {
     folder_.write("USER/INITGRID.SPC", hourly_preset(every(0, 24, 6), 6));
     r = run_program(program, folder_.path(), {"SAMPLE.PGD", "TSCT 40 100"});
     EXPECT_EQ(r.exit_status, 1);
-    EXPECT_NE(r.err.find("TIME SECTION NEEDS TWO OR MORE FORECAST HOURS - THE HOUR LIST GIVES 1"),
+    EXPECT_NE(r.err.find("TIME SECTION NEEDS 3 OR MORE HOURS, 2 WITH DATA - THE HOUR LIST GIVES 1"),
               std::string::npos)
         << r.err;
 }
@@ -202,8 +203,8 @@ TEST_F(TimeSectionRun, ValuesStayInsideTheFrame) {
             if (!red(x, y)) continue;
             // The top and bottom levels' values stand on the frame's top
             // and bottom lines, part of a text beyond them.
-            const bool within = y > frame.top - 16 && y < frame.bottom + 16 && x > frame.left &&
-                                x < frame.right;
+            const bool within =
+                y > frame.top - 16 && y < frame.bottom + 16 && x > frame.left && x < frame.right;
             EXPECT_TRUE(within) << x << "," << y;
             if (within) ++inside;
             if (HasFailure()) return;
@@ -257,6 +258,45 @@ TEST_F(TimeSectionRun, SixLevelsAndTheFilesHours) {
             nearest = std::min(nearest, std::abs(l - y));
         EXPECT_LT(nearest, 25) << "a value's row " << y << " stands off every level line";
     }
+}
+
+// "DUMP" in a time section dumps the section: a row a level, a column an
+// hour (the file's temperature rises a kelvin a level and three every six
+// hours at every point), not a grid of the plan view.
+TEST_F(TimeSectionRun, DumpWritesTheSection) {
+    using namespace nimbo::testing;
+    const auto program = built_program();
+    if (program.empty()) GTEST_SKIP() << "NIMBO_BIN_DIR is not set";
+    ASSERT_TRUE(nimbo::setup::write_sample_folder(folder_.path()));
+    ASSERT_TRUE(write_hourly_file(folder_.path() / "DATA" / "HOURLY.PGD", every(0, 24, 6),
+                                  {"1000", " 850", " 700", " 500", " 300", " 250"})
+                    .ok);
+    folder_.write("MACROS/SECT.CMD", "EMAC\r\nTSCT 40 100\r\nDUMP TEMP\r\n");
+    const auto r = run_program(program, folder_.path(), {"HOURLY.PGD", "SECT."});
+    ASSERT_EQ(r.exit_status, 0) << r.err;
+    const std::vector<DumpedGrid> dumps = dumped_grids(folder_.path() / "GRIDS.OUT");
+    ASSERT_EQ(dumps.size(), 1u);
+    const DumpedGrid& d = dumps[0];
+    const auto at = [&](int i, int j) {
+        return d.values[static_cast<std::size_t>(j) * static_cast<std::size_t>(d.nx) +
+                        static_cast<std::size_t>(i)];
+    };
+    const auto valid = [](double v) { return std::fabs(v) < 1e20; };
+    int across = 0, up = 0;
+    for (int j = 0; j < d.ny; ++j)
+        for (int i = 0; i < d.nx; ++i) {
+            if (!valid(at(i, j))) continue;
+            if (i + 1 < d.nx && valid(at(i + 1, j))) {
+                EXPECT_NEAR(at(i + 1, j) - at(i, j), 3.0, 0.02) << i << "," << j;
+                ++across;
+            }
+            if (j + 1 < d.ny && valid(at(i, j + 1))) {
+                EXPECT_NEAR(std::fabs(at(i, j + 1) - at(i, j)), 1.0, 0.02) << i << "," << j;
+                ++up;
+            }
+        }
+    EXPECT_GE(across, 6 * 4);
+    EXPECT_GE(up, 5 * 5);
 }
 
 // A run whose hours start after 0 (12, 24, 36) against one from hour 0 (0,
@@ -322,7 +362,7 @@ TEST_F(TimeSectionRun, TheFilesHoursRunAcrossTheFrame) {
         if (HasFatalFailure()) continue;
         if (run.refusal) {
             EXPECT_EQ(r.exit_status, 1);
-            EXPECT_NE(r.err.find(std::string("TIME SECTION NEEDS THREE OR MORE FORECAST HOURS - ") +
+            EXPECT_NE(r.err.find(std::string("TIME SECTION NEEDS 3 OR MORE HOURS, 2 WITH DATA - ") +
                                  run.refusal),
                       std::string::npos)
                 << r.err;
@@ -356,7 +396,8 @@ TEST_F(TimeSectionRun, TheEndHourLinesCloseTheFrameOfTheSample) {
     ASSERT_TRUE(nimbo::setup::write_sample_folder(folder_.path()));
     folder_.write("MACROS/SECT.CMD", "EMAC\r\nTSCT 40 100\r\nRELH\r\n");
     const auto png = folder_.path() / "SECT.PNG";
-    const ProgramOutcome r = run_program(keep, folder_.path(), {png.string(), "SAMPLE.PGD", "SECT."});
+    const ProgramOutcome r =
+        run_program(keep, folder_.path(), {png.string(), "SAMPLE.PGD", "SECT."});
     ASSERT_EQ(r.exit_status, 0) << r.err;
     const QImage picture(QString::fromStdString(png.string()));
     ASSERT_FALSE(picture.isNull());
@@ -394,7 +435,7 @@ TEST_F(TimeSectionRun, AFileWithOneHourIsRefusedWithOneMessage) {
         SCOPED_TRACE(line);
         const auto r = run_program(program, folder_.path(), {"ONEHOUR.PGD", line});
         EXPECT_NE(r.exit_status, 0);
-        const std::string why = "TIME SECTION NEEDS TWO OR MORE FORECAST HOURS - 1 OF THE 5 "
+        const std::string why = "TIME SECTION NEEDS 3 OR MORE HOURS, 2 WITH DATA - 1 OF THE 5 "
                                 "LISTED HAS DATA - THE DATA FILE HOLDS ONLY HOUR 12";
         const std::size_t at = r.err.find(why);
         EXPECT_NE(at, std::string::npos) << r.err;

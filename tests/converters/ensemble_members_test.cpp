@@ -1,7 +1,9 @@
 // The members of an ensemble, in one GRIB file or several: each member's
 // fields go into a data file of their own ("_M03"), which the ensemble
 // words (EAVG, EVAR, ESTD) read when all are open, and the converter says
-// how many members it wrote and where.
+// how many members it wrote and where. Another centre's members in ECMWF's
+// archive, numbered but not counted, are members as soon as two numbers
+// of one run come.
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -60,12 +62,22 @@ std::vector<Key> ecmwf_member(long m, long count) {
 std::vector<Key> monthly_member(long m, long count) {
     return ecmwf_local(16, m, count);
 }
+// The UK Met Office's monthly forecast in ECMWF's archive: centre 74 in
+// ECMWF's local section of seasonal forecasts, which numbers each member
+// and here counts none.
+std::vector<Key> other_centre_member(long m, long) {
+    std::vector<Key> keys = {{"subCentre", 98L}, {"centre", 74L}};
+    for (const Key& k : ecmwf_local(16, m, 0))
+        keys.push_back(k);
+    return keys;
+}
 
 const std::vector<MemberKind>& member_kinds() {
     static const std::vector<MemberKind> kinds = {
         {"Grib2IndividualMembers", "regular_ll_pl_grib2", grib2_member, 10},
         {"EcmwfEnsemble", "regular_ll_pl_grib1", ecmwf_member, 10},
         {"EcmwfMonthlyMembers", "regular_ll_pl_grib1", monthly_member, 5},
+        {"OtherCentreNumberedNotCounted", "regular_ll_pl_grib1", other_centre_member, 7},
     };
     return kinds;
 }
@@ -141,6 +153,69 @@ TEST_P(EnsembleMembers, EachMemberHasADataFileOfItsOwn) {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, EnsembleMembers, ::testing::ValuesIn(member_kinds()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The user's line for the other centre's 2 m temperature, its members a
+// file each in the reverse of their order: every member has its file, with
+// its own values; a run whose every forecast bears one number (ECMWF's
+// own, number 0) stays one data file without a member's name.
+TEST_F(EnsembleMean, OtherCentresMembersInFilesOfTheirOwnHaveDataFilesOfTheirOwn) {
+    add_table_line("FIELD 1 74:128.167 1 * TEMP \"  2M\"");
+    const auto surface = [](long m, long centre) {
+        std::vector<Key> keys = centre == 74 ? other_centre_member(m, 0) : monthly_member(m, 0);
+        for (const Key& k : std::vector<Key>{{"table2Version", 128L},
+                                             {"indicatorOfParameter", 167L},
+                                             {"indicatorOfTypeOfLevel", 1L},
+                                             {"level", 0L}})
+            keys.push_back(k);
+        return keys;
+    };
+    std::vector<fs::path> files;
+    for (long m = 6; m >= 0; --m) {
+        files.push_back(folder_.path() / ("member" + std::to_string(m) + ".grib1"));
+        write_bytes(files.back(), sample_message("regular_ll_sfc_grib1", surface(m, 74),
+                                                 [m](double lat, double lon) {
+                                                     return 250 + 3.0 * m + lat - lon;
+                                                 }));
+    }
+    runlog::clear_captured();
+    ConvertResult r = convert(files);
+    ASSERT_EQ(r.exit_code, 0) << r.reason;
+    EXPECT_FALSE(runlog::captured_contains("repeating a field kept before"));
+    EXPECT_TRUE(runlog::captured_contains("7 of 7 ensemble members"));
+    ASSERT_EQ(r.written.size(), 7u);
+    for (const fs::path& written : r.written) {
+        const std::string name = written.filename().string();
+        SCOPED_TRACE(name);
+        const std::size_t at = name.find("_M0");
+        ASSERT_NE(at, std::string::npos);
+        const long m = name[at + 3] - '0';
+        nimbo::testing::reset_records();
+        fs::remove(folder_.path() / "GRIDRCTY.DAT");
+        fs::remove(folder_.path() / "GRIDGDS.DAT");
+        int32_t nx = 0, ny = 0;
+        ASSERT_LE(open(written, nx, ny), 0) << OPNSTA.message.trimmed();
+        const std::vector<float> v = read("TEMP", "  2M", 0, nx, ny);
+        const Message e = eccodes_message(files[static_cast<std::size_t>(6 - m)], 1);
+        ASSERT_TRUE(e.ok);
+        ASSERT_EQ(v.size(), e.value.size());
+        EXPECT_NEAR(v[0], e.value[e.at(0, 0)], 0.01);
+        EXPECT_NEAR(v.back(), e.value[e.at(e.ni - 1, e.nj - 1)], 0.01);
+    }
+
+    // ECMWF's own forecast, number 0 in two files: one run, one data file.
+    std::vector<fs::path> own;
+    for (const long level : {0L, 1L}) {
+        own.push_back(folder_.path() / ("own" + std::to_string(level) + ".grib1"));
+        std::vector<Key> keys = surface(0, 98);
+        keys.push_back({"indicatorOfParameter", level == 0 ? 167L : 168L});
+        write_bytes(own.back(), sample_message("regular_ll_sfc_grib1", keys,
+                                               [](double lat, double) { return 280 - lat; }));
+    }
+    r = convert(own);
+    ASSERT_EQ(r.exit_code, 0) << r.reason;
+    ASSERT_EQ(r.written.size(), 1u);
+    EXPECT_EQ(r.written[0].filename().string().find("_M"), std::string::npos);
+}
 
 // "EAVG HGHT 500" over the members converted from one multi-member file,
 // all open in an unattended run, is the mean of ecCodes' members at every

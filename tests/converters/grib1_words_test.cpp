@@ -20,10 +20,6 @@ using namespace nimbo::converters::testing;
 
 namespace {
 
-bool same_bits(double a, double b) {
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
-
 // Our reading of `m` against ecCodes': every difference is a failure.
 void expect_as_eccodes(const Bytes& m) {
     Grib1Field f;
@@ -41,7 +37,8 @@ void expect_as_eccodes(const Bytes& m) {
     EXPECT_EQ(f.time, get_long(h, "dataTime"));
     EXPECT_EQ(f.step, get_long(h, "endStep"));
     EXPECT_EQ(f.member, ensemble_member(h));
-    EXPECT_TRUE(processing_over_time(h).empty());
+    EXPECT_EQ(f.label, perturbation_label(h));
+    EXPECT_TRUE(processing_over_time(h).what.empty());
     EXPECT_EQ(f.bits, get_long(h, "bitsPerValue"));
     EXPECT_EQ(f.E, get_long(h, "binaryScaleFactor"));
     EXPECT_EQ(f.D, get_long(h, "decimalScaleFactor"));

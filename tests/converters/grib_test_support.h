@@ -37,6 +37,11 @@ namespace nimbo::converters::testing {
 
 namespace fs = std::filesystem;
 
+// Whether two reals are the same to the bit.
+inline bool same_bits(double a, double b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
 inline std::vector<unsigned char> read_bytes(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

@@ -1,11 +1,13 @@
 // Grids whose headers disagree with themselves, as real files have them:
 // an increment that does not step from the first point to the last, a
 // longitude increment that is not the corners' step, a Gaussian grid whose
-// N is not its rows', a Mercator grid whose Dj does not reach its last
-// latitude. Their points stand where ecCodes puts them; rows whose words
-// contradict each other (ecCodes' own then jump at the last row) are
-// refused at once as a damaged message, named by its number and offset,
-// while the messages around it convert. What is written the program opens.
+// N is not its rows' or whose first latitude is none of N's (the pole:
+// ecCodes' own iterator ends with a signal), a Mercator grid whose Dj does
+// not reach its last latitude; and a run date that is no date. Their
+// points stand where ecCodes puts them; rows whose words contradict each
+// other (ecCodes' own then jump at the last row) are refused at once as a
+// damaged message, named by its number and offset, while the messages
+// around it convert. What is written the program opens.
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -38,7 +40,9 @@ enum class Rows { EcCodes, Even, Refused };
 struct HeaderCase {
     const char* name;
     // ecCodes' sample, or "gfs": message 87 of the shared GFS run (heights
-    // at 500 hPa, 2.5 degrees from 90N 0E) with the keys set as a mutation.
+    // at 500 hPa, 2.5 degrees from 90N 0E), or "ndfd": message 3 of the
+    // shared NDFD file of Puerto Rico (a Mercator grid of 339 x 224 points
+    // 1250 m apart), with the keys set as a mutation.
     const char* source;
     std::vector<Key> keys;
     Rows rows;
@@ -50,6 +54,17 @@ struct HeaderCase {
 
 // A GRIB1 field the default table keeps at a pressure level: temperature.
 const std::vector<Key> kGrib1Temperature = {{"table2Version", 3L}, {"indicatorOfParameter", 11L}};
+
+// ECMWF's Gaussian grid N48 of 192 x 96 points in GRIB1, temperature.
+const std::vector<Key> kGrib1N48 = {{"table2Version", 3L},
+                                    {"indicatorOfParameter", 11L},
+                                    {"Ni", 192L},
+                                    {"Nj", 96L},
+                                    {"N", 48L},
+                                    {"latitudeOfFirstGridPointInDegrees", 88.572},
+                                    {"latitudeOfLastGridPointInDegrees", -88.572},
+                                    {"longitudeOfLastGridPointInDegrees", 358.125},
+                                    {"iDirectionIncrementInDegrees", 1.875}};
 
 std::vector<Key> with(std::vector<Key> a, const std::vector<Key>& b) {
     a.insert(a.end(), b.begin(), b.end());
@@ -125,7 +140,55 @@ const std::vector<HeaderCase>& header_cases() {
          "regular_gg_pl_grib2",
          {{"latitudeOfLastGridPointInDegrees", -40.0}},
          Rows::Refused,
-         "the latitudes of N 32 (N) for its 64 rows (Nj) from 87.864"},
+         "rows 2.030 degrees apart where those of N 32 lie 2.812 apart or a little less"},
+        // A first latitude that is no row of N: the pole (ecCodes' iterator
+        // ends with a signal 11), a hair off it, or no row at all; so many
+        // rows from there run past the pole, or step unlike N's.
+        {"GaussianFirstLatitudeThePole",
+         "regular_gg_pl_grib2",
+         {},
+         Rows::Refused,
+         "from 90.000 (latitudeOfFirstGridPoint) to -87.864 (latitudeOfLastGridPoint), rows 2.823 "
+         "degrees apart",
+         {{"latitudeOfFirstGridPointInDegrees", 90.0}}},
+        {"Grib1N48FirstLatitudeOffThePole",
+         "regular_gg_pl_grib1",
+         kGrib1N48,
+         Rows::Refused,
+         "a Gaussian grid of N 48 (N) for its 96 rows (Nj) from 89.900",
+         {{"latitudeOfFirstGridPointInDegrees", 89.9}}},
+        {"GaussianFirstLatitudeNoRowOfN",
+         "regular_gg_pl_grib2",
+         {},
+         Rows::Refused,
+         "no row of N 32 lies at 87.000, the nearest at 87.864",
+         {{"latitudeOfFirstGridPointInDegrees", 87.0}}},
+        {"GaussianFirstLatitudeHalfwayToThePole",
+         "regular_gg_pl_grib2",
+         {},
+         Rows::Refused,
+         "rows 2.109 degrees apart where those of N 32 lie 2.812 apart",
+         {{"latitudeOfFirstGridPointInDegrees", 45.0}}},
+        {"GaussianRowsPastThePole",
+         "regular_gg_pl_grib2",
+         {{"Nj", 32L}, {"latitudeOfLastGridPointInDegrees", 1.3953}},
+         Rows::Refused,
+         "its rows from 87.864 run past the last row of N 32",
+         {{"jScansPositively", 1L}}},
+        // N one more than its rows', and ECMWF's N48 headed N72, its rows
+        // 1.86 degrees apart against 90/72.
+        {"GaussianNOneMoreThanItsRows",
+         "regular_gg_pl_grib2",
+         {},
+         Rows::Refused,
+         "rows 2.789 degrees apart where those of N 33 lie 2.727 apart",
+         {{"N", 33L}}},
+        {"Grib1N48HeadedN72",
+         "regular_gg_pl_grib1",
+         kGrib1N48,
+         Rows::Refused,
+         "rows 1.865 degrees apart where those of N 72 lie 1.250 apart",
+         {{"N", 72L}}},
         {"GaussianRowsShortOfTheLastLatitude", "regular_gg_pl_grib1",
          with(kGrib1Temperature, {{"latitudeOfLastGridPointInDegrees", 0.0}}), Rows::Refused,
          "a Gaussian grid of N 32 (N) for its 64 rows (Nj) from 87.864"},
@@ -187,6 +250,37 @@ const std::vector<HeaderCase>& header_cases() {
          {{"iDirectionIncrementInDegrees", 2.0}},
          Rows::EcCodes,
          "its longitude increment 2.000 is not the 2.500 degrees"},
+        // The NDFD's Mercator grid as it comes (its last latitude three rows
+        // beyond its rows), with its row or column increment doubled, its
+        // corners as they were (ecCodes steps the rows by Di: with Dj
+        // doubled its rows stay, with Di doubled they reach twice as far),
+        // and with a Di a thousandth longer than its Dj.
+        {"NdfdMercator", "ndfd", {}, Rows::EcCodes, ""},
+        {"NdfdMercatorRowIncrementDoubled",
+         "ndfd",
+         {{"Dj", 2500000L}},
+         Rows::Refused,
+         "its row increment (Dj) 2500 m disagrees with its 224 rows (Nj) from 16.977 "
+         "(latitudeOfFirstGridPoint) to 19.544 (latitudeOfLastGridPoint)"},
+        {"NdfdMercatorColumnIncrementDoubled",
+         "ndfd",
+         {{"Di", 2500000L}},
+         Rows::Refused,
+         "its column increment (Di) 2500 m disagrees with its 339 columns (Ni) from 291.972 "
+         "(longitudeOfFirstGridPoint) to 296.016 (longitudeOfLastGridPoint)"},
+        {"NdfdMercatorColumnIncrementNotItsRows",
+         "ndfd",
+         {{"Di", 1251250L}},
+         Rows::Refused,
+         "ecCodes steps them by its column increment (Di) 1251 m, not by its row increment (Dj) "
+         "1250 m"},
+        // A GRIB1 month of 145: the run date of no data file.
+        {"Grib1MonthOf145",
+         "regular_ll_pl_grib1",
+         kGrib1Temperature,
+         Rows::Refused,
+         "skipped: its run date (dataDate 20084523, dataTime 1200) is no date",
+         {{"month", 145L}}},
     };
     return cases;
 }
@@ -198,6 +292,10 @@ std::vector<unsigned char> case_message(const HeaderCase& c) {
     if (std::string(c.source) == "gfs")
         return mutated_message(
             message_bytes(nimbo::testing::shared_data("grib2") / "pygrib/gfs.grb", 87), c.keys);
+    if (std::string(c.source) == "ndfd")
+        return mutated_message(
+            message_bytes(nimbo::testing::shared_data("grib2") / "pygrib/dspr.temp.bin", 3),
+            c.keys);
     const std::vector<unsigned char> made = sample_message(
         c.source, c.keys, [](double lat, double lon) { return 250 + 0.5 * lat + 0.1 * lon; });
     return c.damage.empty() ? made : mutated_message(made, c.damage);
@@ -219,7 +317,8 @@ std::vector<unsigned char> sound_message() {
 
 TEST_P(GridHeaders, PointsStandWhereEcCodesPutsThemOrTheMessageIsRefusedAlone) {
     const HeaderCase& c = GetParam();
-    if (std::string(c.source) == "gfs") NIMBO_REQUIRE_SHARED_DATA("grib2");
+    if (std::string(c.source) == "gfs" || std::string(c.source) == "ndfd")
+        NIMBO_REQUIRE_SHARED_DATA("grib2");
     const std::vector<unsigned char> bytes = case_message(c);
     ASSERT_FALSE(bytes.empty());
     const fs::path in = folder_.path() / "header.grib";

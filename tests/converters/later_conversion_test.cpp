@@ -6,15 +6,16 @@
 // data file of another name. No field is lost without a word.
 #include <algorithm>
 #include <map>
+#include <regex>
+#include <span>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "core/io/binio.h"
-#include "grib_test_support.h"
-#include "gribmake.h"
 #include "gridfile/pgdfile_v3.h"
 #include "kit/runlog.h"
+#include "made_runs.h"
 
 namespace fs = std::filesystem;
 using namespace nimbo;
@@ -23,48 +24,35 @@ using namespace nimbo::converters::testing;
 
 namespace {
 
-// A field of a made run: a pattern of its own on the grid of 16 x 31 points
-// from 60N 0E (2 degrees), packed to tenths as NCEP packs (the version-2
-// packing keeps them); `holes` leaves points without a value.
-struct Part {
-    long category, number, level, hour;
-    bool holes = false;
-};
-
-std::vector<unsigned char> part_message(const Part& p) {
-    LatLonMessage m;
-    m.step = 2;
-    m.lat1 = 60;
-    m.category = p.category;
-    m.number = p.number;
-    m.level = p.level * 100;
-    m.step_hours = p.hour;
-    m.decimal_scale = 1;
-    const double k = static_cast<double>(p.category * 7 + p.number * 3 + p.level / 100 + p.hour);
-    m.value = [k, holes = p.holes](double lat, double lon) {
-        if (holes && lat > 50 && lon < 6) return kUndefined;
-        return 250 + k + 0.4 * lat + 3 * std::sin(lon * 0.2 + k);
-    };
-    return make_latlon_message(m);
+// A field file's name with the letter a run's first conversion gives it: a
+// later conversion names its field files apart from those of the run it
+// replaces ("X.G6" beside "X.F6").
+std::string first_letter(std::string name) {
+    static const std::regex field_file(R"(\.G([0-9]+)( *)$)");
+    return std::regex_replace(name, field_file, ".F$1$2");
 }
 
-fs::path write_parts(const fs::path& file, const std::vector<Part>& parts) {
-    std::vector<unsigned char> all;
-    for (const Part& p : parts) {
-        const std::vector<unsigned char> one = part_message(p);
-        EXPECT_FALSE(one.empty());
-        all.insert(all.end(), one.begin(), one.end());
-    }
-    write_bytes(file, all);
-    return file;
-}
-
-// Every file below a folder with its bytes, by its path there.
+// Every file below a folder with its bytes, by its path there; a version-3
+// run's field files, and their names in its inventory, with the letter of
+// a first conversion.
 std::map<std::string, std::vector<unsigned char>> tree(const fs::path& dir) {
     std::map<std::string, std::vector<unsigned char>> out;
-    for (const auto& e : fs::recursive_directory_iterator(dir))
-        if (e.is_regular_file())
-            out[fs::relative(e.path(), dir).generic_string()] = read_bytes(e.path());
+    for (const auto& e : fs::recursive_directory_iterator(dir)) {
+        if (!e.is_regular_file()) continue;
+        std::vector<unsigned char> bytes = read_bytes(e.path());
+        if (e.path().extension() == ".INV" &&
+            bytes.size() >= static_cast<std::size_t>(kInventoryRecordBytes)) {
+            const int32_t m = inv_get_count(bytes);
+            for (int32_t index = 2; index <= m; ++index) {
+                const std::span rec(bytes.data() + (index - 1) * kInventoryRecordBytes,
+                                    kInventoryRecordBytes);
+                InvHourRecord h = inv_get_hour(rec);
+                h.file = FixedText<25>(first_letter(h.file.trimmed()));
+                inv_put_hour(rec, h);
+            }
+        }
+        out[first_letter(fs::relative(e.path(), dir).generic_string())] = std::move(bytes);
+    }
     return out;
 }
 
@@ -73,10 +61,6 @@ struct LaterCase {
     std::vector<Part> first, second;
     const char* version; // of the data file both make: "GRB" (2) or "RUN" (3)
 };
-
-const Part kTemp500{0, 0, 500, 0}, kTemp850{0, 0, 850, 0}, kUgrd500{2, 2, 500, 0},
-    kVgrd500{2, 3, 500, 0}, kTemp500At6{0, 0, 500, 6}, kHght500At6{3, 5, 500, 6},
-    kRelhHoles{1, 1, 700, 0, true}, kRelhHolesAt6{1, 1, 700, 6, true};
 
 const std::vector<LaterCase>& later_cases() {
     static const std::vector<LaterCase> cases = {
@@ -88,18 +72,7 @@ const std::vector<LaterCase>& later_cases() {
     return cases;
 }
 
-class LaterConversion : public GribConverter {
-  protected:
-    // Converts into `dir`, as "-o DIR" does.
-    ConvertResult convert_into(const fs::path& dir, std::vector<fs::path> inputs) {
-        ConvertOptions o;
-        o.inputs = std::move(inputs);
-        o.output_dir = dir;
-        o.table = resolve("DATA\\GRIBPARM.DAT");
-        o.grid_table = resolve("GRIB\\GRID.DAT");
-        return convert_grib(o, nullptr);
-    }
-};
+class LaterConversion : public MadeRuns {};
 
 class LaterConversions : public LaterConversion,
                          public ::testing::WithParamInterface<LaterCase> {};
@@ -107,7 +80,8 @@ class LaterConversions : public LaterConversion,
 } // namespace
 
 // The second conversion's data file is the one both inputs make in one
-// command, byte for byte, and the run says what it added to what.
+// command, byte for byte (its field files named apart from the first's),
+// and the run says what it added to what.
 TEST_P(LaterConversions, AddToTheRunsDataFile) {
     const LaterCase& c = GetParam();
     const fs::path a = write_parts(folder_.path() / "a.grib2", c.first);
@@ -205,47 +179,6 @@ TEST_F(LaterConversion, KeepsAFileThatIsNotTheRunsAndSaysWhy) {
     EXPECT_EQ(again.written[0].filename().string(), stem + "_3.GRB");
     EXPECT_TRUE(runlog::captured_contains("is kept as it is (it is shorter than a data file's"));
 }
-
-namespace {
-
-// The fields of a version-3 data file, by parameter, level and hour, as
-// its inventory lists them.
-std::vector<std::tuple<std::string, std::string, int>> inventory(const fs::path& data_file,
-                                                                 const PgdHeader& h) {
-    std::vector<std::tuple<std::string, std::string, int>> out;
-    DirectFile inv;
-    const fs::path run = data_file.parent_path() / "MODEL" /
-                         run_directory_name(h.year, h.month, h.day, h.hour);
-    if (!inv.open(run / inventory_name(C45(data_file.filename().string())).trimmed(),
-                  kInventoryRecordBytes, DirectFile::Mode::Read))
-        return out;
-    std::vector<unsigned char> rec(kInventoryRecordBytes);
-    inv.read(1, rec);
-    const int32_t m = inv_get_count(rec);
-    for (int32_t index = 2; index <= m; ++index) {
-        inv.read(static_cast<std::size_t>(index), rec);
-        const InvHourRecord hr = inv_get_hour(rec);
-        std::vector<unsigned char> entry(kInventoryRecordBytes);
-        for (int32_t n = hr.first; n <= hr.last; ++n) {
-            inv.read(static_cast<std::size_t>(n), entry);
-            const InvEntry e = inv_get_entry(entry, false);
-            out.emplace_back(e.param.trimmed(), e.level == "0000" ? " SFC" : e.level.str(),
-                             e.hour);
-        }
-    }
-    std::sort(out.begin(), out.end());
-    return out;
-}
-
-PgdHeader header_of(const fs::path& file) {
-    const std::vector<unsigned char> b = read_bytes(file);
-    PgdHeader h;
-    if (b.size() >= static_cast<std::size_t>(kPgdHeaderLead))
-        pgd_get_header({b.data(), static_cast<std::size_t>(kPgdHeaderLead)}, h);
-    return h;
-}
-
-} // namespace
 
 // The shared GFS run with its winds converted first and the rest later, as
 // they arrive: the data file holds every field both hold in one

@@ -4,10 +4,12 @@
 #include <algorithm>
 #include <span>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "command/records.h"
 #include "core/grid/missing.h"
+#include "fields/getit.h"
 #include "fields/hybrid.h"
 #include "gridfile/opener.h"
 #include "gridfile/records.h"
@@ -106,6 +108,53 @@ TEST(HybridColumn, WithoutSpecificHumidityFieldsAreInterpolatedAsStored) {
     ASSERT_EQ(hybrid_to_pressure(C8("RELH"), g, 900.0f, levels, read), 0);
     EXPECT_NEAR(g[1], 60.0f, 1E-4f);
     EXPECT_EQ(hybrid_to_pressure(C8("SPFH"), g, 900.0f, levels, read), -1);
+}
+
+// A file of hybrid levels that holds a field at some pressure levels too
+// (TEMP at 100 and 850 hPa beside its hybrid levels 1, 2 and 100): every
+// stored level reads as stored, the hybrid level 100 and the pressure
+// level 100 each its own; another pressure level is interpolated.
+class HybridFile : public nimbo::testing::NimboTest {};
+
+TEST_F(HybridFile, StoredPressureLevelsReadAsStored) {
+    pgdwriter::FileSpec s;
+    s.kgds = nimbo::testing::latlon_test_grid();
+    const std::vector<std::tuple<std::string, float, float>> hybrid = {
+        {"Y001", 1000.0f, 290.0f}, {"Y002", 900.0f, 280.0f}, {"Y100", 200.0f, 220.0f}};
+    for (const auto& [code, p, t] : hybrid) {
+        const float pa = p * 100.0f, k = t;
+        s.fields.push_back(formula_field("PRES", code, 0, [pa](const Point&) { return pa; }));
+        s.fields.push_back(formula_field("TEMP", code, 0, [k](const Point&) { return k; }));
+    }
+    s.fields.push_back(formula_field("TEMP", " 100", 0, [](const Point&) { return 205.0f; }));
+    s.fields.push_back(formula_field("TEMP", " 850", 0, [](const Point&) { return 266.0f; }));
+    const auto r = pgdwriter::write_pgd2(folder_.path() / "MIXED.PGD", s);
+    ASSERT_TRUE(r.ok) << r.error;
+    CMDLINE = "OPEN MIXED.PGD";
+    int32_t nx = 0, ny = 0;
+    nimbo::Status status = nimbo::kFileFailed;
+    GRDOPN(true, nx, ny, status);
+    ASSERT_EQ(status, nimbo::kNoFailure);
+    ASSERT_TRUE(HYBFLG);
+    folder_.write("CURRLEV.DSP", "Y001Y002Y100 100 850");
+    const float tol = r.max_step + 1e-2f;
+    const struct {
+        const char* level;
+        float value;
+    } cases[] = {{" 100", 205.0f},
+                 {" 850", 266.0f},
+                 {"Y100", 220.0f},
+                 {"Y001", 290.0f},
+                 // Not stored: halfway between the hybrid levels 1 and 2.
+                 {" 950", 285.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.level);
+        std::vector<float> g(static_cast<std::size_t>(nx * ny), -1.0f);
+        GETIT(C8("TEMP"), g, C4(c.level), 0, status);
+        ASSERT_EQ(status, kNoFailure);
+        EXPECT_NEAR(g[0], c.value, tol);
+        EXPECT_NEAR(g.back(), c.value, tol);
+    }
 }
 
 TEST_F(HybridTest, OutsideTheColumnIsMissing) {

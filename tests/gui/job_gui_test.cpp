@@ -59,8 +59,7 @@ class JobWindow : public testing::WindowTest {
 // has closed it: a box still closing, or a widget of another kind, is
 // passed over rather than taken for it (on a loaded machine the timer can
 // fire before the wanted widget is up).
-template <class W>
-void on_next_modal(std::function<void(W*)> act) {
+template <class W> void on_next_modal(std::function<void(W*)> act) {
     auto* timer = new QTimer;
     QObject::connect(timer, &QTimer::timeout, [timer, act] {
         QPointer<W> modal = qobject_cast<W*>(QApplication::activeModalWidget());
@@ -378,7 +377,7 @@ TEST_F(JobWindow, ARefusedTimeSectionSaysWhyInARow) {
     runlog::clear_captured();
     type("tsct 40 100");
     EXPECT_TRUE(runlog::captured_contains(
-        "TIME SECTION NEEDS TWO OR MORE FORECAST HOURS - 1 OF THE 5 LISTED HAS DATA"));
+        "TIME SECTION NEEDS 3 OR MORE HOURS, 2 WITH DATA - 1 OF THE 5 LISTED HAS DATA"));
     EXPECT_TRUE(first_row_has_text());
     EXPECT_EQ(rows_changed_below_the_first(before), 0);
     runlog::clear_captured();

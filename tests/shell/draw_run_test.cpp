@@ -31,6 +31,7 @@
 #include "shell/records.h"
 #include "support/contour_crossings.h"
 #include "support/fixtures.h"
+#include "support/paired_grids.h"
 #include "support/program_run.h"
 #include "support/started_program.h"
 
@@ -120,6 +121,81 @@ TEST_F(DrawRunTest, EnsembleStatisticsOverTheOpenFiles) {
     EXPECT_TRUE(runlog::captured_contains(" CANNOT BE REOPENED: E1.PGD"));
     EXPECT_TRUE(outcome::failed()); // the status alone is also a file word's
     EXPECT_EQ(FILBLK.current_file, 3);
+}
+
+// An ensemble word in any overlay group gives that group as on a line of
+// its own, over 1, 2, 3 and 10 members: every group's grids are the ones
+// its line alone dumps, each statistic of its own members. A member on
+// another grid, opened last, is the one named.
+TEST_F(DrawRunTest, EnsembleWordsInEveryOverlayGroup) {
+    ASSERT_TRUE(pgdwriter::add_grid_table_line(folder_.path() / "GRIB" / "GRID.DAT", 255, 'C'));
+    const fs::path out = folder_.path() / "GRIDS.OUT";
+    const auto dumps = [&](const std::string& text, Status& status) {
+        status = line(text.c_str());
+        close_grid_dump();
+        std::vector<nimbo::testing::DumpedGrid> grids;
+        if (fs::exists(out)) grids = nimbo::testing::dumped_grids(out);
+        fs::remove(out);
+        return grids;
+    };
+    const struct {
+        std::vector<std::string> groups; // left to right
+        int fewest_members;
+    } lines[] = {
+        {{"DUMP HGHT 500", "DUMP EAVG TEMP 850"}, 1},
+        {{"DUMP EAVG TEMP 850", "DUMP HGHT 500"}, 1},
+        {{"DUMP EAVG TEMP 850", "DUMP EAVG HGHT 500"}, 1},
+        {{"DUMP ESTD TEMP 850", "DUMP EAVG HGHT 500", "DUMP TEMP 850"}, 2},
+    };
+    int opened = 0;
+    for (const int members : {1, 2, 3, 10}) {
+        SCOPED_TRACE(members);
+        for (; opened < members; ++opened) {
+            const std::string name = "M" + std::to_string(opened + 1) + ".PGD";
+            ASSERT_TRUE(pgdwriter::write_pgd2(
+                            folder_.path() / "DATA" / name,
+                            nimbo::testing::paired_file(nimbo::testing::latlon_test_grid(),
+                                                        static_cast<float>(opened)))
+                            .ok);
+            ASSERT_EQ(open(name), kNoFailure);
+        }
+        for (const auto& l : lines) {
+            if (members < l.fewest_members) continue;
+            std::string joined;
+            std::vector<nimbo::testing::DumpedGrid> alone;
+            Status status;
+            for (auto g = l.groups.rbegin(); g != l.groups.rend(); ++g) {
+                const auto grids = dumps(*g, status);
+                ASSERT_EQ(status, kNoFailure) << *g;
+                alone.insert(alone.end(), grids.begin(), grids.end());
+            }
+            for (const std::string& g : l.groups)
+                joined += (joined.empty() ? "" : " & ") + g;
+            SCOPED_TRACE(joined);
+            const auto together = dumps(joined, status);
+            EXPECT_EQ(status, kNoFailure);
+            ASSERT_EQ(together.size(), alone.size());
+            for (std::size_t k = 0; k < alone.size(); ++k) {
+                EXPECT_EQ(together[k].param, alone[k].param) << k;
+                EXPECT_EQ(together[k].values, alone[k].values) << k;
+            }
+            EXPECT_EQ(FILBLK.current_file, members);
+        }
+    }
+    Kgds other = nimbo::testing::latlon_test_grid();
+    other[3] += 5000; // five rows north
+    other[6] += 5000;
+    ASSERT_TRUE(pgdwriter::write_pgd2(folder_.path() / "DATA" / "OTHER.PGD",
+                                      nimbo::testing::paired_file(other, 0))
+                    .ok);
+    ASSERT_EQ(open("OTHER.PGD"), kNoFailure);
+    outcome::clear();
+    Status status;
+    EXPECT_TRUE(dumps("DUMP EAVG TEMP 850", status).empty());
+    const std::vector<std::string> said = outcome::reasons();
+    ASSERT_FALSE(said.empty());
+    EXPECT_EQ(said[0], "ENSEMBLE MEMBER 11 OTHER.PGD LIES ON ANOTHER GRID THAN MEMBER 1 M1.PGD - "
+                       "THE MEMBERS OF AN ENSEMBLE SHARE ONE GRID");
 }
 
 // "MAP" starts the picture on the kept background: after the line DA.BMP
@@ -317,9 +393,11 @@ TEST_P(ContourLabelSizes, KeepTheirHeightApart) {
         }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    WindowAndSavedSizes, ContourLabelSizes,
-    ::testing::Values(LabelCase{1000, 750, "HGHT 500", 0}, LabelCase{1600, 900, "HGHT 500", 0},
-                      LabelCase{800, 600, "HGHT 500", 0}, LabelCase{1000, 750, "HGHT 500 CNTFLT", 0},
-                      LabelCase{1600, 900, "HGHT 500 CNTFLT", 0},
-                      LabelCase{1300, 800, "HGHT 500", 1}, LabelCase{650, 400, "HGHT 500", 1}));
+INSTANTIATE_TEST_SUITE_P(WindowAndSavedSizes, ContourLabelSizes,
+                         ::testing::Values(LabelCase{1000, 750, "HGHT 500", 0},
+                                           LabelCase{1600, 900, "HGHT 500", 0},
+                                           LabelCase{800, 600, "HGHT 500", 0},
+                                           LabelCase{1000, 750, "HGHT 500 CNTFLT", 0},
+                                           LabelCase{1600, 900, "HGHT 500 CNTFLT", 0},
+                                           LabelCase{1300, 800, "HGHT 500", 1},
+                                           LabelCase{650, 400, "HGHT 500", 1}));

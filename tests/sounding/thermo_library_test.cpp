@@ -8,6 +8,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <limits>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -17,11 +18,13 @@
 #include "kit/runlog.h"
 #include "sections/records.h"
 #include "shell/records.h"
+#include "sounding/library/adiabat_search.h"
 #include "sounding/library/condensation.h"
 #include "sounding/library/equivalent.h"
 #include "sounding/library/forms.h"
 #include "sounding/library/humidity.h"
 #include "sounding/library/interp.h"
+#include "sounding/library/lattice.h"
 #include "sounding/library/misc.h"
 #include "sounding/library/potential.h"
 #include "sounding/library/saturated.h"
@@ -297,6 +300,41 @@ TEST_F(ThermoLibrary, TabledMoistAdiabatStaysWithinTheSearchResolution) {
         EXPECT_EQ(nimbo::thermo::moist_adiabat(th, p), TSA(th, p)) << th << " " << p;
     for (float p = 1000; p > 150; p -= 25)
         EXPECT_NEAR(nimbo::thermo::moist_lift(1000, 24, p), WETLIFT(1000, 24, p), 0.03f) << p;
+}
+
+TEST_F(ThermoLibrary, BuildTablesHoldWhatTheRoutinesGive) {
+    // The lattice and the adiabats' tables the build wrote, bit for bit,
+    // against the routines run here: a maker built apart from the library
+    // (other flags, a stale table) shows as a difference.
+    using namespace nimbo::thermo;
+    const auto walked = std::make_unique<WalkedLattice>();
+    walk_lattice(*walked);
+    for (int k = 0; k < kLatticePoints; ++k) {
+        const LatticePoint &a = walked->point[static_cast<std::size_t>(k)], &b = kLatticeTable[k];
+        ASSERT_EQ(std::bit_cast<uint32_t>(a.tq), std::bit_cast<uint32_t>(b.tq)) << k;
+        ASSERT_EQ(std::bit_cast<uint32_t>(a.es), std::bit_cast<uint32_t>(b.es)) << k;
+        ASSERT_EQ(std::bit_cast<uint64_t>(a.log_tq), std::bit_cast<uint64_t>(b.log_tq)) << k;
+        ASSERT_EQ(std::bit_cast<uint64_t>(a.c), std::bit_cast<uint64_t>(b.c)) << k;
+        ASSERT_EQ(std::bit_cast<uint32_t>(walked->key[static_cast<std::size_t>(k)]),
+                  std::bit_cast<uint32_t>(kLatticeKeys[k]))
+            << k;
+    }
+    const auto check = [](const AdiabatAxis& thetas, const AdiabatAxis& ln_p, const uint32_t* table,
+                          float (*node)(int, int)) {
+        int nan = 0;
+        for (int i = 0; i < thetas.count; ++i)
+            for (int j = 0; j < ln_p.count; ++j) {
+                const float v = node(i, j);
+                nan += std::isnan(v) ? 1 : 0;
+                ASSERT_EQ(std::bit_cast<uint32_t>(v), table[i * ln_p.count + j]) << i << " " << j;
+            }
+        // Both tables reach past the adiabats' crossings somewhere, and
+        // hold crossings elsewhere.
+        EXPECT_GT(nan, 0);
+        EXPECT_LT(nan, thetas.count * ln_p.count * 3 / 4);
+    };
+    check(kCrossingThetas, kCrossingLnP, kCrossingNodes, crossing_node);
+    check(kAdiabatThetas, kAdiabatLnP, kAdiabatNodes, adiabat_node);
 }
 
 TEST_F(ThermoLibrary, SaturatedAdiabatSearch) {

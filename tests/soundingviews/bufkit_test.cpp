@@ -347,8 +347,11 @@ TEST_F(Bufkit, LevelAndSurfaceValues) {
     ASSERT_EQ(open(a), 0);
     ASSERT_EQ(bufk("BUFK STID KBWI"), kNoFailure);
     const br::File f = br::read(out("GFW_KBWI.buf").string());
-    ASSERT_EQ(f.profiles.size(), 2u); // no sounding for the hour without PMSL
-    EXPECT_TRUE(logged(" UNABLE TO PROCESS FORECAST HOUR WITH MISSING MSL PRESSURE"));
+    // The hour without its pressures keeps its sounding, as the views draw
+    // it; its surface row has them missing.
+    ASSERT_EQ(f.profiles.size(), 3u);
+    EXPECT_TRUE(logged("BUFKIT: NO MSL PRESSURE AT THIS HOUR"));
+    EXPECT_GE(f.profiles[2].columns.at("PRES").size(), 5u);
     const br::Profile& p = f.profiles[0];
     const auto at = [&](const char* column, float pres) {
         const std::vector<float>& c = p.columns.at(column);
@@ -372,10 +375,11 @@ TEST_F(Bufkit, LevelAndSurfaceValues) {
     EXPECT_EQ(r.values.at("WSYM"), 999.0f);
     EXPECT_EQ(r.values.at("SNRA"), 0.0f);
     EXPECT_EQ(r.values.at("WXTR"), 1.0f);
-    // The hour without PMSL keeps its valid time and missing values.
+    // The hour without its pressures has them missing, and the rest.
     EXPECT_EQ(f.surface[2].time, "261212/0600");
     EXPECT_EQ(f.surface[2].values.at("PMSL"), -9999.0f);
-    EXPECT_EQ(f.surface[2].values.at("T2MS"), -9999.0f);
+    EXPECT_EQ(f.surface[2].values.at("PRES"), -9999.0f);
+    EXPECT_NE(f.surface[2].values.at("T2MS"), -9999.0f);
 }
 
 TEST_F(Bufkit, ValidTimeCrossesTheYearEnd) {
@@ -442,7 +446,7 @@ TEST_F(Bufkit, IndicesAreTheAnalysisOfTheHour) {
     bufkit::HourProfile s;
     {
         PointFetch fetch("TEST", g.x, g.y, fetch_window(g.x, g.y));
-        ASSERT_TRUE(bufkit::gather_hour(fetch, *levels, 76.68f, 1, tables, s, message));
+        bufkit::gather_hour(fetch, *levels, 76.68f, 1, tables, s);
     }
     // The air temperature, as the views analyse it.
     fill_sounding_record({s.P, s.Z, s.T, s.Td2, s.DIR, s.SPD, s.n});

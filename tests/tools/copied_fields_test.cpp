@@ -107,13 +107,15 @@ TEST_F(CopiedFields, CopiedRealsGiveTheFieldFilesWrittenFromTheValues) {
     }
     EXPECT_EQ(files, 4u); // the header, the inventory and two field files
 
-    // A copy that fails is the writer's failure, with the copier's reason.
+    // A copy that fails is the writer's failure, naming the file, with the
+    // copier's reason.
     copied.fields[3].copy_reals = [](int, int64_t, std::string& error) {
         error = "the values are gone";
         return false;
     };
     const WriteResultV3 failed = write_pgd3(b, "RUN.TWO", copied);
     EXPECT_FALSE(failed.ok);
-    EXPECT_EQ(failed.error, "the values are gone");
+    EXPECT_EQ(failed.error,
+              "cannot write " + (wb.run_dir / ".TWO.F6.part").string() + ": the values are gone");
     EXPECT_FALSE(fs::exists(b / "RUN.TWO"));
 }

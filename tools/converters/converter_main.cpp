@@ -109,9 +109,7 @@ std::vector<fs::path> files_in(const fs::path& dir) {
     return out;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
+int convert(int argc, char** argv) {
     // The decoded fields' arrays of several MB come and go at every message;
     // the child that decodes a file fills some MB of fresh heap (ecCodes'
     // definitions, the values), and the map fields take some more.
@@ -131,7 +129,7 @@ int main(int argc, char** argv) {
     }
     for (int a = 1; a < argc; ++a) {
         const std::string arg = argv[a];
-        if (arg == "-o" && a + 1 >= argc)
+        if (arg == "-o" && (a + 1 >= argc || !*argv[a + 1]))
             return refuse("-o needs a folder");
         else if (arg == "-o")
             ++a;
@@ -184,4 +182,16 @@ int main(int argc, char** argv) {
                  r.written.size() == 1 ? "" : "s", names.empty() ? "" : ":", names.c_str(),
                  r.exit_code == 1 ? "; what could not be converted is named above" : "");
     return r.exit_code;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // What the conversion did not foresee ends it with its reason, the
+    // files it made under part names removed on the way out.
+    try {
+        return convert(argc, argv);
+    } catch (const std::exception& e) {
+        return stop(1, std::string("stopped: ") + e.what());
+    }
 }

@@ -5,6 +5,9 @@
 // NCEP's grid 211, a regional run's: 181 such fields are its fixed costs).
 // grib-fields --members FILE [MEMBERS TIMES STEP]: an ensemble's GRIB1
 // pressure-level analyses (10 members, 4 times, 2.5 degrees: 160 messages).
+// grib-fields --onto-lambert SOURCE FILE [NX NY KM]: a global GRIB2 run's
+// fields laid onto NCEP's Lambert grid 211 (or NX x NY points of KM km from
+// its first point), as a regional run (NAM) holds them.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -21,8 +24,14 @@ int main(int argc, char** argv) {
         "       grib-fields --members FILE [MEMBERS TIMES STEP]\n"
         "Writes an ensemble's GRIB1 analyses into FILE: MEMBERS members (10) at TIMES\n"
         "times (4), temperature and geopotential at 850 and 500 hPa each, on a global\n"
-        "grid of STEP degrees (2.5).\n";
-    if (auto stop = nimbo::tools::answer_options(argc, argv, "grib-fields", kUsage, {"--lambert", "--members"}))
+        "grid of STEP degrees (2.5).\n"
+        "       grib-fields --onto-lambert SOURCE FILE [NX NY KM]\n"
+        "Writes the fields of SOURCE, a GRIB2 run on a global latitude/longitude grid,\n"
+        "into FILE interpolated onto NCEP's Lambert conformal grid 211 (93 x 65 points of\n"
+        "81.27 km), or NX x NY points of KM km from its first point, under the NAM's\n"
+        "generating process.\n";
+    if (auto stop = nimbo::tools::answer_options(argc, argv, "grib-fields", kUsage,
+                                                 {"--lambert", "--members", "--onto-lambert"}))
         return *stop;
     if (argc > 1 && std::string(argv[1]) == "--members") {
         if (argc != 3 && argc != 6) {
@@ -38,6 +47,24 @@ int main(int argc, char** argv) {
         }
         if (!nimbo::converters::write_member_fields(argv[2], members, times, step)) {
             std::fprintf(stderr, "grib-fields: cannot write %s\n", argv[2]);
+            return 1;
+        }
+        return 0;
+    }
+    if (argc > 1 && std::string(argv[1]) == "--onto-lambert") {
+        nimbo::converters::LambertMessage m;
+        if (argc == 7) {
+            m.nx = std::atol(argv[4]);
+            m.ny = std::atol(argv[5]);
+            m.dx = 1000.0 * std::atof(argv[6]);
+        }
+        if ((argc != 4 && argc != 7) || m.nx < 2 || m.ny < 2 || !(m.dx > 0)) {
+            std::fputs(kUsage, stderr);
+            return 2;
+        }
+        if (!nimbo::converters::write_lambert_run(argv[2], argv[3], m)) {
+            std::fprintf(stderr, "grib-fields: cannot lay %s onto the Lambert grid into %s\n",
+                         argv[2], argv[3]);
             return 1;
         }
         return 0;

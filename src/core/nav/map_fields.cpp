@@ -18,7 +18,7 @@ constexpr float kDegree = 0.017453292f;
 
 float coriolis_parameter(float lat) {
     constexpr float kEquatorBand = 2.5256088E-5f; // the parameter near 10 degrees
-    constexpr float kTwoOmega = 2 * 7.2921E-5f;    // the earth's sidereal rotation, twice
+    constexpr float kTwoOmega = 2 * 7.2921E-5f;   // the earth's sidereal rotation, twice
     float f = kTwoOmega * std::sin(lat * kDegree);
     if (std::fabs(f) < kEquatorBand) f = f < 0 ? (f - kEquatorBand) / 2 : (f + kEquatorBand) / 2;
     return f;
@@ -64,8 +64,14 @@ void unwrap_rows(std::span<float> lon, int32_t nx) {
     }
 }
 
-bool grid_positions(const Kgds& kgds, int32_t i1, int32_t i2, int32_t j1, int32_t j2,
-                    std::vector<float>& lat, std::vector<float>& lon) {
+namespace {
+
+// The grid-to-earth conversion of columns i1..i2 and rows j1..j2, with the
+// rotation of the grid's axes where `crot` is given: false for a
+// projection the navigation does not carry or a point it cannot place.
+bool navigate(const Kgds& kgds, int32_t i1, int32_t i2, int32_t j1, int32_t j2,
+              std::vector<float>& lat, std::vector<float>& lon, std::vector<float>* crot,
+              std::vector<float>* srot) {
     const int32_t nx = i2 - i1 + 1, ny = j2 - j1 + 1;
     const int32_t proj = kgds[0];
     if (nx < 1 || ny < 1 || (proj != 0 && proj != 1 && proj != 3 && proj != 4 && proj != 5))
@@ -84,6 +90,11 @@ bool grid_positions(const Kgds& kgds, int32_t i1, int32_t i2, int32_t j1, int32_
         }
     lat.assign(n, 0.0f);
     lon.assign(n, 0.0f);
+    const bool turns = crot && srot;
+    if (turns) {
+        crot->assign(n, 1.0f);
+        srot->assign(n, 0.0f);
+    }
     // The plain conversion: absolute grid coordinates (no custom grid), no
     // section's doubling, longitudes east out of the Lambert and the
     // latitude/longitude routines.
@@ -98,7 +109,10 @@ bool grid_positions(const Kgds& kgds, int32_t i1, int32_t i2, int32_t j1, int32_
     Kgds copy = kgds;
     int32_t converted = 0;
     constexpr float kFill = -9999.0f;
-    GDSWIZ(copy, 1, static_cast<int32_t>(n), kFill, x, y, lon, lat, converted);
+    if (turns)
+        GDSWIZ(copy, 1, static_cast<int32_t>(n), kFill, x, y, lon, lat, converted, 1, *crot, *srot);
+    else
+        GDSWIZ(copy, 1, static_cast<int32_t>(n), kFill, x, y, lon, lat, converted);
     KGDBLK.CGRFLG = custom;
     MSCBLK.CTCALC = section;
     MSCBLK.grib_word = grib;
@@ -110,6 +124,24 @@ bool grid_positions(const Kgds& kgds, int32_t i1, int32_t i2, int32_t j1, int32_
             std::fabs(lat[k]) > 90)
             return false;
     unwrap_rows(lon, nx);
+    return true;
+}
+
+} // namespace
+
+bool grid_positions(const Kgds& kgds, int32_t i1, int32_t i2, int32_t j1, int32_t j2,
+                    std::vector<float>& lat, std::vector<float>& lon) {
+    return navigate(kgds, i1, i2, j1, j2, lat, lon, nullptr, nullptr);
+}
+
+bool grid_north_turns(const Kgds& kgds, int32_t i1, int32_t i2, int32_t j1, int32_t j2,
+                      std::vector<float>& turn) {
+    std::vector<float> lat, lon, crot, srot;
+    if (!navigate(kgds, i1, i2, j1, j2, lat, lon, &crot, &srot)) return false;
+    turn.resize(crot.size());
+    for (std::size_t k = 0; k < turn.size(); ++k)
+        turn[k] = static_cast<float>(
+            std::atan2(static_cast<double>(srot[k]), static_cast<double>(crot[k])) / kRadian);
     return true;
 }
 

@@ -40,6 +40,14 @@ void unwrap_rows(std::span<float> lon, int32_t nx);
 bool grid_positions(const Kgds& kgds, int32_t i1, int32_t i2, int32_t j1, int32_t j2,
                     std::vector<float>& lat, std::vector<float>& lon);
 
+// The turn of grid north from true north (degrees, clockwise) at the same
+// points, as the navigation's rotation of the grid's axes gives it: "EDIR",
+// which turns a direction along the grid's axes into one on the earth.
+// 0 where the description says its winds are earth-relative (and on the
+// grids whose axes are the earth's). False where grid_positions is.
+bool grid_north_turns(const Kgds& kgds, int32_t i1, int32_t i2, int32_t j1, int32_t j2,
+                      std::vector<float>& turn);
+
 enum class MapField { Lat, Lon, Step, Coriolis };
 // "ALAT", "ALON", "DMAP" or "FFFF"; nothing for another name.
 bool map_field_of(const C8& name, MapField& field);

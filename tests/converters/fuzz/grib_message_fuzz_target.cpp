@@ -21,9 +21,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             std::fprintf(stderr, "grib message fuzz: %s\n", error.c_str());
         return t;
     }();
+    ScanRequest request;
+    request.pack = true;
     MessageDecoder d(
-        table, Converter::Grib, "", [](std::span<const std::byte>) { return 0; },
-        {.pack = true, .messages = {}});
+        table, Converter::Grib, "", [](std::span<const std::byte>) { return 0; }, request);
     d.decode(std::span<const unsigned char>(data, size), 1, "fuzz");
     return 0;
 }

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <set>
+#include <tuple>
 
 #include "core/io/binio.h"
+#include "core/nav/gdswiz.h"
 #include "gribvalues.h"
 #include "gridfile/pgdfile_v3.h"
 
@@ -163,6 +166,26 @@ std::vector<fs::path> earlier_file_paths(const fs::path& dir, const std::string&
     for (const fs::path& p : {dir / (base + ".GRB"), dir / ("RUN." + base)})
         if (fs::exists(p, ec)) out.push_back(p);
     return out;
+}
+
+bool left_by_version_change(const fs::path& grb, const fs::path& run) {
+    const ValueSink nowhere = [](std::span<const std::byte>) { return int64_t{0}; };
+    EarlierFile two, three;
+    std::string why;
+    if (!read_earlier_file(grb, nowhere, two, why) || two.version != 2 ||
+        !read_earlier_file(run, nowhere, three, why) || three.version != 3)
+        return false;
+    const PgdHeader &a = two.header, &b = three.header;
+    if (a.IMODEL != b.IMODEL || a.year != b.year || a.month != b.month || a.day != b.day ||
+        a.hour != b.hour ||
+        !std::equal(a.kgds.begin(), a.kgds.begin() + kFineLengthWord + 1, b.kgds.begin()))
+        return false;
+    std::set<std::tuple<std::string, std::string, int16_t>> held;
+    for (const EarlierField& f : three.fields)
+        held.emplace(f.param, f.level, f.hour);
+    return std::all_of(two.fields.begin(), two.fields.end(), [&](const EarlierField& f) {
+        return held.count({f.param, f.level, f.hour}) != 0;
+    });
 }
 
 bool read_earlier_file(const fs::path& path, const ValueSink& sink, EarlierFile& out,

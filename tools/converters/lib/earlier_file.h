@@ -29,12 +29,21 @@ struct EarlierFile {
     int version = 0; // 2 (NAME.GRB) or 3 (RUN.NAME)
     PgdHeader header;
     std::vector<EarlierField> fields; // without the map fields
+    // NAME.GRB beside RUN.NAME (`path`), left by a conversion that did not
+    // end: it goes with `path` replaced.
+    std::filesystem::path left_behind;
 };
 
 // The earlier data files of base name `base` in `dir`: "base.GRB" and
 // "RUN.base", those that are there.
 std::vector<std::filesystem::path> earlier_file_paths(const std::filesystem::path& dir,
                                                       const std::string& base);
+
+// True where the version-2 data file `grb` is what a conversion that moved
+// its fields into the version-3 data file `run` of the same run and grid
+// left behind, having stopped before it removed it: `run` holds every
+// field of it.
+bool left_by_version_change(const std::filesystem::path& grb, const std::filesystem::path& run);
 
 // Reads the data file `path` (version 2, or version 3 with its inventory
 // and field files) with its fields into `sink`; false, with why in `why`,

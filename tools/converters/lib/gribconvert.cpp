@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "core/nav/gdswiz.h"
+#include "data_folder.h"
 #include "earlier_file.h"
 #include "gribdecode.h"
 #include "gribgrid.h"
@@ -18,7 +19,9 @@
 #include "isolate.h"
 #include "kit/runlog.h"
 #include "pgdwriter/pak181.h"
+#include "pgdwriter/placed_file.h"
 #include "pgdwriter/writer.h"
+#include "pieces.h"
 #include "spool.h"
 
 namespace fs = std::filesystem;
@@ -43,11 +46,12 @@ std::string member_suffix(int32_t member) {
 }
 
 // The fields that one field file of a data file may hold: of one run, grid
-// (of the scan), ensemble member and forecast hour.
+// (of the scan), ensemble member (or perturbation number: those of a run
+// may be its members) and forecast hour.
 std::string field_file_key(const ScannedField& f) {
     return f.model + " " + std::to_string(f.year) + " " + std::to_string(f.month) + " " +
            std::to_string(f.day) + " " + std::to_string(f.hour) + " " + std::to_string(f.grid) +
-           " " + std::to_string(f.member) + " " + std::to_string(f.step);
+           " " + std::to_string(f.member >= 0 ? f.member : f.label) + " " + std::to_string(f.step);
 }
 
 class Run {
@@ -57,10 +61,9 @@ class Run {
     ConvertResult run() {
         std::string error;
         if (!table_.load(o_.table, error)) return fail_setup(error);
-        std::error_code ec;
-        fs::create_directories(o_.output_dir, ec);
-        if (!fs::is_directory(o_.output_dir))
-            return fail_setup("cannot use the data directory " + o_.output_dir.string());
+        if (std::string why = folder_.take(o_.output_dir, [&](const std::string& t) { note(t); });
+            !why.empty())
+            return fail_setup(why);
         if (!spool_.open(o_.output_dir))
             return fail_setup("cannot make a temporary file in " + o_.output_dir.string());
         if (o_.inputs.empty()) {
@@ -99,10 +102,11 @@ class Run {
     }
 
     // Decodes input `index` (of `octets` octets) in a child process as
-    // `request` asks; false, with why the child stopped and the spool as it
-    // was, when it does not end with a scan record.
+    // `request` asks; false, with why the child stopped (and how, where
+    // `outcome` is given) and the spool as it was, when it does not end
+    // with a scan record.
     bool decode_file(std::size_t index, const ScanRequest& request, std::uintmax_t octets,
-                     FileScan& s, std::string& stopped) {
+                     FileScan& s, std::string& stopped, ChildOutcome* outcome = nullptr) {
         const fs::path& path = o_.inputs[index];
         const double limit = o_.seconds_per_file +
                              o_.seconds_per_million_octets * static_cast<double>(octets) * 1.0e-6;
@@ -122,6 +126,7 @@ class Run {
         if (child.finished && decode_scan(child.output, s)) return true;
         spool_.cut(start);
         stopped = child.finished ? std::string("no result") : child.stopped();
+        if (outcome) *outcome = child;
         return false;
     }
 
@@ -144,9 +149,9 @@ class Run {
             const auto octets = fs::file_size(path, ec);
             FileScan s;
             std::string stopped = "cannot be read";
-            if (ec ||
-                !decode_file(file, {.pack = false, .messages = messages}, octets, s, stopped) ||
-                s.broken) {
+            ScanRequest again;
+            again.messages = messages;
+            if (ec || !decode_file(file, again, octets, s, stopped) || s.broken) {
                 note(path.string() + ": its values cannot be decoded again (" + stopped + ")",
                      NoteKind::Failure);
                 return false;
@@ -184,8 +189,8 @@ class Run {
         return spool_.append(std::as_bytes(std::span(values)));
     }
 
-    // Decodes one input file in a child process; what it found joins the
-    // run's groups.
+    // Decodes one input file in child processes; what they found joins
+    // the run's groups.
     void scan(std::size_t index) {
         const fs::path& path = o_.inputs[index];
         std::error_code ec;
@@ -195,45 +200,61 @@ class Run {
             return;
         }
         const Spool::Mark start = spool_.mark();
-        FileScan s;
+        std::vector<FileScan> parts;
         std::string stopped;
-        if (!decode_file(index, {.pack = true, .messages = {}}, octets, s, stopped)) {
+        const auto child_scan = [&](const ScanRequest& request, FileScan& s, std::string& why,
+                                    ChildOutcome& child) {
+            return decode_file(index, request, octets, s, why, &child);
+        };
+        if (!decode_in_pieces(path.string(), true, child_scan, parts, stopped)) {
+            spool_.cut(start);
             note(path.string() + ": unreadable GRIB (decoder stopped: " + stopped + ")",
                  NoteKind::Failure);
             return;
         }
-        for (const ScanNote& n : s.notes)
-            note(n.text, n.kind);
-        r_.messages += s.messages;
-        if (s.messages == 0 && !s.broken) {
+        FileScan all; // the counts of every part
+        for (const FileScan& s : parts) {
+            for (const ScanNote& n : s.notes)
+                note(n.text, n.kind);
+            for (const DroppedField& d : s.dropped)
+                gather(d);
+            all.messages += s.messages;
+            all.fields += s.fields;
+            all.converted += s.converted;
+            all.unmapped += s.unmapped;
+            all.skipped += s.skipped;
+            all.broken = all.broken || s.broken;
+        }
+        r_.messages += all.messages;
+        if (all.messages == 0 && !all.broken) {
             note(path.string() + ": not a GRIB file (no GRIB message in it)", NoteKind::Failure);
             return;
         }
-        for (const DroppedField& d : s.dropped)
-            gather(d);
-        if (s.broken) {
+        if (all.broken) {
             spool_.cut(start);
-            r_.skipped += s.messages;
+            r_.skipped += all.messages;
             return;
         }
 
-        std::vector<const GribGrid*> grids;
-        for (const ScannedGrid& sg : s.grids)
-            grids.push_back(keep(sg));
         long repeated = 0;
-        for (const ScannedField& f : s.found) {
-            const GribGrid* grid = grids[static_cast<std::size_t>(f.grid)];
-            if (!grid) continue;
-            if (add(f, grid, index) == Added::Repeat) ++repeated;
+        for (const FileScan& s : parts) {
+            std::vector<const GribGrid*> grids;
+            for (const ScannedGrid& sg : s.grids)
+                grids.push_back(keep(sg));
+            for (const ScannedField& f : s.found) {
+                const GribGrid* grid = grids[static_cast<std::size_t>(f.grid)];
+                if (!grid) continue;
+                if (add(f, grid, index) == Added::Repeat) ++repeated;
+            }
         }
-        r_.converted += s.converted;
-        r_.unmapped += s.unmapped;
-        r_.skipped += s.skipped;
-        note(path.string() + ": " + std::to_string(s.messages) + " messages" +
-             (s.fields != s.messages ? " (" + std::to_string(s.fields) + " fields)" : "") + ", " +
-             std::to_string(s.converted) + " converted, " + std::to_string(s.unmapped) +
-             " without a table entry" + (s.unmapped > 0 ? std::string(" (named below)") : "") +
-             ", " + std::to_string(s.skipped) + " skipped" +
+        r_.converted += all.converted;
+        r_.unmapped += all.unmapped;
+        r_.skipped += all.skipped;
+        note(path.string() + ": " + std::to_string(all.messages) + " messages" +
+             (all.fields != all.messages ? " (" + std::to_string(all.fields) + " fields)" : "") +
+             ", " + std::to_string(all.converted) + " converted, " + std::to_string(all.unmapped) +
+             " without a table entry" + (all.unmapped > 0 ? std::string(" (named below)") : "") +
+             ", " + std::to_string(all.skipped) + " skipped" +
              (repeated > 0 ? ", " + std::to_string(repeated) + " repeating a field kept before"
                            : "") +
              " (file " + std::to_string(index + 1) + " of " + std::to_string(o_.inputs.size()) +
@@ -348,28 +369,64 @@ class Run {
                      " kept: " + f.processed);
     }
 
+    // The group of a run, grid and member; made where there is none.
+    Group& group_of(const ScannedField& f, const GribGrid* grid, int32_t member) {
+        for (Group& k : groups_)
+            if (k.model == f.model && k.year == f.year && k.month == f.month && k.day == f.day &&
+                k.hour == f.hour && k.grid == grid && k.member == member)
+                return k;
+        Group& g = groups_.emplace_back();
+        g.model = f.model;
+        g.year = f.year;
+        g.month = f.month;
+        g.day = f.day;
+        g.hour = f.hour;
+        g.grid = grid;
+        g.member = member;
+        return g;
+    }
+
+    // The member a field goes to: its message's; or, for a field its
+    // message labels with a perturbation number and no member (ECMWF's
+    // local section, which labels every forecast, counting no ensemble:
+    // another centre's members in ECMWF's archive), none until a field of
+    // the run and grid comes with another number. From then on the run's
+    // labelled fields are members each of its number: those kept before
+    // move from the run's data file to their member's.
+    int32_t member_of(const ScannedField& f, const GribGrid* grid) {
+        if (f.member >= 0 || f.label < 0) return f.member;
+        const auto run = std::make_tuple(f.model, f.year, f.month, f.day, f.hour, grid);
+        const auto [it, first] = labels_.try_emplace(run, f.label);
+        if (it->second < 0) return f.label; // the run's labels are members
+        if (first || it->second == f.label) return -1;
+        const int32_t before = it->second;
+        it->second = -1;
+        Group& none = group_of(f, grid, -1);
+        Group& member = group_of(f, grid, before);
+        for (auto k = none.fields.begin(); k != none.fields.end();)
+            if (k->label == before) {
+                none.seen.erase({k->param, k->level, k->hour});
+                member.seen.emplace(k->param, k->level, k->hour);
+                member.fields.push_back(std::move(*k));
+                k = none.fields.erase(k);
+            } else {
+                ++k;
+            }
+        if (none.fields.empty())
+            groups_.erase(std::find_if(groups_.begin(), groups_.end(),
+                                       [&](const Group& k) { return &k == &none; }));
+        return f.label;
+    }
+
     // Repeat when the file has the field already; PassedOver when one of
     // the two is the field processed over a time and the other the field
     // itself.
     Added add(const ScannedField& f, const GribGrid* grid, std::size_t file) {
-        Group* g = nullptr;
-        for (Group& k : groups_)
-            if (k.model == f.model && k.year == f.year && k.month == f.month && k.day == f.day &&
-                k.hour == f.hour && k.grid == grid && k.member == f.member)
-                g = &k;
-        if (!g) {
-            g = &groups_.emplace_back();
-            g->model = f.model;
-            g->year = f.year;
-            g->month = f.month;
-            g->day = f.day;
-            g->hour = f.hour;
-            g->grid = grid;
-            g->member = f.member;
-        }
-        const FieldRef ref{f.param,     f.level,     f.step,     f.values_at,  f.packed_at,
-                           f.undefined, f.precision, f.packs,    {f.lo, f.hi}, file,
-                           f.message,   f.ordinal,   f.processed};
+        Group* g = &group_of(f, grid, member_of(f, grid));
+        FieldRef ref{f.param,     f.level,     f.step,     f.values_at,  f.packed_at,
+                     f.undefined, f.precision, f.packs,    {f.lo, f.hi}, file,
+                     f.message,   f.ordinal,   f.processed};
+        ref.label = f.label;
         // A field that comes twice keeps its first copy.
         if (!g->seen.emplace(f.param, f.level, f.step).second) {
             const auto kept =
@@ -397,7 +454,9 @@ class Run {
     // GRIB file had come first in one conversion (`earlier` says which file,
     // and how many fields came from it); a file under the name that is
     // another grid's, or cannot be read, is kept as it is, said, and the
-    // group takes the next name.
+    // group takes the next name. A version-2 file that a conversion which
+    // did not end left beside the version-3 file holding its fields goes
+    // once the group's data file is written.
     std::string base_name(Group& g, EarlierFile& earlier) {
         const std::string base = g.model + g.grid->letter + std::to_string(g.year) + two(g.month) +
                                  two(g.day) + two(g.hour) +
@@ -408,6 +467,16 @@ class Run {
             if (used_.count(name)) continue;
             const std::vector<fs::path> found = earlier_file_paths(o_.output_dir, name);
             if (found.empty() || (found.size() == 1 && join_earlier(g, found[0], earlier))) break;
+            if (found.size() == 2 && left_by_version_change(found[0], found[1]) &&
+                join_earlier(g, found[1], earlier)) {
+                earlier.left_behind = found[0];
+                note("the earlier data file " + found[0].string() +
+                     " is what a conversion that did not end left beside " +
+                     found[1].filename().string() +
+                     ", which holds every field of it: it goes "
+                     "once this conversion's data file is written");
+                break;
+            }
             if (found.size() > 1)
                 note("the earlier data files " + found[0].string() + " and " + found[1].string() +
                      " are kept as they are (two of one name); this conversion's fields of the "
@@ -481,6 +550,20 @@ class Run {
         return true;
     }
 
+    // The earlier data files whose fields the data file `name` holds now,
+    // under the name of its version: they go once it is on the disk.
+    void remove_earlier(const EarlierFile& earlier, const std::string& name) {
+        for (const fs::path& old : {earlier.path, earlier.left_behind}) {
+            if (old.empty() || old == o_.output_dir / name) continue;
+            std::string why = pgdwriter::remove_file(old);
+            if (why.empty()) why = pgdwriter::flush_folder(o_.output_dir);
+            if (!why.empty())
+                note("the earlier data file " + old.string() + ", whose fields " + name +
+                         " holds now, is not removed: " + why,
+                     NoteKind::Failure);
+        }
+    }
+
     void write(Group& g) {
         name_kept_over_time(g);
         const GribGrid& grid = *g.grid;
@@ -521,19 +604,20 @@ class Run {
             note(name + " not written: " + fault, NoteKind::Failure);
             return;
         }
-        if (const std::string error = store_data_file(spec, o_.output_dir, name, version);
-            !error.empty()) {
-            note(name + " not written: " + error, NoteKind::Failure);
+        const fs::path path = o_.output_dir / name;
+        const pgdwriter::WriteResult w = store_data_file(spec, o_.output_dir, name, version);
+        if (!w.placed) {
+            note(name + " not written: " + w.error +
+                     (earlier.path.empty() ? std::string()
+                                           : "; the earlier data file " + earlier.path.string() +
+                                                 " is kept as it was"),
+                 NoteKind::Failure);
             return;
         }
-        const fs::path path = o_.output_dir / name;
-        // The earlier file's fields are all in the new one, under the name of
-        // its version now.
-        std::error_code ec;
-        if (!earlier.path.empty() && earlier.path != path && !fs::remove(earlier.path, ec))
-            note("the earlier data file " + earlier.path.string() + ", whose fields " + name +
-                     " holds now, cannot be removed",
-                 NoteKind::Failure);
+        if (w.ok)
+            remove_earlier(earlier, name);
+        else
+            note(name + " is in place, but " + w.error, NoteKind::Failure);
         // A letter the table lists, or this run added, is listed once.
         if (listed_letters_.count(grid.letter) == 0) {
             if (pgdwriter::add_grid_table_line(o_.grid_table, grid.number, grid.letter))
@@ -565,11 +649,16 @@ class Run {
     std::FILE* progress_;
     GribTable table_;
     ConvertResult r_;
+    DataFolder folder_; // held until the spool beside the data files is gone
     Spool spool_;
     std::deque<GribGrid> grids_;
     std::deque<Group> groups_;
     std::set<std::string> used_;
     std::set<char> listed_letters_; // in the grid table
+    // The perturbation number of the first labelled field of each run and
+    // grid (member_of), -1 once a second number has made them members.
+    std::map<std::tuple<std::string, int16_t, int16_t, int16_t, int16_t, const GribGrid*>, int32_t>
+        labels_;
     struct Dropped {
         DroppedField first;
         std::vector<std::string> values;

@@ -20,8 +20,10 @@
 #include "gribframe.h"
 #include "gribone.h"
 #include "gribplacement.h"
+#include "gribtwo.h"
 #include "gribunpack.h"
 #include "gribvalues.h"
+#include "gridfile/buildsteps.h"
 #include "pgdwriter/pak181.h"
 #include "wafs.h"
 
@@ -68,173 +70,20 @@ std::string eccodes_reason(int err) {
     return why;
 }
 
-// Scan records: little-endian numbers and counted texts.
-class Writer {
-  public:
-    void i64(int64_t v) {
-        unsigned char b[8];
-        put_i64(b, v);
-        out.insert(out.end(), b, b + 8);
-    }
-    void text(const std::string& s) {
-        i64(static_cast<int64_t>(s.size()));
-        out.insert(out.end(), s.begin(), s.end());
-    }
-    std::vector<unsigned char> out;
-};
-
-class Reader {
-  public:
-    explicit Reader(std::span<const unsigned char> b) : b_(b) {}
-    int64_t i64() {
-        if (!ok || b_.size() - at_ < 8) {
-            ok = false;
-            return 0;
-        }
-        const int64_t v = get_i64(b_.data() + at_);
-        at_ += 8;
-        return v;
-    }
-    std::string text() {
-        const int64_t n = i64();
-        if (!ok || n < 0 || static_cast<uint64_t>(n) > b_.size() - at_) {
-            ok = false;
-            return {};
-        }
-        std::string s(reinterpret_cast<const char*>(b_.data() + at_), static_cast<std::size_t>(n));
-        at_ += static_cast<std::size_t>(n);
-        return s;
-    }
-    // A count of items that each take at least `least` bytes.
-    std::size_t count(std::size_t least) {
-        const int64_t n = i64();
-        if (!ok || n < 0 || static_cast<uint64_t>(n) > (b_.size() - at_) / least) {
-            ok = false;
-            return 0;
-        }
-        return static_cast<std::size_t>(n);
-    }
-    bool done() const { return ok && at_ == b_.size(); }
-    bool ok = true;
-
-  private:
-    std::span<const unsigned char> b_;
-    std::size_t at_ = 0;
-};
-
-constexpr int64_t kScanMark = 0x4E5343414E31LL; // "1NACSN"
+// The words of a field read from its own bytes (gribone.h, gribtwo.h), its
+// model named before.
+template <class Field> FieldWords own_words(const Field& f, const std::string& model) {
+    FieldWords words;
+    words.date = f.date;
+    words.time = f.time;
+    words.member = f.member;
+    words.label = f.label;
+    words.model = model;
+    words.step = packing_step(f.bits, f.E, f.D);
+    return words;
+}
 
 } // namespace
-
-std::vector<unsigned char> encode_scan(const FileScan& s) {
-    Writer w;
-    w.i64(kScanMark);
-    for (const long v : {s.messages, s.fields, s.converted, s.unmapped, s.skipped})
-        w.i64(v);
-    w.i64(s.broken ? 1 : 0);
-    w.i64(static_cast<int64_t>(s.grids.size()));
-    for (const ScannedGrid& g : s.grids) {
-        for (const int32_t k : g.grid.kgds)
-            w.i64(k);
-        for (const int64_t v : {int64_t{g.grid.nx}, int64_t{g.grid.ny}, int64_t{g.grid.letter},
-                                int64_t{g.grid.number}, int64_t{g.grid.octant},
-                                int64_t{g.grid.navigated}, int64_t{g.grid.closed_form_step},
-                                g.lat_at, g.lon_at})
-            w.i64(v);
-    }
-    w.i64(static_cast<int64_t>(s.found.size()));
-    for (const ScannedField& f : s.found) {
-        w.text(f.model);
-        for (const int64_t v :
-             {int64_t{f.year}, int64_t{f.month}, int64_t{f.day}, int64_t{f.hour}, int64_t{f.grid}})
-            w.i64(v);
-        w.text(f.param);
-        w.text(f.level);
-        w.i64(f.step);
-        w.i64(f.values_at);
-        w.i64(f.packed_at);
-        w.i64(f.message);
-        w.i64(f.ordinal);
-        w.i64(f.undefined);
-        w.i64(std::bit_cast<int64_t>(f.precision));
-        w.i64(f.packs ? 1 : 0);
-        w.i64(std::bit_cast<int32_t>(f.lo));
-        w.i64(std::bit_cast<int32_t>(f.hi));
-        w.text(f.processed);
-        w.i64(f.member);
-    }
-    w.i64(static_cast<int64_t>(s.notes.size()));
-    for (const ScanNote& n : s.notes) {
-        w.i64(static_cast<int64_t>(n.kind));
-        w.text(n.text);
-    }
-    w.i64(static_cast<int64_t>(s.dropped.size()));
-    for (const DroppedField& d : s.dropped)
-        for (const std::string* t : {&d.param, &d.level, &d.reason, &d.value})
-            w.text(*t);
-    return std::move(w.out);
-}
-
-bool decode_scan(std::span<const unsigned char> bytes, FileScan& s) {
-    Reader r(bytes);
-    s = FileScan{};
-    if (r.i64() != kScanMark) return false;
-    for (long* v : {&s.messages, &s.fields, &s.converted, &s.unmapped, &s.skipped})
-        *v = static_cast<long>(r.i64());
-    s.broken = r.i64() != 0;
-    s.grids.resize(r.count(8 * 109));
-    for (ScannedGrid& g : s.grids) {
-        for (int32_t& k : g.grid.kgds)
-            k = static_cast<int32_t>(r.i64());
-        g.grid.nx = static_cast<int32_t>(r.i64());
-        g.grid.ny = static_cast<int32_t>(r.i64());
-        g.grid.letter = static_cast<char>(r.i64());
-        g.grid.number = static_cast<int32_t>(r.i64());
-        g.grid.octant = static_cast<char>(r.i64());
-        g.grid.navigated = r.i64() != 0;
-        g.grid.closed_form_step = r.i64() != 0;
-        g.lat_at = r.i64();
-        g.lon_at = r.i64();
-    }
-    s.found.resize(r.count(8 * 20));
-    for (ScannedField& f : s.found) {
-        f.model = r.text();
-        f.year = static_cast<int16_t>(r.i64());
-        f.month = static_cast<int16_t>(r.i64());
-        f.day = static_cast<int16_t>(r.i64());
-        f.hour = static_cast<int16_t>(r.i64());
-        f.grid = static_cast<int32_t>(r.i64());
-        f.param = r.text();
-        f.level = r.text();
-        f.step = static_cast<int16_t>(r.i64());
-        f.values_at = r.i64();
-        f.packed_at = r.i64();
-        f.message = static_cast<long>(r.i64());
-        f.ordinal = static_cast<int32_t>(r.i64());
-        f.undefined = r.i64();
-        f.precision = std::bit_cast<double>(r.i64());
-        f.packs = r.i64() != 0;
-        f.lo = std::bit_cast<float>(static_cast<int32_t>(r.i64()));
-        f.hi = std::bit_cast<float>(static_cast<int32_t>(r.i64()));
-        f.processed = r.text();
-        f.member = static_cast<int32_t>(r.i64());
-        if (f.member < -1) r.ok = false;
-        if (!(f.precision >= 0)) r.ok = false;
-        if (f.grid < 0 || static_cast<std::size_t>(f.grid) >= s.grids.size()) r.ok = false;
-    }
-    s.notes.resize(r.count(16));
-    for (ScanNote& n : s.notes) {
-        const int64_t kind = r.i64();
-        if (kind < 0 || kind > 2) r.ok = false;
-        n.kind = static_cast<NoteKind>(kind);
-        n.text = r.text();
-    }
-    s.dropped.resize(r.count(32));
-    for (DroppedField& d : s.dropped)
-        for (std::string* t : {&d.param, &d.level, &d.reason, &d.value})
-            *t = r.text();
-    return r.done();
-}
 
 MessageDecoder::MessageDecoder(const GribTable& table, Converter kind, std::string octants,
                                ValueSink sink, ScanRequest request, FieldSink field_sink)
@@ -291,6 +140,7 @@ const std::vector<int32_t>& MessageDecoder::grids_of(void* handle, const std::st
         } else if (kind_ != Converter::Wafs) {
             found.push_back(std::move(g));
         } else if (!grid_points(h, g)) {
+            damaged_grids_.insert(key);
             grid_errors_[key] = "the grid's coordinates cannot be computed";
         } else {
             std::string why;
@@ -309,6 +159,7 @@ const std::vector<int32_t>& MessageDecoder::grids_of(void* handle, const std::st
             g.navigated = navigation_places(g);
             // Every point's position where the file keeps them.
             if (!g.navigated && !grid_points(h, g)) {
+                damaged_grids_.insert(key);
                 grid_errors_[key] = "the grid's coordinates cannot be computed";
                 continue;
             }
@@ -399,7 +250,7 @@ void MessageDecoder::decode_field(std::span<const unsigned char> field, const st
              NoteKind::Failure);
         return;
     }
-    if (decode_grib1(field, where)) return;
+    if (decode_grib1(field, where) || decode_grib2(field, where)) return;
     last_eccodes_error().clear();
     Handle hd;
     hd.h = codes_handle_new_from_message(nullptr, field.data(), field.size());
@@ -432,14 +283,17 @@ void MessageDecoder::decode_field(std::span<const unsigned char> field, const st
         drop(h, key, at, table_.param(edition, key, kind_ == Converter::Mos, centre) != nullptr);
         return;
     }
-    if (step < 0) {
-        // A field over a time that ecCodes gives no hour to.
-        if (const std::string over = processing_over_time(h); !over.empty()) {
-            ++scan_.skipped;
-            note(where + ": " + naming->param.name + " " + naming->level + " (" + over +
-                 ") passed over: it has no forecast hour to be stored at");
-            return;
-        }
+    const OverTime over = processing_over_time(h);
+    // A field over a time that ecCodes gives no hour to, or that is
+    // another quantity than the field its name says.
+    if (!over.what.empty() && (step < 0 || over.another_quantity)) {
+        ++scan_.skipped;
+        note(where + ": " + naming->param.name + " " + naming->level +
+             (step < 0 ? std::string() : " hour " + std::to_string(step)) + " (" + over.what +
+             ") passed over: " +
+             (step < 0 ? "it has no forecast hour to be stored at"
+                       : "it is another quantity than " + naming->param.name + " itself"));
+        return;
     }
     if (step < 0 || step > 32767) {
         ++scan_.skipped;
@@ -455,22 +309,27 @@ void MessageDecoder::decode_field(std::span<const unsigned char> field, const st
     }
     std::size_t n = 0;
     if (!decode_values(h, field, naming->param, grids, where, n)) return;
-    const FieldWords words = words_of(h);
+    const FieldWords words = words_of(h, over.what);
     // The next fields of the grid and model come without a handle.
     if (Grib1Field own; edition == 1 && read_grib1_field(field, own)) {
         grib1_grids_.try_emplace(std::string(own.grid.begin(), own.grid.end()), grids);
         grib1_models_.try_emplace({own.centre, own.process}, words.model);
     }
+    if (Grib2Field own; edition == 2 && read_grib2_field(field, own)) {
+        grib2_grids_.try_emplace(std::string(own.grid.begin(), own.grid.end()), grids);
+        grib2_models_.try_emplace({own.centre, own.process}, words.model);
+    }
     keep_fields(words, *naming, grids, n, step, where);
 }
 
-FieldWords MessageDecoder::words_of(void* handle) const {
+FieldWords MessageDecoder::words_of(void* handle, const std::string& processed) const {
     auto* h = static_cast<codes_handle*>(handle);
     FieldWords w;
-    w.processed = processing_over_time(h);
+    w.processed = processed;
     w.date = get_long(h, "dataDate");
     w.time = get_long(h, "dataTime");
     w.member = ensemble_member(h);
+    w.label = perturbation_label(h);
     w.model = kind_ == Converter::Mos
                   ? std::string("MOS")
                   : table_.model(get_long(h, "centre"), get_long(h, "generatingProcessIdentifier"),
@@ -500,19 +359,41 @@ bool MessageDecoder::decode_grib1(std::span<const unsigned char> field, const st
     unpack_simple(f.values, static_cast<uint32_t>(f.bits), f.points, f.reference,
                   static_cast<int32_t>(f.E), static_cast<int32_t>(f.D), unpack_work_);
     const std::size_t n = f.points;
-    direct_ = grids.size() == 1 && runs_[static_cast<std::size_t>(grids[0])].takes_all(n);
+    take_unpacked(n, false, false, grids);
+    keep_fields(own_words(f, model->second), *naming, grids, n, f.step, where);
+    return true;
+}
+
+bool MessageDecoder::decode_grib2(std::span<const unsigned char> field, const std::string& where) {
+    Grib2Field f;
+    if (!read_grib2_field(field, f)) return false;
+    const auto grid = grib2_grids_.find(
+        std::string_view(reinterpret_cast<const char*>(f.grid.data()), f.grid.size()));
+    const auto model = grib2_models_.find({f.centre, f.process});
+    if (grid == grib2_grids_.end() || model == grib2_models_.end()) return false;
+    const std::vector<int32_t>& grids = grid->second;
+    const std::optional<Naming> naming =
+        table_.naming(2, f.key, kind_ == Converter::Mos, f.at, f.centre);
+    if (!naming || naming->param.coriolis || f.step > 32767 ||
+        !packing_error(f.reference, f.E, f.D, f.bits).empty())
+        return false;
+    const std::size_t n = f.points;
+    for (const int32_t g : grids)
+        if (runs_[static_cast<std::size_t>(g)].largest >= n) return false;
+    if (!unpack_complex(field, n, unpack_work_)) return false;
+    take_unpacked(n, false, false, grids);
+    keep_fields(own_words(f, model->second), *naming, grids, n, f.step, where);
+    return true;
+}
+
+void MessageDecoder::take_unpacked(std::size_t n, bool constant, bool coriolis,
+                                   const std::vector<int32_t>& grids) {
+    direct_ = !constant && !coriolis && !unpack_work_.flagged && grids.size() == 1 &&
+              runs_[static_cast<std::size_t>(grids[0])].takes_all(n);
     if (!direct_) {
         raw_.resize(n);
         complex_values(unpack_work_, kNoValue, {raw_.data(), n});
     }
-    FieldWords words;
-    words.date = f.date;
-    words.time = f.time;
-    words.member = f.member;
-    words.model = model->second;
-    words.step = packing_step(f.bits, f.E, f.D);
-    keep_fields(words, *naming, grids, n, f.step, where);
-    return true;
 }
 
 bool MessageDecoder::decode_values(void* handle, std::span<const unsigned char> field,
@@ -546,9 +427,7 @@ bool MessageDecoder::decode_values(void* handle, std::span<const unsigned char> 
     int err = 0;
     direct_ = false;
     if (unpack_complex(field, n, unpack_work_)) {
-        direct_ = !no_bits && !rule.coriolis && !unpack_work_.flagged && grids.size() == 1 &&
-                  runs_[static_cast<std::size_t>(grids[0])].takes_all(n);
-        if (!direct_) complex_values(unpack_work_, kNoValue, {raw.data(), n});
+        take_unpacked(n, no_bits, rule.coriolis, grids);
     } else {
         err = codes_get_double_array(h, "values", raw.data(), &n);
     }
@@ -597,7 +476,19 @@ void MessageDecoder::keep_fields(const FieldWords& words, const Naming& naming,
         grids.size() == 1 && runs_[static_cast<std::size_t>(grids[0])].takes_all(n);
     if (!placed_once && values_beyond({raw.data(), n}) > 0) return beyond();
 
+    // The run's date as the data file keeps it: one the program would
+    // refuse to open is refused here.
     const long date = words.date, time = words.time;
+    const long year = date / 10000, month = date / 100 % 100, day = date % 100, hour = time / 100;
+    if (date < 0 || time < 0 ||
+        !is_run_date(static_cast<int32_t>(std::min(year, 99999L)), static_cast<int32_t>(month),
+                     static_cast<int32_t>(day), static_cast<int32_t>(std::min(hour, 99999L)))) {
+        ++scan_.skipped;
+        note(where + " at offset " + std::to_string(offset_) + " skipped: its run date (dataDate " +
+                 std::to_string(date) + ", dataTime " + std::to_string(time) + ") is no date",
+             NoteKind::Failure);
+        return;
+    }
     std::vector<float>& values = values_;
     // The step as the writer holds it, a single-precision real: never 0
     // (no precision stated) for a step too fine for one.
@@ -622,15 +513,16 @@ void MessageDecoder::keep_fields(const FieldWords& words, const Naming& naming,
         if (placed.beyond > 0) return beyond();
         f.undefined = placed.undefined;
         f.model = words.model;
-        f.year = static_cast<int16_t>(date / 10000);
-        f.month = static_cast<int16_t>(date / 100 % 100);
-        f.day = static_cast<int16_t>(date % 100);
-        f.hour = static_cast<int16_t>(time / 100);
+        f.year = static_cast<int16_t>(year);
+        f.month = static_cast<int16_t>(month);
+        f.day = static_cast<int16_t>(day);
+        f.hour = static_cast<int16_t>(hour);
         f.grid = g;
         f.param = rule->name;
         f.level = *level;
         f.step = static_cast<int16_t>(step);
         f.member = static_cast<int32_t>(words.member);
+        f.label = static_cast<int32_t>(words.label);
         f.precision = precision;
         f.processed = words.processed;
         f.message = message_;
@@ -707,9 +599,10 @@ FileScan scan_file(const std::filesystem::path& file, const GribTable& table, Co
     GribFileReader reader(f);
     Bytes message;
     std::string why;
-    for (long number = 1;; ++number) {
+    for (long number = 1; number <= request.last; ++number) {
         const GribFileReader::Result r = reader.next(message, why);
         if (r == GribFileReader::Result::End) break;
+        if (number < request.first) continue;
         if (r == GribFileReader::Result::Broken) {
             // A damaged message costs only itself: the messages after it
             // are looked for past its start.
@@ -722,7 +615,9 @@ FileScan scan_file(const std::filesystem::path& file, const GribTable& table, Co
                                         " is truncated or corrupt (it " + why + "); passed over"});
             continue;
         }
+        if (request.at_message) request.at_message(number, reader.start());
         d.decode(message, number, file.string(), reader.start());
+        if (request.at_message) request.at_message(0, 0);
     }
     std::fclose(f);
     return std::move(d.scan());

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <map>
 #include <set>
 #include <span>
@@ -36,10 +37,15 @@ using ValueSink = std::function<int64_t(std::span<const std::byte>)>;
 // all in a file where a message may have undefined points: a run's data
 // file is of version 3 where one of its fields cannot be packed, and needs
 // the values then. `messages`: only these (numbers from 1, ascending;
-// empty: all).
+// empty: all). Only the messages from `first` to `last` are looked at (and
+// counted), and the file is read no further. `at_message`, where given,
+// is told each message's number and offset before it is decoded, and 0, 0
+// once it is done: where a decoder stood when it ended.
 struct ScanRequest {
     bool pack = false;
     std::vector<long> messages;
+    long first = 1, last = std::numeric_limits<long>::max();
+    std::function<void(long number, int64_t offset)> at_message;
 };
 
 struct ScannedGrid {
@@ -54,6 +60,9 @@ struct ScannedField {
     std::string param, level;
     int16_t step = 0;       // forecast hour
     int32_t member = -1;    // ensemble member (perturbation number), -1 for none
+    // The perturbation number its message labels it with (a member's is
+    // the member), -1 for none (perturbation_label).
+    int32_t label = -1;
     int64_t values_at = -1; // the values (reals) in the sink, or -1
     int64_t packed_at = -1; // their packing in the sink, or -1
     int64_t undefined = 0;  // points without a value
@@ -111,6 +120,7 @@ struct FieldWords {
     std::string processed;   // what it is over a time; empty at its hour
     long date = 0, time = 0; // of its run, as ecCodes' dataDate and dataTime
     long member = -1;        // the ensemble member, -1 for none
+    long label = -1;         // its perturbation number, -1 for none
     std::string model;       // three letters
     double step = 0;         // of its packing (0 for reals)
 };
@@ -136,7 +146,14 @@ class MessageDecoder {
     // before, decoded without an ecCodes handle; false, with nothing done,
     // where it is not one or its table line asks for more.
     bool decode_grib1(std::span<const unsigned char> field, const std::string& where);
-    FieldWords words_of(void* handle) const;
+    // The same for a GRIB2 field of the common kind (gribtwo.h).
+    bool decode_grib2(std::span<const unsigned char> field, const std::string& where);
+    // The values of a field our own decoder unpacked (`work` holds them),
+    // placed straight from it where one grid takes every value once as it
+    // stands, else into raw_; `constant` for values of no bits.
+    void take_unpacked(std::size_t n, bool constant, bool coriolis,
+                       const std::vector<int32_t>& grids);
+    FieldWords words_of(void* handle, const std::string& processed) const;
     // A field's values (`field` its bytes) as ecCodes decodes them, into
     // raw_ (n of them), with what its table line adds; false where the
     // field is skipped (noted).
@@ -172,6 +189,10 @@ class MessageDecoder {
     // handle.
     std::map<std::string, std::vector<int32_t>, std::less<>> grib1_grids_;
     std::map<std::pair<long, long>, std::string> grib1_models_;
+    // The same for the GRIB2 fields decoded without a handle, by their grid
+    // definition sections.
+    std::map<std::string, std::vector<int32_t>, std::less<>> grib2_grids_;
+    std::map<std::pair<long, long>, std::string> grib2_models_;
     nimbo::UnsetVector<double> raw_; // a field as ecCodes decodes it (written whole)
     // A field of our own decoding whose values are placed straight from
     // it, one row at a time (raw_ is then not written).

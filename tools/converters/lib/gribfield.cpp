@@ -133,60 +133,112 @@ namespace {
 // What a GRIB1 field is over its time range (the indicator of WMO's table
 // 5, read from the message itself: ecCodes takes several for a field at
 // one hour); empty for a field as it stands at its hour (0, 1 and 10).
-std::string grib1_time_range(codes_handle* h) {
+// Averages, accumulations and the fields valid over a range (the day's
+// highest temperature) are of the field's own kind, and so are the
+// ranges of no known meaning; a difference (5), a variance (118), a
+// standard deviation (119, 125) and a root mean square (120, as ecCodes
+// takes it) are another quantity.
+OverTime grib1_time_range(codes_handle* h) {
     const long range = get_long(h, "timeRangeIndicator", 0);
     if (range == 0 || range == 1 || range == 10) return {};
-    static const std::map<long, std::string> kWhat = {
-        {2, "a field valid"},          {3, "an average"},
-        {4, "an accumulation"},        {5, "a difference"},
-        {113, "an average"},           {114, "an accumulation"},
-        {115, "an average"},           {116, "an accumulation"},
-        {117, "an average"},           {118, "a variance"},
-        {119, "a standard deviation"}, {123, "an average"},
-        {124, "an accumulation"},      {125, "a standard deviation"}};
+    struct Kind {
+        const char* what;
+        bool own; // of the field's own kind
+    };
+    static const std::map<long, Kind> kWhat = {{2, {"a field valid", true}},
+                                               {3, {"an average", true}},
+                                               {4, {"an accumulation", true}},
+                                               {5, {"a difference", false}},
+                                               {113, {"an average", true}},
+                                               {114, {"an accumulation", true}},
+                                               {115, {"an average", true}},
+                                               {116, {"an accumulation", true}},
+                                               {117, {"an average", true}},
+                                               {118, {"a variance", false}},
+                                               {119, {"a standard deviation", false}},
+                                               {120, {"a root mean square", false}},
+                                               {123, {"an average", true}},
+                                               {124, {"an accumulation", true}},
+                                               {125, {"a standard deviation", false}}};
     const auto it = kWhat.find(range);
     const std::string words = "GRIB1 time range " + std::to_string(range);
+    const bool other = it != kWhat.end() && !it->second.own;
     if (range <= 5)
-        return it->second + " over hours " + std::to_string(get_long(h, "startStep", -1)) + "-" +
-               std::to_string(get_long(h, "endStep", -1)) + " (" + words + ")";
+        return {it->second.what + std::string(" over hours ") +
+                    std::to_string(get_long(h, "startStep", -1)) + "-" +
+                    std::to_string(get_long(h, "endStep", -1)) + " (" + words + ")",
+                other};
     const std::string what = it != kWhat.end()
-                                 ? it->second + " of " +
+                                 ? it->second.what + std::string(" of ") +
                                        std::to_string(get_long(h, "numberIncludedInAverage", 0)) +
                                        " fields"
                                  : "a field processed over a time";
-    return what + " (" + words + ", P1 " + std::to_string(get_long(h, "P1", 0)) + ", P2 " +
-           std::to_string(get_long(h, "P2", 0)) + ")";
+    return {what + " (" + words + ", P1 " + std::to_string(get_long(h, "P1", 0)) + ", P2 " +
+                std::to_string(get_long(h, "P2", 0)) + ")",
+            other};
 }
 
 } // namespace
 
 // What a field processed over a time is ("an average over hours 0-5"), by
-// ecCodes' kind of step and its first and last hour (a GRIB1 field by its
-// time range); empty for a field as it stands at its hour. The step unit
-// is the hour already.
-std::string processing_over_time(codes_handle* h) {
+// its statistical processing (or, where the template gives none, ecCodes'
+// kind of step) and its first and last hour (a GRIB1 field by its time
+// range); empty for a field as it stands at its hour. The step unit is the
+// hour already. An average, an accumulation, a maximum or a minimum is of
+// the field's own kind, and so is a processing the message leaves unsaid
+// (NCEP's highest temperature of six hours, processing 255); a difference,
+// a root mean square, a standard deviation, a covariance, a ratio or a
+// standardized anomaly is another quantity.
+OverTime processing_over_time(codes_handle* h) {
     if (get_long(h, "editionNumber") == 1) return grib1_time_range(h);
     const std::string kind = get_string(h, "stepType");
     const long first = get_long(h, "startStep", -1), last = get_long(h, "endStep", -1);
     if ((kind.empty() || kind == "instant") && first == last) return {};
-    static const std::map<std::string, std::string> kWhat = {
-        {"avg", "an average"},         {"accum", "an accumulation"}, {"max", "the maximum"},
-        {"min", "the minimum"},        {"diff", "a difference"},     {"rms", "a root mean square"},
-        {"sd", "a standard deviation"}};
-    const auto it = kWhat.find(kind);
-    return (it != kWhat.end() ? it->second : std::string("a field processed")) + " over hours " +
-           std::to_string(first) + "-" + std::to_string(last);
+    using Kind = std::pair<const char*, bool>; // its words, and whether of the field's own kind
+    static const std::map<long, Kind> kByNumber = {{0, {"an average", true}},
+                                                   {1, {"an accumulation", true}},
+                                                   {2, {"the maximum", true}},
+                                                   {3, {"the minimum", true}},
+                                                   {4, {"a difference", false}},
+                                                   {5, {"a root mean square", false}},
+                                                   {6, {"a standard deviation", false}},
+                                                   {7, {"a covariance", false}},
+                                                   {8, {"a difference", false}},
+                                                   {9, {"a ratio", false}},
+                                                   {10, {"a standardized anomaly", false}}};
+    static const std::map<std::string, Kind> kByStep = {
+        {"avg", {"an average", true}},          {"accum", {"an accumulation", true}},
+        {"max", {"the maximum", true}},         {"min", {"the minimum", true}},
+        {"diff", {"a difference", false}},      {"rms", {"a root mean square", false}},
+        {"sd", {"a standard deviation", false}}};
+    Kind found{"a field processed", true};
+    if (const auto n = kByNumber.find(get_long(h, "typeOfStatisticalProcessing", 255));
+        n != kByNumber.end())
+        found = n->second;
+    else if (const auto k = kByStep.find(kind); k != kByStep.end())
+        found = k->second;
+    return {std::string(found.first) + " over hours " + std::to_string(first) + "-" +
+                std::to_string(last),
+            !found.second};
 }
 
 // The ensemble member a message holds (its perturbation number), or -1
-// for a message of no ensemble: a GRIB2 template of one member, or a GRIB1
-// local section that counts the ensemble's forecasts (an analysis or a
-// single forecast counts none).
+// for a message of no ensemble: a GRIB2 template of one member's forecast
+// (whatever count of forecasts it gives), or a GRIB1 local section that
+// counts the ensemble's forecasts (an analysis or a single forecast counts
+// none).
 long ensemble_member(codes_handle* h) {
+    const long label = perturbation_label(h);
+    if (label < 0) return -1;
+    if (get_long(h, "editionNumber") == 2 && codes_is_defined(h, "typeOfEnsembleForecast") != 0)
+        return label;
+    return get_long(h, "numberOfForecastsInEnsemble", 0) > 0 ? label : -1;
+}
+
+long perturbation_label(codes_handle* h) {
     if (codes_is_defined(h, "perturbationNumber") == 0) return -1;
-    if (get_long(h, "numberOfForecastsInEnsemble", 0) == 0) return -1;
-    const long member = get_long(h, "perturbationNumber", -1);
-    return member >= 0 && member <= 9999 ? member : -1;
+    const long label = get_long(h, "perturbationNumber", -1);
+    return label >= 0 && label <= 9999 ? label : -1;
 }
 
 } // namespace nimbo::converters

@@ -36,9 +36,23 @@ double packing_step(long bits, long E, long D);
 std::string packing_error(codes_handle* h);
 std::string packing_error(double R, long E, long D, long bits);
 // What a field processed over a time is ("an average over hours 0-5"),
-// empty for a field as it stands at its hour.
-std::string processing_over_time(codes_handle* h);
+// empty for a field as it stands at its hour; `another_quantity` where the
+// processing makes something else of the field than a value of it (a
+// difference, a variance, a standard deviation, a root mean square ...):
+// never stored under the field's name. An average, an accumulation, a
+// maximum or a minimum over the time is of the field's own kind, and so is
+// a processing the message leaves unsaid.
+struct OverTime {
+    std::string what;
+    bool another_quantity = false;
+};
+OverTime processing_over_time(codes_handle* h);
 // The ensemble member a message holds, -1 for none.
 long ensemble_member(codes_handle* h);
+// The perturbation number a message's local section or template gives it
+// (0 to 9999), -1 for none: a member where ensemble_member says so; where
+// it does not (a local section of ECMWF's that labels every forecast, and
+// counts no ensemble), two of one run that differ in it are two members.
+long perturbation_label(codes_handle* h);
 
 } // namespace nimbo::converters

@@ -184,31 +184,94 @@ std::string latlon_row_fault(codes_handle* h, GribGrid& g) {
 }
 
 // The rows of a Gaussian grid as its words give them: ecCodes places them
-// at the latitudes of its number N from the first; N must have room for
-// the rows (Nj at most 2N), be no finer than any centre's, and step the
-// rows about as the corners do (checked before a latitude of N is
-// worked out, which costs N squared), and the last row must be the
-// header's last latitude.
+// at the latitudes of its number N from the first (and ends, or loops
+// without end, where the first latitude is no row of N, such as the pole).
+// N must have room for the rows (Nj at most 2N), be no finer than any
+// centre's, and step the rows as the corners do: the rows of N lie 90/N
+// apart or a little less (at least seven eighths of it, the two rows of N
+// 1 excepted), which is checked before a latitude of N is worked out
+// (which costs N squared), within the precision of the latitudes' words.
+// Then the first latitude must be a row of N, the rows must not run past
+// the pole, and the last must be the header's last latitude: all before
+// ecCodes is asked for a position.
 std::string gaussian_row_fault(codes_handle* h, GribGrid& g) {
     const long n = get_long(h, "N", 0);
     double lat1 = 0, lat2 = 0;
     if (codes_get_double(h, "latitudeOfFirstGridPointInDegrees", &lat1) != 0 ||
-        codes_get_double(h, "latitudeOfLastGridPointInDegrees", &lat2) != 0)
+        codes_get_double(h, "latitudeOfLastGridPointInDegrees", &lat2) != 0 ||
+        !(std::fabs(lat1) <= 90) || !(std::fabs(lat2) <= 90))
         return "its first or last latitude cannot be read";
     const std::string words = " (N) for its " + std::to_string(g.ny) + " rows (Nj) from " +
                               degrees(lat1) + " (latitudeOfFirstGridPoint) to " + degrees(lat2) +
                               " (latitudeOfLastGridPoint)";
-    const double step = std::fabs(lat2 - lat1) / static_cast<double>(g.ny - 1);
-    const double expected = 90.0 / static_cast<double>(std::max(n, 1L));
-    if (n < 1 || n > kFinestGaussian || g.ny > 2 * n || step > 1.5 * expected ||
-        step < expected / 1.5)
-        return "its rows cannot be placed: a Gaussian grid of N " + std::to_string(n) + words +
+    const std::string refused = "its rows cannot be placed: a Gaussian grid of N ";
+    if (n < 1 || n > kFinestGaussian)
+        return refused + std::to_string(n) + words +
                (n > kFinestGaussian ? ", finer than any centre's (N 8000 at most)" : "");
+    if (g.ny > 2 * n)
+        return refused + std::to_string(n) + words + ", more rows than the " +
+               std::to_string(2 * n) + " of N";
+    const double steps = static_cast<double>(g.ny - 1);
+    const double apart = 90.0 / static_cast<double>(n);
+    const double span = std::fabs(lat2 - lat1);
+    constexpr double kWords = 2e-3; // the two latitudes' words, GRIB1's in thousandths
+    if (span > steps * apart * (1 + 1e-4) + kWords ||
+        span < steps * apart * (n == 1 ? 0.78 : 0.87) - kWords)
+        return refused + std::to_string(n) + words + ", rows " + degrees(span / steps) +
+               " degrees apart where those of N " + std::to_string(n) + " lie " + degrees(apart) +
+               " apart or a little less";
     RegularRows r;
-    if (g.order.jcons || g.order.alternate || !gaussian_rows(h, g.order, lat1, r)) return {};
+    std::string why;
+    if (!gaussian_rows(h, g.order, lat1, r, &why))
+        return refused + std::to_string(n) + words + ": " + why;
     if (std::fabs(r.lat.back() - lat2) > 1e-3)
         return "its rows cannot be placed: the latitudes of N " + std::to_string(n) + words +
                " end at " + degrees(r.lat.back());
+    return {};
+}
+
+// The rows and columns of a Mercator grid as its words give them: stepped
+// from the first point by Dj and Di, they must reach its last latitude and
+// longitude within a row or column and a fiftieth of them (NCEP's wave
+// model grid ends half a row short of its header's last latitude, the
+// NDFD's Puerto Rico grid three of its 224 rows short; a Dj doubled
+// reaches twice as far); and ecCodes steps the rows by Di as well, which
+// must then be Dj within a thousandth of a row over the grid, or its rows
+// are not the header's. Judged on a sphere only.
+std::string mercator_row_fault(codes_handle* h, GribGrid& g) {
+    MercatorSpan s;
+    if (!mercator_span(h, g.order, s)) return {};
+    const auto metres = [](double m) {
+        char t[40];
+        std::snprintf(t, sizeof t, "%.0f m", m);
+        return std::string(t);
+    };
+    const auto reaches = [](double steps, double count) {
+        return std::fabs(steps - count) <= 1 + 0.02 * count;
+    };
+    const auto first_last = [&](const char* what, double a, double b) {
+        return std::string(" from ") + degrees(a) + " (" + what + "OfFirstGridPoint) to " +
+               degrees(b) + " (" + what + "OfLastGridPoint)";
+    };
+    const double nx = g.nx - 1, ny = g.ny - 1;
+    const double lat1 = get_double(h, "latitudeOfFirstGridPointInDegrees"),
+                 lat2 = get_double(h, "latitudeOfLastGridPointInDegrees");
+    if (!(s.di > 0) || !(s.dj > 0) || !reaches(s.x / s.di, nx))
+        return "its columns cannot be placed: its column increment (Di) " + metres(s.di) +
+               " disagrees with its " + std::to_string(g.nx) + " columns (Ni)" +
+               first_last("longitude", get_double(h, "longitudeOfFirstGridPointInDegrees"),
+                          get_double(h, "longitudeOfLastGridPointInDegrees")) +
+               ", " + metres(s.x / nx) + " apart on the projection";
+    const std::string rows = "its " + std::to_string(g.ny) + " rows (Nj)" +
+                             first_last("latitude", lat1, lat2) + ", " + metres(s.y / ny) +
+                             " apart on the projection";
+    if (!reaches(s.y / s.dj, ny))
+        return "its rows cannot be placed: its row increment (Dj) " + metres(s.dj) +
+               " disagrees with " + rows;
+    if (!(std::fabs(s.di - s.dj) * ny <= 1e-3 * s.dj))
+        return "its rows cannot be placed: ecCodes steps them by its column increment (Di) " +
+               metres(s.di) + ", not by its row increment (Dj) " + metres(s.dj) + " that fits " +
+               rows;
     return {};
 }
 
@@ -222,6 +285,7 @@ std::string header_fault(codes_handle* h, const std::string& type, GribGrid& g) 
                " points (numberOfDataPoints)";
     if (type == "regular_ll") return latlon_row_fault(h, g);
     if (type == "regular_gg") return gaussian_row_fault(h, g);
+    if (type == "mercator") return mercator_row_fault(h, g);
     return {};
 }
 
@@ -405,6 +469,8 @@ GribGrid describe_grid(codes_handle* h) {
     if (ni < 2 || nj < 2 || ni > 32767 || nj > 32767) {
         g.error = "grid of " + std::to_string(ni) + " x " + std::to_string(nj) +
                   " points cannot be stored";
+        // No count of points at all: the words are damaged.
+        g.damaged = ni < 1 || nj < 1;
         return g;
     }
     // Storage order: rows from the south, points from the west.
@@ -427,14 +493,18 @@ GribGrid describe_grid(codes_handle* h) {
     // description's corners.
     g.lattice = navigation_lattice(g.nx, g.ny);
     LatticeEdges edges;
+    // Positions that cannot be had for a grid of a kind the navigation
+    // carries: its words are damaged in a way the checks above miss.
     if (!lattice_positions(h, type, g, edges)) {
         g.error = "the grid's coordinates cannot be computed";
+        g.damaged = true;
         return g;
     }
     unwrap_rows(g.lattice_lon, g.lattice.columns);
     if (!valid_positions(g.lattice_lat, g.lattice_lon) ||
         (!g.lat.empty() && !valid_positions(g.lat, g.lon))) {
         g.error = "the grid's coordinates are not valid";
+        g.damaged = true;
         return g;
     }
     struct Corner {
@@ -491,8 +561,8 @@ GribGrid describe_grid(codes_handle* h) {
         k[6] = milli(lat2);
         k[7] = milli(lon2);
         k[8] = milli(get_double(h, "LaDInDegrees"));
-        // ecCodes steps the points from the first by the increments: the
-        // rows by Dj, whatever the last latitude says.
+        // ecCodes steps the points from the first by the increments
+        // (header_fault holds Di, Dj and the corners to each other).
         const double di = get_double(h, "DiInMetres"), dj = get_double(h, "DjInMetres");
         k[11] = static_cast<int32_t>(std::lround(di));
         k[12] = static_cast<int32_t>(std::lround(dj));

@@ -38,8 +38,9 @@ struct GribGrid {
     char octant = 0;   // WAFS: the octant the grid covers
     std::string error; // non-empty: the navigation cannot carry this grid
     std::string note;  // what the converter says of the grid's header, once
-    // The header contradicts itself (its sizes, N or increments): the
-    // message is damaged, and `error` names the words that disagree.
+    // The header contradicts itself (its sizes, N, increments or corners),
+    // or its points' positions cannot be had: the message is damaged, and
+    // `error` names the words that disagree.
     bool damaged = false;
     // A latitude/longitude grid whose increment is its corners' step cut
     // to the precision of its word: its rows evenly from the first

@@ -1,5 +1,6 @@
 #include "gribmake.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -217,6 +218,152 @@ bool write_distinct_fields(const std::string& file, int count, long nx, long ny,
         ok = !bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
     }
     return std::fclose(out) == 0 && ok;
+}
+
+namespace {
+
+// The points of a Lambert grid, each as its latitude and longitude.
+bool lambert_points(const LambertMessage& m, std::vector<double>& lat, std::vector<double>& lon) {
+    const std::vector<unsigned char> bytes = make_lambert_message(m);
+    codes_handle* h = bytes.empty()
+                          ? nullptr
+                          : codes_handle_new_from_message(nullptr, bytes.data(), bytes.size());
+    if (!h) return false;
+    std::size_t n = static_cast<std::size_t>(m.nx * m.ny), got_lat = n, got_lon = n;
+    lat.resize(n);
+    lon.resize(n);
+    const int err = codes_get_double_array(h, "latitudes", lat.data(), &got_lat) |
+                    codes_get_double_array(h, "longitudes", lon.data(), &got_lon);
+    codes_handle_delete(h);
+    return err == 0 && got_lat == n && got_lon == n;
+}
+
+// A global latitude/longitude field's value at (lat, lon), bilinear between
+// the four points around it; `none` where one of them has none.
+struct GlobalField {
+    long ni = 0, nj = 0;
+    double lat1 = 0, lon1 = 0, di = 0, dj = 0; // dj signed: from one row to the next
+    std::vector<double> v;
+
+    double at(double lat, double lon, double none) const {
+        double x = std::fmod(lon - lon1, 360.0) / di;
+        if (x < 0) x += static_cast<double>(ni);
+        const double y = (lat - lat1) / dj;
+        if (!(y >= 0) || y > static_cast<double>(nj - 1)) return none;
+        const long i0 = static_cast<long>(x) % ni, i1 = (i0 + 1) % ni;
+        const long j0 = std::min(static_cast<long>(y), nj - 2), j1 = j0 + 1;
+        const double fx = x - std::floor(x), fy = y - static_cast<double>(j0);
+        const auto p = [&](long i, long j) { return v[static_cast<std::size_t>(j * ni + i)]; };
+        const double a = p(i0, j0), b = p(i1, j0), c = p(i0, j1), d = p(i1, j1);
+        if (a == none || b == none || c == none || d == none) return none;
+        return (1 - fy) * ((1 - fx) * a + fx * b) + fy * ((1 - fx) * c + fx * d);
+    }
+};
+
+// A source message's field read as a GlobalField; false where it is none.
+bool read_global_field(codes_handle* h, double none, GlobalField& f) {
+    char type[64] = {};
+    std::size_t len = sizeof type;
+    long scans_north = 0;
+    int err = codes_get_string(h, "gridType", type, &len);
+    if (err != 0 || std::strcmp(type, "regular_ll") != 0) return false;
+    err |= codes_get_long(h, "Ni", &f.ni);
+    err |= codes_get_long(h, "Nj", &f.nj);
+    err |= codes_get_long(h, "jScansPositively", &scans_north);
+    err |= codes_get_double(h, "latitudeOfFirstGridPointInDegrees", &f.lat1);
+    err |= codes_get_double(h, "longitudeOfFirstGridPointInDegrees", &f.lon1);
+    err |= codes_get_double(h, "iDirectionIncrementInDegrees", &f.di);
+    err |= codes_get_double(h, "jDirectionIncrementInDegrees", &f.dj);
+    if (!scans_north) f.dj = -f.dj;
+    err |= codes_set_double(h, "missingValue", none);
+    std::size_t n = 0;
+    err |= codes_get_size(h, "values", &n);
+    if (err != 0 || f.ni < 2 || f.nj < 2 || n != static_cast<std::size_t>(f.ni * f.nj))
+        return false;
+    f.v.resize(n);
+    return codes_get_double_array(h, "values", f.v.data(), &n) == 0;
+}
+
+} // namespace
+
+bool write_lambert_run(const std::string& source, const std::string& file, const LambertMessage& m,
+                       long process) {
+    constexpr double kNone = 9.999E20;
+    std::vector<double> lat, lon;
+    if (!lambert_points(m, lat, lon)) return false;
+    std::FILE* in = std::fopen(source.c_str(), "rb");
+    if (!in) return false;
+    std::FILE* out = std::fopen(file.c_str(), "wb");
+    if (!out) {
+        std::fclose(in);
+        return false;
+    }
+    bool ok = true;
+    int err = 0;
+    GlobalField f;
+    // Each field of a message of several (NCEP's winds) a message of its own.
+    codes_grib_multi_support_on(nullptr);
+    std::vector<double> values(lat.size());
+    for (codes_handle* h;
+         ok && (h = codes_handle_new_from_file(nullptr, in, PRODUCT_GRIB, &err));) {
+        if (!read_global_field(h, kNone, f)) {
+            codes_handle_delete(h);
+            continue;
+        }
+        bool undefined = false;
+        double lo = kNone, hi = -kNone;
+        for (std::size_t k = 0; k < values.size(); ++k) {
+            values[k] = f.at(lat[k], lon[k], kNone);
+            undefined = undefined || values[k] == kNone;
+            if (values[k] != kNone) lo = std::min(lo, values[k]), hi = std::max(hi, values[k]);
+        }
+        char packing[64] = {};
+        std::size_t len = sizeof packing;
+        long D = 0;
+        err = codes_get_string(h, "packingType", packing, &len);
+        err |= codes_get_long(h, "decimalScaleFactor", &D);
+        // The values on the Lambert grid at 16 bits (the bitmap, where
+        // some point has none, set over values already there), then the
+        // source's product words, precision and packing (ecCodes encodes
+        // no complex packing from values directly).
+        codes_handle* l = codes_grib_handle_new_from_samples(nullptr, "GRIB2");
+        if (!l) {
+            codes_handle_delete(h);
+            ok = false;
+            break;
+        }
+        err |= set_lambert_grid(l, m);
+        err |= set_values(l, values);
+        if (undefined) {
+            err |= codes_set_double(l, "missingValue", kNone);
+            err |= codes_set_long(l, "bitmapPresent", 1);
+            err |= codes_set_double_array(l, "values", values.data(), values.size());
+        }
+        codes_handle* g = codes_grib_util_sections_copy(h, l, GRIB_SECTION_PRODUCT, &err);
+        codes_handle_delete(h);
+        codes_handle_delete(l);
+        if (!g) {
+            ok = false;
+            break;
+        }
+        err |= codes_set_long(g, "generatingProcessIdentifier", process);
+        err |= codes_set_long(g, "changeDecimalPrecision", D);
+        // A constant field, which ecCodes cannot pack so, stays simply
+        // packed; and so does any other it refuses.
+        len = std::strlen(packing);
+        if (codes_handle* c = lo < hi ? codes_handle_clone(g) : nullptr;
+            c && codes_set_string(c, "packingType", packing, &len) == 0) {
+            codes_handle_delete(g);
+            g = c;
+        } else if (c) {
+            codes_handle_delete(c);
+        }
+        const std::vector<unsigned char> bytes = message_of(g, err);
+        ok = !bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    }
+    codes_grib_multi_support_off(nullptr);
+    std::fclose(in);
+    return std::fclose(out) == 0 && ok && err == 0;
 }
 
 bool write_member_fields(const std::string& file, int members, int times, double step) {

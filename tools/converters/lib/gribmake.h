@@ -92,6 +92,19 @@ bool write_distinct_fields(const std::string& file, int count, long nx, long ny,
 // cannot be written.
 bool write_member_fields(const std::string& file, int members, int times, double step);
 
+// The fields of the GRIB2 run `source` on a global latitude/longitude grid
+// (rows from the north, the first column at 0 E) laid onto the Lambert
+// conformal grid `m` as a regional run holds them: each message's product
+// words kept (its model named by `process`, NCEP's generating process: 84
+// for the NAM), its values interpolated bilinearly between the four points
+// around each point of `m` (none where one of them has none), packed as
+// the source packs them where ecCodes can (a constant field stays simply
+// packed); each field of a message that holds several a message of its
+// own. Written to `file`; false when the source cannot be read, ecCodes
+// refuses a message or the file cannot be written.
+bool write_lambert_run(const std::string& source, const std::string& file, const LambertMessage& m,
+                       long process = 84);
+
 // A message of ecCodes' sample `sample` whose grid `grid` sets (returning
 // ecCodes' error), with 280 K at 500 hPa at every point.
 std::vector<unsigned char> make_sample_message(const char* sample,

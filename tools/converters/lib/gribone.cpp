@@ -39,13 +39,15 @@ bool layer_level(long type) {
 constexpr long kEcmwf = 98;
 
 // The ensemble member of a product definition section of `length` octets
-// (`p` its first): none without a local part; ECMWF's local definition 1
-// counts the ensemble's forecasts and numbers its member. False for any
-// other local part.
-bool member_of(const unsigned char* p, uint32_t length, long centre, long& member) {
-    member = -1;
+// (`p` its first), and the perturbation number it labels the field with:
+// none without a local part; ECMWF's local definition 1 labels every
+// forecast, and a member where it counts the ensemble's forecasts. False
+// for any other local part.
+bool member_of(const unsigned char* p, uint32_t length, long centre, long& member, long& label) {
+    member = label = -1;
     if (length == 28) return true;
     if (centre != kEcmwf || length != 52 || p[40] != 1) return false;
+    label = p[49];
     if (p[50] != 0) member = p[49];
     return true;
 }
@@ -81,7 +83,7 @@ bool read_grib1_field(std::span<const unsigned char> m, Grib1Field& f) {
     if (p[17] != kHour || p[20] > 1 || (p[20] == 1 && p[18] != 0)) return false;
     f.step = p[18];
     f.D = signed16(p + 26);
-    if (!member_of(p, pds, f.centre, f.member)) return false;
+    if (!member_of(p, pds, f.centre, f.member, f.label)) return false;
 
     // A regular latitude/longitude grid of Ni x Nj points.
     const unsigned char* g = p + pds;

@@ -18,6 +18,7 @@ struct Grib1Field {
     long date = 0, time = 0; // as ecCodes' dataDate (yyyymmdd) and dataTime (hhmm)
     long step = 0;           // the forecast hour
     long member = -1;        // the ensemble member, -1 for none
+    long label = -1;         // its perturbation number, -1 for none
     // The packing: bits a value, binary and decimal scale factors, the
     // reference value as ecCodes reads it (exactly, from its IBM real).
     long bits = 0, E = 0, D = 0;

@@ -4,25 +4,28 @@
 #include <numbers>
 
 #include "gribfield.h"
+#include "gribgrid.h"
 
 namespace nimbo::converters {
 
 namespace {
 
-// ecCodes places a Mercator grid's points stepped from the first by Di and
-// Dj on the sphere of the message's earth, but (version 2.28) always east
-// and north, whatever the scanning mode says: a grid scanned from the north
-// or the east would have its rows or columns mirrored about the first
-// point. Its stepping, in the directions the scanning mode gives, worked
-// out in the iterator's own steps (its constants, the projection's x and y
-// in metres from the first point, the same operations in the same order),
-// so that each position is the iterator's to the last bit.
+// ecCodes places a Mercator grid's points stepped from the first on the
+// sphere of the message's earth, but (version 2.28) by Di both ways (Dj
+// it reads for nothing), and always east and north, whatever the scanning
+// mode says: a grid scanned from the north or the east would have its
+// rows or columns mirrored about the first point. Its stepping, in the
+// directions the scanning mode gives, worked out in the iterator's own
+// steps (its constants, the projection's x and y in metres from the first
+// point, the same operations in the same order), so that each position is
+// the iterator's to the last bit. (A header whose Dj is not its Di, or
+// whose corners disagree with them, is refused before: mercator_span.)
 struct MercatorSteps {
     static constexpr double kToRadians = 0.01745329251994329576, kToDegrees = 57.29577951308232;
     static constexpr double kTurns = 64; // of a longitude brought back a turn at a time
     double scale = 0;       // the earth's radius times the cosine of the true latitude
     double x0 = 0, y0 = 0;  // metres: the first point's x and y, negated
-    double di = 0, dj = 0;  // metres, signed the scanning mode's way
+    double di = 0, dj = 0;  // metres, signed the scanning mode's way: Di both
     double orientation = 0; // radians
     // Within half a turn of 0, as the iterator folds its angles.
     static double fold(double x) {
@@ -55,11 +58,11 @@ bool mercator_steps(codes_handle* h, MercatorSteps& m) {
     if (codes_get_double(h, "radius", &radius) != 0 || !(radius > 0) ||
         codes_get_double(h, "LaDInDegrees", &lad) != 0 ||
         codes_get_double(h, "DiInMetres", &m.di) != 0 ||
-        codes_get_double(h, "DjInMetres", &m.dj) != 0 ||
         codes_get_double(h, "latitudeOfFirstGridPointInDegrees", &lat1) != 0 ||
         codes_get_double(h, "longitudeOfFirstGridPointInDegrees", &lon1) != 0)
         return false;
     if (codes_get_double(h, "orientationOfTheGridInDegrees", &orientation) != 0) orientation = 0;
+    m.dj = m.di;
     constexpr double r = MercatorSteps::kToRadians;
     m.orientation = orientation * r;
     m.scale = radius * std::cos(lad * r);
@@ -71,6 +74,28 @@ bool mercator_steps(codes_handle* h, MercatorSteps& m) {
 }
 
 } // namespace
+
+bool mercator_span(codes_handle* h, const PointOrder& o, MercatorSpan& s) {
+    MercatorSteps m;
+    double lon1 = 0, lat2 = 0, lon2 = 0;
+    if (!mercator_steps(h, m) || o.ni < 2 || o.nj < 2 ||
+        codes_get_double(h, "longitudeOfFirstGridPointInDegrees", &lon1) != 0 ||
+        codes_get_double(h, "DiInMetres", &s.di) != 0 ||
+        codes_get_double(h, "DjInMetres", &s.dj) != 0 ||
+        codes_get_double(h, "latitudeOfLastGridPointInDegrees", &lat2) != 0 ||
+        codes_get_double(h, "longitudeOfLastGridPointInDegrees", &lon2) != 0 ||
+        !(std::fabs(lat2) < 90))
+        return false;
+    constexpr double r = MercatorSteps::kToRadians;
+    // The last point's y from the first's, the scanning mode's way.
+    const double y2 = m.scale * std::log(std::tan(0.5 * (std::numbers::pi / 2 - lat2 * r)));
+    s.y = (m.y0 - y2) * (o.jpos ? 1 : -1);
+    // The longitudes' gap the scanning mode's way, less than a turn.
+    double gap = std::fmod((lon2 - lon1) * (o.ineg ? -1 : 1), 360.0);
+    if (gap < 0) gap += 360;
+    s.x = m.scale * gap * r;
+    return true;
+}
 
 std::size_t PointOrder::at(std::size_t i, std::size_t j) const {
     if (!listed.empty()) return listed[j * nx + i];
@@ -85,7 +110,8 @@ std::size_t PointOrder::at(std::size_t i, std::size_t j) const {
 // the rows from the one at the first latitude (within a thousandth of a
 // degree, which the iterator takes as well), each the next towards the
 // last. False where no row lies there or the grid runs past the last.
-bool gaussian_rows(codes_handle* h, const PointOrder& o, double lat1, RegularRows& r) {
+bool gaussian_rows(codes_handle* h, const PointOrder& o, double lat1, RegularRows& r,
+                   std::string* why) {
     const long n = get_long(h, "N", 0);
     if (n < 1 || n > kFinestGaussian) return false;
     std::vector<double> lats(static_cast<std::size_t>(2 * n));
@@ -93,9 +119,16 @@ bool gaussian_rows(codes_handle* h, const PointOrder& o, double lat1, RegularRow
     std::size_t first = 0;
     for (std::size_t j = 1; j < lats.size(); ++j)
         if (std::fabs(lats[j] - lat1) < std::fabs(lats[first] - lat1)) first = j;
-    if (!(std::fabs(lats[first] - lat1) <= 1e-3) ||
-        (o.jpos ? first + 1 < o.nj : first + o.nj > lats.size()))
+    const auto refuse = [&](std::string text) {
+        if (why) *why = std::move(text);
         return false;
+    };
+    if (!(std::fabs(lats[first] - lat1) <= 1e-3))
+        return refuse("no row of N " + std::to_string(n) + " lies at " + degrees(lat1) +
+                      ", the nearest at " + degrees(lats[first]));
+    if (o.jpos ? first + 1 < o.nj : first + o.nj > lats.size())
+        return refuse("its rows from " + degrees(lat1) + " run past the last row of N " +
+                      std::to_string(n));
     r.lat.resize(o.nj);
     for (std::size_t j = 0; j < o.nj; ++j)
         r.lat[j] = lats[o.jpos ? first - j : first + j];

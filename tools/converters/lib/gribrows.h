@@ -54,13 +54,26 @@ struct RegularRows {
 bool regular_rows(codes_handle* h, const std::string& type, const PointOrder& o,
                   RegularRows& r);
 
+// A Mercator grid on a sphere: how far its last point lies from its first
+// on the projection, in metres, the scanning mode's way (positive where the
+// words agree with it), along its rows (x, the longitudes' gap less than a
+// turn) and its columns (y); and its increments Di and Dj (metres). False
+// where the earth is no sphere of a known radius, or the words cannot be
+// read.
+struct MercatorSpan {
+    double x = 0, y = 0, di = 0, dj = 0;
+};
+bool mercator_span(codes_handle* h, const PointOrder& o, MercatorSpan& s);
+
 // The finest Gaussian grid of any centre: N 8000 (its latitudes take
 // ecCodes a second and a half, and the cost grows as N squared).
 constexpr long kFinestGaussian = 8000;
 
 // A Gaussian grid's latitudes from ecCodes' own (those of its number N):
 // the rows from the one at the first latitude `lat1`, each the next towards
-// the last. False where no row lies there or the grid runs past the last.
-bool gaussian_rows(codes_handle* h, const PointOrder& o, double lat1, RegularRows& r);
+// the last. False where no row lies there or the grid runs past the last
+// (`why`, where given, then says which).
+bool gaussian_rows(codes_handle* h, const PointOrder& o, double lat1, RegularRows& r,
+                   std::string* why = nullptr);
 
 } // namespace nimbo::converters

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string_view>
@@ -11,9 +12,10 @@ namespace nimbo::converters {
 
 namespace {
 
-// Splits a line into words; a word in double quotes keeps its blanks.
-std::vector<std::string> words_of(const std::string& line) {
-    std::vector<std::string> out;
+// Splits a line into words; a word in double quotes keeps its blanks. A
+// quote left open makes the line no line of the table: false.
+bool words_of(const std::string& line, std::vector<std::string>& out) {
+    out.clear();
     std::size_t i = 0;
     while (i < line.size()) {
         if (std::isspace(static_cast<unsigned char>(line[i]))) {
@@ -23,7 +25,7 @@ std::vector<std::string> words_of(const std::string& line) {
         if (line[i] == '#') break;
         if (line[i] == '"') {
             const std::size_t end = line.find('"', i + 1);
-            if (end == std::string::npos) return {};
+            if (end == std::string::npos) return false;
             out.push_back(line.substr(i + 1, end - i - 1));
             i = end + 1;
             continue;
@@ -34,26 +36,78 @@ std::vector<std::string> words_of(const std::string& line) {
         out.push_back(line.substr(i, end - i));
         i = end;
     }
-    return out;
+    return true;
 }
 
 bool number(const std::string& s, double& v) {
     std::istringstream in(s);
     in >> v;
-    return in && in.peek() == std::char_traits<char>::eof();
+    return in && in.peek() == std::char_traits<char>::eof() && std::isfinite(v);
 }
 
 bool integer(const std::string& s, long& v) {
     double d = 0;
-    if (!number(s, d) || d != std::floor(d)) return false;
+    if (!number(s, d) || d != std::floor(d) || std::fabs(d) > 1e15) return false;
     v = static_cast<long>(d);
     return true;
+}
+
+// A whole number from `least` to `most`.
+bool integer_in(const std::string& s, long least, long most, long& v) {
+    return integer(s, v) && v >= least && v <= most;
 }
 
 std::string upper(std::string s) {
     for (char& c : s)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return s;
+}
+
+// A line as the refusal shows it: bytes that are no printable text as
+// "\xNN".
+std::string shown(const std::string& line) {
+    std::string out;
+    for (const char c : line) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b >= 0x20 && b < 0x7f) {
+            out += c;
+        } else {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", b);
+            out += hex;
+        }
+    }
+    return out;
+}
+
+// Capital letters and digits (and, in a level code, blanks and the runs
+// "#" and "_" that take the level's value).
+bool capitals_and_digits(std::string_view s, std::string_view also = {}) {
+    return std::all_of(s.begin(), s.end(), [&](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               also.find(c) != std::string_view::npos;
+    });
+}
+
+// Why a parameter name cannot be stored: one to four capital letters and
+// digits, the characters a command word can ask for; none beginning "FI",
+// which alone on a command line changes the data file.
+std::string name_fault(const std::string& name) {
+    if (name.empty() || name.size() > 4 || !capitals_and_digits(name))
+        return "the name \"" + shown(name) + "\" is not one to four capital letters and digits";
+    if (name.starts_with("FI"))
+        return "the name " + name + " begins \"FI\", which names a data file on a command line";
+    return {};
+}
+
+// Why a level code cannot be stored: four capital letters, digits and
+// blanks, with runs of "#" or "_" for the value, not all blank.
+std::string code_fault(const std::string& code) {
+    if (code.size() != 4 || !capitals_and_digits(code, " #_") ||
+        code.find_first_not_of(' ') == std::string::npos)
+        return "the level code \"" + shown(code) +
+               "\" is not four capital letters, digits, blanks, \"#\" or \"_\", not all blank";
+    return {};
 }
 
 // A number of a key written in ASCII digits alone, at most `most`.
@@ -105,12 +159,97 @@ bool read_key(const std::string& word, int edition, ParamRule& r) {
     return parameter_key(r.key, edition);
 }
 
-// The scale and offset words of a line (either may be missing).
-bool read_scaling(const std::vector<std::string>& w, std::size_t at, ParamRule& r) {
-    if (w.size() > at && !number(w[at], r.scale)) return false;
-    if (w.size() <= at + 1) return true;
+// The sizes a scale, an offset and a level's divisor may have: a stored
+// value comes out a single-precision real below the readers' 1E25.
+constexpr double kLeastScale = 1e-9, kMostScale = 1e9;
+
+// Why the scale and offset words of a line (either may be missing) are no
+// scaling.
+std::string scaling_fault(const std::vector<std::string>& w, std::size_t at, ParamRule& r) {
+    if (w.size() > at && (!number(w[at], r.scale) || std::fabs(r.scale) < kLeastScale ||
+                          std::fabs(r.scale) > kMostScale))
+        return "the scale \"" + shown(w[at]) + "\" is no number of 1E-9 to 1E9 in size";
+    if (w.size() <= at + 1) return {};
     r.coriolis = upper(w[at + 1]) == "CORIOLIS";
-    return r.coriolis || number(w[at + 1], r.offset);
+    if (r.coriolis) return {};
+    if (!number(w[at + 1], r.offset) || std::fabs(r.offset) > kMostScale)
+        return "the offset \"" + shown(w[at + 1]) + "\" is neither CORIOLIS nor a number of at " +
+               "most 1E9 in size";
+    return {};
+}
+
+// The edition word: "1" or "2".
+std::string edition_fault(const std::string& word, int& edition) {
+    edition = word == "1" ? 1 : 2;
+    return word == "1" || word == "2" ? std::string()
+                                      : "the edition \"" + shown(word) + "\" is not 1 or 2";
+}
+
+// A level type and value (a number, or "*" for any) of a LEVEL, LAYER or
+// FIELD line.
+std::string level_fault(const std::string& type, const std::string& value, LevelRule& r) {
+    if (!integer_in(type, 0, 255, r.type))
+        return "the level type \"" + shown(type) + "\" is not a whole number from 0 to 255";
+    r.any_value = value == "*";
+    if (!r.any_value && !number(value, r.value))
+        return "the level value \"" + shown(value) + "\" is neither \"*\" nor a number";
+    return {};
+}
+
+std::string param_line(const std::vector<std::string>& w, const std::string& kind, ParamRule& r) {
+    if (w.size() < 4 || w.size() > 6)
+        return kind + " takes an edition, a key, a name and a scale and offset at most";
+    r.mos = kind == "MOSPARM";
+    if (std::string why = edition_fault(w[1], r.edition); !why.empty()) return why;
+    if (!read_key(w[2], r.edition, r))
+        return "the key \"" + shown(w[2]) + "\" is no parameter of edition " + w[1];
+    if (std::string why = name_fault(w[3]); !why.empty()) return why;
+    r.name = (w[3] + "    ").substr(0, 4);
+    return scaling_fault(w, 4, r);
+}
+
+std::string level_line(const std::vector<std::string>& w, const std::string& kind, LevelRule& r) {
+    if (w.size() != 5 && w.size() != 6)
+        return kind + " takes an edition, a level type, a value, a code and a divisor at most";
+    r.layer = kind == "LAYER";
+    if (std::string why = edition_fault(w[1], r.edition); !why.empty()) return why;
+    if (std::string why = level_fault(w[2], w[3], r); !why.empty()) return why;
+    if (std::string why = code_fault(w[4]); !why.empty()) return why;
+    r.code = w[4];
+    if (w.size() == 6 &&
+        (!number(w[5], r.divisor) || r.divisor < kLeastScale || r.divisor > kMostScale))
+        return "the divisor \"" + shown(w[5]) + "\" is no number from 1E-9 to 1E9";
+    return {};
+}
+
+std::string field_line(const std::vector<std::string>& w, FieldRule& r) {
+    if (w.size() < 7 || w.size() > 9)
+        return "FIELD takes an edition, a key, a level type, a value, a name, a code and a "
+               "scale and offset at most";
+    if (std::string why = edition_fault(w[1], r.param.edition); !why.empty()) return why;
+    r.level.edition = r.param.edition;
+    if (!read_key(w[2], r.param.edition, r.param))
+        return "the key \"" + shown(w[2]) + "\" is no parameter of edition " + w[1];
+    if (std::string why = level_fault(w[3], w[4], r.level); !why.empty()) return why;
+    if (std::string why = name_fault(w[5]); !why.empty()) return why;
+    r.param.name = (w[5] + "    ").substr(0, 4);
+    if (std::string why = code_fault(w[6]); !why.empty()) return why;
+    r.level.code = w[6];
+    return scaling_fault(w, 7, r.param);
+}
+
+std::string model_line(const std::vector<std::string>& w, ModelRule& r) {
+    if (w.size() != 4) return "MODEL takes a centre, a process and three letters";
+    if (!integer_in(w[1], 0, 65535, r.centre))
+        return "the centre \"" + shown(w[1]) + "\" is not a whole number from 0 to 65535";
+    if (w[2] != "*" && !integer_in(w[2], 0, 255, r.process))
+        return "the process \"" + shown(w[2]) + "\" is neither \"*\" nor a whole number from 0 " +
+               "to 255";
+    r.name = upper(w[3]);
+    // The three letters begin every data file's name.
+    if (r.name.size() != 3 || !capitals_and_digits(r.name))
+        return "the model \"" + shown(w[3]) + "\" is not three letters and digits";
+    return {};
 }
 
 } // namespace
@@ -122,52 +261,33 @@ bool GribTable::load(const std::filesystem::path& file, std::string& error) {
         return false;
     }
     int n = 0;
+    std::vector<std::string> w;
     for (std::string line; std::getline(in, line);) {
         ++n;
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        const std::vector<std::string> w = words_of(line);
-        if (w.empty()) continue;
-        const std::string kind = upper(w[0]);
-        bool ok = false;
-        if ((kind == "PARM" || kind == "MOSPARM") && w.size() >= 4 && w.size() <= 6 &&
-            w[3].size() >= 1 && w[3].size() <= 4) {
+        std::string why;
+        if (!words_of(line, w)) why = "a quote is not closed";
+        if (w.empty() && why.empty()) continue;
+        const std::string kind = why.empty() ? upper(w[0]) : std::string();
+        if (!why.empty()) {
+        } else if (kind == "PARM" || kind == "MOSPARM") {
             ParamRule r;
-            r.mos = kind == "MOSPARM";
-            r.edition = w[1] == "1" ? 1 : 2;
-            r.name = (w[3] + "    ").substr(0, 4);
-            ok = (w[1] == "1" || w[1] == "2") && read_key(w[2], r.edition, r) &&
-                 read_scaling(w, 4, r);
-            if (ok) params_.push_back(r);
-        } else if ((kind == "LEVEL" || kind == "LAYER") && (w.size() == 5 || w.size() == 6) &&
-                   w[4].size() == 4) {
+            if ((why = param_line(w, kind, r)).empty()) params_.push_back(r);
+        } else if (kind == "LEVEL" || kind == "LAYER") {
             LevelRule r;
-            r.layer = kind == "LAYER";
-            r.edition = w[1] == "1" ? 1 : 2;
-            r.any_value = w[3] == "*";
-            r.code = w[4];
-            ok = (w[1] == "1" || w[1] == "2") && integer(w[2], r.type) &&
-                 (r.any_value || number(w[3], r.value)) &&
-                 (w.size() < 6 || (number(w[5], r.divisor) && r.divisor != 0));
-            if (ok) levels_.push_back(r);
-        } else if (kind == "FIELD" && w.size() >= 7 && w.size() <= 9 && w[5].size() >= 1 &&
-                   w[5].size() <= 4 && w[6].size() == 4) {
+            if ((why = level_line(w, kind, r)).empty()) levels_.push_back(r);
+        } else if (kind == "FIELD") {
             FieldRule r;
-            r.param.edition = r.level.edition = w[1] == "1" ? 1 : 2;
-            r.param.name = (w[5] + "    ").substr(0, 4);
-            r.level.any_value = w[4] == "*";
-            r.level.code = w[6];
-            ok = (w[1] == "1" || w[1] == "2") && read_key(w[2], r.param.edition, r.param) &&
-                 integer(w[3], r.level.type) &&
-                 (r.level.any_value || number(w[4], r.level.value)) && read_scaling(w, 7, r.param);
-            if (ok) fields_.push_back(r);
-        } else if (kind == "MODEL" && w.size() == 4 && w[3].size() == 3) {
+            if ((why = field_line(w, r)).empty()) fields_.push_back(r);
+        } else if (kind == "MODEL") {
             ModelRule r;
-            r.name = upper(w[3]);
-            ok = integer(w[1], r.centre) && (w[2] == "*" || integer(w[2], r.process));
-            if (ok) models_.push_back(r);
+            if ((why = model_line(w, r)).empty()) models_.push_back(r);
+        } else {
+            why = "\"" + shown(w[0]) + "\" is not PARM, MOSPARM, LEVEL, LAYER, FIELD or MODEL";
         }
-        if (!ok) {
-            error = file.string() + " line " + std::to_string(n) + ": cannot read \"" + line + "\"";
+        if (!why.empty()) {
+            error = file.string() + " line " + std::to_string(n) + ": " + why + ": \"" +
+                    shown(line) + "\"";
             return false;
         }
     }

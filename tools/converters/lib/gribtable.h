@@ -28,6 +28,12 @@
 // takes the level value / divisor as a zero-padded integer and a run of "_"
 // the same blank-padded; a value that is not a whole number or does not fit
 // has no code. The first matching line wins.
+// A name is one to four capital letters and digits, never beginning "FI"
+// (alone on a command line such a word changes the data file); a level
+// code four capital letters, digits, blanks and runs of "#" or "_", not
+// all blank; a MODEL's letters three capital letters or digits. Level
+// types are 0 to 255, centres 0 to 65535, processes 0 to 255; a scale or
+// divisor is 1E-9 to 1E9 in size, an offset at most 1E9.
 // A LAYER line names a layer between two surfaces of one type (the message's
 // second surface of the same type as its first): the value matched is the
 // first surface's, the code takes the layer's middle, (first + second) / 2
@@ -91,7 +97,8 @@ struct ModelRule {
 
 class GribTable {
   public:
-    // Reads the table; false with a reason naming the line on a bad line.
+    // Reads the table; false on the first line that is not well formed,
+    // with a reason naming the line, its fault and its text.
     bool load(const std::filesystem::path& file, std::string& error);
 
     // `centre`: the producing centre of the message (-1: not known).

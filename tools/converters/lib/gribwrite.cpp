@@ -139,21 +139,10 @@ pgdwriter::FileSpec data_file_spec(const Group& g, const std::shared_ptr<const M
     return spec;
 }
 
-// Writes a data file under its name, whole or not at all; the reason
-// when it is not written.
-std::string store_data_file(const pgdwriter::FileSpec& spec, const fs::path& dir,
-                            const std::string& name, int version) {
-    if (version == 3) {
-        const pgdwriter::WriteResultV3 w = pgdwriter::write_pgd3(dir, name, spec, 3);
-        return w.ok ? std::string() : w.error;
-    }
-    const fs::path temp = dir / ("." + name + ".part");
-    const pgdwriter::WriteResult w = pgdwriter::write_pgd2(temp, spec);
-    std::error_code ec;
-    if (w.ok) fs::rename(temp, dir / name, ec);
-    if (w.ok && !ec) return {};
-    fs::remove(temp, ec);
-    return w.ok ? "cannot rename the temporary file" : w.error;
+pgdwriter::WriteResult store_data_file(const pgdwriter::FileSpec& spec, const fs::path& dir,
+                                       const std::string& name, int version) {
+    if (version == 3) return pgdwriter::write_pgd3(dir, name, spec, 3);
+    return pgdwriter::publish_pgd2(dir, name, spec);
 }
 
 } // namespace nimbo::converters

@@ -35,6 +35,7 @@ struct FieldRef {
     long message = 0;
     int32_t ordinal = 0;
     std::string processed; // what it is over a time, or empty
+    int32_t label = -1;    // the perturbation number its message labels it with, or -1
 };
 
 // The `file` of a field read back from an earlier conversion's data file.
@@ -73,9 +74,11 @@ bool positions_fit_packing(const MapFields& m, int32_t nx, int32_t ny);
 pgdwriter::FileSpec data_file_spec(const Group& g, const std::shared_ptr<const MapFields>& maps,
                                    int version, Spool& spool);
 
-// Writes a data file under its name in `dir`, whole or not at all; the
-// reason when it is not written.
-std::string store_data_file(const pgdwriter::FileSpec& spec, const std::filesystem::path& dir,
-                            const std::string& name, int version);
+// Writes a data file under its name in `dir`, whole or not at all, on the
+// disk before it is moved into place: the data file of the name there
+// stays as it was until the new one replaces it in one step.
+pgdwriter::WriteResult store_data_file(const pgdwriter::FileSpec& spec,
+                                       const std::filesystem::path& dir, const std::string& name,
+                                       int version);
 
 } // namespace nimbo::converters

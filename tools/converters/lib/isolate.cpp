@@ -4,10 +4,12 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
+#include <new>
 #include <poll.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -18,6 +20,34 @@ std::string ChildOutcome::stopped() const {
     if (timed_out) return "time limit";
     if (signal != 0) return "signal " + std::to_string(signal);
     return "exit status " + std::to_string(exit_status);
+}
+
+ChildMark::ChildMark() {
+    void* m = mmap(nullptr, 2 * sizeof(std::atomic<int64_t>), PROT_READ | PROT_WRITE,
+                   MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (m == MAP_FAILED) return;
+    auto* words = static_cast<std::atomic<int64_t>*>(m);
+    for (int k = 0; k < 2; ++k)
+        new (&words[k]) std::atomic<int64_t>(0);
+    words_ = words;
+}
+
+ChildMark::~ChildMark() {
+    if (words_) munmap(words_, 2 * sizeof(std::atomic<int64_t>));
+}
+
+void ChildMark::set(int64_t first, int64_t second) {
+    if (!words_) return;
+    words_[1].store(second);
+    words_[0].store(first);
+}
+
+int64_t ChildMark::first() const {
+    return words_ ? words_[0].load() : 0;
+}
+
+int64_t ChildMark::second() const {
+    return words_ ? words_[1].load() : 0;
 }
 
 namespace {

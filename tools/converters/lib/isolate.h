@@ -3,6 +3,8 @@
 // goes on.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -18,6 +20,25 @@ struct ChildOutcome {
     // For a child that did not finish: "signal N", "time limit" or
     // "exit status N".
     std::string stopped() const;
+};
+
+// Two numbers in memory shared with the child processes forked after it
+// is made: what a child writes there its parent reads once the child has
+// ended, however it ended (where the work stood). 0, 0 where the memory
+// cannot be had.
+class ChildMark {
+  public:
+    ChildMark();
+    ~ChildMark();
+    ChildMark(const ChildMark&) = delete;
+    ChildMark& operator=(const ChildMark&) = delete;
+
+    void set(int64_t first, int64_t second);
+    int64_t first() const;
+    int64_t second() const;
+
+  private:
+    std::atomic<int64_t>* words_ = nullptr;
 };
 
 // Runs `work` in a child process and gives it at most `seconds` of processor

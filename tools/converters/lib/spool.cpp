@@ -65,11 +65,11 @@ Spool::~Spool() {
 
 bool Spool::open(const std::filesystem::path& dir) {
     memory_ = memfd_create("grib-values", MFD_CLOEXEC);
-    std::string name = (dir / ".grib-values-XXXXXX").string();
+    std::string name = (dir / (std::string(kSpoolValuesPrefix) + "XXXXXX")).string();
     disk_ = mkostemp(name.data(), O_CLOEXEC);
     if (disk_ < 0) return false;
     unlink(name.c_str());
-    std::string folder = (dir / ".grib-batches-XXXXXX").string();
+    std::string folder = (dir / (std::string(kSpoolBatchesPrefix) + "XXXXXX")).string();
     void* shared =
         mmap(nullptr, sizeof(int64_t), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
     if (shared == MAP_FAILED) return true;

@@ -21,9 +21,15 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace nimbo::converters {
+
+// How the names of the spool's disk file and the folder of its batches,
+// beside the data files, start.
+inline constexpr std::string_view kSpoolValuesPrefix = ".grib-values-",
+                                  kSpoolBatchesPrefix = ".grib-batches-";
 
 // Writes all of n bytes to fd; false on failure.
 bool write_all(int fd, const void* data, std::size_t n);

@@ -1,19 +1,69 @@
 #include "pgdwriter/placed_file.h"
 
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
+#include <utility>
 
 namespace nimbo::pgdwriter {
 
-PlacedFile::~PlacedFile() {
-    if (fd_ >= 0) ::close(fd_);
+namespace {
+
+FileStepHook& hook() {
+    static FileStepHook h;
+    return h;
 }
 
-bool PlacedFile::create(const std::filesystem::path& path) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    return fd_ >= 0;
+std::string error_words(int error) {
+    return std::strerror(error);
+}
+
+} // namespace
+
+const char* step_name(FileStep step) {
+    switch (step) {
+    case FileStep::Create:
+        return "create";
+    case FileStep::Write:
+        return "write";
+    case FileStep::Flush:
+        return "flush";
+    case FileStep::Close:
+        return "close";
+    case FileStep::Move:
+        return "move";
+    case FileStep::Remove:
+        return "remove";
+    }
+    return "?";
+}
+
+void set_file_step_hook(FileStepHook h) {
+    hook() = std::move(h);
+}
+
+namespace {
+
+// What the hook makes of a step: 0 to run it, an error number, or
+// kStepTakenAsDone.
+int hook_answer(FileStep step, const std::filesystem::path& path) {
+    return hook() ? hook()(step, path) : 0;
+}
+
+} // namespace
+
+bool step_allowed(FileStep step, const std::filesystem::path& path) {
+    const int error = hook_answer(step, path);
+    if (error <= 0) return true;
+    errno = error;
+    return false;
+}
+
+std::string step_failure(const std::string& what, const std::filesystem::path& path) {
+    const int error = errno;
+    return "cannot " + what + " " + path.string() + ": " + error_words(error);
 }
 
 bool write_all_at(int fd, std::span<const std::byte> bytes, int64_t at) {
@@ -22,6 +72,7 @@ bool write_all_at(int fd, std::span<const std::byte> bytes, int64_t at) {
     while (n > 0) {
         const ssize_t w = ::pwrite(fd, p, n, at);
         if (w < 0 && errno == EINTR) continue;
+        if (w == 0) errno = ENOSPC;
         if (w <= 0) return false;
         p += w;
         at += w;
@@ -30,14 +81,101 @@ bool write_all_at(int fd, std::span<const std::byte> bytes, int64_t at) {
     return true;
 }
 
+PlacedFile::~PlacedFile() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+bool PlacedFile::fail(const std::string& what) {
+    error_ = step_failure(what, path_);
+    return false;
+}
+
+bool PlacedFile::create(const std::filesystem::path& path) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    path_ = path;
+    if (!step_allowed(FileStep::Create, path)) return fail("create");
+    // What lies at the name goes first: a file of a run that did not end,
+    // or a link that would send the writes elsewhere.
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) return fail("create");
+    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    return fd_ >= 0 || fail("create");
+}
+
+bool PlacedFile::adopt(const std::filesystem::path& path) {
+    if (fd_ >= 0) ::close(fd_);
+    path_ = path;
+    fd_ = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+    return fd_ >= 0 || fail("open");
+}
+
 bool PlacedFile::write(int64_t at, std::span<const unsigned char> bytes) {
-    return write_all_at(fd_, std::as_bytes(bytes), at);
+    if (!step_allowed(FileStep::Write, path_)) return fail("write");
+    return write_all_at(fd_, std::as_bytes(bytes), at) || fail("write");
+}
+
+bool PlacedFile::write_with(const std::function<bool(int fd, std::string& error)>& copy) {
+    if (!step_allowed(FileStep::Write, path_)) return fail("write");
+    errno = 0;
+    std::string why;
+    if (copy(fd_, why)) return true;
+    const int error = errno;
+    error_ = "cannot write " + path_.string() + ": " + why;
+    if (error != 0) error_ += " (" + error_words(error) + ")";
+    return false;
+}
+
+bool PlacedFile::resize(int64_t bytes) {
+    if (!step_allowed(FileStep::Write, path_)) return fail("write");
+    return ::ftruncate(fd_, bytes) == 0 || fail("write");
+}
+
+bool PlacedFile::flush() {
+    const int answer = hook_answer(FileStep::Flush, path_);
+    if (answer == kStepTakenAsDone) return true;
+    errno = answer;
+    return (answer == 0 && ::fsync(fd_) == 0) || fail("flush");
 }
 
 bool PlacedFile::close() {
     const int fd = fd_;
     fd_ = -1;
-    return fd >= 0 && ::close(fd) == 0;
+    if (fd < 0) {
+        errno = EBADF;
+        return fail("close");
+    }
+    if (!step_allowed(FileStep::Close, path_)) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return fail("close");
+    }
+    return ::close(fd) == 0 || fail("close");
+}
+
+std::string move_file(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (step_allowed(FileStep::Move, to) && std::rename(from.c_str(), to.c_str()) == 0) return {};
+    return step_failure("move " + from.string() + " to", to);
+}
+
+std::string flush_folder(const std::filesystem::path& dir) {
+    const int answer = hook_answer(FileStep::Flush, dir);
+    if (answer == kStepTakenAsDone) return {};
+    errno = answer;
+    if (answer != 0) return step_failure("flush the folder", dir);
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return step_failure("flush the folder", dir);
+    const bool synced = ::fsync(fd) == 0;
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return synced ? std::string() : step_failure("flush the folder", dir);
+}
+
+std::string remove_file(const std::filesystem::path& path) {
+    if (step_allowed(FileStep::Remove, path) && (::unlink(path.c_str()) == 0 || errno == ENOENT))
+        return {};
+    return step_failure("remove", path);
 }
 
 } // namespace nimbo::pgdwriter

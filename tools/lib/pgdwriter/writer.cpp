@@ -124,6 +124,10 @@ std::vector<Point> window_points(const FileSpec& spec) {
     return pts;
 }
 
+fs::path part_name(const fs::path& path) {
+    return path.parent_path() / ("." + path.filename().string() + ".part");
+}
+
 int64_t record_start(int64_t n, int32_t reclen) {
     return (n - 1) * reclen;
 }
@@ -162,7 +166,7 @@ bool store_packed(PlacedFile& out, int32_t reclen, const Field& fd, std::span<co
                                  fd.differences ? &*fd.differences : nullptr),
                    first, R, grid, res))
         return true;
-    res.error = "cannot write field " + fd.param;
+    res.error = out.error();
     return false;
 }
 
@@ -227,15 +231,20 @@ bool slots_per_group(const FileSpec& spec, std::size_t nfields, int32_t most, Wr
     return false;
 }
 
-void end_file(const fs::path& path, int64_t lstrec, int32_t reclen, WriteResult& res) {
-    std::error_code ec;
-    fs::resize_file(path, static_cast<std::uintmax_t>(lstrec) * static_cast<std::uintmax_t>(reclen),
-                    ec);
-    res.ok = !ec;
-    if (ec) res.error = ec.message();
+bool end_file(PlacedFile& out, int64_t lstrec, int32_t reclen, WriteResult& res) {
+    if (out.resize(lstrec * reclen) && out.close()) {
+        res.ok = true;
+        return true;
+    }
+    res.error = out.error();
+    return false;
 }
 
-WriteResult write_pgd2(const fs::path& path, const FileSpec& spec) {
+namespace {
+
+// Creates the version-2 file `path` as `out` and writes it, cut at its
+// last record; the caller flushes and closes it.
+WriteResult write_pgd2_into(PlacedFile& out, const fs::path& path, const FileSpec& spec) {
     WriteResult res;
     const Window w = window_of(spec);
     if (!spec_usable(spec, w, res)) return res;
@@ -269,10 +278,8 @@ WriteResult write_pgd2(const fs::path& path, const FileSpec& spec) {
     }
     res.lstrec = static_cast<int32_t>(lstrec);
 
-    PlacedFile out;
-    fs::create_directories(path.parent_path().empty() ? fs::path(".") : path.parent_path());
     if (!out.create(path)) {
-        res.error = "cannot create " + path.string();
+        res.error = out.error();
         return res;
     }
     const PgdHeader h = spec_header(spec, w, igdsiz, G, res.lstrec);
@@ -306,8 +313,12 @@ WriteResult write_pgd2(const fs::path& path, const FileSpec& spec) {
             // there (end_file).
             if (fd.copy_packing && std::endian::native == std::endian::little) {
                 Pak181Grid g;
-                if (!fd.copy_packing(out.fd(), record_start(first, L.IFLNTH), g, res.error))
+                if (!out.write_with([&](int file, std::string& why) {
+                        return fd.copy_packing(file, record_start(first, L.IFLNTH), g, why);
+                    })) {
+                    res.error = out.error();
                     return res;
+                }
                 note_packing(g, res);
                 continue;
             }
@@ -315,7 +326,7 @@ WriteResult write_pgd2(const fs::path& path, const FileSpec& spec) {
                 Pak181Grid g;
                 if (!fd.packing(g, res.error)) return res;
                 if (store_grid(out, L.IFLNTH, g, first, R, grid, res)) continue;
-                res.error = "cannot write " + path.string();
+                res.error = out.error();
                 return res;
             }
             std::span<const float> v;
@@ -323,15 +334,51 @@ WriteResult write_pgd2(const fs::path& path, const FileSpec& spec) {
             if (!store_packed(out, L.IFLNTH, fd, v, w, first, R, grid, res)) return res;
         }
         if (!out.write(record_start(pgd_header_record(q, G, R), L.IFLNTH), header)) {
-            res.error = "cannot write " + path.string();
+            res.error = out.error();
             return res;
         }
     }
-    if (!out.close()) {
-        res.error = "cannot write " + path.string();
+    if (out.resize(lstrec * L.IFLNTH))
+        res.ok = true;
+    else
+        res.error = out.error();
+    return res;
+}
+
+} // namespace
+
+WriteResult write_pgd2(const fs::path& path, const FileSpec& spec) {
+    std::error_code ec;
+    fs::create_directories(path.parent_path().empty() ? fs::path(".") : path.parent_path(), ec);
+    PlacedFile out;
+    WriteResult res = write_pgd2_into(out, path, spec);
+    if (res.ok && !out.close()) {
+        res.ok = false;
+        res.error = out.error();
+    }
+    return res;
+}
+
+WriteResult publish_pgd2(const fs::path& dir, const std::string& name, const FileSpec& spec) {
+    const fs::path part = part_name(dir / name);
+    PlacedFile out;
+    WriteResult res = write_pgd2_into(out, part, spec);
+    if (res.ok && !(out.flush() && out.close())) {
+        res.ok = false;
+        res.error = out.error();
+    }
+    if (res.ok) res.error = move_file(part, dir / name);
+    if (!res.ok || !res.error.empty()) {
+        out.close();
+        res.ok = false;
+        remove_file(part);
         return res;
     }
-    end_file(path, lstrec, L.IFLNTH, res);
+    // Moved: the file is the data file now, whether or not its folder
+    // reaches the disk at once.
+    res.placed = true;
+    res.error = flush_folder(dir);
+    res.ok = res.error.empty();
     return res;
 }
 

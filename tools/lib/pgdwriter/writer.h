@@ -115,6 +115,9 @@ struct FileSpec {
 
 struct WriteResult {
     bool ok = false;
+    // The file moved into place under its name (a failure after it, as its
+    // folder not flushed, leaves it there).
+    bool placed = false;
     std::string error;
     PgdLayout layout;
     int32_t nrecfl = 0;
@@ -174,8 +177,9 @@ PgdHeader spec_header(const FileSpec& spec, const Window& w, int32_t igdsiz, int
 // allows; false (the reason in `res`) when they do not fit.
 bool slots_per_group(const FileSpec& spec, std::size_t nfields, int32_t most, WriteResult& res);
 // Cuts the file at `lstrec` records (the last group may end before its
-// slots do) and sets res.ok.
-void end_file(const std::filesystem::path& path, int64_t lstrec, int32_t reclen, WriteResult& res);
+// slots do), closes it and sets res.ok; false, the reason in `res`, where
+// either fails.
+bool end_file(PlacedFile& out, int64_t lstrec, int32_t reclen, WriteResult& res);
 
 // The byte at which record `n` (from 1) of `reclen` bytes starts.
 int64_t record_start(int64_t n, int32_t reclen);
@@ -194,7 +198,17 @@ bool store_packed(PlacedFile& out, int32_t reclen, const Field& fd, std::span<co
 // longitude and wind rotation from the grid's navigation.
 std::vector<Point> window_points(const FileSpec& spec);
 
+// Writes a version-2 file at `path` (a file or a link there is replaced).
 WriteResult write_pgd2(const std::filesystem::path& path, const FileSpec& spec);
+// Writes the version-2 data file `name` of `dir` whole or not at all: under
+// its part name first, on the disk before it is moved into place; nothing
+// is left of it where a step fails before the move.
+WriteResult publish_pgd2(const std::filesystem::path& dir, const std::string& name,
+                         const FileSpec& spec);
+
+// The name a file is written under before it is moved into place: hidden
+// beside it, so that its folder never shows a file half written.
+std::filesystem::path part_name(const std::filesystem::path& path);
 
 // Adds the line "nnn L" (grid number, grid-type letter) to the grid-type
 // table at `table` unless the letter is listed already.

@@ -45,9 +45,10 @@ WriteResult write_pgd1(const fs::path& path, const FileSpec& spec) {
     lead.LSTREC = static_cast<int16_t>(lstrec);
 
     PlacedFile out;
-    fs::create_directories(path.parent_path().empty() ? fs::path(".") : path.parent_path());
+    std::error_code ec;
+    fs::create_directories(path.parent_path().empty() ? fs::path(".") : path.parent_path(), ec);
     if (!out.create(path)) {
-        res.error = "cannot create " + path.string();
+        res.error = out.error();
         return res;
     }
     std::vector<unsigned char> header(static_cast<std::size_t>(L.IFLNTH));
@@ -77,15 +78,11 @@ WriteResult write_pgd1(const fs::path& path, const FileSpec& spec) {
             pgd1_put_entry(header, k, e);
         }
         if (!out.write(record_start(pgd_header_record(q, G, R), L.IFLNTH), header)) {
-            res.error = "cannot write " + path.string();
+            res.error = out.error();
             return res;
         }
     }
-    if (!out.close()) {
-        res.error = "cannot write " + path.string();
-        return res;
-    }
-    end_file(path, lstrec, L.IFLNTH, res);
+    end_file(out, lstrec, L.IFLNTH, res);
     return res;
 }
 

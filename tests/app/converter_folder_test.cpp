@@ -1,0 +1,63 @@
+// The data folder of a conversion, named by -o or by line 5 of the
+// settings: a name that names no folder, or that the file system cannot
+// take, is refused with the reason and exit status 2, and nothing is
+// converted.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "support/program_run.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class ConverterFolder : public nimbo::testing::ProgramRunTest {
+  protected:
+    // Line 5 of the settings set to `folder`.
+    void set_data_line(const std::string& folder) {
+        const fs::path settings = folder_.path() / "USER" / "NIMBCFG.DAT";
+        std::ifstream in(settings, std::ios::binary);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        ASSERT_GE(lines.size(), 5u);
+        lines[4] = folder + "\r";
+        std::ofstream out(settings, std::ios::binary | std::ios::trunc);
+        for (const std::string& line : lines)
+            out << line << '\n';
+    }
+};
+
+} // namespace
+
+TEST_F(ConverterFolder, AFolderThatCannotBeUsedIsRefusedWithItsReason) {
+    NIMBO_REQUIRE_SHARED_DATA("grib2");
+    const std::string grib =
+        (nimbo::testing::shared_data("grib2") / "pygrib/regular_latlon_surface.grib2").string();
+    const std::string long_part(300, 'a');
+    const std::string too_long = (folder_.path() / long_part / "DATA").string();
+    const std::string longest = folder_.path().string() + "/" + std::string(4200, 'b');
+    struct Case {
+        std::vector<std::string> args;
+        std::string line5; // empty: as the user files have it
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        {{"-o", "", grib}, "", "-o needs a folder"},
+        {{"-o", too_long, grib}, "", "is longer than the 255 characters a file name may have"},
+        {{"-o", longest, grib}, "", "is longer than the 4095 characters a path may have"},
+        {{grib}, long_part, "is longer than the 255 characters a file name may have"},
+    };
+    for (const Case& c : cases) {
+        if (!c.line5.empty()) set_data_line(c.line5);
+        const auto r = nimbo::testing::run_program(tool("NGRB2VLM32"), folder_.path(), c.args);
+        EXPECT_EQ(r.exit_status, 2) << r.err;
+        EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("terminate"), std::string::npos) << r.err;
+        EXPECT_FALSE(fs::exists(folder_.path() / "DATA" / "RUN.ECML2008020612"));
+    }
+}
