@@ -176,8 +176,6 @@ TEST(Spellings, MemoryIsMappedOnlyByTheMemoryModule) {
         << "memory of the system mapped outside kit/allocator.h";
 }
 
-// Every folder of the tools has its README.md; the pieces of the two
-// libraries (tools/lib/pgdwriter ...) are told of in their library's.
 TEST(Spellings, EveryCopyOfALoopIsChosenInOnePlace) {
     EXPECT_EQ(::testing::PrintToString(found_in({"src", "tools", "bench"}, unchosen_copies,
                                                 {"src/core/grid/wide_lanes.h"})),
@@ -197,6 +195,8 @@ TEST(Spellings, EveryCopyOfALoopIsChosenInOnePlace) {
     EXPECT_EQ(::testing::PrintToString(own_rule), "{}");
 }
 
+// Every folder of the tools has its README.md; the pieces of the two
+// libraries (tools/lib/pgdwriter ...) are told of in their library's.
 TEST(Spellings, EveryToolsFolderHasAReadme) {
     std::vector<std::string> without;
     for (const auto& e : fs::recursive_directory_iterator(kRoot / "tools")) {
