@@ -17,6 +17,7 @@
 #include "graphics/pen.h"
 #include "kit/clock.h"
 #include "kit/events.h"
+#include "kit/menu_ids.h"
 #include "kit/os.h"
 #include "kit/paths.h"
 #include "kit/runlog.h"
@@ -98,7 +99,7 @@ void BM_AnimationFramesShown(benchmark::State& state) {
     for (auto _ : state) {
         for (int k = 1; k < 10; ++k)
             post_event(kEventMouseMove);
-        post_event(kEventMenu, {.value1 = kAnimStop});
+        post_event(kEventMenu, {.value1 = button_id::kAnimationStop});
         play_animation(hours, false);
         frames += 10;
     }

@@ -14,6 +14,7 @@
 
 #include "column_file.h"
 #include "command/records.h"
+#include "core/grid/missing.h"
 #include "core/state/request.h"
 #include "diagnostics/convective/convective_grid.h"
 #include "diagnostics/convective/stability.h"
@@ -36,9 +37,9 @@ std::vector<float> column_block(int32_t nx, int32_t ny) {
     const auto& profiles = nimbo::bench::sounding_profiles();
     const std::size_t np = static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny);
     const int nlev = nimbo::bench::kProfileLevels;
-    std::vector<float> block(np * nimbo::kColumnSlots * nlev, 9.9E31f);
+    std::vector<float> block(np * nimbo::kColumnSlots * nlev, nimbo::GMISS);
     if (profiles.empty()) return block;
-    const auto grid = [](float v) { return v < -998.0f ? 9.9E31f : v; };
+    const auto grid = [](float v) { return v < -998.0f ? nimbo::GMISS : v; };
     for (std::size_t p = 0; p < np; ++p) {
         const auto& prof = profiles[p % profiles.size()];
         for (std::size_t k = 0; k < prof.size(); ++k) {
@@ -126,7 +127,7 @@ float profile_at(const SoundingProfile& s, float p, int c) {
         return at(below, c) + f * (at(above, c) - at(below, c));
     }
     const int end = below >= 0 ? below : above;
-    if (end < 0) return 9.9E31f;
+    if (end < 0) return nimbo::GMISS;
     if (c != 1) return at(end, c);
     return at(end, 1) + 29.3f * (at(end, 2) + 273.15f) * std::log(at(end, 0) / p);
 }

@@ -11,13 +11,14 @@
 
 #include <vector>
 
+#include "core/grid/missing.h"
 #include "core/nav/gdswiz.h"
 
 namespace {
 
 constexpr int32_t kSide = 1000;
 constexpr int32_t kPoints = kSide * kSide;
-constexpr float kFill = 9.9e31f;
+constexpr float kFill = nimbo::GMISS;
 
 nimbo::Kgds description(int32_t projection) {
     nimbo::Kgds k{};

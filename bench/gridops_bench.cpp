@@ -11,6 +11,7 @@
 #include "core/grid/derivs.h"
 #include "core/grid/gridops.h"
 #include "core/grid/gridstats.h"
+#include "core/grid/missing.h"
 #include "core/grid/wide_lanes.h"
 
 namespace {
@@ -63,7 +64,7 @@ void gmgntd(G a, G b, float* out) {
 void gdstat(G a, G, float* out) {
     int32_t nmiss = 0;
     nimbo::Status iret;
-    GDSTAT(a, kN, kN, 9.9E31f, nmiss, out[0], out[1], out[2], out[3], iret);
+    GDSTAT(a, kN, kN, nimbo::GMISS, nmiss, out[0], out[1], out[2], out[3], iret);
 }
 void grplac(G, G, float* out) {
     GRPLAC(out, kN, kN, 1, kN, 1, kN, 500.0f, 1);
@@ -98,7 +99,8 @@ void derivative_bench(benchmark::State& state, Derivative op) {
 }
 
 // (a(i+1) - a(i-1)) / (2 dx) at the interior points of every row.
-NIMBO_WIDE_LANES void centred_difference(const float* a, const float* dx, float* out, int n) {
+NIMBO_LANES_COPIES(void, centred_difference, (const float* a, const float* dx, float* out, int n),
+                   (a, dx, out, n)) {
     for (std::size_t r = 0; r < static_cast<std::size_t>(n) * n; r += n) {
         const float *ar = a + r, *dr = dx + r;
         float* br = out + r;
@@ -108,7 +110,8 @@ NIMBO_WIDE_LANES void centred_difference(const float* a, const float* dx, float*
 }
 
 // The same along the columns: (a(j+1) - a(j-1)) / (2 dy) on the interior rows.
-NIMBO_WIDE_LANES void centred_difference_y(const float* a, const float* dy, float* out, int n) {
+NIMBO_LANES_COPIES(void, centred_difference_y, (const float* a, const float* dy, float* out, int n),
+                   (a, dy, out, n)) {
     for (std::size_t r = n; r + n < static_cast<std::size_t>(n) * n; r += n) {
         const float *up = a + r + n, *down = a + r - n, *dr = dy + r;
         float* br = out + r;

@@ -10,6 +10,7 @@
 #include "core/nav/records.h"
 #include "core/state/panels.h"
 #include "gridfile/records.h"
+#include "kit/menu_ids.h"
 #include "kit/menu_state.h"
 #include "kit/nextstring.h"
 #include "kit/paths.h"
@@ -125,8 +126,8 @@ void enable_map_buttons() {
 
 void nimbo::set_map_buttons(bool enabled) {
     for (int32_t k = 0; k < 6; ++k) {
-        WMenuSetState(40137 + k, kItemEnabled, enabled ? 1 : 0);
-        WMenuTooltip(40137 + k, kMapTips[static_cast<std::size_t>(k)]);
+        WMenuSetState(button_id::kZoomOut + k, kItemEnabled, enabled ? 1 : 0);
+        WMenuTooltip(button_id::kZoomOut + k, kMapTips[static_cast<std::size_t>(k)]);
     }
 }
 

@@ -23,6 +23,7 @@
 #include "core/console/run_outcome.h"
 #include "core/console/textrows.h"
 #include "core/grid/gridstack.h"
+#include "core/grid/missing.h"
 #include "core/grid/stackops.h"
 #include "core/state/panels.h"
 #include "core/state/run_flags.h"
@@ -419,7 +420,7 @@ Flow nimbo::group_passes(Group& g) {
     // A section starts from missing values unless the group takes up the
     // grids of the one before.
     if (section_display() && !takes_up_last_grids(g))
-        std::fill(SCTARR.values.begin(), SCTARR.values.end(), 9.9e31f);
+        std::fill(SCTARR.values.begin(), SCTARR.values.end(), GMISS);
     for (g.hour_pass = 1; g.hour_pass <= hours; ++g.hour_pass) {
         CNTBLK.hour_pass = static_cast<int16_t>(g.hour_pass);
         if (time_section) {

@@ -17,6 +17,8 @@
 #include "core/console/run_outcome.h"
 #include "core/console/statuses.h"
 #include "core/console/textrows.h"
+#include "core/grid/gridops.h"
+#include "core/grid/missing.h"
 #include "core/nav/records.h"
 #include "core/state/panels.h"
 #include "core/state/request.h"
@@ -30,6 +32,7 @@
 #include "gridfile/request_fit.h"
 #include "gridfile/stepping.h"
 #include "gridfile/workdir.h"
+#include "kit/menu_ids.h"
 #include "kit/menu_state.h"
 #include "kit/image.h"
 #include "kit/surface.h"
@@ -49,22 +52,6 @@ void set_full_resolution(bool full) {
     SUBSET();
 }
 
-// Menu entries and toolbar buttons of the display modes.
-enum Item : int32_t {
-    kMenuPlan = 40011,
-    kMenuCross = 40012,
-    kMenuTime = 40013,
-    kHourDown = 40106,
-    kLevelDown = 40107,
-    kChoosePlan = 40108,
-    kChooseCross = 40109,
-    kChooseTime = 40110,
-    kHourUp = 40121,
-    kLevelUp = 40122,
-    kMapFirst = 40137, // zoom out, zoom in, pan west, east, north, south
-    kMapLast = 40142,
-};
-
 void set_item(int32_t item, int32_t kind, int32_t value) {
     WMenuSetState(item, kind, value);
 }
@@ -72,7 +59,7 @@ bool checked(int32_t item) {
     return WMenuGetState(item, kItemChecked) == 1;
 }
 void map_buttons(int32_t on) {
-    for (int32_t item = kMapFirst; item <= kMapLast; ++item)
+    for (int32_t item = button_id::kZoomOut; item <= button_id::kPanSouth; ++item)
         set_item(item, kItemEnabled, on);
 }
 // Unchecks a display's two items when its toolbar item is checked (and,
@@ -85,11 +72,11 @@ void uncheck_display(int32_t choose, int32_t menu, bool enabled_too = false) {
 }
 
 void plan_menus() {
-    set_item(kChoosePlan, kItemChecked, 1);
-    set_item(kMenuPlan, kItemChecked, 1);
+    set_item(button_id::kPlan, kItemChecked, 1);
+    set_item(menu_id::kPlanView, kItemChecked, 1);
     map_buttons(1);
-    uncheck_display(kChooseCross, kMenuCross);
-    uncheck_display(kChooseTime, kMenuTime);
+    uncheck_display(button_id::kCross, menu_id::kCrossSection);
+    uncheck_display(button_id::kTime, menu_id::kTimeSection);
 }
 
 void plan_switches() {
@@ -101,16 +88,16 @@ void plan_switches() {
 // A section display on: its items checked, the map buttons off, the other
 // displays unchecked.
 void section_on(bool cross) {
-    const int32_t choose = cross ? kChooseCross : kChooseTime;
+    const int32_t choose = cross ? button_id::kCross : button_id::kTime;
     set_item(choose, kItemEnabled, 1);
     set_item(choose, kItemChecked, 1);
-    set_item(cross ? kMenuCross : kMenuTime, kItemChecked, 1);
+    set_item(cross ? menu_id::kCrossSection : menu_id::kTimeSection, kItemChecked, 1);
     map_buttons(0);
-    uncheck_display(kChoosePlan, kMenuPlan);
+    uncheck_display(button_id::kPlan, menu_id::kPlanView);
     if (cross)
-        uncheck_display(kChooseTime, kMenuTime, true);
+        uncheck_display(button_id::kTime, menu_id::kTimeSection, true);
     else
-        uncheck_display(kChooseCross, kMenuCross, true);
+        uncheck_display(button_id::kCross, menu_id::kCrossSection, true);
     MODBLK.plan = false;
     MODBLK.xsect = cross;
     MODBLK.tsect = !cross;
@@ -144,7 +131,8 @@ void plan_view() {
     }
     plan_menus();
     plan_switches();
-    for (int32_t item : {kHourDown, kHourUp, kLevelDown, kLevelUp})
+    for (int32_t item :
+         {button_id::kHourDown, button_id::kHourUp, button_id::kLevelDown, button_id::kLevelUp})
         set_item(item, kItemEnabled, 1);
 }
 
@@ -598,7 +586,7 @@ Flow nimbo::display_option(Group& g, int32_t i) {
                            "LOWD"})) {
         g.hilo = C4(w.view().substr(0, 4));
     } else if (w == "NCLB") {
-        WINBLK.working_interval = 9.9e31f;
+        WINBLK.working_interval = GMISS;
     } else if (w == "NLBL") {
         g.title = 0;
     } else if (w == "CONT" && i == 1) {

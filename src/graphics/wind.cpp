@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/grid/missing.h"
 #include "graphics/fill.h"
 #include "graphics/primitives.h"
 #include "graphics/raster.h"
@@ -25,13 +26,10 @@ int32_t nearest(double v) {
     return nimbo::round_pixel(v);
 }
 
-// The missing value of a station report or a wind.
-constexpr float kReportMissing = -9999.0f;
-
 // A station or wind value within 0.1 of kReportMissing is missing; a value
 // that is no number counts as missing too.
 bool missing(float v) {
-    return !std::isfinite(v) || std::fabs(v - kReportMissing) < 0.1f;
+    return !std::isfinite(v) || std::fabs(v - nimbo::kReportMissing) < 0.1f;
 }
 
 float into_turn(float a) {

@@ -173,7 +173,8 @@ DirectFile* kept_field_file(const std::filesystem::path& path, std::size_t recle
 // finds them. Without a NaN among them the least and greatest values come
 // from lanes that run side by side; of equal zeros the first (the last)
 // is taken, for its sign.
-NIMBO_WIDE_LANES std::pair<float, float> least_and_greatest(std::span<const float> v) {
+using LeastAndGreatest = std::pair<float, float>;
+NIMBO_LANES_COPIES(LeastAndGreatest, least_and_greatest, (std::span<const float> v), (v)) {
     using lanes::Lanes;
     const std::size_t n = v.size();
     Lanes lo = lanes::splat(v.front()), hi = lo;
@@ -212,8 +213,7 @@ NIMBO_WIDE_LANES std::pair<float, float> least_and_greatest(std::span<const floa
 std::optional<std::filesystem::path> run_file_path(const std::string& folder,
                                                    const std::string& name) {
     // Emptied as the scope that keeps them ends: needs no reset.
-    static std::map<std::pair<std::string, std::string>, std::optional<std::filesystem::path>>
-        kept;
+    static std::map<std::pair<std::string, std::string>, std::optional<std::filesystem::path>> kept;
     if (!reads_kept()) return resolve_inside(folder, name);
     const auto key = std::make_pair(folder, name);
     if (const auto it = kept.find(key); it != kept.end()) return it->second;

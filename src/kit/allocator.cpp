@@ -1,6 +1,7 @@
 #include "kit/allocator.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -56,6 +57,21 @@ std::size_t round_up(std::size_t bytes, std::size_t unit) {
 
 bool unmap(std::uintptr_t start, std::size_t size) noexcept {
     return size == 0 || munmap(reinterpret_cast<void*>(start), size) == 0;
+}
+
+// The blocks the system refused to unmap (their memory dropped instead).
+// Counts for the whole process: needs no reset.
+std::atomic<std::size_t> refused{0};
+
+// Pages of [start, start + size) back to the system: unmapped, or where
+// the system refuses, their memory dropped (the addresses stay taken) and
+// the refusal counted.
+void give_back_pages(std::uintptr_t start, std::size_t size) noexcept {
+    if (unmap(start, size)) return;
+    refused.fetch_add(1, std::memory_order_relaxed);
+    // Fresh zero pages where the addresses are read again; refused too
+    // (an address that is no block's), nothing is left to give back.
+    static_cast<void>(madvise(reinterpret_cast<void*>(start), size, MADV_DONTNEED));
 }
 
 } // namespace
@@ -124,11 +140,11 @@ void* map_huge_block(std::size_t size) {
     // The parts before and after the block go back at once; where the
     // system refuses, the whole mapping does (and no block is given).
     if (!unmap(start, aligned - start)) {
-        unmap(start, span);
+        give_back_pages(start, span);
         return nullptr;
     }
     if (!unmap(used, end - used)) {
-        unmap(aligned, end - aligned);
+        give_back_pages(aligned, end - aligned);
         return nullptr;
     }
 #ifdef MADV_HUGEPAGE
@@ -144,60 +160,75 @@ bool unmap_huge_block(void* data, std::size_t size) noexcept {
     return unmap(reinterpret_cast<std::uintptr_t>(data), round_up(size, page_sizes().small));
 }
 
+void* map_zeroed_block(std::size_t bytes) {
+    const std::size_t size = round_up(bytes, page_sizes().small);
+    if (bytes == 0 || size < bytes) return nullptr;
+    void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return p == MAP_FAILED ? nullptr : p;
+}
+
+void give_back_block(void* data, std::size_t size) noexcept {
+    if (data != nullptr)
+        give_back_pages(reinterpret_cast<std::uintptr_t>(data), round_up(size, page_sizes().small));
+}
+
+std::size_t refused_unmaps() noexcept {
+    return refused.load(std::memory_order_relaxed);
+}
+
 void* KeptBlocks::take(std::size_t bytes) {
     const std::size_t size = huge_block_size(bytes);
     {
         const std::lock_guard<std::mutex> guard(lock_);
-        for (auto it = free_.begin(); it != free_.end(); ++it)
-            if (it->size == size) {
-                void* data = it->data;
-                free_.erase(it);
-                return data;
-            }
+        Block* const first = free_.get();
+        Block* const last = first + waiting_;
+        Block* const found =
+            std::find_if(first, last, [size](const Block& b) { return b.size == size; });
+        if (found != last) {
+            void* data = found->data;
+            std::move(found + 1, last, found);
+            --waiting_;
+            return data;
+        }
     }
     return map_huge_block(size);
 }
 
 void KeptBlocks::give_back(void* data, std::size_t bytes) noexcept {
     if (data == nullptr) return;
-    Block oldest{nullptr, 0};
-    {
+    Block oldest{data, huge_block_size(bytes)};
+    if (kept_ > 0) {
         const std::lock_guard<std::mutex> guard(lock_);
-        if (kept_ == 0) {
-            oldest = {data, huge_block_size(bytes)};
-        } else {
-            if (free_.size() >= kept_) {
-                oldest = free_.front();
-                free_.erase(free_.begin());
-            }
-            // Room for the kept blocks was made when the first came back.
-            if (free_.capacity() < kept_) free_.reserve(kept_);
-            free_.push_back({data, huge_block_size(bytes)});
+        Block* const first = free_.get();
+        const Block back = oldest;
+        oldest = {};
+        if (waiting_ == kept_) {
+            oldest = first[0];
+            std::move(first + 1, first + waiting_, first);
+            --waiting_;
         }
+        first[waiting_++] = back;
     }
-    if (oldest.data) unmap_huge_block(oldest.data, oldest.size);
+    if (oldest.data) give_back_block(oldest.data, oldest.size);
 }
 
 void KeptBlocks::release() noexcept {
-    std::vector<Block> blocks;
-    {
-        const std::lock_guard<std::mutex> guard(lock_);
-        blocks.swap(free_);
-    }
-    for (const Block& b : blocks)
-        unmap_huge_block(b.data, b.size);
+    const std::lock_guard<std::mutex> guard(lock_);
+    for (std::size_t k = 0; k < waiting_; ++k)
+        give_back_block(free_[k].data, free_[k].size);
+    waiting_ = 0;
 }
 
 std::size_t KeptBlocks::waiting() {
     const std::lock_guard<std::mutex> guard(lock_);
-    return free_.size();
+    return waiting_;
 }
 
 void FieldMemoryRelease::operator()(float* p) const noexcept {
     if (mapped == 0)
         delete[] p;
     else
-        unmap_huge_block(p, mapped);
+        give_back_block(p, mapped);
 }
 
 namespace {
@@ -209,7 +240,8 @@ FieldMemory field_memory(std::size_t n, bool brief) {
         const std::size_t huge = page_sizes().huge;
         const bool whole = brief && huge > 0 && bytes % huge >= huge / 4;
         const std::size_t size = whole ? bytes - bytes % huge + huge : huge_block_size(bytes);
-        if (void* data = map_huge_block(size)) return FieldMemory(static_cast<float*>(data), {size});
+        if (void* data = map_huge_block(size))
+            return FieldMemory(static_cast<float*>(data), {size});
     }
     return FieldMemory(new float[n]);
 }

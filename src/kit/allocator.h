@@ -1,7 +1,8 @@
 // The program's memory for large blocks, in one place: the heap settings
 // every program of the system starts with (nimboscan and its converters),
-// blocks mapped apart from the heap on huge pages, and the blocks kept for
-// reuse. Blocks of several MB, such as whole-window pictures or a decoded
+// blocks mapped apart from the heap on huge pages or on fresh zero pages,
+// and the blocks kept for reuse. No other source of the program maps
+// memory itself. Blocks of several MB, such as whole-window pictures or a decoded
 // field's values, come and go many times in a run; kept and handed out
 // again rather than mapped afresh each time, which costs a page fault for
 // every small page of each new block. The sizes of the pages are the
@@ -49,20 +50,40 @@ void grow_heap_on_huge_pages(std::size_t bytes);
 // 1300 x 800 picture's 1.97 MiB of 2, would cost a page fault every small
 // page for 32 KiB saved); the same for the pages given. map_huge_block maps
 // `size` bytes (as huge_block_size gives), null when the system has no
-// memory for them; unmap_huge_block gives them back (false when the system
-// refuses, which a block of map_huge_block never meets).
+// memory for them; unmap_huge_block gives them back, false when the system
+// refuses (it may, where unmapping a block splits a mapping the system had
+// merged with its neighbours and the process has all the mappings the
+// system allows).
 std::size_t huge_block_size(std::size_t bytes);
 std::size_t huge_block_size(std::size_t bytes, const PageSizes& pages);
-void* map_huge_block(std::size_t size);
-bool unmap_huge_block(void* data, std::size_t size) noexcept;
+[[nodiscard]] void* map_huge_block(std::size_t size);
+[[nodiscard]] bool unmap_huge_block(void* data, std::size_t size) noexcept;
+
+// `bytes` of fresh pages from the system, small ones, which read as zeros
+// and take memory only where they are first written (a work-grid stack of
+// 33 grids costs what its used slots touch, not a clear of every slot);
+// null when the system has no room for them. Given back with
+// give_back_block.
+[[nodiscard]] void* map_zeroed_block(std::size_t bytes);
+
+// A block of map_huge_block or map_zeroed_block (of `size` bytes) back to
+// the system; where the system refuses to unmap it, its memory goes back
+// all the same (its pages are dropped and read as zeros again; only their
+// addresses stay taken) and the refusal is counted. Never throws: the
+// destructors and the release of pictures call it.
+void give_back_block(void* data, std::size_t size) noexcept;
+// The blocks the system refused to unmap in this process so far.
+std::size_t refused_unmaps() noexcept;
 
 // Huge blocks handed out again: a block given back waits, up to `kept` of
 // them, for the next block of its size; more go back to the system, the
 // longest waiting first. For one kind of block (whole-window pictures,
-// the collected columns of a grid), each kind its own.
+// the collected columns of a grid), each kind its own. The room for the
+// waiting blocks is taken once, here, so that giving a block back takes no
+// memory and cannot fail.
 class KeptBlocks {
-public:
-    explicit KeptBlocks(std::size_t kept) : kept_(kept) {}
+  public:
+    explicit KeptBlocks(std::size_t kept) : free_(std::make_unique<Block[]>(kept)), kept_(kept) {}
     KeptBlocks(const KeptBlocks&) = delete;
     KeptBlocks& operator=(const KeptBlocks&) = delete;
     ~KeptBlocks() { release(); }
@@ -75,13 +96,14 @@ public:
     void release() noexcept;
     std::size_t waiting();
 
-private:
+  private:
     struct Block {
-        void* data;
-        std::size_t size;
+        void* data = nullptr;
+        std::size_t size = 0;
     };
     std::mutex lock_;
-    std::vector<Block> free_;
+    std::unique_ptr<Block[]> free_; // the waiting blocks, the longest waiting first
+    std::size_t waiting_ = 0;
     std::size_t kept_;
 };
 
@@ -108,9 +130,7 @@ FieldMemory new_brief_field_memory(std::size_t n);
 // whole (a decoded field's values) is not cleared first, a pass as long as
 // the read's own over memory the read then overwrites.
 template <class T> struct LeftUnsetAllocator : std::allocator<T> {
-    template <class U> struct rebind {
-        using other = LeftUnsetAllocator<U>;
-    };
+    template <class U> struct rebind { using other = LeftUnsetAllocator<U>; };
     LeftUnsetAllocator() = default;
     template <class U> LeftUnsetAllocator(const LeftUnsetAllocator<U>&) noexcept {}
     template <class U> void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }

@@ -103,7 +103,8 @@ struct MapView {
 // on every third row and 12 on the others; beyond 70 degrees a map reaches
 // the pole.
 float latitude_span(const PnlBlk& p) {
-    float top = -9999, bottom = 9999;
+    constexpr float kBeyond = 9999; // beyond every latitude
+    float top = -kBeyond, bottom = kBeyond;
     window_samples(static_cast<float>(p.IXWST), static_cast<float>(p.IXEST),
                    static_cast<float>(p.IYSTH), static_cast<float>(p.IYNTH), [&](float lat, float) {
                        top = std::max(top, lat);

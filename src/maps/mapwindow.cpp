@@ -13,6 +13,7 @@
 #include "core/console/textrows.h"
 #include "core/format/fortran_format.h"
 #include "core/grid/gridstack.h"
+#include "core/grid/missing.h"
 #include "core/nav/coordtext.h"
 #include "core/nav/navmath.h"
 #include "core/nav/records.h"
@@ -330,7 +331,7 @@ void STQCN1(float flat, float flon, float blowup) {
                 keep_centre(MAPCTR, whole);
         }
     } else {
-        p.xl = p.yl = p.xu = p.yu = 9.9e31f;
+        p.xl = p.yl = p.xu = p.yu = GMISS;
     }
 
     const bool plan = MODBLK.xsect_size == 1 && MODBLK.tsect_size == 1;

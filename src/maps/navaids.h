@@ -45,6 +45,7 @@ void W3CALCGRTCIRCL(float lat1, float lon1, float lat2, float lon2, float& direc
 // The point at `distance` metres from (lat1, lon1) in the direction `alpha`,
 // counted clockwise from east (0 east, 90 south, 180 west, 270 north);
 // longitudes positive west.
+// The program does not call it: its tests do.
 void CLY2LL(float alpha, float distance, float lat1, float lon1, float& lat2, float& lon2);
 
 // "PLOTGC": a great circle over the map on display, in red, straight onto

@@ -23,7 +23,8 @@ Indices set_picker_window(float flat, float flon, float blowup, bool clamp = fal
 // to the poles and the date line near them. The samples' longitudes are
 // made continuous along the rows before they are reduced.
 struct PickerRange {
-    float top = -9999, bottom = 9999, left = 9999, right = -9999;
+    static constexpr float kBeyond = 9999; // beyond every latitude and longitude
+    float top = -kBeyond, bottom = kBeyond, left = kBeyond, right = -kBeyond;
 };
 PickerRange picker_range(const Indices& i);
 

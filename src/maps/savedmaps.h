@@ -49,4 +49,5 @@ void SAVMAP(int32_t mode);
 // Frees index record `record` and deletes the stroke copies of its map;
 // status kNoFailure when they are gone, else kSavedMapNotDeleted (the record
 // stays).
+// The program does not call it: its tests do.
 void DELMAP(int32_t record, nimbo::Status& status);

@@ -24,6 +24,7 @@
 #include "kit/image.h"
 #include "kit/kit.h"
 #include "kit/main_window.h"
+#include "kit/menu_ids.h"
 #include "kit/menu_state.h"
 #include "kit/messagebox.h"
 #include "kit/os.h"
@@ -104,7 +105,7 @@ class EndSteps {
         set_animation_buttons(false);
         if (!played_frames().hours.empty()) {
             WindowSelect(kAnimationWindow);
-            WMenuSetState(kAnimStart, kItemEnabled, 1);
+            WMenuSetState(button_id::kAnimationStart, kItemEnabled, 1);
             WindowSelect(picture_routes().panel_window(1));
         }
     }
@@ -313,7 +314,7 @@ std::string frame_file(int32_t frame, int32_t panel) {
 
 void set_animation_buttons(bool enabled) {
     WindowSelect(kAnimationWindow);
-    for (int32_t id = kAnimStop; id <= kAnimSlower; ++id)
+    for (int32_t id = button_id::kAnimationStop; id <= button_id::kAnimationSlower; ++id)
         WMenuSetState(id, kItemEnabled, enabled ? 1 : 0);
     WindowSelect(picture_routes().panel_window(1));
 }

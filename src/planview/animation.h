@@ -13,12 +13,6 @@
 
 namespace nimbo {
 
-// The animation buttons: Stop, Start, Pause, step back, step forward,
-// faster (shorter delay) and slower (longer delay).
-inline constexpr int32_t kAnimStop = 40114, kAnimStart = 40115, kAnimPause = 40116,
-                         kAnimBack = 40117, kAnimForward = 40118, kAnimFaster = 40119,
-                         kAnimSlower = 40120;
-
 // The folder of the frame files, under the program folder.
 inline constexpr const char* kFrameFolder = "ANIMATE";
 

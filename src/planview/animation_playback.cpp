@@ -10,6 +10,7 @@
 #include "kit/events.h"
 #include "kit/image.h"
 #include "kit/kit.h"
+#include "kit/menu_ids.h"
 #include "kit/os.h"
 #include "kit/picture_routes.h"
 #include "kit/runlog.h"
@@ -132,10 +133,10 @@ class Player {
                 return false;
             }
             if (kind != kEventMenu) return false;
-            if (m.value1 == kAnimStart) return true;
-            if (m.value1 == kAnimBack)
+            if (m.value1 == button_id::kAnimationStart) return true;
+            if (m.value1 == button_id::kAnimationBack)
                 g = g == 1 ? n_ : g - 1;
-            else if (m.value1 == kAnimForward)
+            else if (m.value1 == button_id::kAnimationForward)
                 g = g == n_ ? 1 : g + 1;
             else
                 return false;
@@ -154,20 +155,20 @@ class Player {
 
 bool take_playing_button(int32_t button, PlaybackStart& start) {
     switch (button) {
-    case kAnimStop:
+    case button_id::kAnimationStop:
         return false;
-    case kAnimStart:
+    case button_id::kAnimationStart:
         start.paused = false;
         break;
-    case kAnimPause:
-    case kAnimBack:
-    case kAnimForward:
+    case button_id::kAnimationPause:
+    case button_id::kAnimationBack:
+    case button_id::kAnimationForward:
         start.paused = true;
         break;
-    case kAnimFaster:
+    case button_id::kAnimationFaster:
         start.delay = std::max(0, start.delay - kDelayStep);
         break;
-    case kAnimSlower:
+    case button_id::kAnimationSlower:
         start.delay += kDelayStep;
         break;
     default:

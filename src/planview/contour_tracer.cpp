@@ -16,6 +16,7 @@
 #include "core/console/textrows.h"
 #include "core/format/fortran_format.h"
 #include "core/grid/gridstats.h"
+#include "core/grid/missing.h"
 #include "core/nav/records.h"
 #include "core/state/panels.h"
 #include "core/text/strings.h"
@@ -151,7 +152,7 @@ void CTOUR(std::span<const float> grid, int32_t nx, int32_t ny, float& interval)
 
     int32_t missing = 0;
     nimbo::Status st;
-    GDSTAT(grid.data(), nx, ny, 9.9E31f, missing, w.AMIN, w.AMAX, w.AMEAN, w.ASTD, st);
+    GDSTAT(grid.data(), nx, ny, GMISS, missing, w.AMIN, w.AMAX, w.AMEAN, w.ASTD, st);
     if (st != nimbo::kNoFailure) {
         // The statistics' status is the log's: the user is told why
         // nothing is contoured, in the window's message row as on stderr.

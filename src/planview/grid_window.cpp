@@ -68,7 +68,7 @@ void copy_window(const float* grid, int32_t nx, int32_t ny, const Window& w,
             extremes(v);
         return;
     }
-    work.assign(n, 9.9e31f);
+    work.assign(n, GMISS);
     each_point(nx, ny, w, [&](std::size_t g, std::size_t k) {
         const float v = grid[g];
         work[k] = v;

@@ -41,8 +41,9 @@ bool read_text(DirectFile& f, int32_t record, std::string& text) {
 }
 
 bool read_int(std::string_view field, int32_t& v) {
+    constexpr double kWidest = 9999; // what four digits hold
     double d = 0;
-    if (!read_fixed(field, 0, d) || d < -9999 || d > 9999) return false;
+    if (!read_fixed(field, 0, d) || d < -kWidest || d > kWidest) return false;
     v = static_cast<int32_t>(d);
     return true;
 }

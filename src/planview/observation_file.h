@@ -16,10 +16,11 @@
 #include <vector>
 
 #include "core/format/fixed_text.h"
+#include "core/grid/missing.h"
 
 namespace nimbo::obs {
 
-inline constexpr float kReportMissing = -9999.0f;
+// A report's value within 0.1 of kReportMissing (core/grid/missing.h).
 inline bool missing(float v) {
     return v > kReportMissing - 0.1f && v < kReportMissing + 0.1f;
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/grid/missing.h"
 #include "core/state/panels.h"
 #include "core/text/strings.h"
 #include "graphics/attributes.h"
@@ -175,7 +176,7 @@ void SFMPLT(float x, float y, float lat, float lon, std::span<const float> value
     const auto value = [&](int32_t slot) {
         return slot <= n && static_cast<std::size_t>(slot) <= values.size()
                    ? values[static_cast<std::size_t>(slot - 1)]
-                   : obs::kReportMissing;
+                   : kReportMissing;
     };
     for (int32_t slot = 1; slot <= std::min(n, 15); ++slot) {
         if (type_flag && slot != 9) continue;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/console/run_outcome.h"
+#include "core/grid/missing.h"
 #include "core/state/panels.h"
 #include "core/state/request.h"
 #include "core/text/strings.h"
@@ -38,7 +39,7 @@ std::optional<Section> section_of(std::string_view code) {
 
 ReportValues blank_report(float lat, float lon) {
     ReportValues v;
-    v.fill(obs::kReportMissing);
+    v.fill(kReportMissing);
     v[0] = lat;
     v[1] = lon;
     return v;

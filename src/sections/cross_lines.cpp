@@ -12,6 +12,7 @@
 #include "core/console/progress_row.h"
 #include "core/console/textrows.h"
 #include "core/format/fortran_format.h"
+#include "core/grid/missing.h"
 #include "core/nav/records.h"
 #include "core/state/panels.h"
 #include "core/state/request.h"
@@ -23,6 +24,7 @@
 #include "graphics/strokes.h"
 #include "gridfile/records.h"
 #include "kit/image.h"
+#include "kit/menu_ids.h"
 #include "kit/menu_state.h"
 #include "kit/paths.h"
 #include "kit/runlog.h"
@@ -40,8 +42,6 @@ namespace nimbo {
 namespace {
 
 constexpr int32_t kLineLength = 555;
-constexpr int32_t kLevelDown = 40107, kLevelUp = 40122;
-constexpr int32_t kHourDown = 40106, kHourUp = 40121;
 
 // The coordinate lines and the level lines, unlabelled so that they close
 // the frame (their values are printed at the edges), the level values at
@@ -132,7 +132,7 @@ class LineRun {
                 line.level = L;
                 line.skip = 0;
                 if (L == 1 && t == 1 && !reuses) {
-                    std::fill(SCTARR.values.begin(), SCTARR.values.end(), 9.9e31f);
+                    std::fill(SCTARR.values.begin(), SCTARR.values.end(), GMISS);
                     std::string text = " ";
                     for (int32_t k = 1; k < 50 && k <= static_cast<int32_t>(l_.words.size()); ++k)
                         text += word(k).str() + delim(k);
@@ -260,11 +260,11 @@ void keep_picture(SectionKind kind) {
         XFERMAP(1);
     }
     if (time) {
-        WMenuSetState(kHourDown, kItemEnabled, 0);
-        WMenuSetState(kHourUp, kItemEnabled, 0);
+        WMenuSetState(button_id::kHourDown, kItemEnabled, 0);
+        WMenuSetState(button_id::kHourUp, kItemEnabled, 0);
     }
-    WMenuSetState(kLevelDown, kItemEnabled, 0);
-    WMenuSetState(kLevelUp, kItemEnabled, 0);
+    WMenuSetState(button_id::kLevelDown, kItemEnabled, 0);
+    WMenuSetState(button_id::kLevelUp, kItemEnabled, 0);
     MODBLK.xsect = !time;
     MODBLK.tsect = time;
     MODBLK.plan = false;

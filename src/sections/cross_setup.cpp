@@ -17,6 +17,7 @@
 #include "core/text/textconv.h"
 #include "graphics/pen.h"
 #include "gridfile/records.h"
+#include "kit/menu_ids.h"
 #include "kit/menu_state.h"
 #include "kit/messagebox.h"
 #include "kit/runlog.h"
@@ -40,10 +41,6 @@ using namespace nimbo;
 namespace {
 
 constexpr const char* kSectionFile = "XSCT.INF";
-// Tool-bar items: the cross display, hour stepping, level stepping.
-constexpr int32_t kChooseCross = 40109;
-constexpr int32_t kHourDown = 40106, kHourUp = 40121;
-constexpr int32_t kLevelDown = 40107, kLevelUp = 40122;
 
 bool nobody_to_answer() {
     return AUTFLG;
@@ -172,7 +169,7 @@ class CrossSetup {
     Status undefined() {
         WMessageBox(kButtonsOk, kIconExclamation, 1,
                     "CAN NOT SWITCH TO CROSS MODE - \rCROSS SECTION NOT DEFINED", "Error");
-        WMenuSetState(kChooseCross, kItemEnabled, 0);
+        WMenuSetState(button_id::kCross, kItemEnabled, 0);
         MODBLK.xsect = false;
         MODBLK.xsect_defined = false;
         return kSectionNotDefined;
@@ -208,7 +205,7 @@ class CrossSetup {
         reset_plan_contours(1);
         m.xsect_defined = false;
         m.xsect = false;
-        if (asked) WMenuSetState(kChooseCross, kItemEnabled, 0);
+        if (asked) WMenuSetState(button_id::kCross, kItemEnabled, 0);
         return kSectionNotDefined;
     }
 
@@ -290,9 +287,9 @@ class CrossSetup {
             PNLBLK.picture_kind = 'X';
             m.xsect = true;
             m.plan = false;
-            for (int32_t item : {kHourDown, kHourUp})
+            for (int32_t item : {button_id::kHourDown, button_id::kHourUp})
                 WMenuSetState(item, kItemEnabled, 1);
-            for (int32_t item : {kLevelDown, kLevelUp})
+            for (int32_t item : {button_id::kLevelDown, button_id::kLevelUp})
                 WMenuSetState(item, kItemEnabled, 0);
             return kSectionReestablished;
         }

@@ -11,6 +11,7 @@
 #include "command/label_words.h"
 #include "command/operand_words.h"
 #include "core/console/textrows.h"
+#include "core/grid/missing.h"
 #include "core/grid/section_longitudes.h"
 #include "core/nav/map_fields.h"
 #include "core/nav/records.h"
@@ -79,7 +80,7 @@ bool display_option(CrossLine& line, const C10& w, int32_t k) {
                                     "LOWS", "LOWD"})) {
         st.extremes = C8(w.view().substr(0, 8));
     } else if (w == "NCLB") {
-        WINBLK.working_interval = 9.9e31f;
+        WINBLK.working_interval = GMISS;
     } else if (w == "NLBL") {
         line.titles = false;
     } else {

@@ -179,7 +179,7 @@ void draw_section_values(std::span<const float> grid, int32_t nx, int32_t ny, fl
     for (float& x : shown) {
         if (is_missing(x)) continue;
         if (x < PNLBLK.contour_low || x > PNLBLK.contour_high) {
-            x = 9.9e31f;
+            x = GMISS;
             continue;
         }
         double u = x * power;

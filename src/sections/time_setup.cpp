@@ -21,6 +21,7 @@
 #include "graphics/pen.h"
 #include "gridfile/records.h"
 #include "gridfile/request_fit.h"
+#include "kit/menu_ids.h"
 #include "kit/menu_state.h"
 #include "kit/messagebox.h"
 #include "kit/runlog.h"
@@ -44,10 +45,6 @@ using namespace nimbo;
 namespace {
 
 constexpr const char* kSectionFile = "TSCT.INF";
-// Tool-bar items: the time display, hour stepping, level stepping.
-constexpr int32_t kChooseTime = 40110;
-constexpr int32_t kHourDown = 40106, kHourUp = 40121;
-constexpr int32_t kLevelDown = 40107, kLevelUp = 40122;
 constexpr float kNoPoint = 99.99f;
 // What a time section needs of its hours.
 constexpr const char* kHoursRule = "TIME SECTION NEEDS 3 OR MORE HOURS, 2 WITH DATA";
@@ -203,7 +200,7 @@ class TimeSetup {
     Status undefined() {
         WMessageBox(kButtonsOk, kIconExclamation, 1,
                     "CAN NOT SWITCH TO TIME MODE - \rTIME SECTION NOT DEFINED", "Error");
-        WMenuSetState(kChooseTime, kItemEnabled, 0);
+        WMenuSetState(button_id::kTime, kItemEnabled, 0);
         MODBLK.tsect_defined = false;
         return kSectionNotDefined;
     }
@@ -247,7 +244,7 @@ class TimeSetup {
             m.display_kind = 1;
         m.tsect_defined = false;
         m.tsect = false;
-        WMenuSetState(kChooseTime, kItemEnabled, 0);
+        WMenuSetState(button_id::kTime, kItemEnabled, 0);
         return kSectionNotDefined;
     }
 
@@ -370,7 +367,8 @@ class TimeSetup {
             m.plan = false;
             m.display_kind = 3;
             PNLBLK.picture_kind = 'T';
-            for (int32_t item : {kHourDown, kHourUp, kLevelDown, kLevelUp})
+            for (int32_t item : {button_id::kHourDown, button_id::kHourUp, button_id::kLevelDown,
+                                 button_id::kLevelUp})
                 WMenuSetState(item, kItemEnabled, 0);
             return kSectionReestablished;
         }

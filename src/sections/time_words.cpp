@@ -520,7 +520,7 @@ Outcome rotation_word(CrossLine& line, const C10& w) {
                 v[k] = is_missing(omega[k]) ? GMISS : omega[k] * scale;
             --s.count;
         } else {
-            std::fill_n(v, n, 9.9e31f);
+            std::fill_n(v, n, GMISS);
         }
     }
     WRKNAM.set(s.count, w.view().substr(0, 4));

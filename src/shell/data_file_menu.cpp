@@ -9,6 +9,7 @@
 #include "core/format/fortran_format.h"
 #include "graphics/pen.h"
 #include "kit/dialogs.h"
+#include "kit/menu_ids.h"
 #include "kit/menu_state.h"
 #include "kit/messagebox.h"
 #include "kit/os.h"
@@ -20,8 +21,6 @@ namespace fs = std::filesystem;
 
 namespace nimbo {
 namespace {
-
-constexpr int32_t kPlanEntry = 40011;
 
 // One entry that works on a chosen data file.
 struct FileEntry {
@@ -124,7 +123,7 @@ void open_data_file(LoopControl& loop, bool button) {
 void delete_data_file(LoopControl& loop) {
     Status status;
     if (!run_on_chosen(loop, kDelete, status)) return;
-    WMenuSetState(kPlanEntry, kItemChecked, 1);
+    WMenuSetState(menu_id::kPlanView, kItemChecked, 1);
     CLRSCRN();
 }
 
@@ -148,7 +147,7 @@ struct Family {
 
 const std::vector<Family>& families() {
     static const std::vector<Family> f = {
-        {40031,
+        {menu_id::kDeleteWafs,
          &SetBlk::wafs_dir,
          {{"OctantI\\*.*", "Failed to delete WAFS\\OctantI files",
            "MENU: - Delete WAFS GRIB Files OctantI = "},
@@ -168,17 +167,17 @@ const std::vector<Family>& families() {
            "MENU: - Delete WAFS GRIB Files OctantP = "}},
          "WAFS GRIB Files Deleted",
          "All WAFS GRIB files delete"},
-        {40032,
+        {menu_id::kDeleteRegular,
          &SetBlk::grib_dir,
          {{"*.*", "Failed to delete Regular GRIB files", "MENU: - Delete Regular GRIB Files = "}},
          "Regular GRIB Files Deleted",
          "All Regular GRIB files delete"},
-        {40033,
+        {menu_id::kDeleteMos,
          &SetBlk::mos_dir,
          {{"*.*", "Failed to delete MOS GRIB files", nullptr}},
          "MOS GRIB Files Deleted",
          "All MOS GRIB files delete"},
-        {40036,
+        {menu_id::kDeleteObservations,
          &SetBlk::obs_dir,
          {{"SURFACE\\Buoy\\*.*", "Failed to delete SURFACE\\Buoy files", nullptr},
           {"SURFACE\\Ship\\*.*", "Failed to delete SURFACE\\Ship files", nullptr},
@@ -187,7 +186,7 @@ const std::vector<Family>& families() {
           {"UpperAir\\*.*", "Failed to delete UpperAir files", nullptr}},
          "Observation Files Deleted",
          "All Observation files delete"},
-        {40040,
+        {menu_id::kDeleteFronts,
          &SetBlk::obs_dir,
          {{"SURFACE\\Front\\*.*", "Failed to delete SURFACE\\Front files", nullptr}},
          nullptr,

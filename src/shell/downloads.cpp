@@ -8,6 +8,7 @@
 
 #include "core/format/fortran_format.h"
 #include "kit/dialogs.h"
+#include "kit/menu_ids.h"
 #include "kit/messagebox.h"
 #include "kit/os.h"
 #include "kit/paths.h"
@@ -29,14 +30,14 @@ struct DownloadEntry {
 
 constexpr ListDialog kGribCategory{115, 1084, 1086}, kGribSelection{116, 1085, 1088};
 constexpr std::array<DownloadEntry, 8> kEntries = {{
-    {40017, "WAFSGDL", kGribCategory, kGribSelection},
-    {40022, "REGGDL", kGribCategory, kGribSelection},
-    {40021, "MOSGDL", kGribCategory, kGribSelection},
-    {40023, "EREGGDL", kGribCategory, kGribSelection},
-    {40025, "EWAFSGDL", kGribCategory, kGribSelection},
-    {40041, "OBSDL", {122, 1113, 1114}, {123, 1116, 1117}},
-    {40043, "BUFROBSDL", {145, 1624, 1625}, {146, 1627, 1628}},
-    {40039, "FRNTDL", {138, 1575, 1576}, {139, 1578, 1579}},
+    {menu_id::kDownloadWafs, "WAFSGDL", kGribCategory, kGribSelection},
+    {menu_id::kDownloadRegular, "REGGDL", kGribCategory, kGribSelection},
+    {menu_id::kDownloadMos, "MOSGDL", kGribCategory, kGribSelection},
+    {menu_id::kDownloadEnsemble, "EREGGDL", kGribCategory, kGribSelection},
+    {menu_id::kDownloadEnsembleWafs, "EWAFSGDL", kGribCategory, kGribSelection},
+    {menu_id::kDownloadTextObservations, "OBSDL", {122, 1113, 1114}, {123, 1116, 1117}},
+    {menu_id::kDownloadBufrObservations, "BUFROBSDL", {145, 1624, 1625}, {146, 1627, 1628}},
+    {menu_id::kDownloadFronts, "FRNTDL", {138, 1575, 1576}, {139, 1578, 1579}},
 }};
 
 // Category lines give three-digit extensions: at most 999.

@@ -34,6 +34,7 @@
 #include "kit/kept_images.h"
 #include "kit/kit.h"
 #include "kit/main_window.h"
+#include "kit/menu_ids.h"
 #include "kit/messagebox.h"
 #include "kit/os.h"
 #include "kit/own_files.h"
@@ -192,7 +193,7 @@ bool start_up(std::string& reason, int32_t argument_count, std::string_view comm
     PAGOPT.letters = "NISDP";
     LBINIT();
     set_toolbar_start_states();
-    CREATEPRODMENU(kProductsBase);
+    CREATEPRODMENU(menu_id::kProductsBase);
     if (argument_count > 0) {
         runlog::line((ListLine("********NIMBOSCAN IN AUTOMATIC MODE -2 ") << argument_count).str());
         AUTFLG = true;

@@ -26,6 +26,7 @@
 #include "kit/dialogs.h"
 #include "kit/events.h"
 #include "kit/main_window.h"
+#include "kit/menu_ids.h"
 #include "kit/menu_state.h"
 #include "kit/messagebox.h"
 #include "kit/paths.h"
@@ -47,19 +48,15 @@
 namespace nimbo {
 namespace {
 
-constexpr int32_t kOverlayButton = 40105;
-constexpr int32_t kEraseButton = 40123;
-constexpr int32_t kStationButton = 40143;
-constexpr int32_t kFrontButton = 40124;
-constexpr int32_t kPlanButton = 40108, kCrossButton = 40109, kTimeButton = 40110;
-constexpr int32_t kPlanEntry = 40011;
-constexpr int32_t kFirstDispatch = 40006, kLastDispatch = 40148;
+constexpr int32_t kFirstDispatch = menu_id::kOpenFile, kLastDispatch = button_id::kWindow4;
 constexpr int32_t kContentsDialog = 102, kContentsOk = 1003;
 
 // Buttons a successful command line enables.
-constexpr std::array<int32_t, 16> kAfterSuccess = {40102, 40103, 40104, 40106, 40121, 40107,
-                                                   40122, 40113, 40111, 40112, 40137, 40138,
-                                                   40139, 40140, 40141, 40142};
+constexpr std::array<int32_t, 16> kAfterSuccess = {
+    button_id::kChangeFile, button_id::kListFile,  button_id::kPrint,    button_id::kHourDown,
+    button_id::kHourUp,     button_id::kLevelDown, button_id::kLevelUp,  button_id::kRedisplay,
+    button_id::kFileDown,   button_id::kFileUp,    button_id::kZoomOut,  button_id::kZoomIn,
+    button_id::kPanWest,    button_id::kPanEast,   button_id::kPanNorth, button_id::kPanSouth};
 
 void enable(int32_t item, bool on = true) {
     WMenuSetState(item, kItemEnabled, on ? 1 : 0);
@@ -112,7 +109,7 @@ void EventLoop::begin_pass() {
 bool EventLoop::handle(int32_t kind, const EventMessage& m) {
     switch (kind) {
     case kEventMenu:
-        if (m.value1 >= kFirstProduct && m.value1 <= kLastProduct)
+        if (m.value1 >= menu_id::kFirstProduct && m.value1 <= menu_id::kLastProduct)
             products_dispatch(m.value1, [this](C555& line) { return run_line(line); });
         else if (m.value1 >= kFirstDispatch && m.value1 <= kLastDispatch)
             menu_dispatch(m.value1, *this);
@@ -245,8 +242,8 @@ void EventLoop::on_button(int32_t dialog, int32_t button) {
         WDialogSelect(kContentsDialog);
         WDialogUnload();
     }
-    enable(kOverlayButton);
-    enable(kEraseButton);
+    enable(button_id::kOverlay);
+    enable(button_id::kEraseMap);
 }
 
 void EventLoop::go() {
@@ -305,8 +302,8 @@ void EventLoop::run_typed(std::string text, bool after_listing) {
     open_failure_box(status_);
     if (status_ == kNoFailure) after_success(true);
     IGrArea(0, 0, 1, 1);
-    enable(kOverlayButton);
-    enable(kEraseButton);
+    enable(button_id::kOverlay);
+    enable(button_id::kEraseMap);
 }
 
 // Field 1001 gets the line of history record 1 to the index, or of the
@@ -322,13 +319,15 @@ void EventLoop::after_success(bool mode_buttons) {
     for (int32_t item : kAfterSuccess)
         enable(item);
     if (mode_buttons) {
-        const int32_t mode = MODBLK.xsect ? kCrossButton : MODBLK.tsect ? kTimeButton : kPlanButton;
-        for (int32_t item : {kPlanButton, kCrossButton, kTimeButton})
+        const int32_t mode = MODBLK.xsect   ? button_id::kCross
+                             : MODBLK.tsect ? button_id::kTime
+                                            : button_id::kPlan;
+        for (int32_t item : {button_id::kPlan, button_id::kCross, button_id::kTime})
             check(item, item == mode);
         enable(mode);
     }
     observation_buttons();
-    check(kPlanEntry);
+    check(menu_id::kPlanView);
     CLRSCRN();
     BLVLMLN(0);
     WTVLMLN(0, kCommandPrompt);
@@ -338,8 +337,8 @@ void EventLoop::after_success(bool mode_buttons) {
 // button the fronts found with them.
 void EventLoop::observation_buttons() {
     const bool obs = OBSFLG > 0;
-    enable(kStationButton, obs);
-    enable(kFrontButton, obs && FRNMATCH.matched);
+    enable(button_id::kStations, obs);
+    enable(button_id::kFronts, obs && FRNMATCH.matched);
 }
 
 void EventLoop::switch_to_four(bool typed) {

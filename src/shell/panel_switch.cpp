@@ -5,6 +5,7 @@
 #include "core/grid/gridstack.h"
 #include "core/nav/records.h"
 #include "graphics/pen.h"
+#include "kit/menu_ids.h"
 #include "kit/menu_state.h"
 #include "kit/surface.h"
 #include "maps/keeping.h"
@@ -20,10 +21,8 @@
 namespace nimbo {
 namespace {
 
-constexpr int32_t kPanelSwitch = 40144;
-constexpr std::array<int32_t, 4> kWindowButtons = {40145, 40146, 40147, 40148};
-constexpr int32_t kPlanButton = 40108, kCrossButton = 40109, kTimeButton = 40110;
-constexpr int32_t kPlanEntry = 40011, kCrossEntry = 40012, kTimeEntry = 40013;
+constexpr std::array<int32_t, 4> kWindowButtons = {button_id::kWindow1, button_id::kWindow2,
+                                                   button_id::kWindow3, button_id::kWindow4};
 
 void enable(int32_t item, bool on = true) {
     WMenuSetState(item, kItemEnabled, on ? 1 : 0);
@@ -35,20 +34,20 @@ void check(int32_t item, bool on = true) {
 // The display-mode buttons and menu entries of the one-panel layout.
 void display_mode_states() {
     if (MODBLK.xsect) {
-        enable(kCrossButton);
-        check(kCrossButton);
-        check(kCrossEntry);
-        enable(kTimeButton, MODBLK.tsect_defined);
+        enable(button_id::kCross);
+        check(button_id::kCross);
+        check(menu_id::kCrossSection);
+        enable(button_id::kTime, MODBLK.tsect_defined);
     } else if (MODBLK.tsect) {
-        enable(kTimeButton);
-        check(kTimeButton);
-        check(kTimeEntry);
-        enable(kCrossButton, MODBLK.xsect_defined);
+        enable(button_id::kTime);
+        check(button_id::kTime);
+        check(menu_id::kTimeSection);
+        enable(button_id::kCross, MODBLK.xsect_defined);
     } else {
-        check(kPlanButton);
-        check(kPlanEntry);
-        enable(kCrossButton, MODBLK.xsect_defined);
-        enable(kTimeButton, MODBLK.tsect_defined);
+        check(button_id::kPlan);
+        check(menu_id::kPlanView);
+        enable(button_id::kCross, MODBLK.xsect_defined);
+        enable(button_id::kTime, MODBLK.tsect_defined);
     }
 }
 
@@ -74,7 +73,7 @@ void four_panel_layout() {
     CLRBAR();
     WINSAVELOAD(1);
     select_panel_window();
-    check(kPanelSwitch);
+    check(button_id::kPanelSwitch);
     check(kWindowButtons[0]);
     for (int32_t item : kWindowButtons)
         enable(item);
@@ -90,10 +89,10 @@ void one_panel_layout() {
     recentre_map();
     CLRBAR();
     WINSAVELOAD(1);
-    clear_inserted_entries(kProductsBase);
-    CREATEPRODMENU(kProductsBase);
-    enable(kPanelSwitch);
-    check(kPanelSwitch, false);
+    clear_inserted_entries(menu_id::kProductsBase);
+    CREATEPRODMENU(menu_id::kProductsBase);
+    enable(button_id::kPanelSwitch);
+    check(button_id::kPanelSwitch, false);
     for (int32_t item : kWindowButtons) {
         enable(item, false);
         check(item, item == kWindowButtons[0]);
@@ -107,7 +106,7 @@ void choose_panel(int32_t k) {
     select_panel_window();
     for (int32_t n = 1; n <= 4; ++n)
         check(kWindowButtons[static_cast<std::size_t>(n - 1)], n == k);
-    enable(kPanelSwitch);
+    enable(button_id::kPanelSwitch);
 }
 
 void follow_pane_size() {

@@ -11,6 +11,7 @@
 #include "core/grid/gridstack.h"
 #include "core/nav/records.h"
 #include "kit/dialogs.h"
+#include "kit/menu_ids.h"
 #include "kit/menu_state.h"
 #include "kit/messagebox.h"
 #include "kit/paths.h"
@@ -23,8 +24,6 @@ namespace nimbo {
 namespace {
 
 constexpr std::size_t kMaxLines = 1000;
-constexpr int32_t kOverlayButton = 40105;
-constexpr int32_t kEraseButton = 40123;
 
 // The lines of a list file, at most 1000; none when it cannot be opened.
 std::vector<std::string> read_list(std::string_view name) {
@@ -63,8 +62,8 @@ void products_dispatch(int32_t id, const CommandRunner& run) {
     C555 line(" " + name.trimmed() + (overlay ? ":" : "."));
     PREVIOUS_LINE = C555(line.view().substr(0, 80));
     run(line);
-    WMenuSetState(kOverlayButton, kItemEnabled, 1);
-    WMenuSetState(kEraseButton, kItemEnabled, 1);
+    WMenuSetState(button_id::kOverlay, kItemEnabled, 1);
+    WMenuSetState(button_id::kEraseMap, kItemEnabled, 1);
 }
 
 } // namespace nimbo
@@ -77,7 +76,7 @@ void CREATEPRODMENU(int32_t base) {
     to_common_length(lines);
     for (std::size_t k = 1; k < lines.size(); ++k) {
         const int32_t item = base + 100 * static_cast<int32_t>(k);
-        if (item > kLastProduct) break;
+        if (item > menu_id::kLastProduct) break;
         if (nimbo::FixedText<75>(lines[k - 1]) == "----")
             WMenuItemInsert(base, 1, 0, "");
         else
@@ -88,7 +87,7 @@ void CREATEPRODMENU(int32_t base) {
 
 void CREATECOMMANDMENU(int32_t id, int32_t& result, C20& name) {
     if (TRCFLG) runlog::line("CreateCommandMenu START");
-    const int32_t k = (id - kProductsBase) / 100;
+    const int32_t k = (id - menu_id::kProductsBase) / 100;
     std::vector<std::string> lines = read_list("MACROS\\Cmdmenu." + three_digits(k));
     to_common_length(lines);
     for (std::string& l : lines)

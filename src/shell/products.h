@@ -11,11 +11,6 @@
 
 namespace nimbo {
 
-// The Products menu's placeholder entry "empty", after which the entries go.
-inline constexpr int32_t kProductsBase = 50000;
-// The identifiers the event loop hands to the Products dispatch.
-inline constexpr int32_t kFirstProduct = 50001;
-inline constexpr int32_t kLastProduct = 59998;
 // Dialog 114 and its fields.
 inline constexpr int32_t kCommandWindow = 114;
 inline constexpr int32_t kCommandList = 1081;

@@ -9,6 +9,7 @@
 #include "graphics/records.h"
 #include "kit/image.h"
 #include "kit/main_window.h"
+#include "kit/menu_ids.h"
 #include "kit/menu_state.h"
 #include "kit/surface.h"
 #include "shell/picture_keeping.h"
@@ -18,50 +19,48 @@
 namespace nimbo {
 namespace {
 
-constexpr int32_t kOpenButton = 40101;
-constexpr int32_t kPanelSwitch = 40144;
-constexpr std::array<int32_t, 4> kWindowButtons = {40145, 40146, 40147, 40148};
-constexpr int32_t kFrontButton = 40124;
+constexpr std::array<int32_t, 4> kWindowButtons = {button_id::kWindow1, button_id::kWindow2,
+                                                   button_id::kWindow3, button_id::kWindow4};
 
 // The toolbar buttons with their tooltips, in the main toolbar's order and
 // then the animation toolbar's; the front button has none.
 constexpr std::array<std::pair<int32_t, const char*>, 36> kButtons = {{
-    {40101, "Open VLM File"},
-    {40102, "Change Forecast File"},
-    {40103, "List Forecast File Contents"},
-    {40104, "Print Screen"},
-    {40105, "Overlay with Previous Display"},
-    {40113, "Redisplay Previous Command"},
-    {40123, "Erase Map"},
-    {40106, "Decriment Forecast Hour"},
-    {40121, "Incriment Forecast Hour"},
-    {40107, "Decriment Grid Level"},
-    {40122, "Incriment Grid Level"},
-    {40111, "Decriment Forecast File"},
-    {40112, "Incriment Forecast File"},
-    {40143, "Station Observation Data Plot"},
-    {40124, nullptr},
-    {40137, "Map Zoom Out"},
-    {40138, "Map Zoom In"},
-    {40139, "Map Pan West"},
-    {40140, "Map Pan East"},
-    {40141, "Map Pan North"},
-    {40142, "Map Pan South"},
-    {40108, "Choose Plan Display"},
-    {40109, "Choose Cross Section Display"},
-    {40110, "Choose Time Section Display"},
-    {40144, "Switch between 1 Panel/4 Panel Display"},
-    {40145, "Select Window 1"},
-    {40146, "Select Window 2"},
-    {40147, "Select Window 3"},
-    {40148, "Select Window 4"},
-    {40114, "Stop Animation"},
-    {40115, "Start/Restart Animation"},
-    {40116, "Pause Animation"},
-    {40117, "Step Backward Animation Frames"},
-    {40118, "Step Foreward Animation Frames"},
-    {40119, "Decrease Animation Speed"},
-    {40120, "Increase Animation Speed"},
+    {button_id::kOpenFile, "Open VLM File"},
+    {button_id::kChangeFile, "Change Forecast File"},
+    {button_id::kListFile, "List Forecast File Contents"},
+    {button_id::kPrint, "Print Screen"},
+    {button_id::kOverlay, "Overlay with Previous Display"},
+    {button_id::kRedisplay, "Redisplay Previous Command"},
+    {button_id::kEraseMap, "Erase Map"},
+    {button_id::kHourDown, "Decriment Forecast Hour"},
+    {button_id::kHourUp, "Incriment Forecast Hour"},
+    {button_id::kLevelDown, "Decriment Grid Level"},
+    {button_id::kLevelUp, "Incriment Grid Level"},
+    {button_id::kFileDown, "Decriment Forecast File"},
+    {button_id::kFileUp, "Incriment Forecast File"},
+    {button_id::kStations, "Station Observation Data Plot"},
+    {button_id::kFronts, nullptr},
+    {button_id::kZoomOut, "Map Zoom Out"},
+    {button_id::kZoomIn, "Map Zoom In"},
+    {button_id::kPanWest, "Map Pan West"},
+    {button_id::kPanEast, "Map Pan East"},
+    {button_id::kPanNorth, "Map Pan North"},
+    {button_id::kPanSouth, "Map Pan South"},
+    {button_id::kPlan, "Choose Plan Display"},
+    {button_id::kCross, "Choose Cross Section Display"},
+    {button_id::kTime, "Choose Time Section Display"},
+    {button_id::kPanelSwitch, "Switch between 1 Panel/4 Panel Display"},
+    {button_id::kWindow1, "Select Window 1"},
+    {button_id::kWindow2, "Select Window 2"},
+    {button_id::kWindow3, "Select Window 3"},
+    {button_id::kWindow4, "Select Window 4"},
+    {button_id::kAnimationStop, "Stop Animation"},
+    {button_id::kAnimationStart, "Start/Restart Animation"},
+    {button_id::kAnimationPause, "Pause Animation"},
+    {button_id::kAnimationBack, "Step Backward Animation Frames"},
+    {button_id::kAnimationForward, "Step Foreward Animation Frames"},
+    {button_id::kAnimationFaster, "Decrease Animation Speed"},
+    {button_id::kAnimationSlower, "Increase Animation Speed"},
 }};
 constexpr std::size_t kMainButtons = 29;
 
@@ -101,15 +100,15 @@ void build_main_window(int32_t child_x) {
         h = picture.height();
     }
     const int32_t flags = SETBLK.window_size == 1 ? kWindowMaximised : kWindowSized;
-    WindowOpen(main_window_title(), kMainMenu, kMainToolbar, flags, w, h);
+    WindowOpen(main_window_title(), menu_id::kMainMenu, button_id::kMainToolbar, flags, w, h);
     if (!window_exists(kMainWindow)) open_window(kMainWindow, w, h);
     show_panels(1, true);
     WindowOpenChild("Animation Control", 256, child_x, 0, 160, 30);
-    WMenuToolbar(kAnimationToolbar);
+    WMenuToolbar(button_id::kAnimationToolbar);
     WindowSelect(kMainWindow);
     PNLBLK.panels = 1;
     PNLBLK.panel = 1;
-    for (int32_t item = 40114; item <= 40120; ++item)
+    for (int32_t item = button_id::kAnimationStop; item <= button_id::kAnimationSlower; ++item)
         WMenuSetState(item, kItemEnabled, 0);
 }
 
@@ -118,16 +117,17 @@ void set_toolbar_start_states() {
         if (tip) WMenuTooltip(item, tip);
     for (std::size_t k = 0; k < kMainButtons; ++k) {
         const int32_t item = kButtons[k].first;
-        WMenuSetState(item, kItemEnabled, item == kOpenButton || item == kPanelSwitch ? 1 : 0);
+        WMenuSetState(item, kItemEnabled,
+                      item == button_id::kOpenFile || item == button_id::kPanelSwitch ? 1 : 0);
     }
     const bool four = PNLBLK.panels == 4;
-    WMenuSetState(kPanelSwitch, kItemChecked, four ? 1 : 0);
+    WMenuSetState(button_id::kPanelSwitch, kItemChecked, four ? 1 : 0);
     // Window 1 is checked; the window buttons are served only with four
     // panels (window 1 among them, so that it can be chosen again).
     WMenuSetState(kWindowButtons[0], kItemChecked, 1);
     for (int32_t item : kWindowButtons)
         WMenuSetState(item, kItemEnabled, four ? 1 : 0);
-    WMenuSetState(kFrontButton, kItemEnabled, 0);
+    WMenuSetState(button_id::kFronts, kItemEnabled, 0);
 }
 
 void build_four_panels() {

@@ -9,11 +9,6 @@
 
 namespace nimbo {
 
-// Menu and toolbar identifiers the shell sets itself.
-inline constexpr int32_t kMainMenu = 30001;
-inline constexpr int32_t kMainToolbar = 30101;
-inline constexpr int32_t kAnimationToolbar = 30102;
-
 // The main window's title: " NIMBOSCAN  ", the version code, a blank and
 // the release date.
 std::string main_window_title();

@@ -4,6 +4,7 @@
 #include "core/state/panels.h"
 #include "core/state/request.h"
 #include "core/state/run_flags.h"
+#include "kit/menu_ids.h"
 #include "kit/menu_state.h"
 #include "maps/mapwindow.h"
 #include "sections/records.h"
@@ -38,8 +39,8 @@ void leave_section_display(Status& status) {
     PNLBLK.view = 'M';
     if (xs * ts != 1) SETQCN(990, 990, 990, status);
 
-    WMenuSetState(kChoosePlanDisplay, kItemChecked, 1);
-    for (const int32_t item : {kChooseCrossSectionDisplay, kChooseTimeSectionDisplay})
+    WMenuSetState(button_id::kPlan, kItemChecked, 1);
+    for (const int32_t item : {button_id::kCross, button_id::kTime})
         if (WMenuGetState(item, kItemEnabled) == 1 && WMenuGetState(item, kItemChecked) == 1)
             WMenuSetState(item, kItemChecked, 0);
 }

@@ -10,11 +10,6 @@
 
 namespace nimbo {
 
-// Menu and toolbar items of the display choice.
-inline constexpr int32_t kChoosePlanDisplay = 40108;
-inline constexpr int32_t kChooseCrossSectionDisplay = 40109;
-inline constexpr int32_t kChooseTimeSectionDisplay = 40110;
-
 // Does nothing unless a cross- or time-section display flag of MODBLK is
 // set. `status` is SETQCN's, which runs only when a section was shown.
 void leave_section_display(Status& status);

@@ -19,6 +19,7 @@ namespace nimbo {
 // where the window about it collapses: the tephigram's kCollapsedWindow);
 // kPointStationUnknown the station is unknown (table or observation file).
 // nx, ny come back as the size of the window the fields were read on.
+// The program does not call it: its tests and benchmarks do.
 void POINTPROFILE(const PointProfileOptions& options, std::string_view line, int32_t& nx,
                   int32_t& ny, PointPlace& place, PointSounding& sounding, Status& status,
                   C90& message);

@@ -25,6 +25,7 @@
 #include "graphics/raster.h"
 #include "graphics/stroke_text.h"
 #include "kit/markers.h"
+#include "kit/menu_ids.h"
 #include "kit/menu_state.h"
 #include "kit/runlog.h"
 #include "kit/strings.h"
@@ -47,8 +48,6 @@
 using namespace nimbo;
 
 namespace {
-
-constexpr int32_t kOverlayButton = 40105;
 
 // The words the run changes, put back on every exit after the set-up.
 class SavedState {
@@ -312,7 +311,7 @@ void PLOTTRAJECTORY(float*, int32_t& nx, int32_t& ny, C90& message, Status& stat
         IGrColourN(overlay_rgb(OVLCNT));
         IGrLineType(0);
         WGrTextFont(103, 0, 0.023333f, 0.05f);
-        WMenuSetState(kOverlayButton, 1, 1);
+        WMenuSetState(button_id::kOverlay, 1, 1);
         const bool isentropic = SPCBLK.LVL.view().substr(0, 1) == "I";
         const Trajectory t = follow_parcel(hours, direction, isentropic ? 60 : 10, request.lat,
                                            request.lon, open_file_wind(nx, ny, isentropic));

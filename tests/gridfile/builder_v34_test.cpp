@@ -17,6 +17,7 @@
 #include "support/datafiles.h"
 #include "support/fixtures.h"
 #include "support/grids.h"
+#include "support/lane_copies.h"
 
 namespace fs = std::filesystem;
 using namespace nimbo;
@@ -195,6 +196,7 @@ TEST_F(BuilderV34Test, RunFixtureReadsItsFieldFiles) {
 // A read logs the first value, the least and the greatest of its rows: of
 // equal zeros the first is the least and the last the greatest, whose signs
 // the log shows; a NaN among them leaves the others' least and greatest.
+// So in every copy of the search's loop.
 TEST_F(BuilderV34Test, ReadsLogTheirRowsFirstLeastAndGreatest) {
     FileSpec spec = run_fixture();
     const auto field = [](const char* param, std::vector<float> v) {
@@ -215,14 +217,16 @@ TEST_F(BuilderV34Test, ReadsLogTheirRowsFirstLeastAndGreatest) {
         const char* param;
         const char* values;
     };
-    for (const Case& c : {Case{"TEMP", "     2.5000     0.0000     2.5000"},
-                          Case{"HGHT", "    -2.5000    -2.5000    -0.0000"},
-                          Case{"RELH", "     1.0000    -4.0000     9.0000"}}) {
-        SCOPED_TRACE(c.param);
-        runlog::clear_captured();
-        ASSERT_EQ(get(c.param, " 700", 6), 0);
-        EXPECT_TRUE(runlog::captured_contains(std::string(" V,GN/X=") + c.values));
-    }
+    nimbo::testing::for_each_lane_copy([&](auto) {
+        for (const Case& c : {Case{"TEMP", "     2.5000     0.0000     2.5000"},
+                              Case{"HGHT", "    -2.5000    -2.5000    -0.0000"},
+                              Case{"RELH", "     1.0000    -4.0000     9.0000"}}) {
+            SCOPED_TRACE(c.param);
+            runlog::clear_captured();
+            ASSERT_EQ(get(c.param, " 700", 6), 0);
+            EXPECT_TRUE(runlog::captured_contains(std::string(" V,GN/X=") + c.values));
+        }
+    });
 }
 
 TEST_F(BuilderV34Test, FieldsTheInventoryCannotGive) {
@@ -413,11 +417,26 @@ TEST(StoreWindow, NarrowStoresAndBands) {
     };
     const float u = -1; // untouched
     const std::vector<Case> cases{
-        {"store narrower than the window, rows cut", {nxs, nys, 2, 5, 2, 4, 1}, 3, 2, 1, 9,
+        {"store narrower than the window, rows cut",
+         {nxs, nys, 2, 5, 2, 4, 1},
+         3,
+         2,
+         1,
+         9,
          {22, 23, 24, 32, 33, 34, u, u, u}},
-        {"band of the last rows at stride 2", {nxs, nys, 1, 6, 1, 5, 2}, 3, 3, 3, 9,
+        {"band of the last rows at stride 2",
+         {nxs, nys, 1, 6, 1, 5, 2},
+         3,
+         3,
+         3,
+         9,
          {u, u, u, 31, 33, 35, 51, 53, 55}},
-        {"store shorter than its rows", {nxs, nys, 1, 6, 1, 5, 1}, 6, 5, 1, 8,
+        {"store shorter than its rows",
+         {nxs, nys, 1, 6, 1, 5, 1},
+         6,
+         5,
+         1,
+         8,
          {11, 12, 13, 14, 15, 16, 21, 22}},
     };
     for (const Case& c : cases) {

@@ -19,6 +19,7 @@
 #include "kit/face.h"
 #include "kit/kit.h"
 #include "kit/main_window.h"
+#include "kit/menu_ids.h"
 #include "kit/runlog.h"
 #include "kit/surface.h"
 #include "planview/animation.h"
@@ -115,7 +116,7 @@ TEST_F(AnimationWindow, StopEndsAPlaybackAndGreysTheButtons) {
     once(timers, playing, [&] {
         while_playing = buttons_enabled();
         pending_at_click = pending_events();
-        click(kAnimStop);
+        click(button_id::kAnimationStop);
     });
     WordList l;
     l.words[0] = "ANMA";
@@ -157,7 +158,7 @@ TEST_F(AnimationWindow, PauseAndStepClickedWhileFramesAreDrawn) {
     std::vector<int> seen; // the hour shown once paused and after each step
     std::function<void(std::vector<int32_t>)> steps = [&](std::vector<int32_t> left) {
         seen.push_back(SPCBLK.IFHR);
-        click(left.empty() ? kAnimStop : left.front());
+        click(left.empty() ? button_id::kAnimationStop : left.front());
         if (left.empty()) return;
         left.erase(left.begin());
         once(timers, taken, [&, left] { steps(left); });
@@ -166,14 +167,14 @@ TEST_F(AnimationWindow, PauseAndStepClickedWhileFramesAreDrawn) {
         timers, [] { return runlog::captured_contains("ANIMATION: FRAME    1"); },
         [&] {
             clicked_while_drawn = !playing();
-            click(kAnimPause);
-            click(kAnimPause);
-            click(kAnimForward);
+            click(button_id::kAnimationPause);
+            click(button_id::kAnimationPause);
+            click(button_id::kAnimationForward);
             // Paused once the playback has shown a frame and waits.
             once(
                 timers, [&] { return playing() && taken(); },
                 [&] {
-                    steps({kAnimForward, kAnimBack});
+                    steps({button_id::kAnimationForward, button_id::kAnimationBack});
                 });
         });
     WordList l;
@@ -199,9 +200,9 @@ TEST_F(AnimationWindow, PauseAndStepClickedWhileFramesAreDrawn) {
             if (runlog::captured_contains("PLAY AGAIN")) replayed.push_back(SPCBLK.IFHR);
             return replayed.size() > 1 && replayed.back() != replayed.front();
         },
-        [&] { click(kAnimStop); });
+        [&] { click(button_id::kAnimationStop); });
     EventLoop loop([](C555&) { return kNoFailure; });
-    ASSERT_TRUE(loop.handle(kEventMenu, {0, kAnimStart}));
+    ASSERT_TRUE(loop.handle(kEventMenu, {0, button_id::kAnimationStart}));
     EXPECT_TRUE(runlog::captured_contains("BUTTON - START ANIMATION"));
     ASSERT_GT(replayed.size(), 1u) << "Start played nothing";
     EXPECT_EQ(SPCBLK.IFHR, 6);
@@ -222,11 +223,11 @@ TEST_F(AnimationWindow, StepsAfterPauseShowEachHourOnce) {
     std::vector<int> seen; // the hour shown when paused and after each step
     std::function<void(int)> step = [&](int left) {
         seen.push_back(SPCBLK.IFHR);
-        click(left > 0 ? kAnimForward : kAnimStop);
+        click(left > 0 ? button_id::kAnimationForward : button_id::kAnimationStop);
         if (left > 0) once(timers, taken, [&, left] { step(left - 1); });
     };
     once(timers, playing, [&] {
-        click(kAnimPause);
+        click(button_id::kAnimationPause);
         once(timers, taken, [&] { step(3); });
     });
     WordList l;

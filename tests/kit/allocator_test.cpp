@@ -101,6 +101,28 @@ TEST(AllocatorTest, MappedBlocksLeaveNothingBehind) {
     }
 }
 
+// Fresh zero pages: zeros to their last byte, and nothing of them left once
+// given back. A block the system refuses to unmap (here one given back at
+// an address that is no page's) is counted, and the program goes on.
+TEST(AllocatorTest, ZeroedBlocksAndRefusedUnmaps) {
+    const std::size_t bytes = 1 * MiB + 123;
+    const long before = mapped_kib();
+    auto* data = static_cast<unsigned char*>(nimbo::map_zeroed_block(bytes));
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data[0], 0);
+    EXPECT_EQ(data[bytes - 1], 0);
+    data[bytes / 2] = 7;
+    const std::size_t refused = nimbo::refused_unmaps();
+    nimbo::give_back_block(data + 1, bytes - 1);
+    EXPECT_EQ(nimbo::refused_unmaps(), refused + 1);
+    EXPECT_EQ(data[bytes / 2], 7); // refused: the block is still there
+    nimbo::give_back_block(data, bytes);
+    EXPECT_EQ(nimbo::refused_unmaps(), refused + 1);
+    EXPECT_EQ(mapped_kib(), before);
+    EXPECT_TRUE(unmapped(data, bytes));
+    EXPECT_EQ(nimbo::map_zeroed_block(0), nullptr);
+}
+
 // A block given back comes out again for its size; past the number kept,
 // the longest waiting goes back to the system, and release() gives back
 // every one.

@@ -16,20 +16,22 @@
 #include <string>
 #include <vector>
 
+#include "layers/architecture_page.h"
+#include "layers/source_tree.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kRoot = fs::path(NIMBO_TEST_DIR).parent_path();
+using nimbo::testing::tree::kRoot;
+using nimbo::testing::tree::layer_rows;
+using nimbo::testing::tree::LayerRow;
+using nimbo::testing::tree::slashed;
+using nimbo::testing::tree::source_files;
+using nimbo::testing::tree::text_of;
 
-std::string slashed(const fs::path& p) {
-    return p.generic_string();
-}
-
-// The folders of code beside src/, and the folders their includes are
-// found in (besides the including file's own): src/, the tools' library
-// and the converters'.
-const std::vector<std::string> kOutside = {"tools", "bench"};
+// The folders includes are found in (besides the including file's own):
+// src/, the tools' library and the converters'.
 const std::vector<std::string> kIncludeRoots = {"src", "tools/lib", "tools/converters/lib"};
 
 // A module's name: its path without extension, under src/ from there
@@ -39,19 +41,6 @@ std::string module_of(const fs::path& file) {
     const fs::path rel = fs::relative(file, kRoot);
     const std::string name = slashed(fs::path(rel).replace_extension());
     return name.starts_with("src/") ? name.substr(4) : name;
-}
-
-// Every source file of src/, tools/ and bench/.
-std::vector<fs::path> source_files() {
-    std::vector<fs::path> files;
-    std::vector<std::string> roots = kOutside;
-    roots.push_back("src");
-    for (const std::string& root : roots)
-        for (const auto& e : fs::recursive_directory_iterator(kRoot / root)) {
-            const std::string ext = e.path().extension().string();
-            if (e.is_regular_file() && (ext == ".h" || ext == ".cpp")) files.push_back(e.path());
-        }
-    return files;
 }
 
 // Module -> the modules it includes with quotes, each found beside the
@@ -87,11 +76,6 @@ std::string folder_of(const std::string& module) {
     for (const std::string lib : {"tools/lib", "tools/converters/lib"})
         if (module.starts_with(lib + "/")) return lib;
     return slashed(fs::path(module).parent_path());
-}
-
-std::string text_of(const fs::path& p) {
-    std::ifstream in(p);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // The page's list of routing tables: table, header and the file that fills
@@ -149,44 +133,6 @@ std::vector<std::string> unnamed_parameters(const std::string& text) {
         at = k;
     }
     return unnamed;
-}
-
-// One row of the page's layer table: its layer (the first column, or the
-// row's above where that cell is blank) and the folders named in backquotes
-// in its second column.
-struct LayerRow {
-    std::string layer;
-    std::vector<std::string> folders;
-};
-
-// The page's layer table, bottom first.
-std::vector<LayerRow> layer_rows() {
-    std::ifstream in(kRoot / "ARCHITECTURE.md");
-    std::vector<LayerRow> rows;
-    std::string line, layer;
-    bool in_table = false;
-    static const std::regex folder("`([a-z0-9_/]+)`");
-    while (std::getline(in, line)) {
-        if (line.rfind("| Layer |", 0) == 0) {
-            in_table = true;
-            continue;
-        }
-        if (!in_table) continue;
-        if (line.rfind("|", 0) != 0) break;
-        if (line.rfind("|---", 0) == 0) continue;
-        // The first column, and the second: between the second and third bars.
-        const std::size_t a = line.find('|', 1), b = line.find('|', a + 1);
-        if (a == std::string::npos || b == std::string::npos) continue;
-        const std::string first = line.substr(1, a - 1);
-        const std::size_t from = first.find_first_not_of(' '), to = first.find_last_not_of(' ');
-        if (from != std::string::npos) layer = first.substr(from, to - from + 1);
-        const std::string cell = line.substr(a + 1, b - a - 1);
-        LayerRow row{layer, {}};
-        for (std::sregex_iterator m(cell.begin(), cell.end(), folder), end; m != end; ++m)
-            row.folders.push_back((*m)[1].str());
-        if (!row.folders.empty()) rows.push_back(row);
-    }
-    return rows;
 }
 
 // For each row of the layer table, bottom first, its folders.

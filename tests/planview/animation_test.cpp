@@ -20,6 +20,7 @@
 #include "core/nav/records.h"
 #include "kit/events.h"
 #include "kit/main_window.h"
+#include "kit/menu_ids.h"
 #include "kit/menu_state.h"
 #include "kit/paths.h"
 #include "kit/recorder.h"
@@ -183,7 +184,7 @@ TEST_F(AnimationTest, BuildsOneFramePerHourByTheSaveTest) {
         EXPECT_EQ(SPCBLK.HR1, 0);
         EXPECT_EQ(SPCBLK.HR2, 12);
         EXPECT_EQ(PNLBLK.anim_redraw, 0);
-        EXPECT_EQ(WMenuGetState(kAnimStop, kItemEnabled), 0);
+        EXPECT_EQ(WMenuGetState(button_id::kAnimationStop, kItemEnabled), 0);
         EXPECT_EQ(macro, 0);
         EXPECT_FALSE(open_macro_file().is_open());
     }
@@ -216,14 +217,14 @@ TEST_F(AnimationTest, EndsEarlyOrWithoutFrames) {
     // playback; the macro stays open for the processor.
     runlog::clear_captured();
     post_event(kEventMouseMove);
-    post_event(kEventMenu, {.value1 = kAnimStop});
+    post_event(kEventMenu, {.value1 = button_id::kAnimationStop});
     animate(kLoopMacro, 1);
     EXPECT_EQ(frames(), std::vector<std::string>{"    1.BMP"});
     EXPECT_EQ(groups, std::vector<std::string>{"0:TEMP"});
     EXPECT_FALSE(logged("ANIMATION: EXECUTE THE ANIMATION LOOP"));
     EXPECT_EQ(SPCBLK.IFHR, 36);
     EXPECT_EQ(macro, 1);
-    EXPECT_EQ(WMenuGetState(kAnimStart, kItemEnabled), 0);
+    EXPECT_EQ(WMenuGetState(button_id::kAnimationStart, kItemEnabled), 0);
 
     // A time section on display: the refusal box, nothing built.
     runlog::clear_captured();
@@ -266,7 +267,7 @@ TEST_F(AnimationTest, ButtonStatesGoToTheControlWindowThenPanelOne) {
     std::vector<std::string> order; // "W<handle>" and "M<state>" in call order
     for (const KitCall& c : rec.calls()) {
         if (c.name == "WindowSelect") order.push_back("W" + std::to_string(int(c.args[0])));
-        if (c.name == "WMenuSetState" && c.args[0] == kAnimStop)
+        if (c.name == "WMenuSetState" && c.args[0] == button_id::kAnimationStop)
             order.push_back("M" + std::to_string(int(c.args[2])));
     }
     const std::string control = "W" + std::to_string(kAnimationWindow);
@@ -392,27 +393,28 @@ class AnimationPlaybackTest : public nimbo::testing::KitTest {
 TEST_F(AnimationPlaybackTest, ShowsOneFrameEveryCycleAndSetsItsHour) {
     for (int i = 0; i < 4; ++i)
         post_event(kEventMouseMove);
-    press(kAnimStop);
+    press(button_id::kAnimationStop);
     play(frames(1));
     const std::vector<ScriptedClock::Shown> expected{{1, 0}, {1, 1250}, {1, 2500}};
     EXPECT_EQ(clock.shown, expected);
     EXPECT_EQ(SPCBLK.IFHR, 6);
-    EXPECT_EQ(WMenuGetState(kAnimPause, kItemEnabled), 1);
+    EXPECT_EQ(WMenuGetState(button_id::kAnimationPause, kItemEnabled), 1);
 }
 
 TEST_F(AnimationPlaybackTest, SpeedButtonsChangeTheDelayInStepsOfTen) {
     // Frames without files: nothing is loaded, the delays tell.
-    const std::tuple<int32_t, int, int> runs[] = {{kAnimFaster, 30, 0}, {kAnimSlower, 100, 1250}};
+    const std::tuple<int32_t, int, int> runs[] = {{button_id::kAnimationFaster, 30, 0},
+                                                  {button_id::kAnimationSlower, 100, 1250}};
     for (const auto& [button, presses, last] : runs) {
         clock.sleeps.clear();
         for (int i = 0; i < presses; ++i)
             press(button);
-        press(kAnimStop);
+        press(button_id::kAnimationStop);
         play(frames(presses + 1, false));
         ASSERT_EQ(clock.sleeps.size(), static_cast<std::size_t>(presses + 1));
         EXPECT_EQ(clock.sleeps.front(), 250);
         EXPECT_EQ(clock.sleeps.back(), last);
-        if (button == kAnimFaster) {
+        if (button == button_id::kAnimationFaster) {
             EXPECT_EQ(clock.sleeps[25], 0);
         }
     }
@@ -431,35 +433,40 @@ TEST_F(AnimationPlaybackTest, StepsResumesAndEndsByTheButtons) {
     const Case cases[] = {
         {"paused at 1, back shows the last; forward at the last shows 1",
          3,
-         {{menu, kAnimPause}, {menu, kAnimBack}, {menu, kAnimForward}, {menu, kAnimStop}},
+         {{menu, button_id::kAnimationPause},
+          {menu, button_id::kAnimationBack},
+          {menu, button_id::kAnimationForward},
+          {menu, button_id::kAnimationStop}},
          {1, 1, 3, 1}},
         {"Pause while paused ends",
          3,
-         {{menu, kAnimPause}, {menu, kAnimPause}, {menu, kAnimBack}},
+         {{menu, button_id::kAnimationPause},
+          {menu, button_id::kAnimationPause},
+          {menu, button_id::kAnimationBack}},
          {1, 1}},
         {"a menu pick while paused ends",
          3,
-         {{menu, kAnimPause}, {menu, 40101}, {menu, kAnimBack}},
+         {{menu, button_id::kAnimationPause}, {menu, 40101}, {menu, button_id::kAnimationBack}},
          {1, 1}},
         {"Start while playing changes nothing",
          3,
-         {{menu, kAnimStart},
-          {menu, kAnimStart},
-          {menu, kAnimStart},
-          {menu, kAnimStart},
-          {menu, kAnimStop}},
+         {{menu, button_id::kAnimationStart},
+          {menu, button_id::kAnimationStart},
+          {menu, button_id::kAnimationStart},
+          {menu, button_id::kAnimationStart},
+          {menu, button_id::kAnimationStop}},
          {1, 2, 3, 1}},
         {"an expose while paused does not end",
          3,
-         {{menu, kAnimForward},
+         {{menu, button_id::kAnimationForward},
           {kEventExposed, 0},
           {kEventMouseMove, 0},
-          {menu, kAnimForward},
-          {menu, kAnimStop}},
+          {menu, button_id::kAnimationForward},
+          {menu, button_id::kAnimationStop}},
          {1, 1, 2}},
         {"a close request while playing ends and is queued again",
          3,
-         {{kEventMouseMove, 0}, {kEventCloseRequest, 0}, {menu, kAnimStop}},
+         {{kEventMouseMove, 0}, {kEventCloseRequest, 0}, {menu, button_id::kAnimationStop}},
          {1, 2},
          true},
     };
@@ -486,11 +493,11 @@ TEST_F(AnimationPlaybackTest, ResumesFromTheFrameShownThenPausesTheCycle) {
     // pause, frame 1.
     post_event(kEventMouseMove);
     post_event(kEventMouseMove);
-    press(kAnimPause);
-    press(kAnimForward);
-    press(kAnimForward);
-    press(kAnimStart);
-    clock.schedule.push_back({2100, kEventMenu, kAnimStop});
+    press(button_id::kAnimationPause);
+    press(button_id::kAnimationForward);
+    press(button_id::kAnimationForward);
+    press(button_id::kAnimationStart);
+    clock.schedule.push_back({2100, kEventMenu, button_id::kAnimationStop});
     play(frames(5));
     EXPECT_EQ(frames_shown(), (std::vector<int>{1, 2, 3, 3, 4, 5, 5, 1}));
     ASSERT_EQ(clock.shown.size(), 8u);

@@ -1,6 +1,7 @@
 // The event loop of an interactive run, headless and in-process: scripted
 // events, a processor that only records the lines it gets, and the window
 // set of a started run.
+#include "kit/menu_ids.h"
 #include "shell/event_loop.h"
 
 #include <gtest/gtest.h>
@@ -279,7 +280,7 @@ TEST_F(EventLoopTest, ReminderWhileNoFileIsOpen) {
 }
 
 TEST_F(EventLoopTest, FourPanelsAndBackToOne) {
-    const std::size_t products = inserted_entries(kProductsBase).size();
+    const std::size_t products = inserted_entries(menu_id::kProductsBase).size();
     discard_image_file("DA.BMP");
     ASSERT_TRUE(type("4pnl"));
     EXPECT_EQ(PNLBLK.panels, 4);
@@ -311,7 +312,7 @@ TEST_F(EventLoopTest, FourPanelsAndBackToOne) {
     EXPECT_FALSE(window_exists(4));
     EXPECT_EQ(window_image(kMainWindow).size(), QSize(1300, 800));
     EXPECT_TRUE(exists("DA.BMP"));
-    EXPECT_EQ(inserted_entries(kProductsBase).size(), products);
+    EXPECT_EQ(inserted_entries(menu_id::kProductsBase).size(), products);
     EXPECT_EQ(WMenuGetState(40144, kItemChecked), 0);
     EXPECT_EQ(WMenuGetState(40146, kItemEnabled), 0);
     EXPECT_EQ(WMenuGetState(40108, kItemChecked), 1);
@@ -326,7 +327,8 @@ TEST_F(EventLoopTest, GeometryOnResize) {
         {1000, 750, 53, 14}, {1300, 1000, 71, 14}, {2000, 1000, 77, 13}, {900, 600, 50, 12}};
     for (const auto& c : cases) {
         open_window(kMainWindow, c.w, c.h);
-        WindowOpen(main_window_title(), kMainMenu, kMainToolbar, kWindowSized, c.w, c.h);
+        WindowOpen(main_window_title(), menu_id::kMainMenu, button_id::kMainToolbar, kWindowSized,
+                   c.w, c.h);
         post_event(kEventResized, {kMainWindow});
         ASSERT_TRUE(loop_.pass());
         EXPECT_EQ(PNLBLK.text_rows, c.rows) << c.w << "x" << c.h;

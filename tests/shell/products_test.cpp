@@ -1,5 +1,6 @@
 // The Products menu: its entries from MACROS\CMDMENU.LST, the "Command
 // Window" list and the macro call a choice runs.
+#include "kit/menu_ids.h"
 #include "shell/products.h"
 
 #include <gtest/gtest.h>
@@ -39,8 +40,8 @@ class Products : public testing::NimboTest {
 
 TEST_F(Products, EntriesAndSeparatorsFromTheList) {
     folder_.write("MACROS\\cmdmenu.lst", "Upper air charts\r\n----\r\nSurface\r\n");
-    CREATEPRODMENU(kProductsBase);
-    const auto& e = inserted_entries(kProductsBase);
+    CREATEPRODMENU(menu_id::kProductsBase);
+    const auto& e = inserted_entries(menu_id::kProductsBase);
     ASSERT_EQ(e.size(), 2u);
     EXPECT_EQ(e[0].id, 50100);
     EXPECT_EQ(e[0].text, "Upper air charts");
@@ -53,8 +54,8 @@ TEST_F(Products, EntriesAndSeparatorsFromTheList) {
     for (int k = 1; k <= 120; ++k)
         list += (k == 2 ? "A much longer entry" : "E" + std::to_string(k)) + "\n";
     folder_.write("MACROS\\cmdmenu.lst", list);
-    CREATEPRODMENU(kProductsBase);
-    const auto& many = inserted_entries(kProductsBase);
+    CREATEPRODMENU(menu_id::kProductsBase);
+    const auto& many = inserted_entries(menu_id::kProductsBase);
     ASSERT_EQ(many.size(), 99u);
     EXPECT_EQ(many[0].text, "E1" + std::string(17, ' '));
     EXPECT_EQ(many.back().id, 59900);
@@ -62,8 +63,8 @@ TEST_F(Products, EntriesAndSeparatorsFromTheList) {
     // A missing list keeps only the placeholder.
     clear_menu_states();
     std::filesystem::remove(resolve("MACROS\\CMDMENU.LST"));
-    CREATEPRODMENU(kProductsBase);
-    EXPECT_TRUE(inserted_entries(kProductsBase).empty());
+    CREATEPRODMENU(menu_id::kProductsBase);
+    EXPECT_TRUE(inserted_entries(menu_id::kProductsBase).empty());
 }
 
 TEST_F(Products, EntryOpensItsNumberedList) {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -96,6 +97,29 @@ bool names_in(const std::string& text, const std::string& name) {
     return std::regex_search(text, std::regex("(^|[^\\w])" + name + "([^\\w]|$)"));
 }
 
+// The last line of the body that opens at line `from` (its braces matched,
+// those of comments and quoted texts left out); the last line where the
+// body never closes.
+std::size_t body_end(const std::vector<std::string>& lines, std::size_t from) {
+    int depth = 0;
+    bool opened = false;
+    for (std::size_t j = from; j < lines.size(); ++j) {
+        const std::string& l = lines[j];
+        for (std::size_t c = 0; c < l.size(); ++c) {
+            if (l.compare(c, 2, "//") == 0) break;
+            if (l[c] == '"' || (l[c] == '\'' && (c == 0 || !std::isalnum(l[c - 1])))) {
+                const char q = l[c];
+                for (++c; c < l.size() && l[c] != q; ++c)
+                    if (l[c] == '\\') ++c;
+                continue;
+            }
+            if (l[c] == '{') ++depth, opened = true;
+            if (l[c] == '}' && --depth == 0 && opened) return j;
+        }
+    }
+    return lines.size() - 1;
+}
+
 // The lines of the resets a source registers: their statements, and the
 // bodies of the routines of the source they call, and of the ones those
 // call in turn.
@@ -127,7 +151,7 @@ std::vector<std::size_t> reset_lines(const std::vector<std::string>& lines) {
                     lines[k].back() == ';')
                     continue;
                 std::string body;
-                for (std::size_t j = k; j < lines.size() && lines[j] != "}"; ++j) {
+                for (std::size_t j = k, end = body_end(lines, k); j <= end; ++j) {
                     at.push_back(j);
                     if (j > k) body += lines[j] + "\n";
                 }
@@ -260,9 +284,10 @@ TEST_F(RecordsTest, EveryStaticHasItsResetOrSaysWhyNot) {
 }
 
 // A source that registers a reset answers for what its reset names and no
-// more: not a second static of the function it resets, nor a variable in a
-// row under another's "needs no reset"; a function's thread_local says why
-// it needs none like any other.
+// more: not a second static of the function it resets, nor one of the
+// function after a routine the reset calls (written on one line), nor a
+// variable in a row under another's "needs no reset"; a function's
+// thread_local says why it needs none like any other.
 TEST_F(RecordsTest, AStaticIsAnsweredForOnItsOwn) {
     const fs::path& root = folder_.path();
     fs::create_directories(root / "src");
@@ -287,11 +312,17 @@ void work() {
     thread_local std::vector<float> scratch;
     static int calls = 0;
 }
+Table& table() { static Table t; return t; }
+NIMBO_RECORD_RESET(table, table() = Table{});
+int lookups() {
+    static int looked = 0;
+    return ++looked;
+}
 )";
     std::string found;
     for (const std::string& f : unreset_state(root))
         found += f + "\n";
-    for (const char* kept : {"forgotten", "scratch", "calls", "second", "added"})
+    for (const char* kept : {"forgotten", "scratch", "calls", "second", "added", "looked"})
         EXPECT_NE(found.find(kept), std::string::npos) << kept << " passes unanswered";
     for (const char* answered : {"Kept k", "cleared", "folder"})
         EXPECT_EQ(found.find(answered), std::string::npos) << answered << " is answered for";

@@ -38,6 +38,7 @@
 #include "sounding/params/thermo.h"
 #include "sounding/params/validity.h"
 #include "support/fixtures.h"
+#include "support/lane_copies.h"
 
 namespace {
 
@@ -392,7 +393,8 @@ TEST_F(ThermoLibrary, SaturatedAdiabatSearch) {
 // where VIRTEMP leaves its plain form), on lanes that mix warm and cold
 // adiabats, pressures at 1000 hPa, missing values and non-numbers. The
 // lanes' virtual temperature of unsaturated air (dew points below the
-// parcel, one missing) is VIRTEMP's as well.
+// parcel, one missing) is VIRTEMP's as well; so in every copy of the
+// lanes' loop the processor runs.
 TEST_F(ThermoLibrary, LiftLanesEqualTheLoneLift) {
     constexpr int kLanes = nimbo::thermo::kLiftLanes;
     const float nan = std::numeric_limits<float>::quiet_NaN();
@@ -415,39 +417,42 @@ TEST_F(ThermoLibrary, LiftLanesEqualTheLoneLift) {
     while (cases.size() % kLanes != 0)
         cases.push_back(cases[cases.size() % 7]);
     const auto bits = [](float v) { return std::bit_cast<uint32_t>(v); };
-    int plain = 0;
-    for (std::size_t i = 0; i < cases.size(); i += kLanes) {
-        std::array<float, kLanes> P, t, P2, out, tv;
-        for (std::size_t k = 0; k < kLanes; ++k)
-            P[k] = cases[i + k][0], t[k] = cases[i + k][1], P2[k] = cases[i + k][2];
-        nimbo::thermo::wobus_lift_lanes(P.data(), t.data(), P2.data(), out.data(), tv.data());
-        for (std::size_t k = 0; k < kLanes; ++k) {
-            ASSERT_EQ(bits(out[k]), bits(nimbo::thermo::wobus_lift(P[k], t[k], P2[k])))
-                << P[k] << " " << t[k] << " " << P2[k];
-            const float want = VIRTEMP(P2[k], out[k], out[k]);
-            if (std::isnan(tv[k])) {
-                EXPECT_TRUE(!QC(out[k]) || !QC(P2[k]) || want == nimbo::kSndMissing)
-                    << P2[k] << " " << out[k];
-            } else {
-                ++plain;
-                ASSERT_EQ(bits(tv[k]), bits(want)) << P2[k] << " " << out[k];
+    nimbo::testing::for_each_lane_copy([&](auto) {
+        int plain = 0;
+        for (std::size_t i = 0; i < cases.size(); i += kLanes) {
+            std::array<float, kLanes> P, t, P2, out, tv;
+            for (std::size_t k = 0; k < kLanes; ++k)
+                P[k] = cases[i + k][0], t[k] = cases[i + k][1], P2[k] = cases[i + k][2];
+            nimbo::thermo::wobus_lift_lanes(P.data(), t.data(), P2.data(), out.data(), tv.data());
+            for (std::size_t k = 0; k < kLanes; ++k) {
+                ASSERT_EQ(bits(out[k]), bits(nimbo::thermo::wobus_lift(P[k], t[k], P2[k])))
+                    << P[k] << " " << t[k] << " " << P2[k];
+                const float want = VIRTEMP(P2[k], out[k], out[k]);
+                if (std::isnan(tv[k])) {
+                    EXPECT_TRUE(!QC(out[k]) || !QC(P2[k]) || want == nimbo::kSndMissing)
+                        << P2[k] << " " << out[k];
+                } else {
+                    ++plain;
+                    ASSERT_EQ(bits(tv[k]), bits(want)) << P2[k] << " " << out[k];
+                }
+            }
+            std::array<float, kLanes> td, tvd;
+            for (std::size_t k = 0; k < kLanes; ++k)
+                td[k] = k + 1 == kLanes ? -9999.0f : out[k] - 3.7f * static_cast<float>(k);
+            nimbo::thermo::virtual_lanes(P2.data(), out.data(), td.data(), tvd.data());
+            for (std::size_t k = 0; k < kLanes; ++k) {
+                const float want = VIRTEMP(P2[k], out[k], td[k]);
+                if (std::isnan(tvd[k])) {
+                    EXPECT_TRUE(!QC(out[k]) || !QC(P2[k]) || !QC(td[k]) ||
+                                want == nimbo::kSndMissing)
+                        << P2[k] << " " << out[k] << " " << td[k];
+                } else {
+                    ASSERT_EQ(bits(tvd[k]), bits(want)) << P2[k] << " " << out[k] << " " << td[k];
+                }
             }
         }
-        std::array<float, kLanes> td, tvd;
-        for (std::size_t k = 0; k < kLanes; ++k)
-            td[k] = k + 1 == kLanes ? -9999.0f : out[k] - 3.7f * static_cast<float>(k);
-        nimbo::thermo::virtual_lanes(P2.data(), out.data(), td.data(), tvd.data());
-        for (std::size_t k = 0; k < kLanes; ++k) {
-            const float want = VIRTEMP(P2[k], out[k], td[k]);
-            if (std::isnan(tvd[k])) {
-                EXPECT_TRUE(!QC(out[k]) || !QC(P2[k]) || !QC(td[k]) || want == nimbo::kSndMissing)
-                    << P2[k] << " " << out[k] << " " << td[k];
-            } else {
-                ASSERT_EQ(bits(tvd[k]), bits(want)) << P2[k] << " " << out[k] << " " << td[k];
-            }
-        }
-    }
-    EXPECT_GT(plain, 40000);
+        EXPECT_GT(plain, 40000);
+    });
 }
 
 TEST_F(ThermoLibrary, MoistAdiabatInverses) {

@@ -2,6 +2,7 @@
 
 #include "command/records.h"
 #include "core/nav/records.h"
+#include "kit/menu_ids.h"
 #include "kit/menu_state.h"
 #include "kit/runlog.h"
 #include "kit/trace.h"
@@ -47,9 +48,9 @@ TEST_F(LeaveSection, RequestPlanViewMapAndMenus) {
         nimbo::STSBLK.statistics = true;
         nimbo::OVLCNT = 3;
         nimbo::PNLBLK.view = 'X';
-        WMenuSetState(nimbo::kChooseCrossSectionDisplay, nimbo::kItemChecked, 1);
-        WMenuSetState(nimbo::kChooseTimeSectionDisplay, nimbo::kItemChecked, 1);
-        WMenuSetState(nimbo::kChooseTimeSectionDisplay, nimbo::kItemEnabled, 0);
+        WMenuSetState(nimbo::button_id::kCross, nimbo::kItemChecked, 1);
+        WMenuSetState(nimbo::button_id::kTime, nimbo::kItemChecked, 1);
+        WMenuSetState(nimbo::button_id::kTime, nimbo::kItemEnabled, 0);
         nimbo::runlog::clear_captured();
         nimbo::Status status;
         nimbo::leave_section_display(status);
@@ -67,18 +68,18 @@ TEST_F(LeaveSection, RequestPlanViewMapAndMenus) {
         EXPECT_EQ(nimbo::PNLBLK.view, 'M');
         // The map is set up afresh only after a drawn section.
         EXPECT_EQ(nimbo::runlog::captured_contains("SETQCN start"), shown);
-        EXPECT_EQ(WMenuGetState(nimbo::kChoosePlanDisplay, nimbo::kItemChecked), 1);
-        EXPECT_EQ(WMenuGetState(nimbo::kChooseCrossSectionDisplay, nimbo::kItemChecked), 0);
+        EXPECT_EQ(WMenuGetState(nimbo::button_id::kPlan, nimbo::kItemChecked), 1);
+        EXPECT_EQ(WMenuGetState(nimbo::button_id::kCross, nimbo::kItemChecked), 0);
         // Not enabled: left checked.
-        EXPECT_EQ(WMenuGetState(nimbo::kChooseTimeSectionDisplay, nimbo::kItemChecked), 1);
+        EXPECT_EQ(WMenuGetState(nimbo::button_id::kTime, nimbo::kItemChecked), 1);
     }
 
     // In the plan view nothing changes.
-    WMenuSetState(nimbo::kChoosePlanDisplay, nimbo::kItemChecked, 0);
+    WMenuSetState(nimbo::button_id::kPlan, nimbo::kItemChecked, 0);
     nimbo::OVLCNT = 3;
     nimbo::Status status;
     nimbo::leave_section_display(status);
-    EXPECT_EQ(WMenuGetState(nimbo::kChoosePlanDisplay, nimbo::kItemChecked), 0);
+    EXPECT_EQ(WMenuGetState(nimbo::button_id::kPlan, nimbo::kItemChecked), 0);
     EXPECT_EQ(nimbo::OVLCNT, 3);
 }
 

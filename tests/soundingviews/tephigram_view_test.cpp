@@ -7,6 +7,7 @@
 
 #include "core/format/fortran_format.h"
 #include "gridfile/records.h"
+#include "kit/menu_ids.h"
 #include "kit/runlog.h"
 #include "kit/surface.h"
 #include "maps/mapgeometry.h"
@@ -198,14 +199,14 @@ TEST_F(TephigramView, LeavesASectionDisplayFirst) {
     nimbo::FHRBLK.display_level = nimbo::C4(" 500");
     nimbo::SPCBLK.LVL = nimbo::C4("PV20");
     nimbo::PNLBLK.view = 'X';
-    WMenuSetState(nimbo::kChooseCrossSectionDisplay, nimbo::kItemChecked, 1);
+    WMenuSetState(nimbo::button_id::kCross, nimbo::kItemChecked, 1);
     ASSERT_EQ(tephigram(kPoint), nimbo::kNoFailure);
     EXPECT_TRUE(m.plan && !m.xsect);
     EXPECT_EQ(m.xsect_size, 1);
     EXPECT_EQ(nimbo::PNLBLK.view, 'M');
     EXPECT_EQ(nimbo::SPCBLK.LVL, nimbo::C4(" 500"));
-    EXPECT_EQ(WMenuGetState(nimbo::kChoosePlanDisplay, nimbo::kItemChecked), 1);
-    EXPECT_EQ(WMenuGetState(nimbo::kChooseCrossSectionDisplay, nimbo::kItemChecked), 0);
+    EXPECT_EQ(WMenuGetState(nimbo::button_id::kPlan, nimbo::kItemChecked), 1);
+    EXPECT_EQ(WMenuGetState(nimbo::button_id::kCross, nimbo::kItemChecked), 0);
     EXPECT_EQ(nimbo::SNDBLK.count, 10); // and the profile collected after
 }
 

@@ -8,6 +8,7 @@
 #include "pgdwriter/writer.h"
 #include "support/atmosphere.h"
 #include "support/fixtures.h"
+#include "support/lane_copies.h"
 
 using namespace nimbo;
 using namespace nimbo::pgdwriter;
@@ -223,11 +224,7 @@ PointByPoint point_by_point(const std::vector<float>& v, int nx, int ny, float A
 // closed loop, for every shape (one row, one column, sizes that leave
 // partial blocks), smooth and rough fields, constants, runs of equal
 // values and precisions of the source.
-class Pak181CopyTest : public ::testing::TestWithParam<Pak181Copy> {};
-
-TEST_P(Pak181CopyTest, WordsAreThoseOfThePointByPointClosedLoop) {
-    if (!pak181_copy_runs(GetParam()))
-        GTEST_SKIP() << "this processor (or this build) lacks the copy's instructions";
+TEST(Pak181Copies, WordsAreThoseOfThePointByPointClosedLoop) {
     const struct {
         int nx, ny;
     } shapes[] = {{1, 1}, {2, 1}, {1, 2},   {1, 41},  {41, 1},  {3, 3},   {7, 5},
@@ -258,39 +255,26 @@ TEST_P(Pak181CopyTest, WordsAreThoseOfThePointByPointClosedLoop) {
         {"constant", 0.0f, [](int, int, uint32_t) { return 273.15f; }},
         {"missing throughout", 0.0f, [](int, int, uint32_t) { return 9.9E31f; }},
     };
-    for (const auto& s : shapes)
-        for (const auto& f : fields) {
-            std::vector<float> v(static_cast<std::size_t>(s.nx) * s.ny);
-            uint32_t noise = 2463534242u;
-            for (int j = 0; j < s.ny; ++j)
-                for (int i = 0; i < s.nx; ++i) {
-                    noise ^= noise << 13;
-                    noise ^= noise >> 17;
-                    noise ^= noise << 5;
-                    v[static_cast<std::size_t>(j) * s.nx + i] = f.f(i, j, noise);
-                }
-            std::vector<int16_t> words((v.size() + 1) / 2);
-            Pak181Grid g = pak181_encode_into(v, s.nx, s.ny, words, f.precision, nullptr,
-                                              GetParam());
-            g.words = words;
-            const PointByPoint want = point_by_point(v, s.nx, s.ny, g.A, g.B);
-            const std::string where =
-                std::string(f.name) + " " + std::to_string(s.nx) + "x" + std::to_string(s.ny);
-            ASSERT_EQ(g.words, want.words) << where;
-            EXPECT_EQ(g.max_error, want.max_error) << where;
-        }
+    nimbo::testing::for_each_lane_copy([&](auto) {
+        for (const auto& s : shapes)
+            for (const auto& f : fields) {
+                std::vector<float> v(static_cast<std::size_t>(s.nx) * s.ny);
+                uint32_t noise = 2463534242u;
+                for (int j = 0; j < s.ny; ++j)
+                    for (int i = 0; i < s.nx; ++i) {
+                        noise ^= noise << 13;
+                        noise ^= noise >> 17;
+                        noise ^= noise << 5;
+                        v[static_cast<std::size_t>(j) * s.nx + i] = f.f(i, j, noise);
+                    }
+                std::vector<int16_t> words((v.size() + 1) / 2);
+                Pak181Grid g = pak181_encode_into(v, s.nx, s.ny, words, f.precision);
+                g.words = words;
+                const PointByPoint want = point_by_point(v, s.nx, s.ny, g.A, g.B);
+                const std::string where =
+                    std::string(f.name) + " " + std::to_string(s.nx) + "x" + std::to_string(s.ny);
+                ASSERT_EQ(g.words, want.words) << where;
+                EXPECT_EQ(g.max_error, want.max_error) << where;
+            }
+    });
 }
-
-std::string copy_name(const ::testing::TestParamInfo<Pak181Copy>& info) {
-    switch (info.param) {
-    case Pak181Copy::avx2:
-        return "avx2";
-    case Pak181Copy::avx512:
-        return "avx512";
-    default:
-        return "base";
-    }
-}
-INSTANTIATE_TEST_SUITE_P(EveryCopy, Pak181CopyTest,
-                         ::testing::Values(Pak181Copy::base, Pak181Copy::avx2, Pak181Copy::avx512),
-                         copy_name);

@@ -15,6 +15,7 @@
 // longitude increment of KGDBLK's current description. Writes its summary
 // lines to the log on every call. STATUS: kBarnesDone, or kBarnesNoData
 // with -9999 everywhere, or kBarnesBadLength (also -9999 everywhere).
+// The program does not call it: its tests and benchmarks do.
 void BARNES(std::span<const float> x, std::span<const float> y, std::span<const float> v,
             int32_t nx, int32_t ny, float* grid, float dxkm, nimbo::Status& status);
 

@@ -120,9 +120,10 @@ template <Step S>
 // c1 and c2 (from 0; a point each, taken point by point), centred between,
 // (a(i+1) - a(i-1)) / 2 dx; the rows whose centred run it cannot take
 // whole into `redo`.
-NIMBO_WIDE_LANES void plain_rows_x(const float* a, const float* dx, float* b, int32_t nx,
-                                   int32_t j1, int32_t j2, int32_t c1, int32_t c2,
-                                   std::vector<int32_t>& redo) {
+NIMBO_LANES_COPIES(void, plain_rows_x,
+                   (const float* a, const float* dx, float* b, int32_t nx, int32_t j1, int32_t j2,
+                    int32_t c1, int32_t c2, std::vector<int32_t>& redo),
+                   (a, dx, b, nx, j1, j2, c1, c2, redo)) {
     const std::ptrdiff_t n = c2 - c1 - 1;
     for (int32_t j = j1; j <= j2; ++j) {
         const std::ptrdiff_t r = grid_at(nx, 1, j);
@@ -145,9 +146,10 @@ NIMBO_WIDE_LANES void plain_rows_x(const float* a, const float* dx, float* b, in
 // jm (below it, or itself at the bottom) over n points from column c (from
 // 0); what each run found into found[j - j1], its lower neighbours left to
 // the caller.
-NIMBO_WIDE_LANES void plain_rows_y(const float* a, const float* d, float* b, int32_t nx, int32_t j1,
-                                   int32_t j2, int32_t c, std::ptrdiff_t n, float fixed,
-                                   float ratio, unsigned char* found) {
+NIMBO_LANES_COPIES(void, plain_rows_y,
+                   (const float* a, const float* d, float* b, int32_t nx, int32_t j1, int32_t j2,
+                    int32_t c, std::ptrdiff_t n, float fixed, float ratio, unsigned char* found),
+                   (a, d, b, nx, j1, j2, c, n, fixed, ratio, found)) {
     for (int32_t j = j1; j <= j2; ++j) {
         const int32_t jm = j == j1 ? j : j - 1, jp = j == j2 ? j : j + 1;
         const float factor = ((j == j1 || j == j2) ? 1.0f : 2.0f) * ratio;
@@ -166,7 +168,7 @@ NIMBO_WIDE_LANES void plain_rows_y(const float* a, const float* d, float* b, int
 }
 
 // Whether no value of a row is absent.
-NIMBO_WIDE_LANES bool row_present(const float* a, std::ptrdiff_t n) {
+NIMBO_LANES_COPIES(bool, row_present, (const float* a, std::ptrdiff_t n), (a, n)) {
     bool present = true;
     for (std::ptrdiff_t k = 0; k < n; ++k)
         present &= a[k] <= kAbsent;
@@ -356,10 +358,11 @@ using nimbo::lanes::store;
 // below is `below`), the vorticity into `z`; returns the sum of the row's
 // brackets d = Z/M^2. A row of one value of each factor: qu = 1/MU,
 // qv = 1/MV, m2 = M^2.
-NIMBO_WIDE_LANES double vorticity_row(const float* __restrict u1, const float* __restrict v0,
-                                      const float* __restrict below, std::ptrdiff_t n, float qu,
-                                      float qv, float m2, float rdx, float rdy,
-                                      float* __restrict above, float* __restrict z) {
+NIMBO_LANES_COPIES(double, vorticity_row,
+                   (const float* __restrict u1, const float* __restrict v0,
+                    const float* __restrict below, std::ptrdiff_t n, float qu, float qv, float m2,
+                    float rdx, float rdy, float* __restrict above, float* __restrict z),
+                   (u1, v0, below, n, qu, qv, m2, rdx, rdy, above, z)) {
     Lanes s = {};
     std::ptrdiff_t c = 0;
     for (; c + kLanes <= n; c += kLanes) {
@@ -384,11 +387,12 @@ NIMBO_WIDE_LANES double vorticity_row(const float* __restrict u1, const float* _
 
 // The row with its factors at every point: ru = 1/MU, rv = 1/MV (one more
 // point), m2 = M^2.
-NIMBO_WIDE_LANES double vorticity_row(const float* __restrict u1, const float* __restrict v0,
-                                      const float* __restrict below, std::ptrdiff_t n,
-                                      const float* __restrict ru, const float* __restrict rv,
-                                      const float* __restrict m2, float rdx, float rdy,
-                                      float* __restrict above, float* __restrict z) {
+NIMBO_LANES_COPIES(double, vorticity_row,
+                   (const float* __restrict u1, const float* __restrict v0,
+                    const float* __restrict below, std::ptrdiff_t n, const float* __restrict ru,
+                    const float* __restrict rv, const float* __restrict m2, float rdx, float rdy,
+                    float* __restrict above, float* __restrict z),
+                   (u1, v0, below, n, ru, rv, m2, rdx, rdy, above, z)) {
     Lanes s = {};
     std::ptrdiff_t c = 0;
     for (; c + kLanes <= n; c += kLanes) {
@@ -412,8 +416,10 @@ NIMBO_WIDE_LANES double vorticity_row(const float* __restrict u1, const float* _
 }
 // True where MU and M are each one value along a row of n points and MV
 // along its n+1 (a NaN never equals the row's value).
-NIMBO_WIDE_LANES bool one_value_each(const float* __restrict mu1, const float* __restrict mv0,
-                                     const float* __restrict mm, std::ptrdiff_t n) {
+NIMBO_LANES_COPIES(bool, one_value_each,
+                   (const float* __restrict mu1, const float* __restrict mv0,
+                    const float* __restrict mm, std::ptrdiff_t n),
+                   (mu1, mv0, mm, n)) {
     const float mu = mu1[0], mv = mv0[0], m = mm[0];
     int differ = mv0[n] != mv;
     for (std::ptrdiff_t c = 0; c < n; ++c)
@@ -424,10 +430,11 @@ NIMBO_WIDE_LANES bool one_value_each(const float* __restrict mu1, const float* _
 // The factors of a row at every point: ru = 1/MU, rv = 1/MV (n+1 points),
 // m2 = M^2; returns the sum of 1/M^2. The three reciprocals of a point come
 // from one division, 1/(MU MV M^2).
-NIMBO_WIDE_LANES double point_factors(const float* __restrict mu1, const float* __restrict mv0,
-                                      const float* __restrict mm, std::ptrdiff_t n,
-                                      float* __restrict ru, float* __restrict rv,
-                                      float* __restrict m2) {
+NIMBO_LANES_COPIES(double, point_factors,
+                   (const float* __restrict mu1, const float* __restrict mv0,
+                    const float* __restrict mm, std::ptrdiff_t n, float* __restrict ru,
+                    float* __restrict rv, float* __restrict m2),
+                   (mu1, mv0, mm, n, ru, rv, m2)) {
     // Lanes or one point: the reciprocals of MU and MV, M^2, and 1/M^2 added
     // to the weight.
     const auto point = [](const auto& mu, const auto& mv, const auto& m, auto& qu, auto& qv,

@@ -69,6 +69,7 @@ void HEMIFL(float* a, const float* b, int32_t nx, int32_t ny, std::string_view m
 void GCOPY(float* a, float* b, int32_t nx, int32_t ny, int32_t iswap);
 // B := A, nx*ny values; COPY1 n values. Nothing for a count below 1.
 void COPY(const float* a, float* b, int32_t nx, int32_t ny);
+// The program does not call it: its tests do.
 void COPY1(const float* a, float* b, int32_t n);
 // Fills, in each of NZ layers of A(NXD, NYD, NZ), every point of the nx by ny
 // grid outside the window with the value of its nearest window edge point.

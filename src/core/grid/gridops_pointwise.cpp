@@ -21,7 +21,6 @@
 namespace {
 
 constexpr float kMissingOut = nimbo::kOperatorMissing;
-constexpr float kGmiss = 9.9E31f;  // marker of GMULTC, GPOWER
 constexpr float kDegree = 57.295f; // degrees per radian as GMATH has always used it
 
 // Applies f to every window point of `in`, writing `out`; a point whose
@@ -56,7 +55,7 @@ void GMULTC(const float* in, float* out, float k, int32_t nx, int32_t ny, int32_
         nimbo::trace((nimbo::ListLine("gmultc start ") << j1 << j2 << i1 << i2).str());
     nimbo::for_window(nx, i1, i2, j1, j2, [&](std::ptrdiff_t p) {
         const float x = in[p], r = k * x;
-        out[p] = nimbo::is_missing(x) ? kGmiss : r;
+        out[p] = nimbo::is_missing(x) ? nimbo::GMISS : r;
     });
     nimbo::trace("gmultc end");
 }
@@ -102,7 +101,7 @@ void GPOWER(const float* in, float* out, float p, int32_t nx, int32_t ny, int32_
     nimbo::for_window(nx, i1, i2, j1, j2, [&](std::ptrdiff_t k) {
         const float x = in[k];
         const float r = std::pow(x, p);
-        out[k] = (nimbo::is_missing(x) || (x < 0.0f && p < 1.0f) || !std::isfinite(r)) ? kGmiss : r;
+        out[k] = (nimbo::is_missing(x) || (x < 0.0f && p < 1.0f) || !std::isfinite(r)) ? nimbo::GMISS : r;
     });
     nimbo::trace("gpower end");
 }

@@ -21,10 +21,6 @@
 
 using nimbo::fmt_i;
 
-namespace {
-constexpr float kGempakMissing = -9999.0f; // the missing value of a GEMPAK grid
-} // namespace
-
 void GDSTAT(const float* a, int32_t nx, int32_t ny, float rmiss, int32_t& nmiss, float& amin,
             float& amax, float& amean, float& astd, nimbo::Status& iret) {
     if (nimbo::TRCFLG) nimbo::trace((nimbo::ListLine("gdstat start ") << nx << ny).str());
@@ -47,7 +43,7 @@ void GDSTAT(const float* a, int32_t nx, int32_t ny, float rmiss, int32_t& nmiss,
     };
     const std::ptrdiff_t n_all = nimbo::grid_points(nx, ny);
     if (n_all > 0) { // (1,1) never enters: constant grids stay flat
-        const float v = present_value(9.9E31f);
+        const float v = present_value(nimbo::GMISS);
         if (v == 0.0f) ++nmiss;
         lo = v != 0.0f && v < lo ? v : lo;
         hi = v != 0.0f && hi < v ? v : hi;
@@ -60,7 +56,7 @@ void GDSTAT(const float* a, int32_t nx, int32_t ny, float rmiss, int32_t& nmiss,
         int32_t missing = 0;
         for (std::ptrdiff_t k = 0; k < m; ++k) {
             float v = a[from + k];
-            v = v == kGempakMissing ? rmiss : v;
+            v = v == nimbo::kGempakMissing ? rmiss : v;
             v = std::fabs(v) == rmiss ? rmiss : v;
             v = std::fabs(v) > 1.0E24f ? rmiss : v;
             // A present value is never 0 (that is 1.0E-30 from here on).

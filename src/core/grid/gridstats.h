@@ -22,6 +22,7 @@ void GDSTAT(const float* a, int32_t nx, int32_t ny, float rmiss, int32_t& nmiss,
 void MAXMIN(float* a, const float* b, int32_t nx, int32_t ny, int16_t i1, int16_t i2, int16_t j1,
             int16_t j2, int16_t mode);
 // Writes the window's rows, top row first, to the log, nine values a line.
+// Nothing calls it yet: kept with the routines of its family.
 void PRTGRD(const float* a, int32_t nx, int32_t i1, int32_t i2, int32_t j1, int32_t j2,
             std::string_view w1, std::string_view w2);
 // Scans values for the first of magnitude 1E-20 or more; no effect.

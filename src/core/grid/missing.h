@@ -5,10 +5,14 @@
 // through these helpers, so that a value that is not a number never passes
 // for one.
 //
-// Every marker of the program, and the rule that reads it. The grids' and
-// the sounding library's are defined here; the others belong to a file
+// Every marker of the program, and the rule that reads it. The grids', the
+// sounding library's and those read in more than one layer (the station
+// reports', a GEMPAK grid's) are defined in core/format/markers.h, below
+// every room of the core that writes them; the others belong to a file
 // format, a layer below the core, or one routine's own stencil, and stay
-// beside the code that reads them.
+// beside the code that reads them. Each is written as a number once, where
+// it is defined, and named everywhere else (tests/layers holds the code to
+// that for the grids' 9.9E31 and every -9999 of src/).
 //
 // | marker, and who writes it            | read as missing by                              |
 // |---------------------------------------|-------------------------------------------------|
@@ -23,11 +27,11 @@
 // |   parameter library                   |   to 200000 inclusive; parcel.cpp's `missing` is|
 // |                                       |   !QC, and wobus_lanes.cpp tests that range lane|
 // |                                       |   by lane                                       |
-// | obs::kReportMissing -9999 of station  | obs::missing (planview/observation_file.h) and  |
-// |   and wind reports                    |   graphics/wind.cpp's `missing`: within 0.1 of  |
+// | kReportMissing -9999 of station and   | obs::missing (planview/observation_file.h) and  |
+// |   wind reports                        |   graphics/wind.cpp's `missing`: within 0.1 of  |
 // |                                       |   -9999, the latter also no finite number       |
-// | dm::kRmiss -9999 of a GEMPAK grid     | equality, then the caller's marker in its place |
-// |                                       |   (core/grid/gridstats.cpp, gempak/dm)          |
+// | kGempakMissing -9999 of a GEMPAK grid | equality, then the caller's marker in its place |
+// |   (gempak/dm's kRmiss)                |   (core/grid/gridstats.cpp, gempak/dm)          |
 // | bufkit::kBufkitMissing -9999: a       | none: written as it stands where a table has no |
 // |   BUFKIT table's value                |   value (soundingviews/bufkit_hour.cpp)         |
 // | -9999.00 of a BUFKIT file             | written for any missing value                   |
@@ -53,13 +57,9 @@
 
 #include <cmath>
 
-namespace nimbo {
+#include "core/format/markers.h"
 
-inline constexpr float GMISS = 9.9E31f;
-// The marker of the grid operators (GADDC, GSUMDF, GMLTDV, GMGNTD, GMATH ...).
-inline constexpr float kOperatorMissing = 1.0E30f;
-// Values above this are missing; this one is the largest a grid holds.
-inline constexpr float kMissingAbove = 1.0E25f;
+namespace nimbo {
 
 // The one test for "missing" (NaN compares false, so it counts as missing).
 inline bool is_missing(float v) {
@@ -72,11 +72,6 @@ inline bool is_missing(float v) {
 inline bool is_absent(float x) {
     return !(std::fabs(x) < kMissingAbove);
 }
-
-// The sounding library's marker of a value it has not: -9999 (a speed it
-// could not form: -19423.06).
-inline constexpr float kSndMissing = -9999.0f;
-inline constexpr float kSndMissingSpeed = -19423.06f;
 
 // A value the sounding analysis takes as one: above -998 and below the
 // grids' missing values, not a NaN. Its inputs go through this test.

@@ -1,9 +1,20 @@
-// Loops that run in wider lanes where the processor has them: a copy of the
-// function for AVX2 beside the base one, chosen when the program loads
-// (NIMBO_WIDE_LANES), and eight lanes of single precision to write them in
-// (two vectors of the base instruction set, one of AVX2). The benchmarks
-// build their plain yardstick loops the same way, so that both sides of a
-// comparison use the same instructions.
+// Loops that run in wider lanes where the processor has them: copies of a
+// loop for the wider instruction sets beside the base one, all made from
+// one source and giving the same values, and eight lanes of single
+// precision to write them in (two vectors of the base instruction set, one
+// of AVX2). Which copy runs is chosen in one place, here: the widest the
+// processor runs, or the one a test asks for, so that the tests hold every
+// copy to its loop point by point on any machine that has it. Products and
+// sums stay apart in every copy (the build compiles everything with
+// -ffp-contract=off): a fused multiply-add rounds once where the plain
+// loop rounds twice. The benchmarks build their plain yardstick loops the
+// same way, so that both sides of a comparison use the same instructions.
+//
+// A loop with a copy for AVX2 beside the base one (NIMBO_LANES_COPIES):
+//
+//   NIMBO_LANES_COPIES(bool, row_present, (const float* a, std::ptrdiff_t n), (a, n)) {
+//       ... the loop ...
+//   }
 //
 // The helpers are always inlined, so the width of a vector passed by value
 // never reaches a call; a file whose own functions take lanes by value
@@ -13,10 +24,45 @@
 #include <cstdint>
 #include <cstring>
 
+namespace nimbo::lanes {
+
+// The copies of the loops: the base instruction set's, AVX2's and
+// AVX-512's (F, VL, BW and DQ); `widest` stands for the widest this
+// processor runs.
+enum class Copy { widest, base, avx2, avx512 };
+
+// Whether this processor, and this build, run `copy` (widest: always).
+bool runs(Copy copy);
+// The copy the loops run now: the widest this processor runs, unless
+// run_copy asked for another (never `widest`).
+Copy chosen();
+// Makes every loop with copies run `copy` (one that runs, or `widest`
+// again) until the records are reset: the tests run each copy.
+void run_copy(Copy copy);
+// "base", "avx2", "avx512" or "widest".
+const char* name(Copy copy);
+
+} // namespace nimbo::lanes
+
 #if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
-#define NIMBO_WIDE_LANES __attribute__((target_clones("avx2", "default")))
+#define NIMBO_LANES_X86 1
+// Declares the loop's body (always inlined), its two copies, the routine
+// that runs the chosen one, and opens the body's definition.
+#define NIMBO_LANES_COPIES(Ret, Name, Params, Args)                                                \
+    [[gnu::always_inline]] inline Ret Name##_loop Params;                                          \
+    [[gnu::target("avx2")]] Ret Name##_avx2 Params {                                               \
+        return Name##_loop Args;                                                                   \
+    }                                                                                              \
+    Ret Name##_base Params {                                                                       \
+        return Name##_loop Args;                                                                   \
+    }                                                                                              \
+    inline Ret Name Params {                                                                       \
+        return ::nimbo::lanes::chosen() == ::nimbo::lanes::Copy::base ? Name##_base Args           \
+                                                                      : Name##_avx2 Args;          \
+    }                                                                                              \
+    [[gnu::always_inline]] inline Ret Name##_loop Params
 #else
-#define NIMBO_WIDE_LANES
+#define NIMBO_LANES_COPIES(Ret, Name, Params, Args) Ret Name Params
 #endif
 
 #if defined(__GNUC__) && !defined(__clang__)

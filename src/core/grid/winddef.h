@@ -37,9 +37,11 @@ void G2G10(const float* u, const float* v, float* out2, const float* dx, const f
            int32_t nx, int16_t ny, float* out1);
 
 // Absolute vorticity: relative vorticity plus F; 1.0E37 on the border.
+// The program does not call it: its tests do.
 void G2G1(const float* u, const float* v, const float* f, const float* dx, const float* dy,
           int32_t nx, int16_t ny, float* out);
 
 // The square root of the largest absolute dot product of the centre wind
 // with any of its eight neighbours, starting from OUT's own value.
+// Nothing calls it yet: kept with the routines of its family.
 void G2G17(const float* u, const float* v, int32_t nx, int16_t ny, float* out);

@@ -2,7 +2,8 @@
 
 #include <cstdlib>
 #include <new>
-#include <sys/mman.h>
+
+#include "kit/allocator.h"
 
 namespace nimbo {
 namespace {
@@ -32,8 +33,8 @@ void ZeroedFloats::reset(std::size_t n) {
     const std::size_t bytes = n * sizeof(float);
     void* p = nullptr;
     if (bytes >= kMappedFrom) {
-        p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (p == MAP_FAILED) throw std::bad_alloc();
+        p = map_zeroed_block(bytes);
+        if (!p) throw std::bad_alloc();
         mapped_ = true;
     } else {
         p = std::calloc(n, sizeof(float));
@@ -46,7 +47,7 @@ void ZeroedFloats::reset(std::size_t n) {
 void ZeroedFloats::free_all() {
     if (data_) {
         if (mapped_)
-            munmap(data_, size_ * sizeof(float));
+            give_back_block(data_, size_ * sizeof(float));
         else
             std::free(data_);
     }

@@ -1,7 +1,8 @@
 // A run of floats that reads as zeros when handed out. Large runs come
-// straight from the system as fresh pages, which are zero already and are
-// only given memory where they are written: a work-grid stack of 33 grids
-// costs what its used slots touch, not a clear of every slot.
+// straight from the system as fresh pages (kit/allocator.h), which are zero
+// already and are only given memory where they are written: a work-grid
+// stack of 33 grids costs what its used slots touch, not a clear of every
+// slot.
 #pragma once
 
 #include <cstddef>

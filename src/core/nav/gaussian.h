@@ -12,6 +12,7 @@
 void SPLAT(int32_t kind, int32_t n, std::span<float> slat, std::span<float> wlat);
 
 // The Gaussian computation of SPLAT alone.
+// The program does not call it: its tests do.
 void GAUSSLAT(int32_t n, std::span<float> slat, std::span<float> wlat);
 
 // Inverts the n x n column-major matrix a (leading dimension lda) in place.

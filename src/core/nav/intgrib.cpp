@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/format/fortran_format.h"
+#include "core/format/markers.h"
 #include "core/nav/gdswiz.h"
 #include "kit/trace.h"
 
@@ -14,7 +15,7 @@ using nimbo::Kgds;
 
 namespace {
 
-constexpr float kFill = 9.9E31f;
+constexpr float kFill = nimbo::GMISS;
 // Interpolation pairs kept at once: the file grid to a custom grid and the
 // climatology grid to the file grid, each for scalars and winds.
 constexpr std::size_t kPlansKept = 4;

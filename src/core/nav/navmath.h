@@ -10,12 +10,15 @@
 #include <initializer_list>
 #include <span>
 
+#include "core/format/markers.h"
+
+
 namespace nimbo::nav {
 
 // Degrees per radian of the description-driven navigation.
 inline constexpr float kDpr = 57.295776f;
 // The fill value of the single-point conversions.
-inline constexpr float kFill = 9.9e31f;
+inline constexpr float kFill = GMISS;
 
 // Remainder with the sign of the dividend: exactly fmod's. Quotients below
 // 2^24 are taken in double, which holds the whole quotient, its product with

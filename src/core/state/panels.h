@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "core/format/fixed_text.h"
+#include "core/format/markers.h"
 #include "core/state/settings.h" // Rgb
 
 namespace nimbo {
@@ -13,7 +14,7 @@ namespace nimbo {
 // A window for the plot transforms: lower-left and upper-right corners in
 // grid coordinates; a lower-left x of 1.0E29 or more means no window.
 struct GridWindow {
-    static constexpr float kNone = 9.9e31f;
+    static constexpr float kNone = GMISS;
     float XLLFT = kNone, YLLFT = kNone, XURHT = kNone, YURHT = kNone;
     bool set() const { return XLLFT < 1.0e29f; }
 };

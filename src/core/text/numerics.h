@@ -38,6 +38,7 @@ void REALLOC_I(std::vector<int32_t>& array, int32_t keep, int32_t new_size, nimb
 
 // Index (1-based) of the level nearest a value in levels given in
 // descending order; logged.
+// The program does not call it: its tests do.
 void FNDLVL(float value, std::span<const float> levels, int32_t count, int32_t& index);
 
 // The first GRIB edition 2 message in buffer[start, start + length): its

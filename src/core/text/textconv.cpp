@@ -7,6 +7,7 @@
 
 #include "core/console/messages.h"
 #include "core/console/textscreen.h"
+#include "core/format/markers.h"
 #include "kit/strings.h"
 
 namespace {
@@ -34,7 +35,7 @@ void split_code(const nimbo::FixedText<N>& code, nimbo::FixedText<N>& chars,
 void FLPLVL(const nimbo::C4& code, float& value) {
     const char first = code[0];
     if (first != ' ' && (first < '0' || first > '9')) {
-        value = 9.9e31f;
+        value = nimbo::GMISS;
         return;
     }
     nimbo::C4 chars;

@@ -59,7 +59,7 @@ class Columns {
         const float v[8] = {p[0],    p[1],        p[c.dj],        p[c.dj + 1],
                             p[c.dk], p[c.dk + 1], p[c.dk + c.dj], p[c.dk + c.dj + 1]};
         for (const float x : v)
-            if (is_absent(x)) return 9.9E31f;
+            if (is_absent(x)) return GMISS;
         return TRIPINT(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], c.fx, c.fy, c.fz);
     }
     // A map field (one plane) at the cell's position.

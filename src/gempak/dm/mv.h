@@ -5,6 +5,7 @@
 #include <span>
 
 // Reverses the four bytes of each word (in and out may be the same array).
+// Nothing calls it yet: kept with the routines of its family.
 void MV_SWP4(int32_t count, std::span<const int32_t> in, std::span<int32_t> out);
 // VAX F-floating reals, as the words read from the file, to IEEE single
 // precision. Exponents 0 to 2 give 0.0.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/format/fixed_text.h"
+#include "core/grid/missing.h"
 
 namespace nimbo::dm {
 
@@ -29,7 +30,7 @@ inline constexpr int32_t kUnits = 10;
 inline constexpr int32_t kPackSlots = 160;
 
 inline constexpr int32_t kImiss = -9999;
-inline constexpr float kRmiss = -9999.0f;
+inline constexpr float kRmiss = kGempakMissing; // core/grid/missing.h
 
 // Label words 8 to 25.
 struct DmLabel {

@@ -58,6 +58,7 @@ void GD_NGRD(int32_t iacss, int32_t& numgrd, std::string& firstm, std::string& l
 void GD_GTIM(int32_t iacss, int32_t maxtim, std::vector<std::string>& timfnd, int32_t& ntime,
              nimbo::Status& iret);
 // Builds the time list from the column headers; adds one grid of a time.
+// Nothing calls it yet: kept with the routines of its family.
 void GD_SRTT(int32_t iacss, nimbo::Status& iret);
 // Nothing calls it yet: kept with the routines of its family.
 void GD_ADDT(int32_t iacss, const nimbo::Grdtim& time, nimbo::Status& iret);

@@ -36,6 +36,7 @@
 #include "kit/face/icons.h"
 #include "kit/face/placement.h"
 #include "kit/main_window.h"
+#include "kit/menu_ids.h"
 #include "kit/menu_state.h"
 #include "kit/picture_boxes.h"
 #include "kit/presentation.h"
@@ -144,7 +145,7 @@ void add_menu(QMenu* menu, const MenuNode& node) {
     } else {
         QAction* a = menu_action(menu, node.id, qtext(node.text));
         menu->addAction(a);
-        if (node.id == 50000) {
+        if (node.id == menu_id::kProductsBase) {
             face().products = menu;
             face().products_anchor = a;
         }
@@ -319,7 +320,7 @@ void sync_items() {
             delete a;
         }
         f.product_actions.clear();
-        const std::vector<MenuEntry>& entries = inserted_entries(50000);
+        const std::vector<MenuEntry>& entries = inserted_entries(menu_id::kProductsBase);
         for (const MenuEntry& e : entries) {
             QAction* a = e.id == 0 ? new QAction(f.products)
                                    : menu_action(f.products, e.id, qtext(e.text).trimmed());
@@ -335,7 +336,7 @@ void sync_items() {
             const bool checked = WMenuGetState(id, kItemChecked) != 0;
             a->setCheckable(checked || a->isCheckable());
             a->setChecked(checked);
-            if (id >= 40101) a->setToolTip(qtext(menu_tooltip(id)));
+            if (id >= button_id::kOpenFile) a->setToolTip(qtext(menu_tooltip(id)));
         }
 }
 

@@ -8,6 +8,8 @@
 #include <array>
 #include <map>
 
+#include "kit/menu_ids.h"
+
 namespace nimbo {
 namespace {
 
@@ -25,24 +27,42 @@ constexpr QRgb kFile = 0x2f6fb0, kPicture = 0x3c8c46, kStep = 0x8a5a20, kMap = 0
                kMode = 0x6a3d9a, kPanel = 0x505050, kAnimation = 0xb03030, kObs = 0xa07000;
 
 constexpr std::array<Picture, 36> kPictures = {{
-    {40101, "O", Arrow::None, kFile},      {40102, "C", Arrow::None, kFile},
-    {40103, "L", Arrow::None, kFile},      {40104, "P", Arrow::None, kFile},
-    {40105, "+", Arrow::None, kPicture},   {40113, "R", Arrow::None, kPicture},
-    {40123, "E", Arrow::None, kPicture},   {40106, "H", Arrow::Down, kStep},
-    {40121, "H", Arrow::Up, kStep},        {40107, "V", Arrow::Down, kStep},
-    {40122, "V", Arrow::Up, kStep},        {40111, "F", Arrow::Down, kStep},
-    {40112, "F", Arrow::Up, kStep},        {40143, "ST", Arrow::None, kObs},
-    {40124, "FR", Arrow::None, kObs},      {40137, "-", Arrow::None, kMap},
-    {40138, "+", Arrow::None, kMap},       {40139, "", Arrow::Left, kMap},
-    {40140, "", Arrow::Right, kMap},       {40141, "", Arrow::Up, kMap},
-    {40142, "", Arrow::Down, kMap},        {40108, "P", Arrow::None, kMode},
-    {40109, "X", Arrow::None, kMode},      {40110, "T", Arrow::None, kMode},
-    {40144, "1/4", Arrow::None, kPanel},   {40145, "1", Arrow::None, kPanel},
-    {40146, "2", Arrow::None, kPanel},     {40147, "3", Arrow::None, kPanel},
-    {40148, "4", Arrow::None, kPanel},     {40114, "", Arrow::None, kAnimation},
-    {40115, "", Arrow::Right, kAnimation}, {40116, "II", Arrow::None, kAnimation},
-    {40117, "<", Arrow::None, kAnimation}, {40118, ">", Arrow::None, kAnimation},
-    {40119, "-", Arrow::None, kAnimation}, {40120, "+", Arrow::None, kAnimation},
+    {button_id::kOpenFile, "O", Arrow::None, kFile},
+    {button_id::kChangeFile, "C", Arrow::None, kFile},
+    {button_id::kListFile, "L", Arrow::None, kFile},
+    {button_id::kPrint, "P", Arrow::None, kFile},
+    {button_id::kOverlay, "+", Arrow::None, kPicture},
+    {button_id::kRedisplay, "R", Arrow::None, kPicture},
+    {button_id::kEraseMap, "E", Arrow::None, kPicture},
+    {button_id::kHourDown, "H", Arrow::Down, kStep},
+    {button_id::kHourUp, "H", Arrow::Up, kStep},
+    {button_id::kLevelDown, "V", Arrow::Down, kStep},
+    {button_id::kLevelUp, "V", Arrow::Up, kStep},
+    {button_id::kFileDown, "F", Arrow::Down, kStep},
+    {button_id::kFileUp, "F", Arrow::Up, kStep},
+    {button_id::kStations, "ST", Arrow::None, kObs},
+    {button_id::kFronts, "FR", Arrow::None, kObs},
+    {button_id::kZoomOut, "-", Arrow::None, kMap},
+    {button_id::kZoomIn, "+", Arrow::None, kMap},
+    {button_id::kPanWest, "", Arrow::Left, kMap},
+    {button_id::kPanEast, "", Arrow::Right, kMap},
+    {button_id::kPanNorth, "", Arrow::Up, kMap},
+    {button_id::kPanSouth, "", Arrow::Down, kMap},
+    {button_id::kPlan, "P", Arrow::None, kMode},
+    {button_id::kCross, "X", Arrow::None, kMode},
+    {button_id::kTime, "T", Arrow::None, kMode},
+    {button_id::kPanelSwitch, "1/4", Arrow::None, kPanel},
+    {button_id::kWindow1, "1", Arrow::None, kPanel},
+    {button_id::kWindow2, "2", Arrow::None, kPanel},
+    {button_id::kWindow3, "3", Arrow::None, kPanel},
+    {button_id::kWindow4, "4", Arrow::None, kPanel},
+    {button_id::kAnimationStop, "", Arrow::None, kAnimation},
+    {button_id::kAnimationStart, "", Arrow::Right, kAnimation},
+    {button_id::kAnimationPause, "II", Arrow::None, kAnimation},
+    {button_id::kAnimationBack, "<", Arrow::None, kAnimation},
+    {button_id::kAnimationForward, ">", Arrow::None, kAnimation},
+    {button_id::kAnimationFaster, "-", Arrow::None, kAnimation},
+    {button_id::kAnimationSlower, "+", Arrow::None, kAnimation},
 }};
 
 // A filled triangle pointing `arrow` in the square (x0, y0, size).
@@ -79,7 +99,7 @@ QIcon paint(const Picture& pic) {
     p.setBrush(Qt::white);
     p.setPen(Qt::white);
     const std::string_view glyph = pic.glyph;
-    if (pic.id == 40114) {
+    if (pic.id == button_id::kAnimationStop) {
         p.drawRect(QRectF(4.5, 4.5, 7, 7)); // stop
     } else if (glyph.empty()) {
         draw_arrow(p, pic.arrow, 3.5, 3.5, 9);

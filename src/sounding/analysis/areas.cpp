@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "core/grid/missing.h"
 #include "sounding/analysis/refine.h"
 #include "sounding/library/potential.h"
 #include "sounding/library/saturated.h"
@@ -137,7 +138,7 @@ void NEGAREA(float PLCL, float /*unused1*/, float /*unused2*/, float /*PLFC*/, f
 
 float EMPL(ProfSpan P, ProfSpan Z, ProfSpan T, int32_t N, float thetas, float PEQL, float TEQL,
            float HEQL, float CAPE) {
-    constexpr float kNone = 9.9E31f;
+    constexpr float kNone = nimbo::GMISS;
     if (N < 1 || !(PEQL > 0) || !snd_valid(HEQL) || !snd_valid(TEQL)) return kNone;
     // Work space, filled before it is read: needs no reset.
     thread_local WorkLayer w;

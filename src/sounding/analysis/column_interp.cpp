@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "core/grid/missing.h"
+
 float INTERP(float y1, float y2, float x1, float x, float x2) {
     return y1 + (x - x1) / (x2 - x1) * (y2 - y1);
 }
@@ -18,7 +20,7 @@ float HCOUNT(nimbo::ProfSpan P, nimbo::ProfSpan Y, int32_t N, float p) {
 }
 
 void PVALUE(float p, nimbo::ProfSpan P, int32_t N, nimbo::ProfSpan Y, float& value) {
-    value = 9.9E31f;
+    value = nimbo::GMISS;
     if (N < 1 || p > P[0] || p < P[N - 1]) return;
     if (std::fabs(P[0] - p) < 0.1f) {
         value = Y[0];

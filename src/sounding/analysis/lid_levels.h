@@ -7,6 +7,7 @@
 #include <cmath>
 #include <span>
 
+#include "core/grid/missing.h"
 #include "sounding/library/humidity.h"
 #include "sounding/library/potential.h"
 
@@ -17,7 +18,7 @@ void SNDTWB(float P, float T, float Td, float unused, float& thetaw, float& plcl
 namespace nimbo {
 
 // The lid analysis' result not found.
-inline constexpr float kLidNone = 9.9E31f;
+inline constexpr float kLidNone = GMISS;
 
 // A profile read with the levels numbered from 1, bottom first.
 struct LidLevels {

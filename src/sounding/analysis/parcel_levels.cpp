@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/format/fortran_format.h"
+#include "core/grid/missing.h"
 #include "kit/runlog.h"
 #include "kit/trace.h"
 #include "sounding/analysis/column_interp.h"
@@ -173,7 +174,7 @@ struct ParcelSearch {
 void FREECL(ProfSpan P, ProfSpan T, ProfSpan TD, int32_t N, float PL, float TL, float /*unused*/,
             float& PLFC, float& TLFC, float& TDLFC, int32_t /*code*/) {
     nimbo::trace("FREECL start");
-    PLFC = TLFC = TDLFC = 9.9E31f;
+    PLFC = TLFC = TDLFC = nimbo::GMISS;
     if (!snd_valid(PL) || !snd_valid(TL)) return;
     ParcelSearch{P, T, TD, N, PL, TL}.run(PL, true, PLFC, TLFC, TDLFC);
     if (nimbo::TRCFLG)
@@ -198,7 +199,7 @@ void EQLEV(ProfSpan P, ProfSpan T, ProfSpan TD, int32_t N, float PL, float TL, f
 
 void CCLPAR(float pp, ProfSpan P, ProfSpan Z, ProfSpan T, ProfSpan TD, int32_t N, float& PCCL,
             float& TCCL, float& HCCL) {
-    PCCL = TCCL = HCCL = -9.9E31f;
+    PCCL = TCCL = HCCL = -nimbo::GMISS;
     if (N < 1) return;
     float w = 0;
     if (pp >= P[0]) {

@@ -23,6 +23,7 @@ void FREECL(nimbo::ProfSpan P, nimbo::ProfSpan T, nimbo::ProfSpan TD, int32_t N,
             float unused, float& PLFC, float& TLFC, float& TDLFC, int32_t code);
 // EL: the first pressure above the LFC where the same parcel is no warmer
 // than the environment; -9999 when none.
+// The program does not call it: its tests do.
 void EQLEV(nimbo::ProfSpan P, nimbo::ProfSpan T, nimbo::ProfSpan TD, int32_t N, float PL, float TL,
            float PLFC, float TLFC, float& PEL, float& TEL, float& TDEL);
 // CCL of the parcel starting at pp: where its mixing-ratio line meets the

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/grid/missing.h"
 #include "sounding/analysis/moisture_columns.h"
 #include "sounding/library/wetbulb.h"
 
@@ -87,7 +88,7 @@ std::array<float, 2> nimbo::pseudo_lift_pair(std::array<float, 2> p1, std::array
 
 void CALCLFC(ProfSpan P, ProfSpan T, int32_t N, float pp, float tp, float tdp, float& PLFC,
              float& TLFC) {
-    PLFC = TLFC = 9.9E31f;
+    PLFC = TLFC = nimbo::GMISS;
     if (!snd_valid(tp) || !snd_valid(tdp) || !(pp > 0)) return;
     const float thetae = static_cast<float>(saturated_thetae(OW(tp, tdp, pp), 1000));
     int32_t below = -1;

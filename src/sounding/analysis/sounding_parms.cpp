@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/format/fortran_format.h"
+#include "core/grid/missing.h"
 #include "kit/runlog.h"
 #include "kit/strings.h"
 #include "kit/trace.h"
@@ -24,7 +25,7 @@ using namespace nimbo;
 
 namespace {
 
-constexpr float kNoValue = 9.9E31f;
+constexpr float kNoValue = GMISS;
 constexpr float kMsPerKnot = 0.5144f;
 
 // The levels with a usable wind, speeds in m/s.

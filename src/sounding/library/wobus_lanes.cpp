@@ -2,15 +2,15 @@
 // value, the secant and its stop tests) done for each lane with the same
 // double arithmetic in the same order, so that each lane gives the float the
 // lone lift gives. A lane whose secant has stopped keeps its result while the
-// others go on. Products and sums stay apart (no fused multiply-add): a fused
-// step rounds once where the lone lift rounds twice.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC optimize("fp-contract=off")
-#endif
+// others go on. Products and sums stay apart (no fused multiply-add: the
+// build compiles everything so): a fused step rounds once where the lone
+// lift rounds twice. The copy that runs is the one core/grid/wide_lanes.h
+// chooses.
 
 #include <cmath>
 #include <cstring>
 
+#include "core/grid/wide_lanes.h"
 #include "sounding/library/forms.h"
 #include "sounding/library/virtual.h"
 #include "sounding/library/wobus.h"
@@ -185,7 +185,7 @@ constexpr int kLanes = nimbo::thermo::kLiftLanes;
 
 // One vector of eight lanes where the processor has it, else two of four
 // (a vector of eight in four-lane registers spills).
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+#ifdef NIMBO_LANES_X86
 __attribute__((target("avx512f"))) void lift_wide(const float* P, const float* t, const float* P2,
                                                   float* out, float* tv) {
     lift<kLanes>(P, t, P2, out, tv);
@@ -223,18 +223,17 @@ struct Kernels {
     void (*virt)(const float*, const float*, const float*, float*);
 };
 
-Kernels chosen() {
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
-    __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx512f")) return {lift_wide, virtual_wide};
-    if (__builtin_cpu_supports("avx2")) return {lift_avx2, virtual_avx2};
+Kernels kernels() {
+    switch (nimbo::lanes::chosen()) {
+#ifdef NIMBO_LANES_X86
+    case nimbo::lanes::Copy::avx512:
+        return {lift_wide, virtual_wide};
+    case nimbo::lanes::Copy::avx2:
+        return {lift_avx2, virtual_avx2};
 #endif
-    return {lift_base, virtual_base};
-}
-
-const Kernels& kernels() {
-    static const Kernels k = chosen();
-    return k;
+    default:
+        return {lift_base, virtual_base};
+    }
 }
 
 } // namespace

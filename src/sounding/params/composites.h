@@ -37,4 +37,5 @@ float SIGTORN_TEST(float storm_dir, float storm_spd);
 float CB_SIGTOR();
 // Energy-helicity index: CAPE x helicity / 160000; -9999 for an invalid
 // input.
+// The program does not call it: its tests do.
 float EHI(float cape, float helicity);

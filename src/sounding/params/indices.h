@@ -28,4 +28,5 @@ float LAPSE_RATE(float& out, float& lower, float& upper);
 // The program does not call it: its tests do.
 float THALVL(float theta, float t);
 // Relative humidity (%) at p (-1: the surface level) from the mixing ratios.
+// The program does not call it: its tests do.
 float RELH(float& p, float& out);

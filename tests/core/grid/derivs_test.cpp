@@ -5,6 +5,7 @@
 #include "core/grid/derivs.h"
 #include "gridfile/records.h"
 #include "support/fixtures.h"
+#include "support/lane_copies.h"
 
 namespace {
 
@@ -105,7 +106,8 @@ TEST_F(DerivsTest, DdyUsesTheFixedIntervalWhenThereIsOne) {
 
 // A field wider than the vector lanes with holes in some rows (absent
 // values, NaN, an interval below 1 m): every point is as the point rule
-// says, in the rows with holes and in the rows without them alike.
+// says, in the rows with holes and in the rows without them alike, and
+// every copy of the loops gives the same bits.
 TEST_F(DerivsTest, DerivativesOfAFieldWithHoles) {
     const int nx = 37, ny = 9;
     Grid a = make(nx, ny, [](int i, int j) { return 5400.0f + 3.0f * i * i - 7.0f * j * i; });
@@ -122,19 +124,24 @@ TEST_F(DerivsTest, DerivativesOfAFieldWithHoles) {
         return ok ? (hi - lo) / (factor * interval) : 0.0f;
     };
     const auto at = [&](int i, int j) { return static_cast<std::size_t>((j - 1) * nx + i - 1); };
-    Grid bx(a.size()), by(a.size());
-    DDX(a.data(), bx.data(), d.data(), nx, ny, 1, nx, 1, ny);
-    DDY(a.data(), by.data(), d.data(), nx, ny, 1, nx, 1, ny);
-    for (int j = 1; j <= ny; ++j)
-        for (int i = 1; i <= nx; ++i) {
-            SCOPED_TRACE(std::to_string(i) + "," + std::to_string(j));
-            const int im = i == 1 ? i : i - 1, ip = i == nx ? i : i + 1;
-            const int jm = j == 1 ? j : j - 1, jp = j == ny ? j : j + 1;
-            const float fx = (i == 1 || i == nx) ? 1.0f : 2.0f;
-            const float fy = (j == 1 || j == ny) ? 1.0f : 2.0f;
-            EXPECT_FLOAT_EQ(bx[at(i, j)], rule(a[at(ip, j)], a[at(im, j)], d[at(i, j)], fx));
-            EXPECT_FLOAT_EQ(by[at(i, j)], rule(a[at(i, jp)], a[at(i, jm)], d[at(i, j)], fy));
-        }
+    Grid bx(a.size()), by(a.size()), first_x, first_y;
+    nimbo::testing::for_each_lane_copy([&](auto) {
+        DDX(a.data(), bx.data(), d.data(), nx, ny, 1, nx, 1, ny);
+        DDY(a.data(), by.data(), d.data(), nx, ny, 1, nx, 1, ny);
+        for (int j = 1; j <= ny; ++j)
+            for (int i = 1; i <= nx; ++i) {
+                SCOPED_TRACE(std::to_string(i) + "," + std::to_string(j));
+                const int im = i == 1 ? i : i - 1, ip = i == nx ? i : i + 1;
+                const int jm = j == 1 ? j : j - 1, jp = j == ny ? j : j + 1;
+                const float fx = (i == 1 || i == nx) ? 1.0f : 2.0f;
+                const float fy = (j == 1 || j == ny) ? 1.0f : 2.0f;
+                EXPECT_FLOAT_EQ(bx[at(i, j)], rule(a[at(ip, j)], a[at(im, j)], d[at(i, j)], fx));
+                EXPECT_FLOAT_EQ(by[at(i, j)], rule(a[at(i, jp)], a[at(i, jm)], d[at(i, j)], fy));
+            }
+        if (first_x.empty()) first_x = bx, first_y = by;
+        EXPECT_TRUE(nimbo::testing::same_bits(bx, first_x));
+        EXPECT_TRUE(nimbo::testing::same_bits(by, first_y));
+    });
     // The holes reach their neighbours only.
     EXPECT_EQ(bx[at(5, 4)], 0.0f);
     EXPECT_EQ(bx[at(7, 4)], 0.0f);
@@ -241,7 +248,8 @@ TEST_F(DerivsTest, VorticityAndDivergenceOfAnalyticWinds) {
 TEST_F(DerivsTest, VorticityFollowsItsFormulaWhateverTheMapFactors) {
     // 19 interior columns: whole lanes of eight and a remainder. Winds in
     // whole m/s; each case lays out M, MU and MV as f(grid, i, j) (grid 0 M,
-    // 1 MU, 2 MV); VORTI must equal the formula evaluated in double.
+    // 1 MU, 2 MV); VORTI must equal the formula evaluated in double, in
+    // every copy of its loops.
     const int n1 = 21, n2 = 6;
     const float dx = 20000, dy = 25000;
     const Grid u =
@@ -263,46 +271,53 @@ TEST_F(DerivsTest, VorticityFollowsItsFormulaWhateverTheMapFactors) {
          [](int g, int i, int j) { return g == 0 && i == 2 && j == 3 ? 0.8f : 1.0f; }},
     };
     for (const Case& k : cases) {
-        SCOPED_TRACE(k.label);
-        const Grid m = make(n1, n2, [&](int i, int j) { return k.factor(0, i, j); });
-        const Grid mu = make(n1 - 2, n2, [&](int i, int j) { return k.factor(1, i, j); });
-        const Grid mv = make(n1 - 1, n2, [&](int i, int j) { return k.factor(2, i, j); });
-        Grid z((n1 - 2) * (n2 - 2), kSentinel);
-        float avg = 0;
-        VORTI(u.data(), v.data(), z.data(), avg, m.data(), mu.data(), mv.data(), dx, dy, n1, n2);
-        // The factors formed once for the grid give the same field and mean
-        // (the unit ones also from their own constructor).
-        nimbo::VorticityFactors formed;
-        formed.form(m.data(), mu.data(), mv.data(), n1, n2);
-        std::vector<const nimbo::VorticityFactors*> prepared{&formed};
-        const auto unit = nimbo::VorticityFactors::unit(n1, n2);
-        if (k.label == std::string("unit")) prepared.push_back(&unit);
-        for (const auto* f : prepared) {
-            Grid zf(z.size(), kSentinel);
-            float avgf = 0;
-            VORTI(u.data(), v.data(), zf.data(), avgf, *f, dx, dy);
-            EXPECT_EQ(zf, z);
-            EXPECT_EQ(avgf, avg);
-        }
-        const auto at = [](const Grid& g, int ld, int i, int j) -> double {
-            return g[static_cast<std::size_t>((j - 1) * ld + i - 1)];
-        };
-        double sum = 0, weight = 0;
-        for (int j = 1; j <= n2 - 2; ++j)
-            for (int i = 1; i <= n1 - 2; ++i) {
-                const double mm = at(m, n1, i + 1, j + 1);
-                const double dvdx = (at(v, n1 - 1, i + 1, j) / at(mv, n1 - 1, i + 1, j) -
-                                     at(v, n1 - 1, i, j) / at(mv, n1 - 1, i, j)) /
-                                    dx;
-                const double dudy = (at(u, n1 - 2, i, j + 1) / at(mu, n1 - 2, i, j + 1) -
-                                     at(u, n1 - 2, i, j) / at(mu, n1 - 2, i, j)) /
-                                    dy;
-                const double zz = mm * mm * (dvdx - dudy);
-                EXPECT_NEAR(at(z, n1 - 2, i, j), zz, 1e-8) << i << "," << j;
-                sum += zz / (mm * mm);
-                weight += 1 / (mm * mm);
+        Grid first;
+        nimbo::testing::for_each_lane_copy([&](auto) {
+            SCOPED_TRACE(k.label);
+            const Grid m = make(n1, n2, [&](int i, int j) { return k.factor(0, i, j); });
+            const Grid mu = make(n1 - 2, n2, [&](int i, int j) { return k.factor(1, i, j); });
+            const Grid mv = make(n1 - 1, n2, [&](int i, int j) { return k.factor(2, i, j); });
+            Grid z((n1 - 2) * (n2 - 2), kSentinel);
+            float avg = 0;
+            VORTI(u.data(), v.data(), z.data(), avg, m.data(), mu.data(), mv.data(), dx, dy, n1,
+                  n2);
+            // The factors formed once for the grid give the same field and mean
+            // (the unit ones also from their own constructor).
+            nimbo::VorticityFactors formed;
+            formed.form(m.data(), mu.data(), mv.data(), n1, n2);
+            std::vector<const nimbo::VorticityFactors*> prepared{&formed};
+            const auto unit = nimbo::VorticityFactors::unit(n1, n2);
+            if (k.label == std::string("unit")) prepared.push_back(&unit);
+            for (const auto* f : prepared) {
+                Grid zf(z.size(), kSentinel);
+                float avgf = 0;
+                VORTI(u.data(), v.data(), zf.data(), avgf, *f, dx, dy);
+                EXPECT_EQ(zf, z);
+                EXPECT_EQ(avgf, avg);
             }
-        EXPECT_NEAR(avg, sum / weight, 1e-9);
+            const auto at = [](const Grid& g, int ld, int i, int j) -> double {
+                return g[static_cast<std::size_t>((j - 1) * ld + i - 1)];
+            };
+            double sum = 0, weight = 0;
+            for (int j = 1; j <= n2 - 2; ++j)
+                for (int i = 1; i <= n1 - 2; ++i) {
+                    const double mm = at(m, n1, i + 1, j + 1);
+                    const double dvdx = (at(v, n1 - 1, i + 1, j) / at(mv, n1 - 1, i + 1, j) -
+                                         at(v, n1 - 1, i, j) / at(mv, n1 - 1, i, j)) /
+                                        dx;
+                    const double dudy = (at(u, n1 - 2, i, j + 1) / at(mu, n1 - 2, i, j + 1) -
+                                         at(u, n1 - 2, i, j) / at(mu, n1 - 2, i, j)) /
+                                        dy;
+                    const double zz = mm * mm * (dvdx - dudy);
+                    EXPECT_NEAR(at(z, n1 - 2, i, j), zz, 1e-8) << i << "," << j;
+                    sum += zz / (mm * mm);
+                    weight += 1 / (mm * mm);
+                }
+            EXPECT_NEAR(avg, sum / weight, 1e-9);
+            // Every copy of the loops gives the first's bits.
+            if (first.empty()) first = z;
+            EXPECT_TRUE(nimbo::testing::same_bits(z, first));
+        });
     }
 }
 

@@ -79,7 +79,4 @@ constexpr long kFinestGaussian = 8000;
 bool gaussian_rows(codes_handle* h, const PointOrder& o, double lat1, RegularRows& r,
                    std::string* why = nullptr);
 
-// Degrees as the converter's notes write them, to three decimals.
-std::string degrees(double v);
-
 } // namespace nimbo::converters

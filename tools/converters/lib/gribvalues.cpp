@@ -30,8 +30,10 @@ constexpr double kLargestValue = 1.0e25;
 }
 
 // One run of n values that follow one another in the message.
-NIMBO_WIDE_LANES void place_run(const double* in, std::size_t n, double scale, double offset,
-                                float* out, Placed& placed) {
+NIMBO_LANES_COPIES(void, place_run,
+                   (const double* in, std::size_t n, double scale, double offset, float* out,
+                    Placed& placed),
+                   (in, n, scale, offset, out, placed)) {
     long undefined = 0;
     std::size_t beyond = 0;
     for (std::size_t i = 0; i < n; ++i)
@@ -40,7 +42,7 @@ NIMBO_WIDE_LANES void place_run(const double* in, std::size_t n, double scale, d
     placed.beyond += beyond;
 }
 
-NIMBO_WIDE_LANES std::size_t count_beyond(const double* raw, std::size_t n) {
+NIMBO_LANES_COPIES(std::size_t, count_beyond, (const double* raw, std::size_t n), (raw, n)) {
     std::size_t beyond = 0;
     for (std::size_t k = 0; k < n; ++k)
         beyond += !((raw[k] == kNoValue) | (std::fabs(raw[k]) < kLargestValue));

@@ -1,10 +1,8 @@
-// Every product is rounded before its sum (no fused multiply-add), in
-// every copy of the loops below and in a build for any processor: a fused
-// step rounds once where the reader's own arithmetic rounds twice, and the
-// digits would differ from machine to machine.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC optimize("fp-contract=off")
-#endif
+// Every product is rounded before its sum (no fused multiply-add: the
+// build compiles everything so), in every copy of the loops below and in a
+// build for any processor: a fused step rounds once where the reader's own
+// arithmetic rounds twice, and the digits would differ from machine to
+// machine.
 #include "pgdwriter/pak181.h"
 
 #include <algorithm>
@@ -83,8 +81,9 @@ template <class V> [[gnu::always_inline]] inline void fold(const V& diff, V& lo,
 // and between row starts (lo > hi when there is none). Four pairs of lanes
 // side by side, so that no step waits on the one before, and brought
 // together once at the end.
-NIMBO_WIDE_LANES void fold_differences(const float* values, std::size_t nx, std::size_t ny,
-                                       float& lo, float& hi) {
+NIMBO_LANES_COPIES(void, fold_differences,
+                   (const float* values, std::size_t nx, std::size_t ny, float& lo, float& hi),
+                   (values, nx, ny, lo, hi)) {
     constexpr int kPairs = 4;
     Lanes l[kPairs], h[kPairs];
     for (int p = 0; p < kPairs; ++p) {
@@ -263,8 +262,7 @@ void quantise_rows_base(const Quantiser& q, const float* values, std::size_t nx,
                         float& max_error) {
     quantise_blocks<kVectors>(q, values, nx, ny, row_start, digits, columns, max_error);
 }
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
-#define PAK181_X86 1
+#ifdef NIMBO_LANES_X86
 constexpr int kWideVectors = 8;
 [[gnu::target("avx2")]] void quantise_rows_avx2(const Quantiser& q, const float* values,
                                                 std::size_t nx, std::size_t ny,
@@ -278,37 +276,17 @@ quantise_rows_avx512(const Quantiser& q, const float* values, std::size_t nx, st
                      float& max_error) {
     quantise_blocks<kWideVectors>(q, values, nx, ny, row_start, digits, columns, max_error);
 }
-// What the processor has, asked once; the detection is made here in case
-// a packing runs before the program's constructors have made it.
-struct Instructions {
-    bool avx2, avx512;
-};
-const Instructions& instructions() {
-    static const Instructions has = [] {
-        __builtin_cpu_init();
-        return Instructions{__builtin_cpu_supports("avx2") != 0,
-                            __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
-                                __builtin_cpu_supports("avx512bw") &&
-                                __builtin_cpu_supports("avx512dq")};
-    }();
-    return has;
-}
 #else
 constexpr int kWideVectors = kVectors;
 #endif
 
-// The loop of `copy`; the best the processor runs for `best` and for a
-// copy whose instructions it lacks.
-RowsLoop rows_loop(Pak181Copy copy) {
-    if (copy == Pak181Copy::best || !pak181_copy_runs(copy))
-        copy = pak181_copy_runs(Pak181Copy::avx512) ? Pak181Copy::avx512
-               : pak181_copy_runs(Pak181Copy::avx2) ? Pak181Copy::avx2
-                                                    : Pak181Copy::base;
-    switch (copy) {
-#ifdef PAK181_X86
-    case Pak181Copy::avx2:
+// The loop of the copy chosen (core/grid/wide_lanes.h).
+RowsLoop rows_loop() {
+    switch (nimbo::lanes::chosen()) {
+#ifdef NIMBO_LANES_X86
+    case nimbo::lanes::Copy::avx2:
         return quantise_rows_avx2;
-    case Pak181Copy::avx512:
+    case nimbo::lanes::Copy::avx512:
         return quantise_rows_avx512;
 #endif
     default:
@@ -316,18 +294,18 @@ RowsLoop rows_loop(Pak181Copy copy) {
     }
 }
 
-// Every row's digits from column 1 on, with the loop of `copy`.
+// Every row's digits from column 1 on.
 void quantise_all_rows(const Quantiser& q, const float* values, std::size_t nx, std::size_t ny,
-                       const float* row_start, unsigned char* digits, float& max_error,
-                       Pak181Copy copy) {
+                       const float* row_start, unsigned char* digits, float& max_error) {
     const auto columns = std::make_unique_for_overwrite<float[]>(2 * nx * kWideVectors * kLanes);
-    rows_loop(copy)(q, values, nx, ny, row_start, digits, columns.get(), max_error);
+    rows_loop()(q, values, nx, ny, row_start, digits, columns.get(), max_error);
 }
 
 // Two digits to a word, the first the word's quotient by the base (an odd
 // last digit with none after it).
-NIMBO_WIDE_LANES void pair_digits(const unsigned char* digits, std::size_t n, int32_t base,
-                                  int16_t* words) {
+NIMBO_LANES_COPIES(void, pair_digits,
+                   (const unsigned char* digits, std::size_t n, int32_t base, int16_t* words),
+                   (digits, n, base, words)) {
     const std::size_t pairs = n / 2;
     for (std::size_t w = 0; w < pairs; ++w)
         words[w] = static_cast<int16_t>(digits[2 * w] * base + digits[2 * w + 1]);
@@ -336,25 +314,9 @@ NIMBO_WIDE_LANES void pair_digits(const unsigned char* digits, std::size_t n, in
 
 } // namespace
 
-bool pak181_copy_runs(Pak181Copy copy) {
-    switch (copy) {
-    case Pak181Copy::best:
-    case Pak181Copy::base:
-        return true;
-#ifdef PAK181_X86
-    case Pak181Copy::avx2:
-        return instructions().avx2;
-    case Pak181Copy::avx512:
-        return instructions().avx512;
-#endif
-    default:
-        return false;
-    }
-}
-
 namespace {
 
-NIMBO_WIDE_LANES std::size_t count_missing(const float* v, std::size_t n) {
+NIMBO_LANES_COPIES(std::size_t, count_missing, (const float* v, std::size_t n), (v, n)) {
     std::size_t missing = 0;
     for (std::size_t k = 0; k < n; ++k)
         missing += is_missing(v[k]);
@@ -427,7 +389,7 @@ Pak181Grid pak181_encode(std::span<const float> values, int32_t nx, int32_t ny, 
 
 Pak181Grid pak181_encode_into(std::span<const float> values, int32_t nx, int32_t ny,
                               std::span<int16_t> words, float precision,
-                              const Pak181Differences* differences, Pak181Copy copy) {
+                              const Pak181Differences* differences) {
     Pak181Grid g;
     const std::size_t n = static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny);
     if (nx < 1 || ny < 1 || words.size() < (n + 1) / 2) return g;
@@ -484,8 +446,7 @@ Pak181Grid pak181_encode_into(std::span<const float> values, int32_t nx, int32_t
             row_start[static_cast<std::size_t>(j)] = start;
         }
         quantise_all_rows(q, values.data(), static_cast<std::size_t>(nx),
-                          static_cast<std::size_t>(ny), row_start.data(), digits.get(), max_error,
-                          copy);
+                          static_cast<std::size_t>(ny), row_start.data(), digits.get(), max_error);
     } else {
         // Base 100 of step 0: every digit 0, every point comes back as V0.
         std::fill_n(digits.get(), n, 0);

@@ -56,26 +56,19 @@ Pak181Differences pak181_differences(std::span<const float> values, int32_t nx, 
 // which stands for none stated).
 bool pak181_keeps(const Pak181Differences& d, float precision);
 
-// The copies of the encoder's inner loop, each in the instructions it
-// names (the base copy in those the build is for): their words are the
-// same on every machine. `best` is the fastest the processor has.
-enum class Pak181Copy { best, base, avx2, avx512 };
-// True when the build has the copy and the processor its instructions.
-bool pak181_copy_runs(Pak181Copy copy);
-
 // Packs nx x ny values (i fastest); with the precision of their source
 // where the packing keeps it (see pak181_keeps). `differences`: the
 // values' pak181_differences when the caller has them already.
-Pak181Grid pak181_encode(std::span<const float> values, int32_t nx, int32_t ny,
-                         float precision = 0, const Pak181Differences* differences = nullptr);
+Pak181Grid pak181_encode(std::span<const float> values, int32_t nx, int32_t ny, float precision = 0,
+                         const Pak181Differences* differences = nullptr);
 // The same with the words put into `words` (room for (nx ny + 1) / 2 of
 // them, in the machine's order), a buffer of the caller's: the grid given
-// back has none of its own. `copy`: the inner loop to run (the best the
-// processor has where it lacks that copy's instructions).
+// back has none of its own. The copies of the encoder's loops, one for
+// each instruction set (core/grid/wide_lanes.h), give the same words on
+// every machine.
 Pak181Grid pak181_encode_into(std::span<const float> values, int32_t nx, int32_t ny,
                               std::span<int16_t> words, float precision = 0,
-                              const Pak181Differences* differences = nullptr,
-                              Pak181Copy copy = Pak181Copy::best);
+                              const Pak181Differences* differences = nullptr);
 
 // Writes the packed grid into `records` (records of `reclen` bytes one
 // after another): V0, A, B in the first 12 bytes, then the words.

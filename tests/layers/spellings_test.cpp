@@ -1,0 +1,212 @@
+// One spelling for each thing a newcomer would otherwise need a key for:
+// the missing-value markers are written as numbers only where they are
+// named (core/format/markers.h, or a named constant), the menu and toolbar
+// identifiers only in their table (kit/menu_ids.h), the program maps
+// memory only in its memory module (kit/allocator.cpp), the loops copied
+// for wider vector lanes are chosen in one place (core/grid/wide_lanes.h)
+// and the build, not a file, keeps products and sums apart; and every
+// folder of the tools says what it holds.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "layers/source_tree.h"
+
+namespace fs = std::filesystem;
+using namespace nimbo::testing::tree;
+
+namespace {
+
+// The lines (from 1) of `lines` (code as code_of leaves it) that hold
+// `needle` and match `form`, but for those that `allowed` matches (the
+// needle spares the regular expressions most lines).
+std::vector<int> lines_with(const std::vector<std::string>& lines, std::string_view needle,
+                            const std::regex& form, const std::regex* allowed = nullptr) {
+    std::vector<int> found;
+    for (std::size_t k = 0; k < lines.size(); ++k)
+        if (lines[k].find(needle) != std::string::npos && std::regex_search(lines[k], form) &&
+            !(allowed && std::regex_search(lines[k], *allowed)))
+            found.push_back(static_cast<int>(k) + 1);
+    return found;
+}
+
+std::vector<std::string> code_of_text(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(code_of(line));
+    return lines;
+}
+
+// Every place of the sources in `roots` (src, tools, bench) where `scan`
+// finds a line, as "file:line", `skip` left out.
+template <class Scan>
+std::vector<std::string> found_in(const std::vector<std::string>& roots, Scan scan,
+                                  const std::set<std::string>& skip = {}) {
+    std::vector<std::string> found;
+    for (const fs::path& file : source_files()) {
+        const std::string at = place_of(file);
+        bool in_root = false;
+        for (const std::string& r : roots)
+            in_root |= at.starts_with(r + "/");
+        if (!in_root || skip.contains(at)) continue;
+        for (const int n : scan(code_lines(file)))
+            found.push_back(at + ":" + std::to_string(n));
+    }
+    return found;
+}
+
+// The grids' missing value written as its number (9.9E31 in any spelling,
+// either sign).
+std::vector<int> grid_markers(const std::vector<std::string>& lines) {
+    static const std::regex marker(R"((^|[^\w.])9\.9[eE]\+?31[fF]?($|[^\w.]))");
+    return lines_with(lines, "31", marker);
+}
+
+// A -9999 marker written as its number anywhere but in the definition of a
+// named constant.
+std::vector<int> bare_minus_9999(const std::vector<std::string>& lines) {
+    static const std::regex marker(R"((^|[^\w.])-\s*9999(\.0*)?[fF]?($|[^\w.]))");
+    static const std::regex named(R"(\bconstexpr\b)");
+    return lines_with(lines, "9999", marker, &named);
+}
+
+// A menu or toolbar identifier written as its number: 40001 to 40049 (the
+// menus and their entries), 40101 to 40149 (the buttons), the menu bar
+// 30001 and the two toolbars 30101 and 30102.
+std::vector<int> menu_numbers(const std::vector<std::string>& lines) {
+    static const std::regex id(
+        R"((^|[^\w.])(40(0(0[1-9]|[1-4]\d)|1(0[1-9]|[1-4]\d))|30001|3010[12])($|[^\w.]))");
+    std::vector<int> found;
+    for (const std::string_view prefix : {"40", "30"})
+        for (const int n : lines_with(lines, prefix, id))
+            if (std::find(found.begin(), found.end(), n) == found.end()) found.push_back(n);
+    return found;
+}
+
+// A call that maps, unmaps or advises memory of the system.
+std::vector<int> memory_calls(const std::vector<std::string>& lines) {
+    static const std::regex call(R"(\b(mmap|munmap|madvise|mremap)\s*\()");
+    std::vector<int> found = lines_with(lines, "map", call);
+    for (const int n : lines_with(lines, "madvise", call))
+        found.push_back(n);
+    return found;
+}
+
+// A loop copied for other instructions that no test can choose: a copy
+// the loader picks (target_clones), or copies of a file that does not take
+// the copy core/grid/wide_lanes.h chooses (lanes::chosen()).
+std::vector<int> unchosen_copies(const std::vector<std::string>& lines) {
+    static const std::regex clones(R"(\btarget_clones\b)");
+    static const std::regex target(R"(\btarget\s*\()");
+    static const std::regex chosen(R"(\blanes::chosen\s*\(\))");
+    std::vector<int> found = lines_with(lines, "target_clones", clones);
+    const std::vector<int> targets = lines_with(lines, "target", target);
+    if (targets.empty() || !lines_with(lines, "chosen", chosen).empty()) return found;
+    found.insert(found.end(), targets.begin(), targets.end());
+    return found;
+}
+
+TEST(Spellings, TheScansFindWhatTheyLookFor) {
+    const struct {
+        std::vector<int> (*scan)(const std::vector<std::string>&);
+        const char* line;
+        bool found;
+    } cases[] = {
+        {grid_markers, "    x = 9.9e31f;", true},
+        {grid_markers, "if (v > 9.9E+31) return;", true},
+        {grid_markers, "PCCL = -9.9E31f;", true},
+        {grid_markers, "x = GMISS; // 9.9E31 where missing", false},
+        {grid_markers, "log(\"9.9E31\");", false},
+        {grid_markers, "x = 19.9e31f;", false},
+        {bare_minus_9999, "if (v == -9999.0f) return;", true},
+        {bare_minus_9999, "float top = -9999, bottom = 9999;", true},
+        {bare_minus_9999, "inline constexpr float kReportMissing = -9999.0f;", false},
+        {bare_minus_9999, "x = -9999.9f; // the profile's own", false},
+        {bare_minus_9999, "line(\" - -9999 USED\");", false},
+        {menu_numbers, "WMenuSetState(40011, kItemChecked, 1);", true},
+        {menu_numbers, "constexpr int32_t kHourUp = 40121;", true},
+        {menu_numbers, "{30101, {button_id::kOpenFile}},", true},
+        {menu_numbers, "WMenuSetState(button_id::kZoomOut + k, 1, 1);", false},
+        {menu_numbers, "while (label > 40000)", false},
+        {menu_numbers, "x = 40011.5f;", false},
+        {memory_calls, "void* p = mmap(nullptr, n, PROT_READ, MAP_PRIVATE, -1, 0);", true},
+        {memory_calls, "    munmap (p, n);", true},
+        {memory_calls, "bool unmap_huge_block(void* data, std::size_t size);", false},
+        {unchosen_copies, "__attribute__((target_clones(\"avx2\", \"default\"))) void f();", true},
+        {unchosen_copies, "[[gnu::target(\"avx2\")]] void f_avx2();", true},
+        {unchosen_copies, "[[gnu::target(\"avx2\")]] void f_avx2(); bool b = lanes::chosen();",
+         false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.scan(code_of_text(c.line)).empty(), !c.found) << c.line;
+}
+
+TEST(Spellings, TheMissingMarkersAreNamed) {
+    EXPECT_EQ(::testing::PrintToString(
+                  found_in({"src", "tools", "bench"}, grid_markers, {"src/core/format/markers.h"})),
+              "{}")
+        << "the grids' missing value written as a number, not GMISS (core/format/markers.h)";
+    EXPECT_EQ(::testing::PrintToString(found_in({"src"}, bare_minus_9999)), "{}")
+        << "a -9999 marker written as a number, not by its name";
+}
+
+TEST(Spellings, TheMenuIdsAreInTheirTable) {
+    // The GRIB2 product templates 4.0 and 4.10 are numbered 40000 and 40010
+    // by the GEMPAK reader, which knows no window.
+    EXPECT_EQ(
+        ::testing::PrintToString(found_in({"src"}, menu_numbers,
+                                          {"src/kit/menu_ids.h", "src/gempak/grib2/templates.cpp",
+                                           "src/gempak/grib2/unpack7.cpp"})),
+        "{}")
+        << "menu and toolbar identifiers written as numbers, not by their names in "
+           "kit/menu_ids.h";
+}
+
+TEST(Spellings, MemoryIsMappedOnlyByTheMemoryModule) {
+    EXPECT_EQ(::testing::PrintToString(found_in({"src"}, memory_calls, {"src/kit/allocator.cpp"})),
+              "{}")
+        << "memory of the system mapped outside kit/allocator.h";
+}
+
+TEST(Spellings, EveryCopyOfALoopIsChosenInOnePlace) {
+    EXPECT_EQ(::testing::PrintToString(found_in({"src", "tools", "bench"}, unchosen_copies,
+                                                {"src/core/grid/wide_lanes.h"})),
+              "{}")
+        << "copies of a loop that core/grid/wide_lanes.h does not choose";
+    // No file sets its own rule for fused multiply-adds: the build sets
+    // -ffp-contract=off for every one.
+    static const std::regex contract(R"(^\s*#\s*pragma\b.*\bfp[-_]contract)");
+    std::vector<std::string> own_rule;
+    for (const fs::path& file : source_files()) {
+        std::ifstream in(file);
+        int n = 0;
+        for (std::string line; std::getline(in, line);)
+            if (++n, std::regex_search(line, contract))
+                own_rule.push_back(place_of(file) + ":" + std::to_string(n));
+    }
+    EXPECT_EQ(::testing::PrintToString(own_rule), "{}");
+}
+
+// Every folder of the tools has its README.md; the pieces of the two
+// libraries (tools/lib/pgdwriter ...) are told of in their library's.
+TEST(Spellings, EveryToolsFolderHasAReadme) {
+    std::vector<std::string> without;
+    for (const auto& e : fs::recursive_directory_iterator(kRoot / "tools")) {
+        const std::string at = place_of(e.path());
+        if (e.is_directory() && !at.starts_with("tools/lib/") &&
+            !at.starts_with("tools/converters/lib/") && !fs::exists(e.path() / "README.md"))
+            without.push_back(at);
+    }
+    if (!fs::exists(kRoot / "tools/README.md")) without.push_back("tools");
+    EXPECT_EQ(::testing::PrintToString(without), "{}");
+}
+
+} // namespace
