@@ -17,7 +17,6 @@
 #include "core/console/run_outcome.h"
 #include "core/console/statuses.h"
 #include "core/console/textrows.h"
-#include "core/grid/gridops.h"
 #include "core/grid/missing.h"
 #include "core/nav/records.h"
 #include "core/state/panels.h"
