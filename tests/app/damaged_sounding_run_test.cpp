@@ -54,7 +54,8 @@ TEST_F(DamagedSoundingRunTest, SoundingReportLeavesOutOrRefusesWhatIsNoSounding)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        std::ofstream(folder_.path() / "SOUNDING.TXT", std::ios::binary | std::ios::trunc) << c.text;
+        std::ofstream(folder_.path() / "SOUNDING.TXT", std::ios::binary | std::ios::trunc)
+            << c.text;
         const auto r = nimbo::testing::run_program(tool, folder_.path(),
                                                    {(folder_.path() / "SOUNDING.TXT").string()});
         EXPECT_EQ(r.exit_status, c.exit_status) << r.err;

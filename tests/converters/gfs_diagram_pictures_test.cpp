@@ -15,11 +15,11 @@
 #include "kit/presentation.h"
 #include "kit/recorder.h"
 #include "kit/surface.h"
+#include "sounding/records.h"
 #include "soundingviews/diagram_pen.h"
 #include "soundingviews/hodograph.h"
 #include "soundingviews/records.h"
 #include "soundingviews/sounding_colours.h"
-#include "sounding/records.h"
 #include "support/program_run.h"
 
 using namespace nimbo;
@@ -76,7 +76,8 @@ TEST_F(GfsDiagramPictures, HodographLabelsClearOfTraceAndMarks) {
             ++marks;
             for (std::size_t c = a + 1; c < boxes.size(); ++c)
                 if (boxes[c].line == kMarkBox) {
-                    EXPECT_FALSE(boxes[a].box.intersects(boxes[c].box)) << "marks " << a << ", " << c;
+                    EXPECT_FALSE(boxes[a].box.intersects(boxes[c].box))
+                        << "marks " << a << ", " << c;
                 }
         }
         EXPECT_GE(marks, 5u);
@@ -196,8 +197,7 @@ TEST_F(GfsDiagramPictures, FourDiagramsShowEveryPanelLine) {
             const bool beside = k == 1 ? px > HODBLK.X1 : px > SKWBLK.right;
             if (!beside) {
                 const SkwBlk& d = SKWBLK;
-                const bool in_box =
-                    px >= d.left && px <= d.right && py >= d.bottom && py <= d.top;
+                const bool in_box = px >= d.left && px <= d.right && py >= d.bottom && py <= d.top;
                 if (k != 1 && in_box && c.text.rfind("--", 0) != 0)
                     axis.push_back(
                         diagram_ink_box(static_cast<float>(px), static_cast<float>(py), c.text));
