@@ -10,6 +10,7 @@
 #include "core/nav/description_check.h"
 #include "core/nav/earth.h"
 #include "core/nav/gdswiz.h"
+#include "core/nav/kgds_words.h"
 #include "core/nav/map_fields.h"
 #include "core/nav/records.h"
 #include "gridfile/pgdfile.h"
@@ -144,7 +145,8 @@ std::string position_fault(std::span<const float> alat, std::span<const float> a
                    number(field == "ALAT" ? alat[k] : alon[k]) + "), " + t +
                    " GRID LENGTHS FROM WHERE THE NAVIGATION OF ITS DESCRIPTION (PROJECTION, "
                    "WORD 1, " +
-                   std::to_string(KGDBLK.saved_KGDS[0]) + ") PLACES IT: " + place(lat, west);
+                   std::to_string(KGDBLK.saved_KGDS[kgds::kProjection]) +
+                   ") PLACES IT: " + place(lat, west);
         }
     }
     char t[80];
@@ -209,8 +211,8 @@ std::string reconversion_notice(const std::string& name) {
     const Kgds& k = KGDBLK.saved_KGDS;
     for (const FineGrid& g : kFineGrids) {
         const int64_t metres = (g.mm + 500) / 1000;
-        if (k[0] != g.projection || k[1] != g.nx || k[2] != g.ny || k[7] != metres ||
-            k[kFineLengthWord] != 0)
+        if (k[kgds::kProjection] != g.projection || k[kgds::kNx] != g.nx || k[kgds::kNy] != g.ny ||
+            k[kgds::conformal::kDx] != metres || k[kgds::kFineLength] != 0)
             continue;
         const double off = (std::max(g.nx, g.ny) - 1) *
                            std::fabs(static_cast<double>(metres * 1000 - g.mm)) /

@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "core/nav/kgds_words.h"
 #include "core/nav/map_fields.h"
 
 namespace nimbo {
@@ -174,20 +175,23 @@ std::string corners_fault(const Kgds& k) {
         if (turn > 0) d = ((d % turn) + turn + turn / 2) % turn - turn / 2;
         return std::llabs(d) > (n - 1) + (n - 1) / 10 + 1;
     };
-    const int64_t nx = k[1], ny = k[2];
+    const int64_t nx = k[kgds::kNx], ny = k[kgds::kNy];
     char text[160];
-    if (off(std::llabs(int64_t{k[3]} - k[6]), ny, k[8], 0)) {
+    if (off(std::llabs(int64_t{k[kgds::kLat1]} - k[kgds::latlon::kLat2]), ny,
+            k[kgds::latlon::kDlat], 0)) {
         std::snprintf(text, sizeof text,
                       "ITS LATITUDES (WORDS 7 AND 4) %.3f AND %.3f ARE NOT %lld STEPS OF %.3f "
                       "DEGREES (WORD 9) APART",
-                      k[6] * 0.001, k[3] * 0.001, static_cast<long long>(ny - 1), k[8] * 0.001);
+                      k[kgds::latlon::kLat2] * 0.001, k[kgds::kLat1] * 0.001,
+                      static_cast<long long>(ny - 1), k[kgds::latlon::kDlat] * 0.001);
         return text;
     }
-    if (off(int64_t{k[7]} - k[4], nx, k[9], 360000)) {
+    if (off(int64_t{k[kgds::latlon::kLon2]} - k[kgds::kLon1], nx, k[kgds::latlon::kDlon], 360000)) {
         std::snprintf(text, sizeof text,
                       "ITS LONGITUDES (WORDS 5 AND 8) %.3f AND %.3f ARE NOT %lld STEPS OF %.3f "
                       "DEGREES (WORD 10) APART",
-                      k[4] * 0.001, k[7] * 0.001, static_cast<long long>(nx - 1), k[9] * 0.001);
+                      k[kgds::kLon1] * 0.001, k[kgds::latlon::kLon2] * 0.001,
+                      static_cast<long long>(nx - 1), k[kgds::latlon::kDlon] * 0.001);
         return text;
     }
     return {};
@@ -201,7 +205,7 @@ std::string unplaced(int32_t i, int32_t j) {
 } // namespace
 
 std::string description_fault(const Kgds& k) {
-    const int32_t kind = k[0];
+    const int32_t kind = k[kgds::kProjection];
     const std::vector<WordRule> rules = rules_of(kind);
     if (rules.empty()) return {};
     for (const WordRule& r : rules)
@@ -217,11 +221,11 @@ std::string description_fault(const Kgds& k) {
     }
     // The readers of the WAFS kinds (word 100 = 1 or 2) count longitudes
     // their own way round: their corners are left to them.
-    if (kind == 0 && k[99] != 1 && k[99] != 2) {
+    if (kind == 0 && k[kgds::kSubKind] != 1 && k[kgds::kSubKind] != 2) {
         if (std::string fault = corners_fault(k); !fault.empty()) return fault;
     }
     if (kind == 3) {
-        const double a = k[11] * 0.001, b = k[12] * 0.001;
+        const double a = k[kgds::lambert::kLatin1] * 0.001, b = k[kgds::lambert::kLatin2] * 0.001;
         const double n = cone_constant(a, b);
         if (!std::isfinite(n) || std::fabs(n) < 1e-6 || std::fabs(n) > 1.0 + 1e-6) {
             char text[140];
@@ -232,7 +236,7 @@ std::string description_fault(const Kgds& k) {
         }
     }
     // Each corner lies somewhere on the Earth.
-    const int32_t col = k[1], row = k[2];
+    const int32_t col = k[kgds::kNx], row = k[kgds::kNy];
     std::vector<float> lat, lon;
     for (const auto& [i, j] :
          std::initializer_list<std::array<int32_t, 2>>{{1, 1}, {col, 1}, {1, row}, {col, row}})

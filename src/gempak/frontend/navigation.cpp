@@ -7,9 +7,12 @@
 #include <utility>
 
 #include "core/nav/earth.h"
+#include "core/nav/kgds_words.h"
 #include "core/nav/records.h"
 #include "gempak/dm/tables.h"
 #include "gridfile/gridnav.h"
+
+namespace kgds = nimbo::kgds;
 
 namespace {
 
@@ -104,8 +107,8 @@ void GDS_LTLN(std::span<const float> b, nimbo::Kgds& kgds, nimbo::Status& iret) 
     Description d(kgds);
     d.size(2, word(b, 5));
     d.size(3, word(b, 6));
-    int32_t& nx = kgds[1];
-    int32_t& ny = kgds[2];
+    int32_t& nx = kgds[kgds::kNx];
+    int32_t& ny = kgds[kgds::kNy];
     if (nx == 0) nx = ny;
     if (ny == 0) ny = nx;
     const double lat1 = std::max(word(b, 7), word(b, 9));
