@@ -8,7 +8,7 @@ file needs it and formats the lines it changed with clang-format.
 
     tools/kgds-words.py [--dry-run] [PATH...]
 
-PATH (files or folders, by default src and tools) is read from the checkout
+PATH (files or folders, by default src, tools and tests) is read from the checkout
 root. The run is deterministic and idempotent: a second run changes
 nothing, so after a merge conflict in a swept file take the other side and
 run it again. Words 7 to 14 mean what the projection makes them: FILES
@@ -64,7 +64,7 @@ def projection_set(var, code):
     return rf"\b{var}\[(?:0|(?:nimbo::)?kgds::kProjection)\] = {code};"
 
 
-# Per file: "projection" for the whole file; "vars" a projection by
+# Per file ("skip": left as it is): "projection" for the whole file; "vars" a projection by
 # variable; "rules" (regex, projection, scope): scope "line" names that line
 # only (a projection list names its indices in order), "on" names from the
 # matching line to the next "on" rule or the end of the function.
@@ -133,6 +133,72 @@ FILES = {
     },
 }
 
+# The tests: their descriptions are made word by word, mostly on one
+# projection. gridnums_test checks the grid-number table's rows word by word
+# as the table lays them out (Mercator and Gaussian rows in their own order),
+# so it keeps the numbers.
+LATLON = {"projection": "latlon"}
+FILES.update({
+    "tests/core/nav/gridnums_test.cpp": {"skip": True},
+    "tests/app/custom_grid_start_test.cpp": LATLON,
+    "tests/command/draw_stage_test.cpp": LATLON,
+    "tests/command/kinematics_latlon_test.cpp": LATLON,
+    "tests/command/kinematics_seam_test.cpp": LATLON,
+    "tests/converters/grid_headers_test.cpp": LATLON,
+    "tests/converters/grid_placement_test.cpp": {"projection": "lambert"},
+    "tests/core/grid/smoothing_test.cpp": LATLON,
+    "tests/core/nav/description_check_test.cpp": {"projection": "lambert"},
+    "tests/core/nav/earth_test.cpp": {"projection": "polar"},
+    "tests/core/nav/earth_wind_test.cpp": {"projection": "conformal",
+                                           "vars": {"secant": "lambert"}},
+    "tests/core/nav/gaussian_test.cpp": {"projection": "gaussian"},
+    "tests/core/nav/gdswiz_test.cpp": LATLON,
+    "tests/core/nav/intgrib_test.cpp": {
+        "rules": [(projection_set("k", 0), "latlon", "on"),
+                  (projection_set("k", 3), "lambert", "on")],
+    },
+    "tests/diagnostics/convective/column_bands_test.cpp": LATLON,
+    "tests/diagnostics/convective/converted_columns_test.cpp": LATLON,
+    "tests/fields/getit_test.cpp": {
+        "vars": {"polar": "polar"},
+        "rules": [(projection_set("k", 0), "latlon", "on"),
+                  (projection_set("k", 3), "lambert", "on")],
+    },
+    "tests/gempak/frontend/navigation_test.cpp": LATLON,
+    "tests/gempak/frontend/shared_navigation_test.cpp": LATLON,
+    "tests/gridfile/builder_v1_test.cpp": LATLON,
+    "tests/gridfile/builder_v2_test.cpp": {"vars": {"polar": "polar", "gauss": "gaussian"}},
+    "tests/gridfile/deletion_test.cpp": LATLON,
+    "tests/gridfile/gridmatch_test.cpp": {
+        "projection": "lambert",
+        "rules": [(r"not a 2\.5-degree grid", "latlon", "line"),
+                  (r"^        if \(kind == 0\) \{", "latlon", "on"),
+                  (r"^        \} else \{", "lambert", "on")],
+    },
+    "tests/gridfile/listing_test.cpp": LATLON,
+    "tests/gridfile/opener_test.cpp": LATLON,
+    "tests/maps/custom_grid_test.cpp": {"projection": "lambert"},
+    "tests/maps/mapfactors_test.cpp": LATLON,
+    "tests/maps/mapwindow_test.cpp": LATLON,
+    "tests/maps/navaids_test.cpp": {"projection": "polar"},
+    "tests/shell/custom_map_designer_test.cpp": LATLON,
+    "tests/shell/draw_run_test.cpp": LATLON,
+    "tests/soundingviews/bufkit_fixture.h": LATLON,
+    "tests/soundingviews/bufkit_test.cpp": LATLON,
+    "tests/soundingviews/point_profile_test.cpp": {"projection": "polar"},
+    "tests/soundingviews/trajectory_view_test.cpp": {
+        "projection": "latlon",
+        "rules": [(projection_set(r"s\.kgds", 5), "polar", "on")],
+    },
+    "tests/support/analytic_sounding.h": LATLON,
+    "tests/support/atmosphere.h": LATLON,
+    "tests/support/grids.h": {"rules": [(r"^inline Kgds lambert", "lambert", "on"),
+                                        (r"^inline Kgds latlon", "latlon", "on")]},
+    "tests/support/nam_columns.h": LATLON,
+    "tests/support/paired_grids.h": LATLON,
+    "tests/tools/window_points_test.cpp": {"projection": "polar"},
+})
+
 DECLARED = re.compile(r"\b(?:nimbo::)?Kgds\b\s*(?:const\s*)?&?\s*([A-Za-z_]\w*)([^;(){]*)")
 MORE_DECLARED = re.compile(r",\s*([A-Za-z_]\w*)\s*(?:\{\}|=)")
 GRID_LENGTH = re.compile(r"\b(grid_length_metres\(\s*\w+\s*,\s*)(\d+)(\s*\))")
@@ -144,6 +210,30 @@ NIMBO_DEFINITION = re.compile(r"^[^\s/#].*\bnimbo::\w+\(")
 
 class Unnamed(Exception):
     pass
+
+
+def segments(line):
+    """The line cut into (is code, text): quoted texts and the comment are
+    not code."""
+    out, code, k = [], "", 0
+    while k < len(line):
+        c = line[k]
+        if line.startswith("//", k):
+            break
+        quote = c in "\"'" and not (c == "'" and k > 0 and line[k - 1].isalnum())
+        if not quote:
+            code += c
+            k += 1
+            continue
+        end = k + 1
+        while end < len(line) and line[end] != c:
+            end += 2 if line[end] == "\\" else 1
+        out += [(True, code), (False, line[k:end + 1])]
+        code, k = "", end + 1
+    out.append((True, code))
+    if k < len(line):
+        out.append((False, line[k:]))
+    return out
 
 
 def description_names(text):
@@ -217,10 +307,13 @@ def sweep(path, text):
             word = word_name(int(m.group(2)), line_rule or default, place)
             return f"{m.group(1)}{prefix}{word}{m.group(3)}"
 
-        new = raw.sub(name_index, line)
-        new = GRID_LENGTH.sub(name_length, new)
-        if "constexpr" not in line:
-            new = FINE_WORD.sub(prefix + "kFineLength", new)
+        new = ""
+        for code, part in segments(line):
+            if code:
+                part = GRID_LENGTH.sub(name_length, raw.sub(name_index, part))
+                if "constexpr" not in line:
+                    part = FINE_WORD.sub(prefix + "kFineLength", part)
+            new += part
         if new != line:
             lines[n] = new
             changed.append(n + 1)
@@ -276,7 +369,7 @@ def files_under(paths):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--dry-run", action="store_true", help="list the changes, write nothing")
-    parser.add_argument("paths", nargs="*", default=["src", "tools"])
+    parser.add_argument("paths", nargs="*", default=["src", "tools", "tests"])
     args = parser.parse_args()
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     os.chdir(root)
@@ -284,7 +377,7 @@ def main():
     try:
         for path in files_under(args.paths):
             path = os.path.normpath(path)
-            if path == "src/" + HEADER:
+            if path == "src/" + HEADER or FILES.get(path, {}).get("skip"):
                 continue
             with open(path) as f:
                 text = f.read()

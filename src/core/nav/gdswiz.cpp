@@ -24,8 +24,8 @@ void gdswiz_fill_unhandled(int32_t iopt, int32_t npts, float fill, std::span<flo
     }
 }
 
-double grid_length_metres(const Kgds& kgds, int32_t word) {
-    const int64_t metres = kgds[static_cast<std::size_t>(word)];
+double grid_length_metres(const Kgds& kgds, kgds::Word word) {
+    const int64_t metres = kgds[word];
     const int64_t fine = kgds[kgds::kFineLength];
     // Whole metres rounded half away from zero, as the converters round.
     const int64_t rounded = fine >= 0 ? (fine + 500) / 1000 : -((-fine + 500) / 1000);

@@ -37,8 +37,9 @@ inline constexpr Word kRowLengths = 16; // word 17 on: rows of varying length, o
 inline constexpr Word kListPlace = 19;  // word 20: where a list follows the description, 255 none
 
 // ---- This system's own words ----------------------------------------------
-inline constexpr Word kFineLength = 96; // word 97: grid length in millimetres, where it is not
-                                        // whole metres (0: the whole metres hold)
+inline constexpr Word kFineLength = 96; // word 97: the grid length of word 8 (Lambert, polar) or
+                                        // 13 (Mercator) in millimetres, where it is not whole
+                                        // metres (0: the whole metres hold)
 inline constexpr Word kVersion = 98;    // word 99: the processed file's version (observation
                                         // files: their sub-kind)
 inline constexpr Word kSubKind = 99;    // word 100: the file's sub-kind (WAFS readers 1 and 2)
