@@ -37,6 +37,7 @@ SHARED = {
     16: "kRowLengths",
     19: "kListPlace",
     96: "kFineLength",
+    97: "kMapFields",
     98: "kVersion",
     99: "kSubKind",
 }
@@ -202,7 +203,9 @@ FILES.update({
 DECLARED = re.compile(r"\b(?:nimbo::)?Kgds\b\s*(?:const\s*)?&?\s*([A-Za-z_]\w*)([^;(){]*)")
 MORE_DECLARED = re.compile(r",\s*([A-Za-z_]\w*)\s*(?:\{\}|=)")
 GRID_LENGTH = re.compile(r"\b(grid_length_metres\(\s*\w+\s*,\s*)(\d+)(\s*\))")
-FINE_WORD = re.compile(r"\bkFineLengthWord\b")
+# Names the words had before they were gathered in the header.
+RENAMED = {"kFineLengthWord": "kFineLength", "kExactMapFieldsWord": "kMapFields"}
+OLD_NAME = re.compile(r"\b(" + "|".join(RENAMED) + r")\b")
 NAMESPACE_OPEN = re.compile(r"^namespace\s*([\w:]*)\s*\{")
 NAMESPACE_CLOSE = re.compile(r"^\}\s*//\s*namespace")
 NIMBO_DEFINITION = re.compile(r"^[^\s/#].*\bnimbo::\w+\(")
@@ -312,7 +315,7 @@ def sweep(path, text):
             if code:
                 part = GRID_LENGTH.sub(name_length, raw.sub(name_index, part))
                 if "constexpr" not in line:
-                    part = FINE_WORD.sub(prefix + "kFineLength", part)
+                    part = OLD_NAME.sub(lambda m: prefix + RENAMED[m.group(1)], part)
             new += part
         if new != line:
             lines[n] = new

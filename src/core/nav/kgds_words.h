@@ -6,7 +6,7 @@
 //
 // Words 1 to 6 and 11 mean the same for every projection; words 7 to 14
 // mean what the projection (word 1) makes them, and their names live in the
-// namespace of that projection. Words 97, 99 and 100 are this system's own.
+// namespace of that projection. Words 97 to 100 are this system's own.
 // All angles are thousandths of a degree (longitudes east), all lengths
 // metres.
 #pragma once
@@ -40,6 +40,9 @@ inline constexpr Word kListPlace = 19;  // word 20: where a list follows the des
 inline constexpr Word kFineLength = 96; // word 97: the grid length of word 8 (Lambert, polar) or
                                         // 13 (Mercator) in millimetres, where it is not whole
                                         // metres (0: the whole metres hold)
+inline constexpr Word kMapFields = 97;  // word 98: how the file's map fields place its points:
+                                        // 1 as they are, 2 navigated (no map fields), 0 older
+                                        // converters
 inline constexpr Word kVersion = 98;    // word 99: the processed file's version (observation
                                         // files: their sub-kind)
 inline constexpr Word kSubKind = 99;    // word 100: the file's sub-kind (WAFS readers 1 and 2)
