@@ -272,7 +272,7 @@ std::string stored_map_fields_fault(std::span<const float> alat, int32_t nx, int
 
 std::string missing_latitudes_reason() {
     const Kgds& k = KGDBLK.saved_KGDS;
-    if (k[kExactMapFieldsWord] == kNavigatedMapFields) {
+    if (k[kgds::kMapFields] == kNavigatedMapFields) {
         std::string point = unplaced_point(k, NAVBLK.IXS, NAVBLK.IXE, NAVBLK.JYS, NAVBLK.JYE);
         if (point.empty())
             point = window_words(NAVBLK.IXS, NAVBLK.IXE, NAVBLK.JYS, NAVBLK.JYE) +
@@ -281,7 +281,7 @@ std::string missing_latitudes_reason() {
     }
     return "USER ATTEMPTED TO OPEN A FILE THAT WAS MISSING INTERNAL LAT/LON VALUES: IT HOLDS NO "
            "ALAT AT SFC, HOUR 0, AND ITS DESCRIPTION'S WORD 98 IS " +
-           std::to_string(k[kExactMapFieldsWord]) + ", NOT " + std::to_string(kNavigatedMapFields) +
+           std::to_string(k[kgds::kMapFields]) + ", NOT " + std::to_string(kNavigatedMapFields) +
            " (POSITIONS FROM ITS NAVIGATION)";
 }
 

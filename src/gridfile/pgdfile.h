@@ -16,6 +16,7 @@
 
 #include "core/format/fixed_text.h"
 #include "core/io/binio.h"
+#include "core/nav/kgds_words.h"
 #include "gridfile/records.h"
 
 namespace nimbo {
@@ -46,8 +47,7 @@ inline constexpr int32_t kNavigatedMapFields = 2;
 // A description whose map fields hold the positions as they are (stored or
 // navigated): the readers correct none of them.
 inline bool map_fields_exact(const Kgds& k) {
-    return k[kExactMapFieldsWord] == kExactMapFields ||
-           k[kExactMapFieldsWord] == kNavigatedMapFields;
+    return k[kgds::kMapFields] == kExactMapFields || k[kgds::kMapFields] == kNavigatedMapFields;
 }
 
 // The lead and description of a header record.

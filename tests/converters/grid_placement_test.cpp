@@ -141,7 +141,7 @@ TEST_F(GridPlacement, FineLambertGridIsPlacedWithinAThousandthOfAGridLength) {
     const DataFile df(r.written.at(0));
     EXPECT_EQ(df.h.kgds[kgds::lambert::kDx], 2540);
     EXPECT_EQ(df.h.kgds[kgds::kFineLength], 2539703);
-    EXPECT_EQ(df.h.kgds[kExactMapFieldsWord], kNavigatedMapFields);
+    EXPECT_EQ(df.h.kgds[kgds::kMapFields], kNavigatedMapFields);
     const std::vector<float> lat = whole(r.written[0], "ALAT", " SFC", 0);
     const std::vector<float> west = whole(r.written[0], "ALON", " SFC", 0);
     ASSERT_EQ(lat.size(), 2145u * 1377u);
@@ -228,7 +228,7 @@ TEST_F(GridPlacement, MapFieldsAreKeptWhereTheNavigationMissesByAThousandthOfAGr
         ASSERT_EQ(r.exit_code, 0) << r.reason;
         const DataFile df(r.written.at(0));
         EXPECT_EQ(df.h.kgds[kgds::kLat1], 35123 + (c.word98 == kExactMapFields ? 1 : 0));
-        EXPECT_EQ(df.h.kgds[kExactMapFieldsWord], c.word98);
+        EXPECT_EQ(df.h.kgds[kgds::kMapFields], c.word98);
         // Either way the program places every point where ecCodes does.
         const std::vector<float> lat = whole(r.written[0], "ALAT", " SFC", 0);
         const std::vector<float> west = whole(r.written[0], "ALON", " SFC", 0);

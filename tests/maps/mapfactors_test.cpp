@@ -129,7 +129,7 @@ TEST_F(StoredFields, LongitudeSignsAndGlobalShifts) {
         KGDBLK.KGDS[kgds::kNx] = c.nx;
         KGDBLK.KGDS[kgds::kNy] = c.ny;
         KGDBLK.KGDS[kgds::latlon::kDlat] = 2500;
-        KGDBLK.KGDS[kExactMapFieldsWord] = c.exact ? kExactMapFields : 0;
+        KGDBLK.KGDS[kgds::kMapFields] = c.exact ? kExactMapFields : 0;
         NAVBLK.version = c.version;
         nimbo::Status st = nimbo::Status::from_number(-1);
         const std::vector<float> lon = field("ALON", st);

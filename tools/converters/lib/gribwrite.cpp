@@ -62,7 +62,7 @@ pgdwriter::FileSpec data_file_spec(const Group& g, const std::shared_ptr<const M
     pgdwriter::FileSpec spec;
     spec.model = g.model + grid.letter;
     spec.kgds = grid.kgds;
-    spec.kgds[kExactMapFieldsWord] = maps ? kExactMapFields : kNavigatedMapFields;
+    spec.kgds[kgds::kMapFields] = maps ? kExactMapFields : kNavigatedMapFields;
     if (version == 3) spec.kgds[kgds::kSubKind] = kModelSubKind;
     spec.year = g.year;
     spec.month = g.month;
