@@ -60,6 +60,20 @@ class Description {
         }
         set(w, static_cast<int32_t>(points));
     }
+    // Words 2 and 3 from the block's KX and KY, word 4 from its first
+    // point's latitude.
+    void size_and_first_latitude(std::span<const float> b) {
+        size(kgds::kNx, word(b, 5));
+        size(kgds::kNy, word(b, 6));
+        angle(kgds::kLat1, word(b, 7));
+    }
+    // The grid lengths (m) of a conformal projection, and its centre: the
+    // north or the south pole.
+    void spacing_and_pole(double dx, double dy, bool south) {
+        length(kgds::conformal::kDx, dx);
+        length(kgds::conformal::kDy, dy);
+        set(kgds::conformal::kPole, south ? 128 : 0);
+    }
     // The words every converter sets alike, before its own: words 7 to 22
     // are 0 but the scanning mode, 64, and the list place, 255 (no list).
     void common() {
@@ -151,9 +165,7 @@ void GDS_MERC(std::span<const float> b, nimbo::Kgds& kgds, nimbo::Status& iret) 
         (std::log(std::tan(0.25 * kPi + lat2 / 2)) - std::log(std::tan(0.25 * kPi + lat1 / 2))) *
         kEarth / (ky - 1);
     d.set(kgds::kProjection, 1);
-    d.size(kgds::kNx, word(b, 5));
-    d.size(kgds::kNy, word(b, 6));
-    d.angle(kgds::kLat1, word(b, 7));
+    d.size_and_first_latitude(b);
     d.angle(kgds::kLon1, east360(lon1));
     d.set(kgds::kResolution, 128);
     d.angle(kgds::mercator::kLat2, word(b, 9));
@@ -177,15 +189,11 @@ void GDS_PSTR(std::span<const float> b, nimbo::Kgds& kgds, nimbo::Status& iret) 
     }
     const auto [dx, dy] = corner_spacing(b, t, dl, kEarth * 1.866025447845459, h);
     d.set(kgds::kProjection, 5);
-    d.size(kgds::kNx, word(b, 5));
-    d.size(kgds::kNy, word(b, 6));
-    d.angle(kgds::kLat1, word(b, 7));
+    d.size_and_first_latitude(b);
     d.angle(kgds::kLon1, east360(word(b, 8)));
     d.set(kgds::kResolution, 136);
     d.angle(kgds::polar::kOrientation, east360(lambda0));
-    d.length(kgds::polar::kDx, dx);
-    d.length(kgds::polar::kDy, dy);
-    d.set(kgds::polar::kPole, angle1 < 0 ? 128 : 0);
+    d.spacing_and_pole(dx, dy, angle1 < 0);
     iret = d.status();
 }
 
@@ -210,15 +218,11 @@ void GDS_LAMB(std::span<const float> b, nimbo::Kgds& kgds, nimbo::Status& iret) 
     const auto [dx, dy] = corner_spacing(b, big_t, theta, kEarth / n * f, h);
     const auto folded = [&](double lon) { return nimbo::wrap_longitude(d.cut(east360(lon))); };
     d.set(kgds::kProjection, 3);
-    d.size(kgds::kNx, word(b, 5));
-    d.size(kgds::kNy, word(b, 6));
-    d.angle(kgds::kLat1, word(b, 7));
+    d.size_and_first_latitude(b);
     d.set(kgds::kLon1, folded(word(b, 8)));
     d.set(kgds::kResolution, 8);
     d.set(kgds::lambert::kOrientation, folded(central));
-    d.length(kgds::lambert::kDx, dx);
-    d.length(kgds::lambert::kDy, dy);
-    d.set(kgds::lambert::kPole, h < 0 ? 0 : 128);
+    d.spacing_and_pole(dx, dy, h >= 0);
     d.angle(kgds::lambert::kLatin1, phi1);
     d.angle(kgds::lambert::kLatin2, phi2);
     d.set(kgds::lambert::kSouthPole, -90000);
