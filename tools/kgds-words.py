@@ -8,7 +8,7 @@ file needs it and formats the lines it changed with clang-format.
 
     tools/kgds-words.py [--dry-run] [PATH...]
 
-PATH (files or folders, by default src, tools and tests) is read from the checkout
+PATH (files or folders, by default src, tools, tests and bench) is read from the checkout
 root. The run is deterministic and idempotent: a second run changes
 nothing, so after a merge conflict in a swept file take the other side and
 run it again. Words 7 to 14 mean what the projection makes them: FILES
@@ -134,7 +134,7 @@ FILES = {
     },
 }
 
-# The tests: their descriptions are made word by word, mostly on one
+# The tests and benchmarks: their descriptions are made word by word, mostly on one
 # projection. gridnums_test checks the grid-number table's rows word by word
 # as the table lays them out (Mercator and Gaussian rows in their own order),
 # so it keeps the numbers.
@@ -198,6 +198,10 @@ FILES.update({
     "tests/support/nam_columns.h": LATLON,
     "tests/support/paired_grids.h": LATLON,
     "tests/tools/window_points_test.cpp": {"projection": "polar"},
+    "bench/bufkit_bench.cpp": LATLON,
+    "bench/column_file.h": LATLON,
+    "bench/maps_bench.cpp": LATLON,
+    "bench/sample_folder.h": {"projection": "lambert"},
 })
 
 DECLARED = re.compile(r"\b(?:nimbo::)?Kgds\b\s*(?:const\s*)?&?\s*([A-Za-z_]\w*)([^;(){]*)")
@@ -372,7 +376,7 @@ def files_under(paths):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--dry-run", action="store_true", help="list the changes, write nothing")
-    parser.add_argument("paths", nargs="*", default=["src", "tools", "tests"])
+    parser.add_argument("paths", nargs="*", default=["src", "tools", "tests", "bench"])
     args = parser.parse_args()
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     os.chdir(root)
