@@ -8,10 +8,10 @@ file needs it and formats the lines it changed with clang-format.
 
     tools/kgds-words.py [--dry-run] [PATH...]
 
-PATH (files or folders, by default src, tools, tests and bench) is read from the checkout
-root. The run is deterministic and idempotent: a second run changes
-nothing, so after a merge conflict in a swept file take the other side and
-run it again. Words 7 to 14 mean what the projection makes them: FILES
+PATH (files or folders, by default src, tools, tests and bench) is read
+from the checkout root. The run is deterministic and idempotent: a second
+run changes nothing, so after a merge conflict in a swept file take the
+other side and run it again. Words 7 to 14 mean what the projection makes them: FILES
 below gives each file's projection, and where a file handles several, the
 variables, functions or lines that differ. A word the table cannot name
 stops the run with its place, before any file is written.
