@@ -204,7 +204,7 @@ FILES.update({
     "bench/sample_folder.h": {"projection": "lambert"},
 })
 
-DECLARED = re.compile(r"\b(?:nimbo::)?Kgds\b\s*(?:const\s*)?&?\s*([A-Za-z_]\w*)([^;(){]*)")
+DECLARED = re.compile(r"\b(?:nimbo::)?Kgds\b\s*(?:const\s*)?&?\s*([A-Za-z_]\w*)([^;(){\n]*)")
 MORE_DECLARED = re.compile(r",\s*([A-Za-z_]\w*)\s*(?:\{\}|=)")
 GRID_LENGTH = re.compile(r"\b(grid_length_metres\(\s*\w+\s*,\s*)(\d+)(\s*\))")
 # Names the words had before they were gathered in the header.
