@@ -260,13 +260,14 @@ void GETDMAPINTGRIB(std::span<int32_t> options, const Kgds& inputGrid, int32_t N
     std::fill(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(std::min(o, out.size())),
               GMISS);
     if (!failed(status)) {
-        const int32_t proj = outputGrid[0];
+        const int32_t proj = outputGrid[kgds::kProjection];
         if (proj == 3) {
             lambert_scale(outputGrid, lat, lon, out);
         } else if (proj == 0 || proj == 1 || proj == 5) {
-            const auto n = std::min({static_cast<std::size_t>(std::max(outputGrid[1], 0)) *
-                                         static_cast<std::size_t>(std::max(outputGrid[2], 0)),
-                                     lat.size(), out.size()});
+            const auto n =
+                std::min({static_cast<std::size_t>(std::max(outputGrid[kgds::kNx], 0)) *
+                              static_cast<std::size_t>(std::max(outputGrid[kgds::kNy], 0)),
+                          lat.size(), out.size()});
             for (std::size_t k = 0; k < n; ++k)
                 out[k] = map_scale(outputGrid, lat[k]);
         } else {
