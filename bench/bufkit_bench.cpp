@@ -16,6 +16,7 @@
 #include "command/records.h"
 #include "command/words.h"
 #include "core/console/statuses.h"
+#include "core/nav/kgds_words.h"
 #include "fields/routes.h"
 #include "gridfile/levellists.h"
 #include "gridfile/opener.h"
@@ -24,6 +25,8 @@
 #include "sample_folder.h"
 #include "shell/records.h"
 #include "soundingviews/point_views.h"
+
+namespace kgds = nimbo::kgds;
 
 namespace {
 
@@ -36,15 +39,15 @@ pw::FileSpec member_spec(int member) {
     pw::FileSpec s;
     s.model = "GFSA";
     s.kgds = {};
-    s.kgds[1] = 60;
-    s.kgds[2] = 40;
-    s.kgds[3] = 55000;
-    s.kgds[4] = -130000;
-    s.kgds[5] = 128;
-    s.kgds[6] = 16000;
-    s.kgds[7] = -71000;
-    s.kgds[8] = s.kgds[9] = 1000;
-    s.kgds[10] = 64;
+    s.kgds[kgds::kNx] = 60;
+    s.kgds[kgds::kNy] = 40;
+    s.kgds[kgds::kLat1] = 55000;
+    s.kgds[kgds::kLon1] = -130000;
+    s.kgds[kgds::kResolution] = 128;
+    s.kgds[kgds::latlon::kLat2] = 16000;
+    s.kgds[kgds::latlon::kLon2] = -71000;
+    s.kgds[kgds::latlon::kDlat] = s.kgds[kgds::latlon::kDlon] = 1000;
+    s.kgds[kgds::kScanMode] = 64;
     const auto z = [](float p) { return 44330.8f * (1.0f - std::pow(p / 1013.25f, 0.1903f)); };
     const auto add = [&s](const char* param, const std::string& level, int16_t hour, float v) {
         s.fields.push_back(pw::formula_field(param, level, hour, [v](const pw::Point& q) {

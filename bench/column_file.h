@@ -10,6 +10,7 @@
 
 #include "command/records.h"
 #include "core/console/statuses.h"
+#include "core/nav/kgds_words.h"
 #include "fields/routes.h"
 #include "gridfile/opener.h"
 #include "gridfile/records.h"
@@ -41,16 +42,16 @@ inline float column_value(const std::string& param, float p, const pgdwriter::Po
 // degree apart from 20N 130W, without fields.
 inline pgdwriter::FileSpec latlon_spec(int32_t nx, int32_t ny, int32_t step) {
     pgdwriter::FileSpec s;
-    s.kgds[1] = nx;
-    s.kgds[2] = ny;
-    s.kgds[3] = 20000;
-    s.kgds[4] = -130000;
-    s.kgds[5] = 128;
-    s.kgds[6] = 20000 + step * (ny - 1);
-    s.kgds[7] = -130000 + step * (nx - 1);
-    s.kgds[8] = step;
-    s.kgds[9] = step;
-    s.kgds[10] = 64;
+    s.kgds[kgds::kNx] = nx;
+    s.kgds[kgds::kNy] = ny;
+    s.kgds[kgds::kLat1] = 20000;
+    s.kgds[kgds::kLon1] = -130000;
+    s.kgds[kgds::kResolution] = 128;
+    s.kgds[kgds::latlon::kLat2] = 20000 + step * (ny - 1);
+    s.kgds[kgds::latlon::kLon2] = -130000 + step * (nx - 1);
+    s.kgds[kgds::latlon::kDlat] = step;
+    s.kgds[kgds::latlon::kDlon] = step;
+    s.kgds[kgds::kScanMode] = 64;
     return s;
 }
 
@@ -62,7 +63,7 @@ inline bool write_and_open(const std::string& name, const pgdwriter::FileSpec& s
     DIRBUILD = {};
     OPNSTA = {};
     CMDLINE = "OPEN " + name;
-    const int32_t want_nx = s.kgds[1], want_ny = s.kgds[2];
+    const int32_t want_nx = s.kgds[kgds::kNx], want_ny = s.kgds[kgds::kNy];
     int32_t nx = 0, ny = 0;
     nimbo::Status status = nimbo::kFileFailed;
     GRDOPN(true, nx, ny, status);

@@ -15,6 +15,7 @@
 #include "column_file.h"
 #include "command/records.h"
 #include "core/grid/missing.h"
+#include "core/nav/kgds_words.h"
 #include "core/state/request.h"
 #include "diagnostics/convective/convective_grid.h"
 #include "diagnostics/convective/stability.h"
@@ -29,6 +30,8 @@
 #include "sounding/analysis/column_collector.h"
 #include "sounding/records.h"
 #include "sounding_profiles.h"
+
+namespace kgds = nimbo::kgds;
 
 namespace {
 
@@ -270,7 +273,7 @@ std::string cape_data_file(const std::filesystem::path& home, int version, int32
     if (std::filesystem::exists(home / "DATA" / name)) return name;
     nimbo::pgdwriter::FileSpec spec = cape_file_spec(nx, ny);
     if (version == 3) {
-        spec.kgds[99] = 3; // a model run's sub-kind
+        spec.kgds[kgds::kSubKind] = 3; // a model run's sub-kind
         return nimbo::pgdwriter::write_pgd3(home / "DATA", name, spec, 3).ok ? name : "";
     }
     return nimbo::pgdwriter::write_pgd2(home / "DATA" / name, spec).ok ? name : "";

@@ -11,6 +11,7 @@
 
 #include "command/records.h"
 #include "core/console/statuses.h"
+#include "core/nav/kgds_words.h"
 #include "core/nav/records.h"
 #include "fields/grdget.h"
 #include "gempak/grid/gd_file.h"
@@ -97,7 +98,7 @@ void BM_GempakConicalTemperature(benchmark::State& state) {
         state.SkipWithError("the file did not open");
         return;
     }
-    int32_t nx = KGDBLK.KGDS[1], ny = KGDBLK.KGDS[2];
+    int32_t nx = KGDBLK.KGDS[kgds::kNx], ny = KGDBLK.KGDS[kgds::kNy];
     SUBWIN = {1, nx, 1, ny, 1};
     SPCBLK.LVL = C4(" 850");
     SPCBLK.IFHR = 24;

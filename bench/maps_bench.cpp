@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 #include <vector>
 
+#include "core/nav/kgds_words.h"
 #include "gridfile/records.h"
 #include "maps/mapfactors.h"
 #include "maps/mapwindow.h"
@@ -72,7 +73,7 @@ void BM_MkltlngmpkLambert614x428(benchmark::State& state) {
     NAVBLK.JYE = 428;
     const Kgds k = {3, 614, 428, 12190, -133459, 8, -95000, 12191, 12191, 0, 64, 25000, 25000};
     Kgds other = k;
-    other[3] += 1;
+    other[kgds::kLat1] += 1;
     SUBWIN = {1, 1 + s * ((614 - 1) / s), 1, 1 + s * ((428 - 1) / s), s};
     const int32_t nxs = (SUBWIN.i2 - 1) / s + 1, nys = (SUBWIN.j2 - 1) / s + 1;
     std::vector<float> grid(static_cast<std::size_t>(nxs) * nys);

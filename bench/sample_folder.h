@@ -12,6 +12,7 @@
 
 #include "command/records.h"
 #include "core/console/statuses.h"
+#include "core/nav/kgds_words.h"
 #include "gridfile/opener.h"
 #include "gridfile/records.h"
 #include "kit/kit.h"
@@ -85,9 +86,9 @@ inline void use_sample_folder(const std::string& tag) {
 inline pgdwriter::FileSpec fine_sample_spec() {
     pgdwriter::FileSpec s = pgdwriter::sample_spec();
     s.fields.clear();
-    s.kgds[1] = 200;
-    s.kgds[2] = 150;
-    s.kgds[7] = s.kgds[8] = 40635;
+    s.kgds[kgds::kNx] = 200;
+    s.kgds[kgds::kNy] = 150;
+    s.kgds[kgds::lambert::kDx] = s.kgds[kgds::lambert::kDy] = 40635;
     return s;
 }
 

@@ -14,7 +14,10 @@
 
 #include "core/grid/barnes.h"
 #include "core/grid/smoothing.h"
+#include "core/nav/kgds_words.h"
 #include "gridfile/records.h"
+
+namespace kgds = nimbo::kgds;
 
 namespace {
 
@@ -52,7 +55,7 @@ void BM_Gwfs(benchmark::State& state) {
 BENCHMARK(BM_Gwfs)->Arg(6)->Arg(30)->Arg(200)->Unit(benchmark::kMillisecond);
 
 void BM_Barnes(benchmark::State& state) {
-    nimbo::KGDBLK.KGDS[0] = 3; // the grid length comes from the argument
+    nimbo::KGDBLK.KGDS[kgds::kProjection] = 3; // the grid length comes from the argument
     const auto nobs = static_cast<std::size_t>(state.range(0));
     std::mt19937 rng(5);
     std::uniform_real_distribution<float> pos(1.0f, static_cast<float>(kSide));

@@ -9,9 +9,12 @@
 #include <cmath>
 #include <vector>
 
+#include "core/nav/kgds_words.h"
 #include "core/nav/records.h"
 #include "diagnostics/convective/system_motion_core.h"
 #include "kit/runlog.h"
+
+namespace kgds = nimbo::kgds;
 
 namespace {
 
@@ -31,7 +34,7 @@ std::vector<float> field(int32_t nx, int32_t ny, float shift) {
 
 void BM_SystemMotion(benchmark::State& state) {
     const auto nx = static_cast<int32_t>(state.range(0)), ny = static_cast<int32_t>(state.range(1));
-    nimbo::KGDBLK.KGDS[0] = 5;
+    nimbo::KGDBLK.KGDS[kgds::kProjection] = 5;
     const std::vector<float> a0 = field(nx, ny, 0.0f), b0 = field(nx, ny, 2.0f);
     nimbo::SystemMotionTimes times;
     for (auto _ : state) {

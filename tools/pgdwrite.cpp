@@ -27,6 +27,7 @@
 
 #include "cli/options.h"
 #include "core/console/statuses.h"
+#include "core/nav/kgds_words.h"
 #include "gridfile/grddir.h"
 #include "gridfile/pgdfile.h"
 #include "gridfile/records.h"
@@ -90,7 +91,7 @@ std::string not_a_data_file(const fs::path& file) {
         h.IGDSIZ > 999999 || h.NRECFL < 2 || h.LSTREC < 1)
         return "its first record is no data file's header";
     // Version 2 by the opener's rules: a GRIB file, or an observation file.
-    const int32_t v = h.kgds[98], w = h.kgds[99];
+    const int32_t v = h.kgds[kgds::kVersion], w = h.kgds[kgds::kSubKind];
     if (!(v == 0 || (v == 1 && w != 0) || (v >= 1 && v <= 3 && w == 0)))
         return "it is not of version 2";
     return {};

@@ -14,6 +14,7 @@
 #include "core/grid/missing.h"
 #include "core/io/binio.h"
 #include "core/nav/intgrib.h"
+#include "core/nav/kgds_words.h"
 #include "core/nav/records.h"
 #include "core/state/request.h"
 #include "fields/gridread.h"
@@ -105,17 +106,17 @@ namespace nimbo {
 
 Kgds climo_kgds() {
     Kgds k{};
-    k[0] = 0;
-    k[1] = kNx;
-    k[2] = kNy;
-    k[3] = 90000;
-    k[4] = 0;
-    k[5] = 128;
-    k[6] = -90000;
-    k[7] = -2500;
-    k[8] = 2500;
-    k[9] = 2500;
-    k[10] = 0;
+    k[kgds::kProjection] = 0;
+    k[kgds::kNx] = kNx;
+    k[kgds::kNy] = kNy;
+    k[kgds::kLat1] = 90000;
+    k[kgds::kLon1] = 0;
+    k[kgds::kResolution] = 128;
+    k[kgds::latlon::kLat2] = -90000;
+    k[kgds::latlon::kLon2] = -2500;
+    k[kgds::latlon::kDlat] = 2500;
+    k[kgds::latlon::kDlon] = 2500;
+    k[kgds::kScanMode] = 0;
     return k;
 }
 
@@ -315,7 +316,7 @@ void GETIT1CLIMO(const C8& param, std::span<float> grid, int32_t nx, int32_t ny,
 
     runlog::line(vector ? "ATTEMPTING CLIMO INTERPOLATION..."
                         : "ATTEMPTING CLIMO SCALAR INTERPOLATION...");
-    const int32_t onx = std::max(own[1], 0), ony = std::max(own[2], 0);
+    const int32_t onx = std::max(own[kgds::kNx], 0), ony = std::max(own[kgds::kNy], 0);
     const auto mo = static_cast<std::size_t>(onx) * static_cast<std::size_t>(ony);
     std::vector<uint8_t> bitmap(kPoints), out_bitmap(mo);
     std::transform(u.begin(), u.end(), bitmap.begin(),

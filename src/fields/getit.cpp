@@ -10,6 +10,7 @@
 #include "core/grid/missing.h"
 #include "core/nav/gdswiz.h"
 #include "core/nav/intgrib.h"
+#include "core/nav/kgds_words.h"
 #include "core/nav/navmath.h"
 #include "core/nav/records.h"
 #include "core/state/request.h"
@@ -163,13 +164,14 @@ void deliver(std::span<const float> from, std::span<float> to) {
 // Map scale at one point of the custom grid (Lambert excepted).
 float map_scale(const Kgds& g, float lat) {
     const float phi = lat * 0.017453292f;
-    switch (g[0]) {
+    switch (g[kgds::kProjection]) {
     case 0:
-        return static_cast<float>(g[8]) * 0.001f * 111111.1f * std::cos(phi);
+        return static_cast<float>(g[kgds::latlon::kDlat]) * 0.001f * 111111.1f * std::cos(phi);
     case 1:
-        return static_cast<float>(g[12]) * 0.001f * 111111.1f * std::cos(phi);
+        return static_cast<float>(g[kgds::mercator::kDy]) * 0.001f * 111111.1f * std::cos(phi);
     case 5:
-        return static_cast<float>(g[7]) * 0.11111111f * (1 + std::sin(phi)) / 1.8660254f * 5;
+        return static_cast<float>(g[kgds::polar::kDx]) * 0.11111111f * (1 + std::sin(phi)) /
+               1.8660254f * 5;
     default:
         return GMISS;
     }
@@ -178,7 +180,7 @@ float map_scale(const Kgds& g, float lat) {
 // Lambert: the distance along the row to the neighbouring points.
 void lambert_scale(const Kgds& g, std::span<const float> lat, std::span<const float> lon,
                    std::span<float> out) {
-    const int32_t nx = g[1], ny = g[2];
+    const int32_t nx = g[kgds::kNx], ny = g[kgds::kNy];
     for (int32_t j = 0; j < ny; ++j)
         for (int32_t i = 0; i < nx; ++i) {
             const auto k = static_cast<std::size_t>(j) * nx + i;
@@ -258,13 +260,14 @@ void GETDMAPINTGRIB(std::span<int32_t> options, const Kgds& inputGrid, int32_t N
     std::fill(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(std::min(o, out.size())),
               GMISS);
     if (!failed(status)) {
-        const int32_t proj = outputGrid[0];
+        const int32_t proj = outputGrid[kgds::kProjection];
         if (proj == 3) {
             lambert_scale(outputGrid, lat, lon, out);
         } else if (proj == 0 || proj == 1 || proj == 5) {
-            const auto n = std::min({static_cast<std::size_t>(std::max(outputGrid[1], 0)) *
-                                         static_cast<std::size_t>(std::max(outputGrid[2], 0)),
-                                     lat.size(), out.size()});
+            const auto n =
+                std::min({static_cast<std::size_t>(std::max(outputGrid[kgds::kNx], 0)) *
+                              static_cast<std::size_t>(std::max(outputGrid[kgds::kNy], 0)),
+                          lat.size(), out.size()});
             for (std::size_t k = 0; k < n; ++k)
                 out[k] = map_scale(outputGrid, lat[k]);
         } else {
@@ -282,9 +285,9 @@ void GETIT(const C8& param, std::span<float> grid, const C4& level, int16_t hour
     const C4 lvl = level;
     int32_t nx = 0, ny = 0, o = 1;
     if (custom) {
-        nx = KGDBLK.saved_KGDS[1];
-        ny = KGDBLK.saved_KGDS[2];
-        o = KGDBLK.custom_KGDS[1] * KGDBLK.custom_KGDS[2];
+        nx = KGDBLK.saved_KGDS[kgds::kNx];
+        ny = KGDBLK.saved_KGDS[kgds::kNy];
+        o = KGDBLK.custom_KGDS[kgds::kNx] * KGDBLK.custom_KGDS[kgds::kNy];
     } else {
         const int32_t s = std::max(SUBWIN.ISBSKP, 1);
         nx = (SUBWIN.i2 - SUBWIN.i1) / s + 1;

@@ -14,6 +14,7 @@
 #include "core/format/fortran_format.h"
 #include "core/io/binio.h"
 #include "core/io/reads_kept.h"
+#include "core/nav/kgds_words.h"
 #include "core/nav/records.h"
 #include "core/state/request.h"
 #include "fields/records.h"
@@ -240,8 +241,8 @@ Pak181Window read_window() {
     w.nxs = NAVBLK.IXE - NAVBLK.IXS + 1;
     w.nys = NAVBLK.JYE - NAVBLK.JYS + 1;
     if (KGDBLK.CGRFLG) {
-        w.nxs = KGDBLK.saved_KGDS[1];
-        w.nys = KGDBLK.saved_KGDS[2];
+        w.nxs = KGDBLK.saved_KGDS[kgds::kNx];
+        w.nys = KGDBLK.saved_KGDS[kgds::kNy];
         w.istart = 1;
         w.iend = w.nxs;
         w.jstart = 1;
@@ -349,7 +350,8 @@ Status read_packed(const C8& param, const C4& level, int32_t pointer, std::span<
 // The GEMPAK path: the whole field on the file's grid, then its window.
 Status read_gempak(const C8& param, const C4& level, int16_t hour, std::span<float> grid,
                    int32_t ld, int32_t nrows) {
-    const int32_t nx = std::max(KGDBLK.KGDS[1], 0), ny = std::max(KGDBLK.KGDS[2], 0);
+    const int32_t nx = std::max(KGDBLK.KGDS[kgds::kNx], 0),
+                  ny = std::max(KGDBLK.KGDS[kgds::kNy], 0);
     std::vector<float> field(static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny));
     Status s;
     field_routes().getitgempk(param, field, ld, nrows, level, hour, s);

@@ -11,6 +11,7 @@
 #include "core/format/fortran_format.h"
 #include "core/io/binio.h"
 #include "core/nav/gridnums.h"
+#include "core/nav/kgds_words.h"
 #include "core/text/datetime.h"
 #include "gridfile/buildsteps.h"
 #include "gridfile/gridnav.h"
@@ -146,11 +147,11 @@ bool grid_from_maptype(Kgds& K) {
         NAVBLK.IMAX = static_cast<int16_t>(m->IMAX);
         NAVBLK.JMAX = static_cast<int16_t>(m->JMAX);
         NAVBLK.IPJTYP = m->IPJTYP;
-        K[1] = m->IMAX;
-        K[2] = m->JMAX;
-        K[4] = static_cast<int32_t>(m->GLONVT);
-        K[6] = static_cast<int32_t>(m->TRULAT);
-        K[8] = static_cast<int32_t>(1000.0f * m->GMESHL);
+        K[kgds::kNx] = m->IMAX;
+        K[kgds::kNy] = m->JMAX;
+        K[kgds::kLon1] = static_cast<int32_t>(m->GLONVT);
+        K[kgds::latlon::kLat2] = static_cast<int32_t>(m->TRULAT);
+        K[kgds::latlon::kDlat] = static_cast<int32_t>(1000.0f * m->GMESHL);
         if (m->IPJTYP == "LTLN") {
             // The line gives the interval in degrees.
             NAVBLK.file.GMESHL = m->GMESHL * 111.11111f;

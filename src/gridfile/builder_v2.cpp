@@ -13,6 +13,7 @@
 #include "core/format/fortran_format.h"
 #include "core/io/binio.h"
 #include "core/nav/earth.h"
+#include "core/nav/kgds_words.h"
 #include "core/text/charpack.h"
 #include "gridfile/buildsteps.h"
 #include "gridfile/front_folder.h"
@@ -162,7 +163,7 @@ nimbo::Status build(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t
         log_description(" GRID DESCRIPTION SECTION =        ", K);
         if (const nimbo::Status s = derive_navigation(K, name); s != nimbo::kNoFailure) return s;
 
-        OBSFLG = K[99] == 0 ? K[98] : 0;
+        OBSFLG = K[kgds::kSubKind] == 0 ? K[kgds::kVersion] : 0;
         NAVBLK.projection_copy = NAVBLK.IPJTYP;
         istart = next_free;
         write_directory(start.slot, name, istart, R, d, work, next_free);

@@ -13,6 +13,7 @@
 #include "core/console/textrows.h"
 #include "core/format/fortran_format.h"
 #include "core/io/binio.h"
+#include "core/nav/kgds_words.h"
 #include "core/text/datetime.h"
 #include "gridfile/buildsteps.h"
 #include "gridfile/pgdfile_v3.h"
@@ -229,7 +230,7 @@ nimbo::Status build(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t
         if (const nimbo::Status s = navigate_file_grid(K, NavRules::Version34, name);
             s != nimbo::kNoFailure)
             return s;
-        OBSFLG = K[99] == 0 ? K[98] : 0;
+        OBSFLG = K[kgds::kSubKind] == 0 ? K[kgds::kVersion] : 0;
         NAVBLK.projection_copy = NAVBLK.IPJTYP;
         istart = next_free;
         write_directory(start.slot, name, istart, file.layout.IGDREC, d, work, next_free);

@@ -11,6 +11,7 @@
 #include "core/format/fortran_format.h"
 #include "core/nav/description_check.h"
 #include "core/nav/earth.h"
+#include "core/nav/kgds_words.h"
 #include "core/state/run_flags.h"
 #include "core/text/charpack.h"
 #include "core/text/datetime.h"
@@ -452,7 +453,7 @@ Status refuse_cut_file(const std::string& file, int64_t need, int64_t have,
 }
 
 std::string projection_fault(const Kgds& K) {
-    switch (K[0]) {
+    switch (K[kgds::kProjection]) {
     case 0:
     case 1:
     case 3:
@@ -460,16 +461,17 @@ std::string projection_fault(const Kgds& K) {
     case 5:
         return {};
     default:
-        return "ITS PROJECTION (WORD 1) IS " + std::to_string(K[0]) +
+        return "ITS PROJECTION (WORD 1) IS " + std::to_string(K[kgds::kProjection]) +
                ", NONE THE PROGRAM DRAWS: 0 LATITUDE/LONGITUDE, 1 MERCATOR, 3 LAMBERT CONFORMAL, "
                "4 GAUSSIAN, 5 POLAR STEREOGRAPHIC";
     }
 }
 
 std::string window_outside_grid(const Kgds& K, int16_t ixs, int16_t ixe, int16_t jys, int16_t jye) {
-    if (ixs >= 1 && jys >= 1 && ixe <= K[1] && jye <= K[2]) return {};
-    return window_words(ixs, ixe, jys, jye) + " LIES OUTSIDE ITS GRID OF " + std::to_string(K[1]) +
-           " COLUMNS (WORD 2) AND " + std::to_string(K[2]) + " ROWS (WORD 3)";
+    if (ixs >= 1 && jys >= 1 && ixe <= K[kgds::kNx] && jye <= K[kgds::kNy]) return {};
+    return window_words(ixs, ixe, jys, jye) + " LIES OUTSIDE ITS GRID OF " +
+           std::to_string(K[kgds::kNx]) + " COLUMNS (WORD 2) AND " + std::to_string(K[kgds::kNy]) +
+           " ROWS (WORD 3)";
 }
 
 Status navigate_file_grid(Kgds& K, NavRules rules, const C60& name) {

@@ -12,6 +12,7 @@
 #include "core/console/textrows.h"
 #include "core/format/fortran_format.h"
 #include "core/io/binio.h"
+#include "core/nav/kgds_words.h"
 #include "core/nav/records.h"
 #include "core/state/request.h"
 #include "core/state/run_flags.h"
@@ -98,7 +99,7 @@ Lead recognise(const fs::path& file) {
     }
     if (got < static_cast<std::size_t>(kPgdHeaderLead)) throw Stop{"ERROR READING FORECAST FILE"};
     pgd_get_header(rec, h);
-    const int32_t v = h.kgds[98], w = h.kgds[99];
+    const int32_t v = h.kgds[kgds::kVersion], w = h.kgds[kgds::kSubKind];
     if (v == 0 || (v == 1 && w != 0)) {
         runlog::line("FILE IS VERSION 2 - GRIB");
         lead.kind = Kind::V2Grib;

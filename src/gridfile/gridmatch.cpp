@@ -11,6 +11,7 @@
 #include "core/format/fortran_format.h"
 #include "core/io/binio.h"
 #include "core/nav/gridnums.h"
+#include "core/nav/kgds_words.h"
 #include "gridfile/builder_v1.h"
 #include "gridfile/gridnav.h"
 #include "gridfile/pgdfile.h"
@@ -138,7 +139,7 @@ int32_t newer_grid(std::string_view path, C4& model, FileGrid& f) {
     Kgds d{};
     for (std::size_t n = 0; n < d.size(); ++n)
         d[n] = get_i32(rec.data() + 32 + 4 * n);
-    const int32_t v = d[98], w = d[99];
+    const int32_t v = d[kgds::kVersion], w = d[kgds::kSubKind];
     runlog::line((ListLine("GRIDMATCH:*** TGDS 99/100 = ") << v << w).str());
     if (v <= 2 && w != 0) {
         runlog::line("FILE IS VERSION 2");

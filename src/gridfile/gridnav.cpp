@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "core/nav/gdswiz.h"
+#include "core/nav/kgds_words.h"
 #include "gridfile/routes.h"
 #include "kit/paths.h"
 #include "kit/strings.h"
@@ -107,7 +108,7 @@ GridNavigation derive_grid_navigation(Kgds& K, const C4& model, NavRules rules) 
         g.IPJTYP = "MERC";
         f.GLONVT = -deg(wrap_longitude(k(5)));
         f.GPOLEI = f.GPOLEJ = 0.0f;
-        f.GMESHL = static_cast<float>(grid_length_metres(K, 12) * 0.001);
+        f.GMESHL = static_cast<float>(grid_length_metres(K, kgds::mercator::kDy) * 0.001);
         f.TRULAT = deg(k(9));
         if (k(12) > 0 && k(13) != 0)
             g.row_ratio = std::fabs(static_cast<float>(k(13)) / static_cast<float>(k(12)));
@@ -119,13 +120,13 @@ GridNavigation derive_grid_navigation(Kgds& K, const C4& model, NavRules rules) 
         g.ALAT11 = deg(k(4));
         g.ALON11 = -deg(wrap_longitude(k(5)));
         g.first_point = true;
-        f.GMESHL = static_cast<float>(grid_length_metres(K, 7) * 0.001);
+        f.GMESHL = static_cast<float>(grid_length_metres(K, kgds::conformal::kDx) * 0.001);
         f.TRULAT = deg(k(12));
         break;
     case 5: {
         g.IPJTYP = "NPST";
         f.GLONVT = -deg(wrap_longitude(k(7)));
-        f.GMESHL = static_cast<float>(grid_length_metres(K, 7) * 0.001);
+        f.GMESHL = static_cast<float>(grid_length_metres(K, kgds::conformal::kDx) * 0.001);
         f.TRULAT = 60.0f;
         float x[1] = {0}, y[1] = {0}, lon[1] = {60.0f}, lat[1] = {90.0f};
         int32_t nret = 0;

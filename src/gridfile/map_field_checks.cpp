@@ -10,6 +10,7 @@
 #include "core/nav/description_check.h"
 #include "core/nav/earth.h"
 #include "core/nav/gdswiz.h"
+#include "core/nav/kgds_words.h"
 #include "core/nav/map_fields.h"
 #include "core/nav/records.h"
 #include "gridfile/pgdfile.h"
@@ -144,7 +145,8 @@ std::string position_fault(std::span<const float> alat, std::span<const float> a
                    number(field == "ALAT" ? alat[k] : alon[k]) + "), " + t +
                    " GRID LENGTHS FROM WHERE THE NAVIGATION OF ITS DESCRIPTION (PROJECTION, "
                    "WORD 1, " +
-                   std::to_string(KGDBLK.saved_KGDS[0]) + ") PLACES IT: " + place(lat, west);
+                   std::to_string(KGDBLK.saved_KGDS[kgds::kProjection]) +
+                   ") PLACES IT: " + place(lat, west);
         }
     }
     char t[80];
@@ -209,8 +211,8 @@ std::string reconversion_notice(const std::string& name) {
     const Kgds& k = KGDBLK.saved_KGDS;
     for (const FineGrid& g : kFineGrids) {
         const int64_t metres = (g.mm + 500) / 1000;
-        if (k[0] != g.projection || k[1] != g.nx || k[2] != g.ny || k[7] != metres ||
-            k[kFineLengthWord] != 0)
+        if (k[kgds::kProjection] != g.projection || k[kgds::kNx] != g.nx || k[kgds::kNy] != g.ny ||
+            k[kgds::conformal::kDx] != metres || k[kgds::kFineLength] != 0)
             continue;
         const double off = (std::max(g.nx, g.ny) - 1) *
                            std::fabs(static_cast<double>(metres * 1000 - g.mm)) /
@@ -270,7 +272,7 @@ std::string stored_map_fields_fault(std::span<const float> alat, int32_t nx, int
 
 std::string missing_latitudes_reason() {
     const Kgds& k = KGDBLK.saved_KGDS;
-    if (k[kExactMapFieldsWord] == kNavigatedMapFields) {
+    if (k[kgds::kMapFields] == kNavigatedMapFields) {
         std::string point = unplaced_point(k, NAVBLK.IXS, NAVBLK.IXE, NAVBLK.JYS, NAVBLK.JYE);
         if (point.empty())
             point = window_words(NAVBLK.IXS, NAVBLK.IXE, NAVBLK.JYS, NAVBLK.JYE) +
@@ -279,7 +281,7 @@ std::string missing_latitudes_reason() {
     }
     return "USER ATTEMPTED TO OPEN A FILE THAT WAS MISSING INTERNAL LAT/LON VALUES: IT HOLDS NO "
            "ALAT AT SFC, HOUR 0, AND ITS DESCRIPTION'S WORD 98 IS " +
-           std::to_string(k[kExactMapFieldsWord]) + ", NOT " + std::to_string(kNavigatedMapFields) +
+           std::to_string(k[kgds::kMapFields]) + ", NOT " + std::to_string(kNavigatedMapFields) +
            " (POSITIONS FROM ITS NAVIGATION)";
 }
 

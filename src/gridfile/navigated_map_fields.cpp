@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/nav/kgds_words.h"
 #include "core/nav/map_fields.h"
 #include "gridfile/pgdfile_v3.h"
 #include "gridfile/records.h"
@@ -75,7 +76,7 @@ bool navigated_map_field(const C8& param, const C4& level) {
     MapField f;
     GridField g;
     const Kgds& k = KGDBLK.saved_KGDS;
-    return (k[kExactMapFieldsWord] == kNavigatedMapFields && map_field_of(param, f)) ||
+    return (k[kgds::kMapFields] == kNavigatedMapFields && map_field_of(param, f)) ||
            (map_fields_exact(k) && grid_field_of(param, g));
 }
 

@@ -10,6 +10,7 @@
 #include "core/console/textrows.h"
 #include "core/format/fortran_format.h"
 #include "core/grid/gridstack.h"
+#include "core/nav/kgds_words.h"
 #include "core/nav/records.h"
 #include "core/state/run_flags.h"
 #include "gridfile/field_check.h"
@@ -245,7 +246,7 @@ std::optional<OpenExit> nimbo::check_map_fields(const C60& name, int32_t nx, int
                 .str());
         // A file that leaves its map fields to its description lacks none:
         // its navigation failed.
-        const bool navigated = KGDBLK.saved_KGDS[kExactMapFieldsWord] == kNavigatedMapFields;
+        const bool navigated = KGDBLK.saved_KGDS[kgds::kMapFields] == kNavigatedMapFields;
         if (ier != kNoFailure) {
             status = kFileNoLatLon;
             OPNSTA.message = navigated

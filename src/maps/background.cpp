@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/console/run_outcome.h"
+#include "core/nav/kgds_words.h"
 #include "core/nav/records.h"
 #include "core/state/panels.h"
 #include "graphics/label_layout.h"
@@ -625,8 +626,8 @@ void draw_map() {
     // A latitude/longitude custom grid is drawn with its map's first
     // longitude.
     Kgds& custom = KGDBLK.custom_KGDS;
-    const int32_t first_lon = custom[4];
-    if (W3NAV.latlon_map) custom[4] = W3NAV.map_first_lon;
+    const int32_t first_lon = custom[kgds::kLon1];
+    if (W3NAV.latlon_map) custom[kgds::kLon1] = W3NAV.map_first_lon;
     view.circle = seam_circle();
 
     const int32_t map_rgb = CLRSTA.map_rgb, map_type = CLRSTA.map_type;
@@ -634,8 +635,8 @@ void draw_map() {
     draw_outlines(view, plan, map_rgb, map_type, labels);
     draw_grid(view, plan);
     if (W3NAV.latlon_map) {
-        custom[1] = 50;
-        custom[4] = first_lon;
+        custom[kgds::kNx] = 50;
+        custom[kgds::kLon1] = first_lon;
     }
     W3NAV.latlon_map = false;
     draw_sections(view);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/format/fortran_format.h"
+#include "core/nav/kgds_words.h"
 #include "core/state/settings.h"
 #include "kit/own_files.h"
 #include "kit/paths.h"
@@ -42,12 +43,14 @@ bool ten_column_integer(std::string_view line, int32_t& value) {
 
 // Why a description read from a file cannot be a custom grid.
 std::string description_problem(const Kgds& k) {
-    if (k[0] != 0 && k[0] != 3 && k[0] != 5)
-        return "PROJECTION CODE " + std::to_string(k[0]) + " IS NOT 0, 3 OR 5";
-    if (k[1] < 2 || k[1] > 1000 || k[2] < 2 || k[2] > 1000)
-        return "GRID SIZE " + std::to_string(k[1]) + " BY " + std::to_string(k[2]) +
+    if (k[kgds::kProjection] != 0 && k[kgds::kProjection] != 3 && k[kgds::kProjection] != 5)
+        return "PROJECTION CODE " + std::to_string(k[kgds::kProjection]) + " IS NOT 0, 3 OR 5";
+    if (k[kgds::kNx] < 2 || k[kgds::kNx] > 1000 || k[kgds::kNy] < 2 || k[kgds::kNy] > 1000)
+        return "GRID SIZE " + std::to_string(k[kgds::kNx]) + " BY " + std::to_string(k[kgds::kNy]) +
                " IS NOT 2 TO 1000";
-    const bool zero = k[0] == 0 ? k[8] == 0 || k[9] == 0 : k[7] == 0 || k[8] == 0;
+    const bool zero = k[kgds::kProjection] == 0
+                          ? k[kgds::latlon::kDlat] == 0 || k[kgds::latlon::kDlon] == 0
+                          : k[kgds::conformal::kDx] == 0 || k[kgds::conformal::kDy] == 0;
     if (zero) return "GRID INCREMENT OF 0";
     return {};
 }
@@ -64,16 +67,16 @@ void log_words(std::string_view lead, const Kgds& k) {
 void build_from_parameters() {
     KgdBlk& g = KGDBLK;
     Kgds& k = g.custom_KGDS;
-    k[1] = 50;
-    k[2] = 50;
-    k[5] = 8;
-    k[9] = 0;
-    k[10] = 64;
-    k[19] = 255;
+    k[kgds::kNx] = 50;
+    k[kgds::kNy] = 50;
+    k[kgds::kResolution] = 8;
+    k[kgds::conformal::kPole] = 0;
+    k[kgds::kScanMode] = 64;
+    k[kgds::kListPlace] = 255;
     g.custom_nx = g.custom_ny = 50;
     if (g.IGRIDSEL == 0 || g.IGRIDSEL == 3 || g.IGRIDSEL == 5) {
         g.custom_projection = projection_word(g.IGRIDSEL);
-        k[0] = g.IGRIDSEL;
+        k[kgds::kProjection] = g.IGRIDSEL;
     }
     g.CGRFLG = true;
     W3NAV.centre_lat = g.FLATCNT;
@@ -82,34 +85,34 @@ void build_from_parameters() {
     int32_t lat1 = 0, lon1 = 0, dx = 0, flag = 0;
     if (g.IGRIDSEL == 3) {
         USERGRIDNLCCCALC(g.FLATCNT, g.FLONCNT, g.FLATDST, g.FLATTANCONE, lat1, lon1, dx, flag);
-        k[3] = lat1;
-        k[4] = lon1;
-        k[6] = thousandths(g.FLONCNT);
-        k[7] = k[8] = dx;
-        k[9] = flag;
-        k[11] = k[12] = thousandths(g.FLATTANCONE);
+        k[kgds::kLat1] = lat1;
+        k[kgds::kLon1] = lon1;
+        k[kgds::lambert::kOrientation] = thousandths(g.FLONCNT);
+        k[kgds::lambert::kDx] = k[kgds::lambert::kDy] = dx;
+        k[kgds::lambert::kPole] = flag;
+        k[kgds::lambert::kLatin1] = k[kgds::lambert::kLatin2] = thousandths(g.FLATTANCONE);
     } else if (g.IGRIDSEL == 5) {
         int32_t nx = 0, ny = 0;
         USERGRIDNPSTCALC(g.FLATCNT, g.FLONCNT, g.FLATDST, nx, ny, lat1, lon1, dx, flag);
-        g.custom_nx = k[1] = nx;
-        g.custom_ny = k[2] = ny;
-        k[0] = 5;
-        k[3] = lat1;
-        k[4] = lon1;
-        k[6] = thousandths(g.FLONCNT);
-        k[7] = k[8] = dx;
-        k[9] = flag;
+        g.custom_nx = k[kgds::kNx] = nx;
+        g.custom_ny = k[kgds::kNy] = ny;
+        k[kgds::kProjection] = 5;
+        k[kgds::kLat1] = lat1;
+        k[kgds::kLon1] = lon1;
+        k[kgds::polar::kOrientation] = thousandths(g.FLONCNT);
+        k[kgds::polar::kDx] = k[kgds::polar::kDy] = dx;
+        k[kgds::polar::kPole] = flag;
     } else if (g.IGRIDSEL == 0) {
         int32_t north = 0, west = 0, south = 0, east = 0, di = 0, dj = 0;
         USERGRIDLTLNCALC(g.FLATCNT, g.FLONCNT, g.FLATDST, north, west, south, east, di, dj);
-        k[3] = north;
-        k[4] = west;
-        k[5] = 128;
-        k[6] = south;
-        k[7] = east;
-        k[8] = di;
-        k[9] = dj;
-        k[10] = 0;
+        k[kgds::kLat1] = north;
+        k[kgds::kLon1] = west;
+        k[kgds::kResolution] = 128;
+        k[kgds::latlon::kLat2] = south;
+        k[kgds::latlon::kLon2] = east;
+        k[kgds::latlon::kDlat] = di;
+        k[kgds::latlon::kDlon] = dj;
+        k[kgds::kScanMode] = 0;
         W3NAV.latlon_map = true;
     }
 }
@@ -177,14 +180,14 @@ void use_custom_grid_file(const CustomGridFile& grid) {
     W3NAV.latlon_map = false;
     g.custom_KGDS = grid.kgds;
     W3NAV.file_lon = grid.lon;
-    const int32_t code = grid.kgds[0];
+    const int32_t code = grid.kgds[kgds::kProjection];
     if (code == 0 || code == 3 || code == 5) {
         g.custom_projection = projection_word(code);
         g.IGRIDSEL = code;
     }
     if (code == 0) {
         W3NAV.latlon_map = true;
-        W3NAV.map_first_lon = grid.kgds[4] + 1000;
+        W3NAV.map_first_lon = grid.kgds[kgds::kLon1] + 1000;
     }
     g.FLATCNT = static_cast<float>(grid.lat) * 0.001f;
     g.FLONCNT = static_cast<float>(grid.lon) * 0.001f;
@@ -192,8 +195,8 @@ void use_custom_grid_file(const CustomGridFile& grid) {
     W3NAV.centre_lat = g.FLATCNT;
     W3NAV.centre_lon = g.FLONCNT;
     W3NAV.centre_size = g.FLATDST;
-    g.custom_nx = grid.kgds[1];
-    g.custom_ny = grid.kgds[2];
+    g.custom_nx = grid.kgds[kgds::kNx];
+    g.custom_ny = grid.kgds[kgds::kNy];
     g.CGRFLG = true;
 }
 
@@ -202,32 +205,32 @@ void custom_grid_navigation() {
     NavBlk& n = NAVBLK;
     const auto deg = [](int32_t v) { return static_cast<float>(v) * 0.001f; };
     const auto west_positive = [&](int32_t v) { return -deg(v >= 180001 ? v - 360000 : v); };
-    n.IMAX = static_cast<int16_t>(k[1]);
-    n.JMAX = static_cast<int16_t>(k[2]);
-    n.display_nx = k[1];
-    n.display_ny = k[2];
+    n.IMAX = static_cast<int16_t>(k[kgds::kNx]);
+    n.JMAX = static_cast<int16_t>(k[kgds::kNy]);
+    n.display_nx = k[kgds::kNx];
+    n.display_ny = k[kgds::kNy];
     n.IXS = 1;
-    n.IXE = k[1];
+    n.IXE = k[kgds::kNx];
     n.JYS = 1;
-    n.JYE = k[2];
+    n.JYE = k[kgds::kNy];
     n.GPOLEI = n.GPOLEJ = 0;
     n.row_ratio = 1;
-    if (k[0] == 0) {
+    if (k[kgds::kProjection] == 0) {
         n.IPJTYP = "LTLN";
-        n.GLONVT = deg(k[4]);
-        n.TRULAT = deg(k[6]);
-        n.GMESHL = static_cast<float>(k[8]) * 0.11111111f;
+        n.GLONVT = deg(k[kgds::kLon1]);
+        n.TRULAT = deg(k[kgds::latlon::kLat2]);
+        n.GMESHL = static_cast<float>(k[kgds::latlon::kDlat]) * 0.11111111f;
         n.fixed_interval = n.GMESHL * 1000.0f;
     } else {
-        n.IPJTYP = k[0] == 3 ? "NLCC" : "NPST";
-        n.ALAT11 = deg(k[3]);
-        n.GLONVT = west_positive(k[6]);
-        n.ALON11 = west_positive(k[4]);
-        n.GMESHL = deg(k[7]);
-        n.TRULAT = deg(k[11]);
+        n.IPJTYP = k[kgds::kProjection] == 3 ? "NLCC" : "NPST";
+        n.ALAT11 = deg(k[kgds::kLat1]);
+        n.GLONVT = west_positive(k[kgds::lambert::kOrientation]);
+        n.ALON11 = west_positive(k[kgds::kLon1]);
+        n.GMESHL = deg(k[kgds::lambert::kDx]);
+        n.TRULAT = deg(k[kgds::lambert::kLatin1]);
         n.fixed_interval = 0;
-        if (k[0] == 5) {
-            const bool south = k[9] == 128;
+        if (k[kgds::kProjection] == 5) {
+            const bool south = k[kgds::polar::kPole] == 128;
             n.TRULAT = south ? -60.0f : 60.0f;
             description_pole(k, n.GPOLEI, n.GPOLEJ);
             n.ALAT11 = n.ALON11 = 0;

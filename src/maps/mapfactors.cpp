@@ -7,6 +7,7 @@
 #include "core/console/run_outcome.h"
 #include "core/format/fortran_format.h"
 #include "core/grid/missing.h"
+#include "core/nav/kgds_words.h"
 #include "core/nav/records.h"
 #include "core/state/request.h"
 #include "fields/routes.h"
@@ -37,8 +38,8 @@ bool fetch(const C8& name, std::span<float> grid) {
 // Longitude shift of the global latitude/longitude grids of the older
 // converters, by size and file version; d is the increment in degrees.
 float global_shift(const Kgds& k, int16_t version) {
-    const float d = static_cast<float>(k[8]) / 1000.0f;
-    const int32_t nx = k[1], ny = k[2];
+    const float d = static_cast<float>(k[kgds::latlon::kDlat]) / 1000.0f;
+    const int32_t nx = k[kgds::kNx], ny = k[kgds::kNy];
     if (nx == 144 && ny == 73 && version == 2) return -d;
     if (version != 3) return 0;
     if (nx == 360 && ny == 181) return d;
@@ -67,7 +68,8 @@ void correct_longitudes(std::span<float> g) {
         for (float& v : g)
             v = -v;
     const bool exact = map_fields_exact(k);
-    const float shift = reader != 0 || k[0] != 0 || exact ? 0 : global_shift(k, NAVBLK.version);
+    const float shift =
+        reader != 0 || k[kgds::kProjection] != 0 || exact ? 0 : global_shift(k, NAVBLK.version);
     for (float& v : g)
         v = folded(v + shift);
 }
@@ -82,8 +84,9 @@ Status stored_field(const C8& name, std::span<float> g) {
         // Mercator grids) or the winds are stored towards true north (the
         // description's component flag clear).
         const Kgds& k = KGDBLK.KGDS;
-        const bool north_up = k[0] == 0 || k[0] == 1 || k[0] == 4;
-        if (!north_up && (k[5] & 8) != 0) return kMapFieldMissing;
+        const bool north_up =
+            k[kgds::kProjection] == 0 || k[kgds::kProjection] == 1 || k[kgds::kProjection] == 4;
+        if (!north_up && (k[kgds::kResolution] & 8) != 0) return kMapFieldMissing;
         std::fill(g.begin(), g.end(), 0.0f);
         return kNoFailure;
     }
@@ -145,7 +148,7 @@ void MPFLTN(std::span<float> grid, const C8& name, Status& status) {
     if (NAVBLK.gempak) {
         const int32_t nxs = (SUBWIN.i2 - SUBWIN.i1) / s + 1;
         const int32_t nys = (SUBWIN.j2 - SUBWIN.j1) / s + 1;
-        const int32_t npts = KGDBLK.KGDS[1] * KGDBLK.KGDS[2];
+        const int32_t npts = KGDBLK.KGDS[kgds::kNx] * KGDBLK.KGDS[kgds::kNy];
         MKLTLNGMPK(name, grid, nxs, nys, npts, status);
     } else {
         const int64_t points =

@@ -7,6 +7,7 @@
 #include "core/format/fortran_format.h"
 #include "core/grid/missing.h"
 #include "core/nav/gdswiz.h"
+#include "core/nav/kgds_words.h"
 #include "gridfile/records.h"
 #include "kit/runlog.h"
 #include "kit/trace.h"
@@ -30,8 +31,8 @@ float folded(float lon) {
 // a polar-stereographic grid on the sphere while no custom grid is active,
 // else nothing (column 1 is 1).
 std::pair<float, float> coordinate_origin(const Kgds& k) {
-    if (k[0] == 0) return {1.0f, 1.0f};
-    if (k[0] == 5 && (k[5] & 64) == 0 && !KGDBLK.CGRFLG) {
+    if (k[kgds::kProjection] == 0) return {1.0f, 1.0f};
+    if (k[kgds::kProjection] == 5 && (k[kgds::kResolution] & 64) == 0 && !KGDBLK.CGRFLG) {
         float pi = 0, pj = 0;
         description_pole(k, pi, pj);
         return {pi, pj};
@@ -58,7 +59,7 @@ const PointLists& point_lists(int32_t npts) {
     const Kgds& k = KGDBLK.KGDS;
     if (cache.holds(k, npts)) return cache;
     const auto n = static_cast<std::size_t>(std::max(npts, 0));
-    const int32_t nx = std::max(k[1], 1);
+    const int32_t nx = std::max(k[kgds::kNx], 1);
     const auto [oi, oj] = coordinate_origin(k);
     std::vector<float> x(n), y(n);
     for (std::size_t p = 0; p < n; ++p) {
@@ -74,7 +75,8 @@ const PointLists& point_lists(int32_t npts) {
     Kgds copy = k;
     int32_t nret = 0;
     GDSWIZ(copy, 1, npts, GMISS, x, y, cache.lon, cache.lat, nret);
-    const bool west = k[0] == 3 ? MSCBLK.grib_word == LAMBPR : k[0] == 0 && KGDBLK.WAFSFLG != 0;
+    const bool west = k[kgds::kProjection] == 3 ? MSCBLK.grib_word == LAMBPR
+                                                : k[kgds::kProjection] == 0 && KGDBLK.WAFSFLG != 0;
     for (float& v : cache.lon)
         if (!is_missing(v)) v = folded(west ? -v : v);
     cache.kgds = k;
@@ -120,7 +122,7 @@ void MKLTLNGMPK(const C8& name, std::span<float> grid, int32_t nxs, int32_t nys,
         trace("MKLTLNGMPK end ");
         return;
     }
-    const int32_t nxd = KGDBLK.KGDS[1], nyd = KGDBLK.KGDS[2];
+    const int32_t nxd = KGDBLK.KGDS[kgds::kNx], nyd = KGDBLK.KGDS[kgds::kNy];
     const int32_t stride = std::max(SUBWIN.ISBSKP, 1);
     const bool grid_north = NAVBLK.IPJTYP == "MERC" || NAVBLK.IPJTYP == "LTLN";
 

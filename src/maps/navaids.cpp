@@ -6,8 +6,11 @@
 #include "core/format/fortran_format.h"
 #include "core/nav/earth.h"
 #include "core/nav/gdswiz.h"
+#include "core/nav/kgds_words.h"
 #include "kit/runlog.h"
 #include "kit/trace.h"
+
+namespace kgds = nimbo::kgds;
 
 namespace {
 
@@ -56,18 +59,18 @@ constexpr PoleEntry kPoles[] = {
 void GDSWIZ05VLM(const nimbo::Kgds& kgds, int32_t iopt, int32_t npts, float fill,
                  std::span<float> xpts, std::span<float> ypts, std::span<float> rlon,
                  std::span<float> rlat, int32_t& nret) {
-    if (kgds[0] == 5) {
+    if (kgds[kgds::kProjection] == 5) {
         if (xpts.empty() || ypts.empty()) return;
-        const float h = (kgds[9] & 128) ? -1.0f : 1.0f;
-        const float lat1 = kgds[3] * 0.001f / kDpr;
-        float orient = kgds[6] * 0.001f;
+        const float h = (kgds[kgds::polar::kPole] & 128) ? -1.0f : 1.0f;
+        const float lat1 = kgds[kgds::kLat1] * 0.001f / kDpr;
+        float orient = kgds[kgds::polar::kOrientation] * 0.001f;
         if (orient < 0) orient += 360;
-        const float d = (kgds[4] * 0.001f - orient) / kDpr;
+        const float d = (kgds[kgds::kLon1] * 0.001f - orient) / kDpr;
         const float dr = h * 11888821.0f * std::cos(lat1) / (1 + h * std::sin(lat1));
-        const float sx = (kgds[10] & 128) ? -1.0f : 1.0f;
-        const float sy = (kgds[10] & 64) ? 1.0f : -1.0f;
-        xpts[0] = 1 - h * std::sin(d) * dr / (sx * static_cast<float>(kgds[7]));
-        ypts[0] = 1 + std::cos(d) * dr / (sy * static_cast<float>(kgds[8]));
+        const float sx = (kgds[kgds::kScanMode] & 128) ? -1.0f : 1.0f;
+        const float sy = (kgds[kgds::kScanMode] & 64) ? 1.0f : -1.0f;
+        xpts[0] = 1 - h * std::sin(d) * dr / (sx * static_cast<float>(kgds[kgds::polar::kDx]));
+        ypts[0] = 1 + std::cos(d) * dr / (sy * static_cast<float>(kgds[kgds::polar::kDy]));
         nret = 0;
         return;
     }
@@ -107,7 +110,8 @@ double clamp_unit(double v) {
 } // namespace
 
 void description_pole(const nimbo::Kgds& kgds, float& polei, float& polej) {
-    float x[1] = {0}, y[1] = {0}, lon[1] = {60.0f}, lat[1] = {kgds[9] == 128 ? -90.0f : 90.0f};
+    float x[1] = {0}, y[1] = {0}, lon[1] = {60.0f},
+          lat[1] = {kgds[kgds::polar::kPole] == 128 ? -90.0f : 90.0f};
     int32_t nret = 0;
     GDSWIZ05VLM(kgds, -1, 1, nimbo::kNoPosition, x, y, lon, lat, nret);
     polei = x[0];

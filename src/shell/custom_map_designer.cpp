@@ -8,6 +8,7 @@
 
 #include "core/format/fortran_format.h"
 #include "core/nav/coordtext.h"
+#include "core/nav/kgds_words.h"
 #include "core/nav/records.h"
 #include "gridfile/records.h"
 #include "kit/bitmaps.h"
@@ -101,11 +102,11 @@ class Designer {
         entry_grid_ = g;
         entry_w3nav_ = W3NAV;
         Kgds& k = g.custom_KGDS;
-        k[1] = k[2] = 100;
-        k[5] = 8;
-        k[9] = 0;
-        k[10] = 64;
-        k[19] = 255;
+        k[kgds::kNx] = k[kgds::kNy] = 100;
+        k[kgds::kResolution] = 8;
+        k[kgds::conformal::kPole] = 0;
+        k[kgds::kScanMode] = 64;
+        k[kgds::kListPlace] = 255;
         ISetOption(10, 1);
         ISetOption(11, 1);
         for (const int32_t d : {143, 142, 141, kDialog})
@@ -225,7 +226,7 @@ class Designer {
         KgdBlk& g = KGDBLK;
         lat_ = std::fabs(g.FLATCNT);
         g.FLONCNT = -g.FLONCNT;
-        g.IGRIDSEL = g.custom_KGDS[0];
+        g.IGRIDSEL = g.custom_KGDS[kgds::kProjection];
         lon_ = std::fabs(g.FLONCNT);
         distance_ = std::fabs(g.FLATDST);
         g.CGRFLG = true;
@@ -236,8 +237,8 @@ class Designer {
             runlog::line("MAPSELECTCUSTOM: SETTINGS NOT SAVED, THE GRID STAYS FOR THIS RUN");
         g.KGDS = g.custom_KGDS;
         // The size the description gives (50 by 50 for every grid made here).
-        g.custom_nx = g.KGDS[1];
-        g.custom_ny = g.KGDS[2];
+        g.custom_nx = g.KGDS[kgds::kNx];
+        g.custom_ny = g.KGDS[kgds::kNy];
         leave(nullptr);
     }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/nav/gdswiz.h"
+#include "core/nav/kgds_words.h"
 #include "maps/custom_grid.h"
 #include "pgdwriter/sample.h"
 #include "support/fixtures.h"
@@ -41,8 +42,9 @@ TEST_F(CustomGridStart, SettingsGridFileIsTheDisplayGrid) {
     CustomGridFile file;
     Kgds& k = file.kgds;
     k = {0, 50, 50, 0, 0, 128, 0, 0, 0, 0, 0};
-    k[19] = 255;
-    USERGRIDLTLNCALC(40, lon, 10, k[3], k[4], k[6], k[7], k[8], k[9]);
+    k[kgds::kListPlace] = 255;
+    USERGRIDLTLNCALC(40, lon, 10, k[kgds::kLat1], k[kgds::kLon1], k[kgds::latlon::kLat2],
+                     k[kgds::latlon::kLon2], k[kgds::latlon::kDlat], k[kgds::latlon::kDlon]);
     file.lat = 40000;
     file.lon = 260000;
     file.size = 10000;

@@ -4,10 +4,13 @@
 
 #include <string>
 
+#include "core/nav/kgds_words.h"
 #include "pgdwriter/sample.h"
 #include "pgdwriter/writer.h"
 #include "support/fixtures.h"
 #include "support/program_run.h"
+
+namespace kgds = nimbo::kgds;
 
 namespace {
 
@@ -15,8 +18,8 @@ class FrontsRun : public nimbo::testing::ProgramRunTest {};
 
 TEST_F(FrontsRun, DrawsTheBulletinOfTheRunTime) {
     nimbo::pgdwriter::FileSpec spec = nimbo::pgdwriter::sample_spec();
-    spec.kgds[98] = 1; // observations
-    spec.kgds[99] = 0;
+    spec.kgds[kgds::kVersion] = 1; // observations
+    spec.kgds[kgds::kSubKind] = 0;
     ASSERT_TRUE(nimbo::pgdwriter::write_pgd2(folder_.path() / "DATA" / "OBSF.PGD", spec).ok);
     // Line 4 of the settings is OBS\; the bulletin of the run's day and hour.
     char valid[32];

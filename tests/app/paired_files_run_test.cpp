@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "core/nav/kgds_words.h"
 #include "support/paired_grids.h"
 #include "support/pictures.h"
 #include "support/program_run.h"
@@ -44,8 +45,8 @@ TEST_P(PairedFilesRun, EachFileWordReadsAndDrawsItsFileAsAlone) {
     const auto second = dumps({"TWO.PGD"}, "DUMP HGHT 500\r\n");
     ASSERT_EQ(first.size(), 1u);
     ASSERT_EQ(second.size(), 1u);
-    ASSERT_EQ(first[0].nx, one[1]);
-    ASSERT_EQ(second[0].nx, two[1]);
+    ASSERT_EQ(first[0].nx, one[kgds::kNx]);
+    ASSERT_EQ(second[0].nx, two[kgds::kNx]);
 
     const auto both = dumps({"ONE.PGD", "TWO.PGD"}, "HGHT 500\r\nFI01 TEMP 850 F012\r\nSAVS "
                                                     "PAIRED\r\nFI01 DUMP TEMP 850 F012\r\nFI02 "

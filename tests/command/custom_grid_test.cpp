@@ -9,6 +9,7 @@
 
 #include "command/griddump.h"
 #include "command/processor.h"
+#include "core/nav/kgds_words.h"
 #include "core/nav/records.h"
 #include "gridfile/records.h"
 #include "kit/menu_state.h"
@@ -47,7 +48,7 @@ TEST_F(CustomGridWord, ProjectionWordAndNumbersInEitherOrder) {
     const Kgds first = KGDBLK.custom_KGDS;
     EXPECT_TRUE(KGDBLK.CGRFLG);
     EXPECT_EQ(KGDBLK.KGDS, first);
-    EXPECT_EQ(first[0], 5);
+    EXPECT_EQ(first[kgds::kProjection], 5);
     EXPECT_EQ(NAVBLK.IPJTYP, "NPST");
     EXPECT_EQ(GRDHDR.nx, 50);
     EXPECT_EQ(GRDHDR.ny, 50);

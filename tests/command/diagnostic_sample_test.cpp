@@ -12,6 +12,7 @@
 #include "command/executor.h"
 #include "command/records.h"
 #include "core/grid/gridstack.h"
+#include "core/nav/kgds_words.h"
 #include "core/nav/records.h"
 #include "kit/runlog.h"
 #include "pgdwriter/sample.h"
@@ -35,7 +36,7 @@ class DiagnosticSampleTest : public nimbo::testing::SampleLineTest {
     std::vector<pgdwriter::Point> displayed() {
         const std::vector<pgdwriter::Point> all =
             pgdwriter::window_points(pgdwriter::sample_spec());
-        const int full = pgdwriter::sample_spec().kgds[1];
+        const int full = pgdwriter::sample_spec().kgds[kgds::kNx];
         const int step = std::max(SUBWIN.ISBSKP, 1);
         std::vector<pgdwriter::Point> shown;
         for (int j = SUBWIN.j1; j <= SUBWIN.j2; j += step)

@@ -18,6 +18,7 @@
 #include "command/processor.h"
 #include "command/records.h"
 #include "core/grid/gridstack.h"
+#include "core/nav/kgds_words.h"
 #include "fields/routes.h"
 #include "gridfile/records.h"
 #include "kit/menu_state.h"
@@ -269,8 +270,8 @@ TEST_F(DrawStageTest, StationWordsReachTheIdentifierOverlayWithTheListWord) {
 TEST_F(DrawStageTest, APairIsMarkedByHemisphereAndKeptOnTheStack) {
     pgdwriter::FileSpec spec;
     spec.kgds = nimbo::testing::latlon_test_grid();
-    spec.kgds[3] = 9000; // rows from 10 S to 9 N
-    spec.kgds[6] = -10000;
+    spec.kgds[kgds::kLat1] = 9000; // rows from 10 S to 9 N
+    spec.kgds[kgds::latlon::kLat2] = -10000;
     for (int16_t hour : {0, 12}) // the opener looks for the latitudes at hour 0
         for (const char* p : {"UGRD", "VGRD"})
             spec.fields.push_back(pgdwriter::formula_field(

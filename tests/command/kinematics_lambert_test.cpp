@@ -16,6 +16,7 @@
 #include "command/executor.h"
 #include "command/records.h"
 #include "core/grid/gridstack.h"
+#include "core/nav/kgds_words.h"
 #include "pgdwriter/writer.h"
 #include "pgdwriter/writer_v3.h"
 #include "sample_line_test.h"
@@ -61,7 +62,7 @@ class KinematicsLambertTest : public nimbo::testing::SampleLineTest {
         SampleLineTest::SetUp();
         pw::FileSpec s;
         s.kgds = nimbo::testing::lambert_test_grid();
-        s.kgds[1] = kNx, s.kgds[2] = kNy;
+        s.kgds[kgds::kNx] = kNx, s.kgds[kgds::kNy] = kNy;
         const auto put = [&](const char* param, const char* level,
                              std::function<double(const pw::Point&)> f) {
             s.fields.push_back(pw::formula_field(
@@ -101,7 +102,7 @@ class KinematicsLambertTest : public nimbo::testing::SampleLineTest {
         wind(" 500", minus(cy), cx);
         wind(" 300", cx, cy);
         // A file of 4-byte reals: the fields as they are, packed by nothing.
-        s.kgds[99] = 3;
+        s.kgds[kgds::kSubKind] = 3;
         const auto w = pw::write_pgd3(folder_.path() / "DATA", "LAMB.RUN", s);
         ASSERT_TRUE(w.ok) << w.error;
         SPCBLK.IFHR = 0; // the file's one hour

@@ -14,6 +14,7 @@
 #include "command/records.h"
 #include "core/grid/gridstack.h"
 #include "core/grid/missing.h"
+#include "core/nav/kgds_words.h"
 #include "pgdwriter/writer.h"
 #include "pgdwriter/writer_v3.h"
 #include "sample_line_test.h"
@@ -52,9 +53,10 @@ class KinematicsLatLonTest : public nimbo::testing::SampleLineTest {
         SampleLineTest::SetUp();
         pw::FileSpec s;
         Kgds& k = s.kgds;
-        k[1] = kNx, k[2] = kNy;
-        k[3] = 66000, k[4] = -131000, k[5] = 128, k[6] = 52000, k[7] = -111000;
-        k[8] = 1000, k[9] = 1000, k[10] = 64;
+        k[kgds::kNx] = kNx, k[kgds::kNy] = kNy;
+        k[kgds::kLat1] = 66000, k[kgds::kLon1] = -131000, k[kgds::kResolution] = 128,
+        k[kgds::latlon::kLat2] = 52000, k[kgds::latlon::kLon2] = -111000;
+        k[kgds::latlon::kDlat] = 1000, k[kgds::latlon::kDlon] = 1000, k[kgds::kScanMode] = 64;
         const auto put = [&](const char* param, const char* level,
                              std::function<double(const pw::Point&)> f) {
             s.fields.push_back(pw::formula_field(
@@ -70,7 +72,7 @@ class KinematicsLatLonTest : public nimbo::testing::SampleLineTest {
             put("UGRD", level, u_of);
             put("VGRD", level, v_of);
         }
-        s.kgds[99] = 3;
+        s.kgds[kgds::kSubKind] = 3;
         const auto w = pw::write_pgd3(folder_.path() / "DATA", "LTLN.RUN", s);
         ASSERT_TRUE(w.ok) << w.error;
         SPCBLK.IFHR = 0;

@@ -15,6 +15,7 @@
 #include "command/records.h"
 #include "core/grid/gridstack.h"
 #include "core/nav/gdswiz.h"
+#include "core/nav/kgds_words.h"
 #include "pgdwriter/writer.h"
 #include "pgdwriter/writer_v3.h"
 #include "sample_line_test.h"
@@ -47,10 +48,11 @@ class KinematicsSeamTest : public nimbo::testing::SampleLineTest {
         shown_ = shown;
         pw::FileSpec s;
         Kgds& k = s.kgds;
-        k[1] = nx, k[2] = kSeamRows;
-        k[3] = 60000, k[4] = 0, k[5] = 128, k[6] = 30000;
-        k[7] = static_cast<int32_t>((nx - 1) * kSeamStep * 1000);
-        k[8] = 2500, k[9] = 2500, k[10] = 64;
+        k[kgds::kNx] = nx, k[kgds::kNy] = kSeamRows;
+        k[kgds::kLat1] = 60000, k[kgds::kLon1] = 0, k[kgds::kResolution] = 128,
+        k[kgds::latlon::kLat2] = 30000;
+        k[kgds::latlon::kLon2] = static_cast<int32_t>((nx - 1) * kSeamStep * 1000);
+        k[kgds::latlon::kDlat] = 2500, k[kgds::latlon::kDlon] = 2500, k[kgds::kScanMode] = 64;
         const auto put = [&](const char* param, const char* level,
                              std::function<double(const pw::Point&)> f) {
             s.fields.push_back(pw::formula_field(
@@ -68,7 +70,7 @@ class KinematicsSeamTest : public nimbo::testing::SampleLineTest {
         put("VGRD", " 700", zero);
         put("UGRD", " 850", [](const pw::Point&) { return 10.0; });
         put("VGRD", " 850", zero);
-        s.kgds[99] = 3;
+        s.kgds[kgds::kSubKind] = 3;
         const std::string name = "LTLN" + std::to_string(nx) + ".RUN";
         const auto w = pw::write_pgd3(folder_.path() / "DATA", name, s);
         ASSERT_TRUE(w.ok) << w.error;

@@ -11,6 +11,7 @@
 #include "command/followup.h"
 #include "core/console/run_outcome.h"
 #include "core/format/fortran_format.h"
+#include "core/nav/kgds_words.h"
 #include "core/nav/records.h"
 #include "fields/routes.h"
 #include "gridfile/records.h"
@@ -234,7 +235,7 @@ TEST_F(MacroTest, CustomGridAndAnimationMacrosGoToTheirOwnWords) {
     EXPECT_EQ(run("GRID."), kNoFailure);
     EXPECT_EQ(groups, (std::vector<std::string>{"TEMP| ", "HGHT| "}));
     EXPECT_TRUE(KGDBLK.CGRFLG);
-    EXPECT_EQ(KGDBLK.custom_KGDS[0], 5);
+    EXPECT_EQ(KGDBLK.custom_KGDS[kgds::kProjection], 5);
     // A grid that cannot be made ends the macro before its first line: no
     // line runs on the wrong grid. A missing file also leaves out the prompt.
     groups.clear();
@@ -245,7 +246,7 @@ TEST_F(MacroTest, CustomGridAndAnimationMacrosGoToTheirOwnWords) {
     EXPECT_EQ(run("GONE."), kCustomGridMissing);
     EXPECT_FALSE(runlog::captured_contains(prompt));
     EXPECT_TRUE(groups.empty());
-    EXPECT_EQ(KGDBLK.custom_KGDS[0], 5);
+    EXPECT_EQ(KGDBLK.custom_KGDS[kgds::kProjection], 5);
 
     // An animation macro is handed over whole: the animation reads it.
     std::vector<std::string> handed;

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/nav/kgds_words.h"
 #include "grib_test_support.h"
 #include "gribdecode.h"
 #include "gribmake.h"
@@ -480,7 +481,7 @@ TEST_F(GribConverter, PositionsTheNavigationGivesAreLeftToTheReaders) {
     ASSERT_EQ(r.exit_code, 0) << r.reason;
     EXPECT_EQ(r.versions.at(0), 2);
     const DataFile df(r.written[0]);
-    EXPECT_EQ(df.h.kgds[kExactMapFieldsWord], kNavigatedMapFields);
+    EXPECT_EQ(df.h.kgds[kgds::kMapFields], kNavigatedMapFields);
     EXPECT_EQ(df.pointers.size(), 1u) << "the temperature alone";
     int32_t nx = 0, ny = 0;
     ASSERT_LE(open(r.written[0], nx, ny), 0) << OPNSTA.message.trimmed();
@@ -508,7 +509,7 @@ TEST_F(GribConverter, MapFieldsTheNavigationCannotPlaceAreStored) {
     ASSERT_EQ(r.exit_code, 0) << r.reason;
     EXPECT_TRUE(runlog::captured_contains("with the map fields, which the navigation"));
     const DataFile df(r.written.at(0));
-    EXPECT_EQ(df.h.kgds[kExactMapFieldsWord], kExactMapFields);
+    EXPECT_EQ(df.h.kgds[kgds::kMapFields], kExactMapFields);
     // Version 3 where the version-2 packing would move them by more than a
     // thousandth of a grid length.
     if (r.versions[0] == 2) {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/nav/earth_radius.h"
+#include "core/nav/kgds_words.h"
 #include "core/nav/map_fields.h"
 #include "grib_set_support.h"
 #include "grib_test_support.h"
@@ -547,17 +548,17 @@ TEST(PlacementFault, NamesWhatTheProgramWouldRefuse) {
         g.nx = 16;
         g.ny = 31;
         Kgds& k = g.kgds;
-        k[0] = 0;
-        k[1] = 16;
-        k[2] = 31;
-        k[3] = 60000; // the last row
-        k[4] = 0;
-        k[5] = 128;
-        k[6] = c.first_row;
-        k[7] = 30000;
-        k[8] = 2000;
-        k[9] = 2000;
-        k[10] = 64;
+        k[kgds::kProjection] = 0;
+        k[kgds::kNx] = 16;
+        k[kgds::kNy] = 31;
+        k[kgds::kLat1] = 60000; // the last row
+        k[kgds::kLon1] = 0;
+        k[kgds::kResolution] = 128;
+        k[kgds::latlon::kLat2] = c.first_row;
+        k[kgds::latlon::kLon2] = 30000;
+        k[kgds::latlon::kDlat] = 2000;
+        k[kgds::latlon::kDlon] = 2000;
+        k[kgds::kScanMode] = 64;
         std::vector<float> lat, lon;
         ASSERT_TRUE(grid_positions(k, 1, 16, 1, 31, lat, lon));
         for (int32_t i = 0; i < 16; ++i)

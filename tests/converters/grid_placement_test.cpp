@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/nav/gdswiz.h"
+#include "core/nav/kgds_words.h"
 #include "core/nav/map_fields.h"
 #include "grib_test_support.h"
 #include "gribgrid.h"
@@ -138,9 +139,9 @@ TEST_F(GridPlacement, FineLambertGridIsPlacedWithinAThousandthOfAGridLength) {
     // whole metres, and the navigation of it places the points: the file
     // holds no map fields.
     const DataFile df(r.written.at(0));
-    EXPECT_EQ(df.h.kgds[7], 2540);
-    EXPECT_EQ(df.h.kgds[kFineLengthWord], 2539703);
-    EXPECT_EQ(df.h.kgds[kExactMapFieldsWord], kNavigatedMapFields);
+    EXPECT_EQ(df.h.kgds[kgds::lambert::kDx], 2540);
+    EXPECT_EQ(df.h.kgds[kgds::kFineLength], 2539703);
+    EXPECT_EQ(df.h.kgds[kgds::kMapFields], kNavigatedMapFields);
     const std::vector<float> lat = whole(r.written[0], "ALAT", " SFC", 0);
     const std::vector<float> west = whole(r.written[0], "ALON", " SFC", 0);
     ASSERT_EQ(lat.size(), 2145u * 1377u);
@@ -226,8 +227,8 @@ TEST_F(GridPlacement, MapFieldsAreKeptWhereTheNavigationMissesByAThousandthOfAGr
         const ConvertResult r = convert({grib});
         ASSERT_EQ(r.exit_code, 0) << r.reason;
         const DataFile df(r.written.at(0));
-        EXPECT_EQ(df.h.kgds[3], 35123 + (c.word98 == kExactMapFields ? 1 : 0));
-        EXPECT_EQ(df.h.kgds[kExactMapFieldsWord], c.word98);
+        EXPECT_EQ(df.h.kgds[kgds::kLat1], 35123 + (c.word98 == kExactMapFields ? 1 : 0));
+        EXPECT_EQ(df.h.kgds[kgds::kMapFields], c.word98);
         // Either way the program places every point where ecCodes does.
         const std::vector<float> lat = whole(r.written[0], "ALAT", " SFC", 0);
         const std::vector<float> west = whole(r.written[0], "ALON", " SFC", 0);

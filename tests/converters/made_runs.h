@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/io/binio.h"
+#include "core/nav/kgds_words.h"
 #include "grib_test_support.h"
 #include "gribmake.h"
 #include "gridfile/pgdfile_v3.h"
@@ -100,7 +101,7 @@ using FieldKey = std::tuple<std::string, std::string, int16_t>; // parameter, le
 inline std::vector<FieldKey> listed_fields(const fs::path& file) {
     const PgdHeader h = header_of(file);
     std::vector<FieldKey> out;
-    if (h.kgds[98] == 0) {
+    if (h.kgds[kgds::kVersion] == 0) {
         for (const auto& [key, pointer] : DataFile(file).pointers)
             out.push_back(key);
         return out;

@@ -5,6 +5,7 @@
 #include "command/records.h"
 #include "core/nav/gdswiz.h"
 #include "core/nav/intgrib.h"
+#include "core/nav/kgds_words.h"
 #include "fields/getit.h"
 #include "gridfile/opener.h"
 #include "gridfile/records.h"
@@ -25,16 +26,16 @@ constexpr float kFill = 9.9E31f;
 // 129W..90W, rows at 31N..70N.
 Kgds file_grid() {
     Kgds k{};
-    k[0] = 0;
-    k[1] = 40;
-    k[2] = 40;
-    k[3] = 69000;
-    k[4] = -130000;
-    k[5] = 128;
-    k[6] = 30000;
-    k[7] = -91000;
-    k[8] = 1000;
-    k[9] = 1000;
+    k[kgds::kProjection] = 0;
+    k[kgds::kNx] = 40;
+    k[kgds::kNy] = 40;
+    k[kgds::kLat1] = 69000;
+    k[kgds::kLon1] = -130000;
+    k[kgds::kResolution] = 128;
+    k[kgds::latlon::kLat2] = 30000;
+    k[kgds::latlon::kLon2] = -91000;
+    k[kgds::latlon::kDlat] = 1000;
+    k[kgds::latlon::kDlon] = 1000;
     return k;
 }
 
@@ -47,10 +48,10 @@ struct Positions {
     std::vector<float> lat, lon;
 };
 Positions positions(Kgds k) {
-    const auto n = static_cast<std::size_t>(k[1] * k[2]);
+    const auto n = static_cast<std::size_t>(k[kgds::kNx] * k[kgds::kNy]);
     std::vector<float> x(n), y(n);
     Positions p{std::vector<float>(n), std::vector<float>(n)};
-    MSCBLK.grib_word = k[0] == 3;
+    MSCBLK.grib_word = k[kgds::kProjection] == 3;
     int32_t nret = 0;
     GDSWIZ(k, 0, static_cast<int32_t>(n), kFill, x, y, p.lon, p.lat, nret);
     MSCBLK.grib_word = false;
@@ -92,16 +93,16 @@ class GetitTest : public nimbo::testing::NimboTest {
 
 Kgds lambert_custom() {
     Kgds k{};
-    k[0] = 3;
-    k[1] = 10;
-    k[2] = 8;
-    k[3] = 45000;
-    k[4] = -115000;
-    k[5] = 8;
-    k[6] = -100000;
-    k[7] = 60000;
-    k[11] = 40000;
-    k[12] = 40000;
+    k[kgds::kProjection] = 3;
+    k[kgds::kNx] = 10;
+    k[kgds::kNy] = 8;
+    k[kgds::kLat1] = 45000;
+    k[kgds::kLon1] = -115000;
+    k[kgds::kResolution] = 8;
+    k[kgds::lambert::kOrientation] = -100000;
+    k[kgds::lambert::kDx] = 60000;
+    k[kgds::lambert::kLatin1] = 40000;
+    k[kgds::lambert::kLatin2] = 40000;
     return k;
 }
 
@@ -168,16 +169,16 @@ TEST_F(GetitTest, CustomGridWindPair) {
 // 60N: 90 km x 0.11111111 x (1 + sin 60) / 1.8660254 x 5.
 TEST_F(GetitTest, MapScaleOnACustomGrid) {
     Kgds polar{};
-    polar[0] = 5;
-    polar[1] = 5;
-    polar[2] = 5;
-    polar[3] = 60000;
-    polar[4] = -110000;
-    polar[5] = 8;
-    polar[6] = -105000;
-    polar[7] = 90000;
-    polar[8] = 90000;
-    polar[10] = 64;
+    polar[kgds::kProjection] = 5;
+    polar[kgds::kNx] = 5;
+    polar[kgds::kNy] = 5;
+    polar[kgds::kLat1] = 60000;
+    polar[kgds::kLon1] = -110000;
+    polar[kgds::kResolution] = 8;
+    polar[kgds::polar::kOrientation] = -105000;
+    polar[kgds::polar::kDx] = 90000;
+    polar[kgds::polar::kDy] = 90000;
+    polar[kgds::kScanMode] = 64;
     use_custom_grid(polar);
     std::vector<float> grid(25, -1.0f);
     Status status = Status::from_number(-5);

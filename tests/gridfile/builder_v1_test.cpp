@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/nav/gridnums.h"
+#include "core/nav/kgds_words.h"
 #include "fields/gridread.h"
 #include "gridfile/builder_v1.h"
 #include "gridfile/grddir.h"
@@ -145,7 +146,7 @@ TEST_F(BuilderV1Test, ModelCodeInMapType) {
     EXPECT_EQ(NAVBLK.IMAX, 288);
     EXPECT_EQ(NAVBLK.GLONVT, -100.0f);
     EXPECT_FLOAT_EQ(NAVBLK.GMESHL, 1.25f * 111.11111f);
-    EXPECT_EQ(KGDBLK.KGDS[8], 1250);
+    EXPECT_EQ(KGDBLK.KGDS[kgds::latlon::kDlat], 1250);
 }
 
 TEST_F(BuilderV1Test, GridTypesThatCannotBeUsed) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sstream>
 
+#include "core/nav/kgds_words.h"
 #include "gridfile/builder_v2.h"
 #include "gridfile/grddir.h"
 #include "gridfile/pgdfile.h"
@@ -149,8 +150,8 @@ TEST_F(BuilderV2Test, WafsGridKeepsItsCorrectedDescription) {
     // Second kind, first longitude 60000: the description becomes -300000,
     // also when the unchanged file is opened again.
     FileSpec s = small_fixture({0});
-    s.kgds[4] = 60000;
-    s.kgds[99] = 2;
+    s.kgds[kgds::kLon1] = 60000;
+    s.kgds[kgds::kSubKind] = 2;
     write("WAFS.PGD", s);
     fs::remove(resolve("GRIB\\GRID.DAT")); // WAFS grids need no grid-type table
     for (int pass = 0; pass < 2; ++pass) {
@@ -161,11 +162,11 @@ TEST_F(BuilderV2Test, WafsGridKeepsItsCorrectedDescription) {
         EXPECT_EQ(slot.WAFSFLG, 1);
         EXPECT_EQ(NAVBLK.IPJTYP, "LTLN");
         EXPECT_EQ(NAVBLK.GLONVT, 300.0f);
-        EXPECT_EQ(KGDBLK.KGDS[4], -300000);
-        EXPECT_EQ(KGDBLK.saved_KGDS[4], -300000);
+        EXPECT_EQ(KGDBLK.KGDS[kgds::kLon1], -300000);
+        EXPECT_EQ(KGDBLK.saved_KGDS[kgds::kLon1], -300000);
         Kgds stored{};
         ASSERT_TRUE(read_gds(1, stored));
-        EXPECT_EQ(stored[4], -300000);
+        EXPECT_EQ(stored[kgds::kLon1], -300000);
     }
 }
 
@@ -202,8 +203,8 @@ TEST_F(BuilderV2Test, EnsembleFileWritesItsEventList) {
 
 TEST_F(BuilderV2Test, ObservationFileFindsTheFrontOfItsRunTime) {
     FileSpec s = small_fixture({0});
-    s.kgds[98] = 1; // observation sub-kind 1
-    s.kgds[99] = 0;
+    s.kgds[kgds::kVersion] = 1; // observation sub-kind 1
+    s.kgds[kgds::kSubKind] = 0;
     write("OBS.PGD", s);
     // The whole line names the folder, found without regard to case.
     const std::string dir = "OBSERVATIONS_IN_A_FOLDER_WHOSE_NAME_IS_LONGER_THAN_FIFTY";
@@ -322,19 +323,19 @@ TEST_F(BuilderV2Test, PointersBeyondSixteenBitsAreRefused) {
 TEST_F(BuilderV2Test, BuiltFileFitsItselfUnderGridMatch) {
     const Kgds lambert = nimbo::testing::lambert_test_grid();
     Kgds polar = lambert;
-    polar[0] = 5;
-    polar[6] = 255000;
+    polar[kgds::kProjection] = 5;
+    polar[kgds::polar::kOrientation] = 255000;
     Kgds gauss{};
-    gauss[0] = 4;
-    gauss[1] = 192;
-    gauss[2] = 94;
-    gauss[3] = 88542;
-    gauss[4] = 0;
-    gauss[5] = 128;
-    gauss[6] = -88542;
-    gauss[7] = 358125;
-    gauss[8] = 1875; // longitude increment
-    gauss[9] = 47;   // latitude circles pole to equator
+    gauss[kgds::kProjection] = 4;
+    gauss[kgds::kNx] = 192;
+    gauss[kgds::kNy] = 94;
+    gauss[kgds::kLat1] = 88542;
+    gauss[kgds::kLon1] = 0;
+    gauss[kgds::kResolution] = 128;
+    gauss[kgds::gaussian::kLat2] = -88542;
+    gauss[kgds::gaussian::kLon2] = 358125;
+    gauss[kgds::gaussian::kDlon] = 1875;  // longitude increment
+    gauss[kgds::gaussian::kCircles] = 47; // latitude circles pole to equator
     const std::pair<const char*, Kgds> grids[] = {{"LATLON", nimbo::testing::latlon_test_grid()},
                                                   {"LAMBERT", lambert},
                                                   {"POLAR", polar},
@@ -345,7 +346,7 @@ TEST_F(BuilderV2Test, BuiltFileFitsItselfUnderGridMatch) {
         s.kgds = kgds;
         s.ixe = 30;
         s.jye = 20;
-        s.kgds[99] = 3;
+        s.kgds[kgds::kSubKind] = 3;
         const std::string file = std::string(name) + ".PGD";
         write(file, s);
         NAVBLK.IPJTYP = "MERC";

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/io/binio.h"
+#include "core/nav/kgds_words.h"
 #include "fields/gridread.h"
 #include "gridfile/builder_v34.h"
 #include "gridfile/buildsteps.h"
@@ -30,7 +31,7 @@ namespace {
 // (sub-kind 3); the file stores columns 1-20, rows 1-15.
 Kgds latlon_grid() {
     Kgds k = nimbo::testing::latlon_test_grid();
-    k[99] = 3;
+    k[kgds::kSubKind] = 3;
     return k;
 }
 
@@ -130,7 +131,7 @@ TEST_F(BuilderV34Test, RecordLengthRule) {
         h.NRECFL = 10;
         h.LSTREC = 1;
         h.kgds = latlon_grid();
-        h.kgds[98] = 3;
+        h.kgds[kgds::kVersion] = 3;
         h.ensemble = r.ensemble;
         std::vector<unsigned char> rec(kPgdFirstRead);
         pgd_put_header(rec, h);
@@ -321,8 +322,8 @@ TEST_F(BuilderV34Test, HeaderWithoutFieldsFails) {
 
 TEST_F(BuilderV34Test, WafsSecondKindMovesTheFirstLongitude) {
     FileSpec s = run_fixture();
-    s.kgds[4] = 60000;
-    s.kgds[99] = 2;
+    s.kgds[kgds::kLon1] = 60000;
+    s.kgds[kgds::kSubKind] = 2;
     write("WAFS.V3", s);
     EXPECT_LE(build("WAFS.V3"), 0);
     EXPECT_TRUE(runlog::captured_contains("WAFS GRID VERSION 2"));
@@ -332,16 +333,16 @@ TEST_F(BuilderV34Test, WafsSecondKindMovesTheFirstLongitude) {
     EXPECT_EQ(slot.WAFSFLG, 1);
     Kgds stored{};
     ASSERT_TRUE(read_gds(1, stored));
-    EXPECT_EQ(stored[4], -300000);
+    EXPECT_EQ(stored[kgds::kLon1], -300000);
 }
 
 // A freshly built file fits the navigation its build left on display.
 TEST_F(BuilderV34Test, BuiltFileFitsItselfUnderGridMatch) {
     Kgds lambert = nimbo::testing::lambert_test_grid();
-    lambert[99] = 3;
+    lambert[kgds::kSubKind] = 3;
     Kgds wafs = latlon_grid();
-    wafs[4] = 60000;
-    wafs[99] = 2;
+    wafs[kgds::kLon1] = 60000;
+    wafs[kgds::kSubKind] = 2;
     const std::pair<const char*, Kgds> grids[] = {
         {"LATLON.V3", latlon_grid()}, {"LAMBERT.V3", lambert}, {"WAFS.V3", wafs}};
     for (const auto& [file, kgds] : grids) {

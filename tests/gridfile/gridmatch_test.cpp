@@ -7,6 +7,7 @@
 
 #include "command/records.h"
 #include "core/io/binio.h"
+#include "core/nav/kgds_words.h"
 #include "gridfile/gridmatch.h"
 #include "gridfile/gridnav.h"
 #include "gridfile/opener.h"
@@ -17,6 +18,8 @@
 #include "kit/runlog.h"
 #include "pgdwriter/writer.h"
 #include "support/fixtures.h"
+
+namespace kgds = nimbo::kgds;
 
 using nimbo::C4;
 using nimbo::C60;
@@ -55,16 +58,16 @@ class GridMatch : public nimbo::testing::NimboTest {
     }
     static Kgds grid(int32_t kind, int32_t w5, int32_t w7) {
         Kgds d{};
-        d[0] = kind;
-        d[1] = 93;
-        d[2] = 65;
-        d[4] = w5;
-        d[6] = w7;
-        d[7] = 81271;
-        d[8] = 81271;
-        d[11] = 25000;
-        d[98] = 2; // version 2 GRIB, not a WAFS grid
-        d[99] = 3;
+        d[kgds::kProjection] = kind;
+        d[kgds::kNx] = 93;
+        d[kgds::kNy] = 65;
+        d[kgds::kLon1] = w5;
+        d[kgds::lambert::kOrientation] = w7;
+        d[kgds::lambert::kDx] = 81271;
+        d[kgds::lambert::kDy] = 81271;
+        d[kgds::lambert::kLatin1] = 25000;
+        d[kgds::kVersion] = 2; // version 2 GRIB, not a WAFS grid
+        d[kgds::kSubKind] = 3;
         return d;
     }
     void display(const char* word, float glonvt) {
@@ -135,8 +138,8 @@ TEST_F(GridMatch, AFileFitsItsOwnNavigation) {
         SCOPED_TRACE(std::to_string(c.kind) + " " + std::to_string(c.w5) + " " +
                      std::to_string(c.w100));
         Kgds d = grid(c.kind, c.w5, c.w7);
-        d[8] = 1250; // not a 2.5-degree grid
-        d[99] = c.w100;
+        d[kgds::latlon::kDlat] = 1250; // not a 2.5-degree grid
+        d[kgds::kSubKind] = c.w100;
         const std::string file = newer_file("F.PGD", c.model, d);
         Kgds built = d;
         const auto nav =
@@ -164,7 +167,7 @@ TEST_F(GridMatch, Version1GridTypes) {
     // latitude/longitude grid at 0 degrees.
     folder_.write("GRIB\\GRID.DAT", "211 A\n 99 D\n");
     KGDBLK.KGDS.fill(0);
-    KGDBLK.KGDS[0] = 3;
+    KGDBLK.KGDS[kgds::kProjection] = 3;
     const Kgds before = KGDBLK.KGDS;
     nimbo::runlog::clear_captured();
     EXPECT_EQ(match(file), 0);
@@ -174,8 +177,8 @@ TEST_F(GridMatch, Version1GridTypes) {
     // Grid 211: Lambert at 95 W, and the description becomes current.
     folder_.write("GRIB\\GRID.DAT", "211 D\n");
     EXPECT_EQ(match(file), 10);
-    EXPECT_EQ(KGDBLK.KGDS[0], 3);
-    EXPECT_EQ(KGDBLK.KGDS[6], -95000);
+    EXPECT_EQ(KGDBLK.KGDS[kgds::kProjection], 3);
+    EXPECT_EQ(KGDBLK.KGDS[kgds::lambert::kOrientation], -95000);
 
     // A WAFS latitude/longitude line takes the display's longitude.
     display("LTLN", 33.0f);
@@ -235,22 +238,22 @@ TEST_F(GridMatch, OpeningAFileOnAnotherProjection) {
     auto spec = [](int32_t kind) {
         FileSpec s;
         Kgds& k = s.kgds;
-        k[0] = kind;
-        k[1] = 20;
-        k[2] = 10;
-        k[3] = 30000;
-        k[4] = -110000;
-        k[10] = 64;
+        k[kgds::kProjection] = kind;
+        k[kgds::kNx] = 20;
+        k[kgds::kNy] = 10;
+        k[kgds::kLat1] = 30000;
+        k[kgds::kLon1] = -110000;
+        k[kgds::kScanMode] = 64;
         if (kind == 0) {
-            k[5] = 128;
-            k[6] = 39000;
-            k[7] = -91000;
-            k[8] = k[9] = 1000;
+            k[kgds::kResolution] = 128;
+            k[kgds::latlon::kLat2] = 39000;
+            k[kgds::latlon::kLon2] = -91000;
+            k[kgds::latlon::kDlat] = k[kgds::latlon::kDlon] = 1000;
         } else {
-            k[5] = 8;
-            k[6] = -95000;
-            k[7] = k[8] = 40000;
-            k[11] = k[12] = 25000;
+            k[kgds::kResolution] = 8;
+            k[kgds::lambert::kOrientation] = -95000;
+            k[kgds::lambert::kDx] = k[kgds::lambert::kDy] = 40000;
+            k[kgds::lambert::kLatin1] = k[kgds::lambert::kLatin2] = 25000;
         }
         s.fields.push_back(nimbo::pgdwriter::formula_field(
             "TEMP", " 500", 0, [](const nimbo::pgdwriter::Point&) { return 250.0f; }));

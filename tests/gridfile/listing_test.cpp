@@ -6,6 +6,7 @@
 
 #include "command/followup.h"
 #include "command/records.h"
+#include "core/nav/kgds_words.h"
 #include "gridfile/listing.h"
 #include "gridfile/opener.h"
 #include "gridfile/records.h"
@@ -30,8 +31,10 @@ namespace {
 FileSpec spec(const std::vector<std::string>& params, const std::vector<std::string>& levels) {
     FileSpec s;
     Kgds& k = s.kgds;
-    k[1] = 20, k[2] = 10, k[3] = 30000, k[4] = -110000, k[5] = 128;
-    k[6] = 39000, k[7] = -91000, k[8] = 1000, k[9] = 1000, k[10] = 64;
+    k[kgds::kNx] = 20, k[kgds::kNy] = 10, k[kgds::kLat1] = 30000, k[kgds::kLon1] = -110000,
+    k[kgds::kResolution] = 128;
+    k[kgds::latlon::kLat2] = 39000, k[kgds::latlon::kLon2] = -91000, k[kgds::latlon::kDlat] = 1000,
+    k[kgds::latlon::kDlon] = 1000, k[kgds::kScanMode] = 64;
     s.year = 2024, s.month = 3, s.day = 5, s.hour = 6;
     s.fields.push_back(
         pgdwriter::formula_field("TEMP", " 500", 0, [](const auto&) { return 1.0f; }));

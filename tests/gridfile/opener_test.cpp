@@ -7,6 +7,7 @@
 #include "command/followup.h"
 #include "command/records.h"
 #include "core/grid/gridstack.h"
+#include "core/nav/kgds_words.h"
 #include "gridfile/levellists.h"
 #include "gridfile/opener.h"
 #include "gridfile/records.h"
@@ -26,16 +27,16 @@ namespace {
 
 Kgds latlon_grid() {
     Kgds k{};
-    k[1] = 20;
-    k[2] = 10;
-    k[3] = 30000;
-    k[4] = -110000;
-    k[5] = 128;
-    k[6] = 39000;
-    k[7] = -91000;
-    k[8] = 1000;
-    k[9] = 1000;
-    k[10] = 64;
+    k[kgds::kNx] = 20;
+    k[kgds::kNy] = 10;
+    k[kgds::kLat1] = 30000;
+    k[kgds::kLon1] = -110000;
+    k[kgds::kResolution] = 128;
+    k[kgds::latlon::kLat2] = 39000;
+    k[kgds::latlon::kLon2] = -91000;
+    k[kgds::latlon::kDlat] = 1000;
+    k[kgds::latlon::kDlon] = 1000;
+    k[kgds::kScanMode] = 64;
     return k;
 }
 
@@ -149,8 +150,8 @@ TEST_F(OpenerTest, EveryFailureSaysWhyAndKeepsTheFile) {
 
     write("NOLATLON.PGD", spec(false));
     FileSpec odd = spec();
-    odd.kgds[98] = 2; // version 2 with a sub-kind: no known version
-    odd.kgds[99] = 7;
+    odd.kgds[kgds::kVersion] = 2; // version 2 with a sub-kind: no known version
+    odd.kgds[kgds::kSubKind] = 7;
     write("ODD.PGD", odd);
     folder_.write("EMPTY.PGD", "");
     folder_.write("LABEL.PGD", "    GEMPAK DATA MANAGEMENT FILE" + std::string(600, ' '));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/nav/kgds_words.h"
 #include "gridfile/pgdfile.h"
 
 using namespace nimbo;
@@ -54,9 +55,9 @@ TEST(PgdLayoutTest, HeaderRoundTrip) {
     h.LSTREC = 77;
     h.year = 2026;
     h.hour = 18;
-    h.kgds[0] = 3;
-    h.kgds[98] = 1;
-    h.kgds[99] = -7;
+    h.kgds[kgds::kProjection] = 3;
+    h.kgds[kgds::kVersion] = 1;
+    h.kgds[kgds::kSubKind] = -7;
     h.ensemble = 1;
     std::vector<unsigned char> rec(600);
     pgd_put_header(rec, h);

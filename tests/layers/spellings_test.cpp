@@ -4,8 +4,10 @@
 // identifiers only in their table (kit/menu_ids.h), the program maps
 // memory only in its memory module (kit/allocator.cpp), the loops copied
 // for wider vector lanes are chosen in one place (core/grid/wide_lanes.h)
-// and the build, not a file, keeps products and sums apart; and every
-// folder of the tools says what it holds.
+// and the build, not a file, keeps products and sums apart; a grid
+// description is indexed only by the names of its words
+// (core/nav/kgds_words.h); and every folder of the tools says what it
+// holds.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -114,6 +116,36 @@ std::vector<int> unchosen_copies(const std::vector<std::string>& lines) {
     return found;
 }
 
+// A grid description indexed by a number (kgds[98], K[6],
+// (a ? g.custom_KGDS : g.KGDS)[0]) or a grid length read by a word's
+// number: a description is any name holding "kgds" in any case, or one the
+// file declares a Kgds.
+std::vector<int> raw_description_words(const std::vector<std::string>& lines) {
+    static const std::regex declared(R"(\bKgds\b[\s&]*(?:const\b[\s&]*)?(\w+))");
+    static const std::regex more(R"(,\s*(\w+)\s*(\{|=))");
+    static const std::regex indexed(R"(\b(\w+)\s*\)?\s*\[\s*\d+\s*\])");
+    static const std::regex length(R"(\bgrid_length_metres\s*\([^,()]+,\s*\d+\s*\))");
+    static const std::regex description(R"(kgds)", std::regex::icase);
+    std::set<std::string> names;
+    for (const std::string& l : lines)
+        for (std::sregex_iterator m(l.begin(), l.end(), declared), e; m != e; ++m) {
+            names.insert((*m)[1]);
+            const std::string rest = m->suffix();
+            for (std::sregex_iterator d(rest.begin(), rest.end(), more); d != e; ++d)
+                names.insert((*d)[1]);
+        }
+    std::vector<int> found = lines_with(lines, "grid_length_metres", length);
+    for (const int n : lines_with(lines, "[", indexed)) {
+        const std::string& l = lines[static_cast<std::size_t>(n - 1)];
+        for (std::sregex_iterator m(l.begin(), l.end(), indexed), e; m != e; ++m)
+            if (names.contains((*m)[1]) || std::regex_search((*m)[1].str(), description)) {
+                found.push_back(n);
+                break;
+            }
+    }
+    return found;
+}
+
 TEST(Spellings, TheScansFindWhatTheyLookFor) {
     const struct {
         std::vector<int> (*scan)(const std::vector<std::string>&);
@@ -144,6 +176,16 @@ TEST(Spellings, TheScansFindWhatTheyLookFor) {
         {unchosen_copies, "[[gnu::target(\"avx2\")]] void f_avx2();", true},
         {unchosen_copies, "[[gnu::target(\"avx2\")]] void f_avx2(); bool b = lanes::chosen();",
          false},
+        {raw_description_words, "if (KGDBLK.KGDS[0] == 3) return;", true},
+        {raw_description_words, "const int32_t v = h.kgds[ 98 ];", true},
+        {raw_description_words, "return (c ? g.custom_KGDS : g.KGDS)[0];", true},
+        {raw_description_words, "void f(const Kgds& k) { x = k[3]; }", true},
+        {raw_description_words, "Kgds in{}, out{}; out[9] = 0;", true},
+        {raw_description_words, "m = grid_length_metres(kgds, 7);", true},
+        {raw_description_words, "if (KGDBLK.KGDS[kgds::kProjection] == 3) return;", false},
+        {raw_description_words, "m = grid_length_metres(kgds, kgds::lambert::kDx);", false},
+        {raw_description_words, "float k[4]; k[3] = 0;", false},
+        {raw_description_words, "for (auto w : kgds) sum[1] += w; // kgds[98]", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.scan(code_of_text(c.line)).empty(), !c.found) << c.line;
@@ -168,6 +210,14 @@ TEST(Spellings, TheMenuIdsAreInTheirTable) {
         "{}")
         << "menu and toolbar identifiers written as numbers, not by their names in "
            "kit/menu_ids.h";
+}
+
+TEST(Spellings, GridDescriptionsAreIndexedByTheNamesOfTheirWords) {
+    EXPECT_EQ(::testing::PrintToString(found_in({"src", "tools", "bench"}, raw_description_words,
+                                                {"src/core/nav/kgds_words.h"})),
+              "{}")
+        << "a grid description indexed by a number, not by the names of core/nav/kgds_words.h "
+           "(tools/kgds-words.py names them)";
 }
 
 TEST(Spellings, MemoryIsMappedOnlyByTheMemoryModule) {

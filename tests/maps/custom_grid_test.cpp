@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/nav/kgds_words.h"
 #include "core/nav/records.h"
 #include "kit/paths.h"
 #include "maps/custom_grid.h"
@@ -92,10 +93,10 @@ TEST_F(CustomGrid, LambertCornerSpacingAndHemisphere) {
 
     // A southern centre with a northern tangent: words 12 and 13 negative.
     make(3, -40, 100, 20, 40);
-    EXPECT_EQ(KGDBLK.custom_KGDS[9], 128);
-    EXPECT_EQ(KGDBLK.custom_KGDS[11], -40000);
-    EXPECT_EQ(KGDBLK.custom_KGDS[12], -40000);
-    EXPECT_EQ(KGDBLK.custom_KGDS[6], 100000);
+    EXPECT_EQ(KGDBLK.custom_KGDS[kgds::lambert::kPole], 128);
+    EXPECT_EQ(KGDBLK.custom_KGDS[kgds::lambert::kLatin1], -40000);
+    EXPECT_EQ(KGDBLK.custom_KGDS[kgds::lambert::kLatin2], -40000);
+    EXPECT_EQ(KGDBLK.custom_KGDS[kgds::lambert::kOrientation], 100000);
 }
 
 TEST_F(CustomGrid, PolarStereographicCornersAndIncrement) {
@@ -134,7 +135,7 @@ TEST_F(CustomGrid, PolarStereographicCornersAndIncrement) {
     // A centre longitude of 200 is -160 before the corners are found.
     make(5, 60, 200, 20);
     EXPECT_EQ(KGDBLK.FLONCNT, -160);
-    EXPECT_EQ(KGDBLK.custom_KGDS[6], -160000);
+    EXPECT_EQ(KGDBLK.custom_KGDS[kgds::lambert::kOrientation], -160000);
     EXPECT_EQ(W3NAV.centre_lon, 200); // the centre as it was given
 }
 
@@ -278,13 +279,13 @@ TEST_F(CustomGrid, StartUpFileIsReadOnce) {
     EXPECT_EQ(KGDBLK.IGRIDSEL, 0);
     EXPECT_EQ(KGDBLK.custom_projection, "LTLN");
     EXPECT_TRUE(W3NAV.latlon_map);
-    EXPECT_EQ(W3NAV.map_first_lon, file.kgds[4] + 1000);
+    EXPECT_EQ(W3NAV.map_first_lon, file.kgds[kgds::kLon1] + 1000);
     EXPECT_EQ(W3NAV.file_lon, 260000);
 
     // The next call builds from the parameters, the file's centre among them.
     KGDBLK.FLATDST = 20;
     EXPECT_EQ(USERNAVSET(), "");
-    EXPECT_EQ(KGDBLK.custom_KGDS[3], 70000);
+    EXPECT_EQ(KGDBLK.custom_KGDS[kgds::kLat1], 70000);
 }
 
 TEST_F(CustomGrid, NavigationFromTheDescription) {

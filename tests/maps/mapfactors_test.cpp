@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "command/records.h"
+#include "core/nav/kgds_words.h"
 #include "fields/routes.h"
 #include "gridfile/pgdfile.h"
 #include "gridfile/records.h"
@@ -125,10 +126,10 @@ TEST_F(StoredFields, LongitudeSignsAndGlobalShifts) {
         NAVBLK.west_negative = c.west_negative;
         KGDBLK.WAFSFLG = c.reader;
         KGDBLK.KGDS = file;
-        KGDBLK.KGDS[1] = c.nx;
-        KGDBLK.KGDS[2] = c.ny;
-        KGDBLK.KGDS[8] = 2500;
-        KGDBLK.KGDS[kExactMapFieldsWord] = c.exact ? kExactMapFields : 0;
+        KGDBLK.KGDS[kgds::kNx] = c.nx;
+        KGDBLK.KGDS[kgds::kNy] = c.ny;
+        KGDBLK.KGDS[kgds::latlon::kDlat] = 2500;
+        KGDBLK.KGDS[kgds::kMapFields] = c.exact ? kExactMapFields : 0;
         NAVBLK.version = c.version;
         nimbo::Status st = nimbo::Status::from_number(-1);
         const std::vector<float> lon = field("ALON", st);
@@ -309,8 +310,8 @@ TEST_F(GempakFields, CoriolisNearTheEquatorAndTheRestOfTheList) {
     // The positions kept from the last description are not reused for
     // another one.
     show(1, 5, 1, 5, 1);
-    KGDBLK.KGDS[6] = 5000;
-    KGDBLK.KGDS[3] = 25000;
+    KGDBLK.KGDS[kgds::latlon::kLat2] = 5000;
+    KGDBLK.KGDS[kgds::kLat1] = 25000;
     EXPECT_EQ(field("ALAT", st)[0], 5.0f);
 }
 

@@ -16,6 +16,7 @@
 #include "core/console/statuses.h"
 #include "core/grid/gridstack.h"
 #include "core/nav/gdswiz.h"
+#include "core/nav/kgds_words.h"
 #include "fields/getit.h"
 #include "graphics/pen.h"
 #include "gridfile/records.h"
@@ -48,11 +49,11 @@ Kgds sample_grid() {
 // latitude (word 7), column 1 at 130 W.
 Kgds latlon_grid(int32_t nx, int32_t ny, int32_t lat1 = 20) {
     Kgds k = nimbo::testing::latlon_test_grid();
-    k[1] = nx;
-    k[2] = ny;
-    k[3] = (lat1 + ny - 1) * 1000;
-    k[6] = lat1 * 1000;
-    k[7] = -130000 + (nx - 1) * 1000;
+    k[kgds::kNx] = nx;
+    k[kgds::kNy] = ny;
+    k[kgds::kLat1] = (lat1 + ny - 1) * 1000;
+    k[kgds::latlon::kLat2] = lat1 * 1000;
+    k[kgds::latlon::kLon2] = -130000 + (nx - 1) * 1000;
     return k;
 }
 
@@ -117,7 +118,7 @@ class MapWindow : public nimbo::testing::NimboTest {
     // positive west).
     static void grid_centre(const Kgds& k, float& lat, float& lon) {
         Kgds d = k;
-        float x = 0.5f * (1 + k[1]), y = 0.5f * (1 + k[2]);
+        float x = 0.5f * (1 + k[kgds::kNx]), y = 0.5f * (1 + k[kgds::kNy]);
         int32_t n = 0;
         MSCBLK.grib_word = true;
         GDSWIZ(d, 1, 1, 9.9e31f, {&x, 1}, {&y, 1}, {&lon, 1}, {&lat, 1}, n);

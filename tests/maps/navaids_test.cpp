@@ -4,10 +4,13 @@
 #include <vector>
 
 #include "core/nav/gdswiz.h"
+#include "core/nav/kgds_words.h"
 #include "kit/runlog.h"
 #include "maps/navaids.h"
 #include "shell/records.h"
 #include "support/fixtures.h"
+
+namespace kgds = nimbo::kgds;
 
 namespace {
 
@@ -16,17 +19,17 @@ class Navaids : public nimbo::testing::NimboTest {};
 nimbo::Kgds polar(int32_t lat1, int32_t lon1, int32_t orient, int32_t dx, int32_t south,
                   int32_t scan) {
     nimbo::Kgds k{};
-    k[0] = 5;
-    k[1] = 147;
-    k[2] = 110;
-    k[3] = lat1;
-    k[4] = lon1;
-    k[5] = 8;
-    k[6] = orient;
-    k[7] = dx;
-    k[8] = dx;
-    k[9] = south;
-    k[10] = scan;
+    k[kgds::kProjection] = 5;
+    k[kgds::kNx] = 147;
+    k[kgds::kNy] = 110;
+    k[kgds::kLat1] = lat1;
+    k[kgds::kLon1] = lon1;
+    k[kgds::kResolution] = 8;
+    k[kgds::polar::kOrientation] = orient;
+    k[kgds::polar::kDx] = dx;
+    k[kgds::polar::kDy] = dx;
+    k[kgds::polar::kPole] = south;
+    k[kgds::kScanMode] = scan;
     return k;
 }
 
@@ -46,8 +49,8 @@ TEST_F(Navaids, PolePositionOfADescriptionAgreesWithTheNavigation) {
         float px = 0, py = 0, plon = 0, plat = 0;
         int32_t nret = 0;
         GDSWIZ(k, 1, 1, 9.9e31f, {&px, 1}, {&py, 1}, {&plon, 1}, {&plat, 1}, nret);
-        EXPECT_NEAR(x[0], px, 1e-3) << k[6] << " " << k[10];
-        EXPECT_NEAR(y[0], py, 1e-3) << k[6] << " " << k[10];
+        EXPECT_NEAR(x[0], px, 1e-3) << k[kgds::polar::kOrientation] << " " << k[kgds::kScanMode];
+        EXPECT_NEAR(y[0], py, 1e-3) << k[kgds::polar::kOrientation] << " " << k[kgds::kScanMode];
         EXPECT_EQ(x[1], 5); // only the first point is written
     }
 }
@@ -63,7 +66,7 @@ TEST_F(Navaids, FirstPointOnTheOrientationMeridian) {
 
 TEST_F(Navaids, OtherDescriptionsAreFilled) {
     nimbo::Kgds k{};
-    k[0] = 3;
+    k[kgds::kProjection] = 3;
     std::vector<float> x(3, 1), y(3, 1), lon(3, 1), lat(3, 1);
     int32_t status = 7;
     GDSWIZ05VLM(k, -1, 3, 0, x, y, lon, lat, status);

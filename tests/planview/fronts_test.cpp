@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/nav/kgds_words.h"
 #include "graphics/records.h"
 #include "gridfile/records.h"
 #include "kit/recorder.h"
@@ -46,7 +47,7 @@ class FrontOverlay : public testing::MapFixture {
     // under a name of its own after the first, and draws the map in grey.
     void open_file(bool observations = true) {
         Kgds k = testing::sample_lambert_grid();
-        if (observations) k[98] = 1, k[99] = 0;
+        if (observations) k[kgds::kVersion] = 1, k[kgds::kSubKind] = 0;
         if (opened_++ == 0) {
             open(k);
         } else {

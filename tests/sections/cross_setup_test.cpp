@@ -15,6 +15,7 @@
 #include "command/sample_line_test.h"
 #include "command/words.h"
 #include "core/grid/gridstack.h"
+#include "core/nav/kgds_words.h"
 #include "gridfile/records.h"
 #include "kit/menu_state.h"
 #include "kit/runlog.h"
@@ -64,15 +65,15 @@ class CrossSetupTest : public nimbo::testing::SampleLineTest {
                 f.level = code;
                 f.hour = hour;
                 ++level;
-                for (int j = 1; j <= kgds[2]; ++j)
-                    for (int i = 1; i <= kgds[1]; ++i)
+                for (int j = 1; j <= kgds[kgds::kNy]; ++j)
+                    for (int i = 1; i <= kgds[kgds::kNx]; ++i)
                         f.values.push_back(static_cast<float>(3 * i + 7 * j + level));
                 s.fields.push_back(f);
             }
         }
         SPCBLK.LVL = " 500";
         SPCBLK.IFHR = 12;
-        const std::string name = kgds[0] == 0 ? "LINLL.PGD" : "LIN.PGD";
+        const std::string name = kgds[kgds::kProjection] == 0 ? "LINLL.PGD" : "LIN.PGD";
         const auto written = pgdwriter::write_pgd2(folder_.path() / "DATA" / name, s);
         ASSERT_TRUE(written.ok) << written.error;
         ASSERT_EQ(run(("OPEN " + name).c_str()), kNoFailure);

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "core/nav/kgds_words.h"
 #include "kit/bitmaps.h"
 #include "kit/dialogs.h"
 #include "kit/events.h"
@@ -79,11 +80,11 @@ TEST_F(Designer, OpensOnTheCallersCentreAndCancelPutsTheGridBack) {
         WDialogSelect(kDesigner);
         EXPECT_FLOAT_EQ(WDialogGetReal(1614), 40);
         const Kgds& k = KGDBLK.KGDS;
-        EXPECT_EQ(k[0], 0);
-        EXPECT_EQ(k[1], 50);
-        EXPECT_EQ(k[2], 50);
-        EXPECT_EQ(k[8], 600);
-        EXPECT_EQ(k[9], 600);
+        EXPECT_EQ(k[kgds::kProjection], 0);
+        EXPECT_EQ(k[kgds::kNx], 50);
+        EXPECT_EQ(k[kgds::kNy], 50);
+        EXPECT_EQ(k[kgds::latlon::kDlat], 600);
+        EXPECT_EQ(k[kgds::latlon::kDlon], 600);
         // The preview: the square's corners where the custom grid's
         // navigation puts them.
         const int32_t h = picture_window(141, 1596);
@@ -171,7 +172,7 @@ TEST_F(Designer, AcceptedLongitudesComeBackWithTheirHemisphere) {
 TEST_F(Designer, LatitudeBarsStopShortOfThePole) {
     user([] { put_front_tab(kDesigner, 143); });
     user([] {
-        EXPECT_EQ(KGDBLK.KGDS[0], 3);
+        EXPECT_EQ(KGDBLK.KGDS[kgds::kProjection], 3);
         put_field_number(143, 1607, -85); // 85 N reaches over the pole
     });
     user([] {
@@ -186,7 +187,7 @@ TEST_F(Designer, LatitudeBarsStopShortOfThePole) {
     });
     user([] {
         EXPECT_FLOAT_EQ(KGDBLK.FLATCNT, 89);
-        EXPECT_EQ(KGDBLK.KGDS[0], 5);
+        EXPECT_EQ(KGDBLK.KGDS[kgds::kProjection], 5);
         post_event(kEventButton, {kDesigner, kCancel});
     });
     Call c;
@@ -230,7 +231,7 @@ TEST_F(Designer, SavedFileOpensToTheSameGrid) {
     c.run();
     EXPECT_EQ(c.status, kNoFailure);
     EXPECT_EQ(KGDBLK.KGDS, saved);
-    EXPECT_EQ(KGDBLK.KGDS[0], 3);
+    EXPECT_EQ(KGDBLK.KGDS[kgds::kProjection], 3);
     EXPECT_FLOAT_EQ(c.lat, 41);
     EXPECT_NEAR(c.lon, 97, 0.001);
     EXPECT_EQ(c.ew, 'W');

@@ -14,6 +14,7 @@
 #include "command/processor.h"
 #include "core/console/run_outcome.h"
 #include "core/grid/gridstack.h"
+#include "core/nav/kgds_words.h"
 #include "core/state/settings.h"
 #include "graphics/label_layout.h"
 #include "graphics/pen.h"
@@ -188,8 +189,8 @@ TEST_F(DrawRunTest, EnsembleWordsInEveryOverlayGroup) {
         }
     }
     Kgds other = nimbo::testing::latlon_test_grid();
-    other[3] += 5000; // five rows north
-    other[6] += 5000;
+    other[kgds::kLat1] += 5000; // five rows north
+    other[kgds::latlon::kLat2] += 5000;
     ASSERT_TRUE(pgdwriter::write_pgd2(folder_.path() / "DATA" / "OTHER.PGD",
                                       nimbo::testing::paired_file(other, 0))
                     .ok);

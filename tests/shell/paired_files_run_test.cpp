@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "core/nav/kgds_words.h"
 #include "kit/dialogs.h"
 #include "kit/events.h"
 #include "kit/main_window.h"
@@ -53,16 +54,16 @@ TEST_P(PairedFiles, TheFileWordReadsAndDrawsTheFileOnItsOwnGrid) {
     const QImage alone = window_image(kMainWindow);
     ASSERT_TRUE(type("DUMP TEMP 850 F012"));
     const testing::DumpedGrid own = dumped();
-    ASSERT_EQ(own.nx, one[1]);
-    ASSERT_EQ(own.ny, one[2]);
+    ASSERT_EQ(own.nx, one[kgds::kNx]);
+    ASSERT_EQ(own.ny, one[kgds::kNy]);
 
     // The second file opened and drawn, then the first by its word.
     ASSERT_TRUE(open("TWO.PGD"));
     ASSERT_TRUE(type("HGHT 500"));
     ASSERT_TRUE(type("DUMP HGHT 500"));
     const testing::DumpedGrid second = dumped();
-    EXPECT_EQ(second.nx, two[1]);
-    EXPECT_EQ(second.ny, two[2]);
+    EXPECT_EQ(second.nx, two[kgds::kNx]);
+    EXPECT_EQ(second.ny, two[kgds::kNy]);
     ASSERT_TRUE(type("FI01 TEMP 850 F012"));
     EXPECT_EQ(testing::pixels_apart(window_image(kMainWindow), alone), 0);
     ASSERT_TRUE(type("FI01 DUMP TEMP 850 F012"));

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/nav/kgds_words.h"
 #include "pgdwriter/writer.h"
 #include "support/analytic_sounding.h"
 #include "support/fixtures.h"
@@ -54,16 +55,16 @@ struct BufkitAtmosphere {
         pgdwriter::FileSpec s;
         s.model = model;
         s.kgds = {};
-        s.kgds[1] = nx;
-        s.kgds[2] = 16;
-        s.kgds[3] = 45000;
-        s.kgds[4] = -100000;
-        s.kgds[5] = 128;
-        s.kgds[6] = 30000;
-        s.kgds[7] = -100000 + 1000 * (nx - 1);
-        s.kgds[8] = 1000;
-        s.kgds[9] = 1000;
-        s.kgds[10] = 64;
+        s.kgds[kgds::kNx] = nx;
+        s.kgds[kgds::kNy] = 16;
+        s.kgds[kgds::kLat1] = 45000;
+        s.kgds[kgds::kLon1] = -100000;
+        s.kgds[kgds::kResolution] = 128;
+        s.kgds[kgds::latlon::kLat2] = 30000;
+        s.kgds[kgds::latlon::kLon2] = -100000 + 1000 * (nx - 1);
+        s.kgds[kgds::latlon::kDlat] = 1000;
+        s.kgds[kgds::latlon::kDlon] = 1000;
+        s.kgds[kgds::kScanMode] = 64;
         const auto add = [&](const std::string& param, const std::string& level, int16_t hour,
                              float value) {
             if (left_out(param, level, hour)) return;

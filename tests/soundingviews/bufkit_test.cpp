@@ -21,6 +21,7 @@
 #include "command/records.h"
 #include "command/words.h"
 #include "core/console/textrows.h"
+#include "core/nav/kgds_words.h"
 #include "diagnostics/convective/convect.h"
 #include "gridfile/levellists.h"
 #include "gridfile/opener.h"
@@ -400,9 +401,10 @@ TEST_F(Bufkit, EnsembleMembersEachHaveTheirPart) {
     for (const char* name : {"GFS1.PGD", "GFS2.PGD", "GFS3.PGD"})
         ASSERT_EQ(open({}, name), 0);
     pgdwriter::FileSpec other = BufkitAtmosphere{}.spec(); // half-degree spacing
-    other.kgds[6] = 37500;
-    other.kgds[8] = other.kgds[9] = 500;
-    other.kgds[7] = -100000 + 500 * (other.kgds[1] - 1); // its last column
+    other.kgds[kgds::latlon::kLat2] = 37500;
+    other.kgds[kgds::latlon::kDlat] = other.kgds[kgds::latlon::kDlon] = 500;
+    other.kgds[kgds::latlon::kLon2] =
+        -100000 + 500 * (other.kgds[kgds::kNx] - 1);     // its last column
     EXPECT_EQ(open_spec(other, "GFS4.PGD"), -1);         // another grid
     int32_t nx = 0, ny = 0;
     nimbo::Status st;
@@ -600,7 +602,7 @@ TEST_F(Bufkit, SixHourAmountsStandInForThreeHourOnes) {
     a.surface.push_back({"CPCP3", " SFC", 0.75f});
     a.surface.push_back({"TSOL", " SFC", 301.15f});
     pgdwriter::FileSpec spec = a.spec();
-    spec.kgds[99] = 3;
+    spec.kgds[kgds::kSubKind] = 3;
     const auto w = pgdwriter::write_pgd3(folder_.path(), "GFS.RUN", spec);
     ASSERT_TRUE(w.ok) << w.error;
     CMDLINE = "OPEN GFS.RUN";

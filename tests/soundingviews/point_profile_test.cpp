@@ -9,6 +9,7 @@
 
 #include "command/records.h"
 #include "core/grid/missing.h"
+#include "core/nav/kgds_words.h"
 #include "core/nav/records.h"
 #include "gridfile/levellists.h"
 #include "kit/paths.h"
@@ -20,6 +21,8 @@
 #include "support/datafiles.h"
 #include "support/grids.h"
 #include "support/kit_state.h"
+
+namespace kgds = nimbo::kgds;
 
 namespace {
 
@@ -110,8 +113,8 @@ class PointProfile : public nimbo::testing::KitTest {
 // The test's Lambert grid made polar stereographic about 105 W.
 nimbo::Kgds polar_grid() {
     nimbo::Kgds k = nimbo::testing::lambert_test_grid();
-    k[0] = 5;
-    k[6] = 255000;
+    k[kgds::kProjection] = 5;
+    k[kgds::polar::kOrientation] = 255000;
     return k;
 }
 

@@ -5,6 +5,7 @@
 
 #include "command/records.h"
 #include "command/words.h"
+#include "core/nav/kgds_words.h"
 #include "core/nav/records.h"
 #include "graphics/colours.h"
 #include "graphics/polyline.h"
@@ -30,16 +31,16 @@ using namespace nimbo;
 pgdwriter::FileSpec uniform_wind(float u, float v, std::vector<int16_t> hours = {0, 3, 6}) {
     pgdwriter::FileSpec s;
     s.kgds = {};
-    s.kgds[1] = 21;
-    s.kgds[2] = 11;
-    s.kgds[3] = 5000;
-    s.kgds[4] = -30000;
-    s.kgds[5] = 128;
-    s.kgds[6] = -5000;
-    s.kgds[7] = -10000;
-    s.kgds[8] = 1000;
-    s.kgds[9] = 1000;
-    s.kgds[10] = 64;
+    s.kgds[kgds::kNx] = 21;
+    s.kgds[kgds::kNy] = 11;
+    s.kgds[kgds::kLat1] = 5000;
+    s.kgds[kgds::kLon1] = -30000;
+    s.kgds[kgds::kResolution] = 128;
+    s.kgds[kgds::latlon::kLat2] = -5000;
+    s.kgds[kgds::latlon::kLon2] = -10000;
+    s.kgds[kgds::latlon::kDlat] = 1000;
+    s.kgds[kgds::latlon::kDlon] = 1000;
+    s.kgds[kgds::kScanMode] = 64;
     const auto at = [](float value) { return [value](const pgdwriter::Point&) { return value; }; };
     for (const int16_t h : hours)
         for (const char* level : {" 850", "I310"}) {
@@ -194,17 +195,17 @@ TEST_F(TrajectoryView, PolarGridWindsAreTurnedToTheEarth) {
     // stored grid-relative: the parcel runs along its latitude.
     pgdwriter::FileSpec s;
     s.kgds = {};
-    s.kgds[0] = 5;
-    s.kgds[1] = 31;
-    s.kgds[2] = 31;
-    s.kgds[3] = 30000;
-    s.kgds[4] = -115000;
-    s.kgds[5] = 8;
-    s.kgds[6] = -100000;
-    s.kgds[7] = 100000;
-    s.kgds[8] = 100000;
-    s.kgds[9] = 0;
-    s.kgds[10] = 64;
+    s.kgds[kgds::kProjection] = 5;
+    s.kgds[kgds::kNx] = 31;
+    s.kgds[kgds::kNy] = 31;
+    s.kgds[kgds::kLat1] = 30000;
+    s.kgds[kgds::kLon1] = -115000;
+    s.kgds[kgds::kResolution] = 8;
+    s.kgds[kgds::polar::kOrientation] = -100000;
+    s.kgds[kgds::polar::kDx] = 100000;
+    s.kgds[kgds::polar::kDy] = 100000;
+    s.kgds[kgds::polar::kPole] = 0;
+    s.kgds[kgds::kScanMode] = 64;
     for (const int16_t h : {0, 3, 6}) {
         s.fields.push_back(pgdwriter::formula_field(
             "UGRD", " 850", h, [](const pgdwriter::Point& p) { return 10 * p.crot; }));

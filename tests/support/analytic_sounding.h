@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/nav/kgds_words.h"
 #include "pgdwriter/writer.h"
 
 namespace nimbo::testing {
@@ -32,16 +33,16 @@ struct AnalyticSounding {
     pgdwriter::FileSpec spec() const {
         pgdwriter::FileSpec s;
         s.kgds = {};
-        s.kgds[1] = 21;
-        s.kgds[2] = 16;
-        s.kgds[3] = 43000;
-        s.kgds[4] = -105000;
-        s.kgds[5] = 128;
-        s.kgds[6] = 28000;
-        s.kgds[7] = -85000;
-        s.kgds[8] = 1000;
-        s.kgds[9] = 1000;
-        s.kgds[10] = 64;
+        s.kgds[kgds::kNx] = 21;
+        s.kgds[kgds::kNy] = 16;
+        s.kgds[kgds::kLat1] = 43000;
+        s.kgds[kgds::kLon1] = -105000;
+        s.kgds[kgds::kResolution] = 128;
+        s.kgds[kgds::latlon::kLat2] = 28000;
+        s.kgds[kgds::latlon::kLon2] = -85000;
+        s.kgds[kgds::latlon::kDlat] = 1000;
+        s.kgds[kgds::latlon::kDlon] = 1000;
+        s.kgds[kgds::kScanMode] = 64;
         const auto at = [](float value) {
             return [value](const pgdwriter::Point&) { return value; };
         };

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/nav/kgds_words.h"
 #include "pgdwriter/writer.h"
 #include "support/datafiles.h"
 #include "support/grids.h"
@@ -105,10 +106,10 @@ inline Contents standard_contents() {
 // The grid: 3 x 2 points one degree apart, the test grid's corner.
 inline Kgds grid() {
     Kgds k = latlon_test_grid();
-    k[1] = kNx;
-    k[2] = kNy;
-    k[6] = k[3] + 1000 * (kNy - 1);
-    k[7] = k[4] + 1000 * (kNx - 1);
+    k[kgds::kNx] = kNx;
+    k[kgds::kNy] = kNy;
+    k[kgds::latlon::kLat2] = k[kgds::kLat1] + 1000 * (kNy - 1);
+    k[kgds::latlon::kLon2] = k[kgds::kLon1] + 1000 * (kNx - 1);
     return k;
 }
 

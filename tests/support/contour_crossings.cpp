@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/nav/kgds_words.h"
 #include "core/nav/records.h"
 #include "kit/surface.h"
 #include "pgdwriter/sample.h"
@@ -41,7 +42,7 @@ bool lit(const QImage& picture, int32_t x, int32_t y, int32_t rgb) {
 
 LevelCrossings sample_height_crossings(const QImage& picture, int32_t rgb, float interval) {
     const pgdwriter::FileSpec spec = pgdwriter::sample_spec();
-    const int32_t nx = spec.kgds[1], ny = spec.kgds[2];
+    const int32_t nx = spec.kgds[kgds::kNx], ny = spec.kgds[kgds::kNy];
     const auto points = pgdwriter::window_points(spec);
     pgdwriter::Formula height;
     for (const auto& f : spec.fields)

@@ -1,6 +1,7 @@
 // Grid descriptions the tests write their data files on.
 #pragma once
 
+#include "core/nav/kgds_words.h"
 #include "gridfile/records.h"
 
 namespace nimbo::testing {
@@ -12,16 +13,16 @@ namespace nimbo::testing {
 // start.
 inline Kgds latlon_test_grid() {
     Kgds k{};
-    k[1] = 30;
-    k[2] = 20;
-    k[3] = 58000;
-    k[4] = -130000;
-    k[5] = 128;
-    k[6] = 39000;
-    k[7] = -101000;
-    k[8] = 1000;
-    k[9] = 1000;
-    k[10] = 64;
+    k[kgds::kNx] = 30;
+    k[kgds::kNy] = 20;
+    k[kgds::kLat1] = 58000;
+    k[kgds::kLon1] = -130000;
+    k[kgds::kResolution] = 128;
+    k[kgds::latlon::kLat2] = 39000;
+    k[kgds::latlon::kLon2] = -101000;
+    k[kgds::latlon::kDlat] = 1000;
+    k[kgds::latlon::kDlon] = 1000;
+    k[kgds::kScanMode] = 64;
     return k;
 }
 
@@ -29,18 +30,18 @@ inline Kgds latlon_test_grid() {
 // its orientation given east of 180 (95 W), true at 25 N.
 inline Kgds lambert_test_grid() {
     Kgds k{};
-    k[0] = 3;
-    k[1] = 30;
-    k[2] = 20;
-    k[3] = 20000;
-    k[4] = 230000;
-    k[5] = 8;
-    k[6] = 265000;
-    k[7] = 40000;
-    k[8] = 40000;
-    k[10] = 64;
-    k[11] = 25000;
-    k[12] = 25000;
+    k[kgds::kProjection] = 3;
+    k[kgds::kNx] = 30;
+    k[kgds::kNy] = 20;
+    k[kgds::kLat1] = 20000;
+    k[kgds::kLon1] = 230000;
+    k[kgds::kResolution] = 8;
+    k[kgds::lambert::kOrientation] = 265000;
+    k[kgds::lambert::kDx] = 40000;
+    k[kgds::lambert::kDy] = 40000;
+    k[kgds::kScanMode] = 64;
+    k[kgds::lambert::kLatin1] = 25000;
+    k[kgds::lambert::kLatin2] = 25000;
     return k;
 }
 

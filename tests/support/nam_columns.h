@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "core/nav/kgds_words.h"
 #include "pgdwriter/writer.h"
 #include "sounding/params/thermo.h"
 
@@ -96,10 +97,10 @@ inline pgdwriter::FileSpec nam_spec(const std::vector<int16_t>& hours = {0},
     pgdwriter::FileSpec s;
     s.model = "NAMA";
     s.kgds = {};
-    s.kgds[1] = 4, s.kgds[2] = 2;
-    s.kgds[3] = 38000, s.kgds[4] = -108000, s.kgds[5] = 128;
-    s.kgds[6] = 37000, s.kgds[7] = -105000;
-    s.kgds[8] = s.kgds[9] = 1000, s.kgds[10] = 64;
+    s.kgds[kgds::kNx] = 4, s.kgds[kgds::kNy] = 2;
+    s.kgds[kgds::kLat1] = 38000, s.kgds[kgds::kLon1] = -108000, s.kgds[kgds::kResolution] = 128;
+    s.kgds[kgds::latlon::kLat2] = 37000, s.kgds[kgds::latlon::kLon2] = -105000;
+    s.kgds[kgds::latlon::kDlat] = s.kgds[kgds::latlon::kDlon] = 1000, s.kgds[kgds::kScanMode] = 64;
     const auto add = [&](const std::string& param, const std::string& level, int16_t hour, auto f) {
         pgdwriter::Field fd;
         fd.param = param, fd.level = level, fd.hour = hour;

@@ -13,6 +13,7 @@
 #include <tuple>
 #include <vector>
 
+#include "core/nav/kgds_words.h"
 #include "pgdwriter/writer.h"
 #include "support/grids.h"
 
@@ -20,12 +21,12 @@ namespace nimbo::testing {
 
 inline Kgds latlon_grid(int32_t nx, int32_t ny, int32_t north, int32_t west) {
     Kgds k = latlon_test_grid();
-    k[1] = nx;
-    k[2] = ny;
-    k[3] = north;
-    k[4] = west;
-    k[6] = north - 1000 * (ny - 1);
-    k[7] = west + 1000 * (nx - 1);
+    k[kgds::kNx] = nx;
+    k[kgds::kNy] = ny;
+    k[kgds::kLat1] = north;
+    k[kgds::kLon1] = west;
+    k[kgds::latlon::kLat2] = north - 1000 * (ny - 1);
+    k[kgds::latlon::kLon2] = west + 1000 * (nx - 1);
     return k;
 }
 // Half a degree a column, true at 20 N (52.25 km there).
@@ -67,10 +68,10 @@ inline std::vector<GridPair> grid_pairs(bool same) {
         for (const Kgds& k :
              {latlon_grid(30, 20, 58000, -130000), mercator_grid(30, 24, 10000, -80000),
               lambert_grid(30, 20, 20000, 230000), polar_grid(40, 30, 20000, 230000)})
-            pairs.push_back({k[0] == 0   ? "LatLonSameGrid"
-                             : k[0] == 1 ? "MercatorSameGrid"
-                             : k[0] == 3 ? "LambertSameGrid"
-                                         : "PolarSameGrid",
+            pairs.push_back({k[kgds::kProjection] == 0   ? "LatLonSameGrid"
+                             : k[kgds::kProjection] == 1 ? "MercatorSameGrid"
+                             : k[kgds::kProjection] == 3 ? "LambertSameGrid"
+                                                         : "PolarSameGrid",
                              k, k});
     return pairs;
 }

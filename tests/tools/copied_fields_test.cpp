@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "core/nav/kgds_words.h"
 #include "pgdwriter/pak181.h"
 #include "pgdwriter/writer.h"
 #include "pgdwriter/writer_v3.h"
@@ -34,8 +35,8 @@ bool put_at(int fd, int64_t at, const void* data, std::size_t n) {
 FileSpec spec_of(int32_t nx, int32_t ny) {
     FileSpec s;
     s.kgds = nimbo::testing::latlon_test_grid();
-    s.kgds[1] = nx;
-    s.kgds[2] = ny;
+    s.kgds[kgds::kNx] = nx;
+    s.kgds[kgds::kNy] = ny;
     for (int n = 0; n < 5; ++n) {
         Field f;
         f.param = n % 2 ? "TEMP" : "HGHT";
@@ -82,7 +83,7 @@ TEST_F(CopiedFields, CopiedPackingsGiveTheFileWrittenFromTheValues) {
 TEST_F(CopiedFields, CopiedRealsGiveTheFieldFilesWrittenFromTheValues) {
     const FileSpec plain = [] {
         FileSpec s = spec_of(9, 7);
-        s.kgds[99] = 3;
+        s.kgds[kgds::kSubKind] = 3;
         return s;
     }();
     FileSpec copied = plain;

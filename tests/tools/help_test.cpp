@@ -71,14 +71,15 @@ TEST_F(HelpTest, EveryProgramAndToolPrintsItsUsageAndRefusesUnknownOptions) {
     const fs::path bin = NIMBO_BUILD_DIR;
     const fs::path tools = fs::path(NIMBO_TEST_DIR).parent_path() / "tools";
     const std::vector<fs::path> programs = {
-        bin / "nimboscan",     bin / "keep-picture",    bin / "userfiles",
-        bin / "pgdinfo",       bin / "pgdwrite",        bin / "mapconvert",
-        bin / "gallery",       bin / "map-sheet",       bin / "drawing-sheet",
-        bin / "symbol-sheet",  bin / "sounding_report", bin / "station-tables",
-        bin / "exit-code",     bin / "GRIB2VLM32",      bin / "NGRB2VLM32",
-        bin / "NMOSGRB2VLM32", bin / "grib-fields",     bin / "make_stroke_font",
-        bin / "users-guide",   tools / "paired-timing", tools / "make-gridnums.py",
-        tools / "run-sample",  tools / "run-gui-tests", tools / "install-deps",
+        bin / "nimboscan",       bin / "keep-picture",    bin / "userfiles",
+        bin / "pgdinfo",         bin / "pgdwrite",        bin / "mapconvert",
+        bin / "gallery",         bin / "map-sheet",       bin / "drawing-sheet",
+        bin / "symbol-sheet",    bin / "sounding_report", bin / "station-tables",
+        bin / "exit-code",       bin / "GRIB2VLM32",      bin / "NGRB2VLM32",
+        bin / "NMOSGRB2VLM32",   bin / "grib-fields",     bin / "make_stroke_font",
+        bin / "users-guide",     tools / "paired-timing", tools / "make-gridnums.py",
+        tools / "run-sample",    tools / "run-gui-tests", tools / "install-deps",
+        tools / "kgds-words.py",
     };
     const fs::path logs = folder_.path() / "logs";
     fs::create_directories(logs);

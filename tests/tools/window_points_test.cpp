@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "core/nav/earth.h"
+#include "core/nav/kgds_words.h"
 #include "core/nav/records.h"
 #include "maps/navaids.h"
 #include "pgdwriter/writer.h"
@@ -26,20 +27,21 @@ double fold(double lon) {
 // columns run east and rows north from its first point.
 struct Polar {
     Kgds kgds;
-    double h() const { return kgds[9] == 128 ? -1.0 : 1.0; }
+    double h() const { return kgds[kgds::polar::kPole] == 128 ? -1.0 : 1.0; }
     double scale() const { return 6371200.0 * (1 + std::sin(60 * kRad)); }
     void plane(double lat, double lon, double& x, double& y) const {
         const double r = scale() * std::tan((90 - h() * lat) / 2 * kRad);
-        const double d = (lon - kgds[6] * 0.001) * kRad;
+        const double d = (lon - kgds[kgds::polar::kOrientation] * 0.001) * kRad;
         x = r * std::sin(d);
         y = -h() * r * std::cos(d);
     }
     void earth(int32_t i, int32_t j, double& lat, double& lon) const {
         double x1 = 0, y1 = 0;
-        plane(kgds[3] * 0.001, kgds[4] * 0.001, x1, y1);
-        const double x = x1 + (i - 1) * kgds[7], y = y1 + (j - 1) * kgds[8];
+        plane(kgds[kgds::kLat1] * 0.001, kgds[kgds::kLon1] * 0.001, x1, y1);
+        const double x = x1 + (i - 1) * kgds[kgds::polar::kDx],
+                     y = y1 + (j - 1) * kgds[kgds::polar::kDy];
         lat = h() * (90 - 2 * std::atan(std::hypot(x, y) / scale()) / kRad);
-        lon = fold(kgds[6] * 0.001 + std::atan2(x, -h() * y) / kRad);
+        lon = fold(kgds[kgds::polar::kOrientation] * 0.001 + std::atan2(x, -h() * y) / kRad);
     }
 };
 

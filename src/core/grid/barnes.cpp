@@ -9,9 +9,12 @@
 #include "core/grid/grid_window.h"
 #include "core/grid/missing.h"
 #include "core/grid/smoothing.h"
+#include "core/nav/kgds_words.h"
 #include "core/nav/records.h"
 #include "kit/runlog.h"
 #include "kit/trace.h"
+
+namespace kgds = nimbo::kgds;
 
 using nimbo::grid_at;
 
@@ -133,10 +136,10 @@ struct Analysis {
 void analyse(std::span<const float> x, std::span<const float> y, std::span<Analysis> lists,
              int32_t nx, int32_t ny, float dxkm) {
     const std::ptrdiff_t npts = nimbo::grid_points(nx, ny);
-    const int32_t projection = nimbo::KGDBLK.KGDS[0];
+    const int32_t projection = nimbo::KGDBLK.KGDS[kgds::kProjection];
     float dx = dxkm;
     if (projection == 0 || projection == 1)
-        dx = static_cast<float>(std::trunc(nimbo::KGDBLK.KGDS[8] * 0.11131667));
+        dx = static_cast<float>(std::trunc(nimbo::KGDBLK.KGDS[kgds::latlon::kDlat] * 0.11131667));
     const double kappa = 15000.0 / (static_cast<double>(dx) * dx);
     const double radius = std::sqrt(20.0 * kappa);
     const double gamma[2] = {1.0, 0.35};

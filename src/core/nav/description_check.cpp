@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "core/nav/kgds_words.h"
 #include "core/nav/map_fields.h"
 
 namespace nimbo {
@@ -25,7 +26,7 @@ enum class Holds {
 };
 
 struct WordRule {
-    int word; // from 1
+    kgds::Word word;
     const char* name;
     Holds holds;
 };
@@ -37,47 +38,53 @@ constexpr int64_t kGirth = 40030000; // m
 std::vector<WordRule> own_rules(int32_t kind) {
     switch (kind) {
     case 0:
-        return {{4, "LATITUDE", Holds::Latitude},  {5, "LONGITUDE", Holds::Longitude},
-                {7, "LATITUDE", Holds::Latitude},  {8, "LONGITUDE", Holds::Longitude},
-                {9, "LATITUDE STEP", Holds::Step}, {10, "LONGITUDE STEP", Holds::Step}};
+        return {{kgds::kLat1, "LATITUDE", Holds::Latitude},
+                {kgds::kLon1, "LONGITUDE", Holds::Longitude},
+                {kgds::latlon::kLat2, "LATITUDE", Holds::Latitude},
+                {kgds::latlon::kLon2, "LONGITUDE", Holds::Longitude},
+                {kgds::latlon::kDlat, "LATITUDE STEP", Holds::Step},
+                {kgds::latlon::kDlon, "LONGITUDE STEP", Holds::Step}};
     case 4:
-        return {{4, "LATITUDE", Holds::Latitude},
-                {5, "LONGITUDE", Holds::Longitude},
-                {7, "LATITUDE", Holds::Latitude},
-                {8, "LONGITUDE", Holds::Longitude},
-                {9, "LONGITUDE STEP", Holds::Step},
-                {10, "COUNT OF ROWS FROM POLE TO EQUATOR", Holds::Count}};
+        return {{kgds::kLat1, "LATITUDE", Holds::Latitude},
+                {kgds::kLon1, "LONGITUDE", Holds::Longitude},
+                {kgds::gaussian::kLat2, "LATITUDE", Holds::Latitude},
+                {kgds::gaussian::kLon2, "LONGITUDE", Holds::Longitude},
+                {kgds::gaussian::kDlon, "LONGITUDE STEP", Holds::Step},
+                {kgds::gaussian::kCircles, "COUNT OF ROWS FROM POLE TO EQUATOR", Holds::Count}};
     case 1:
-        return {{4, "LATITUDE", Holds::OpenLatitude},      {5, "LONGITUDE", Holds::Longitude},
-                {7, "LATITUDE", Holds::OpenLatitude},      {8, "LONGITUDE", Holds::Longitude},
-                {9, "TRUE LATITUDE", Holds::OpenLatitude}, {12, "GRID LENGTH", Holds::Metres},
-                {13, "GRID LENGTH", Holds::Metres}};
+        return {{kgds::kLat1, "LATITUDE", Holds::OpenLatitude},
+                {kgds::kLon1, "LONGITUDE", Holds::Longitude},
+                {kgds::mercator::kLat2, "LATITUDE", Holds::OpenLatitude},
+                {kgds::mercator::kLon2, "LONGITUDE", Holds::Longitude},
+                {kgds::mercator::kTrueLat, "TRUE LATITUDE", Holds::OpenLatitude},
+                {kgds::mercator::kDx, "GRID LENGTH", Holds::Metres},
+                {kgds::mercator::kDy, "GRID LENGTH", Holds::Metres}};
     case 3:
-        return {{4, "LATITUDE", Holds::Latitude},
-                {5, "LONGITUDE", Holds::Longitude},
-                {7, "ORIENTATION LONGITUDE", Holds::Longitude},
-                {8, "GRID LENGTH", Holds::Metres},
-                {9, "GRID LENGTH", Holds::Metres},
-                {10, "PROJECTION CENTRE FLAGS", Holds::Octet},
-                {12, "TANGENT LATITUDE", Holds::Latitude},
-                {13, "TANGENT LATITUDE", Holds::Latitude}};
+        return {{kgds::kLat1, "LATITUDE", Holds::Latitude},
+                {kgds::kLon1, "LONGITUDE", Holds::Longitude},
+                {kgds::lambert::kOrientation, "ORIENTATION LONGITUDE", Holds::Longitude},
+                {kgds::lambert::kDx, "GRID LENGTH", Holds::Metres},
+                {kgds::lambert::kDy, "GRID LENGTH", Holds::Metres},
+                {kgds::lambert::kPole, "PROJECTION CENTRE FLAGS", Holds::Octet},
+                {kgds::lambert::kLatin1, "TANGENT LATITUDE", Holds::Latitude},
+                {kgds::lambert::kLatin2, "TANGENT LATITUDE", Holds::Latitude}};
     case 5:
-        return {{4, "LATITUDE", Holds::Latitude},
-                {5, "LONGITUDE", Holds::Longitude},
-                {7, "ORIENTATION LONGITUDE", Holds::Longitude},
-                {8, "GRID LENGTH", Holds::Metres},
-                {9, "GRID LENGTH", Holds::Metres},
-                {10, "PROJECTION CENTRE FLAGS", Holds::Octet}};
+        return {{kgds::kLat1, "LATITUDE", Holds::Latitude},
+                {kgds::kLon1, "LONGITUDE", Holds::Longitude},
+                {kgds::polar::kOrientation, "ORIENTATION LONGITUDE", Holds::Longitude},
+                {kgds::polar::kDx, "GRID LENGTH", Holds::Metres},
+                {kgds::polar::kDy, "GRID LENGTH", Holds::Metres},
+                {kgds::polar::kPole, "PROJECTION CENTRE FLAGS", Holds::Octet}};
     default:
         return {};
     }
 }
 
 std::vector<WordRule> rules_of(int32_t kind) {
-    std::vector<WordRule> rules = {{2, "COLUMN COUNT", Holds::Count},
-                                   {3, "ROW COUNT", Holds::Count},
-                                   {6, "RESOLUTION FLAGS", Holds::Octet},
-                                   {11, "SCANNING MODE", Holds::Octet}};
+    std::vector<WordRule> rules = {{kgds::kNx, "COLUMN COUNT", Holds::Count},
+                                   {kgds::kNy, "ROW COUNT", Holds::Count},
+                                   {kgds::kResolution, "RESOLUTION FLAGS", Holds::Octet},
+                                   {kgds::kScanMode, "SCANNING MODE", Holds::Octet}};
     const std::vector<WordRule> own = own_rules(kind);
     if (own.empty()) return {};
     rules.insert(rules.end(), own.begin(), own.end());
@@ -89,7 +96,7 @@ std::vector<WordRule> rules_of(int32_t kind) {
 // whether one step more is allowed (a global row that repeats its first
 // point).
 struct Span {
-    int count_word, step_word;
+    kgds::Word count_word, step_word;
     Holds holds;
     int64_t limit;
     int64_t rounding;
@@ -101,17 +108,17 @@ std::vector<Span> spans_of(int32_t kind) {
     constexpr const char* kEarth = "THE EARTH'S GIRTH";
     switch (kind) {
     case 0:
-        return {{3, 9, Holds::Step, 180000, 1, false, "180 DEGREES"},
-                {2, 10, Holds::Step, 360000, 1, true, "360 DEGREES"}};
+        return {{kgds::kNy, kgds::latlon::kDlat, Holds::Step, 180000, 1, false, "180 DEGREES"},
+                {kgds::kNx, kgds::latlon::kDlon, Holds::Step, 360000, 1, true, "360 DEGREES"}};
     case 4:
-        return {{2, 9, Holds::Step, 360000, 1, true, "360 DEGREES"}};
+        return {{kgds::kNx, kgds::gaussian::kDlon, Holds::Step, 360000, 1, true, "360 DEGREES"}};
     case 1:
-        return {{2, 12, Holds::Metres, kGirth, 0, false, kEarth},
-                {3, 13, Holds::Metres, kGirth, 0, false, kEarth}};
+        return {{kgds::kNx, kgds::mercator::kDx, Holds::Metres, kGirth, 0, false, kEarth},
+                {kgds::kNy, kgds::mercator::kDy, Holds::Metres, kGirth, 0, false, kEarth}};
     case 3:
     case 5:
-        return {{2, 8, Holds::Metres, kGirth, 0, false, kEarth},
-                {3, 9, Holds::Metres, kGirth, 0, false, kEarth}};
+        return {{kgds::kNx, kgds::conformal::kDx, Holds::Metres, kGirth, 0, false, kEarth},
+                {kgds::kNy, kgds::conformal::kDy, Holds::Metres, kGirth, 0, false, kEarth}};
     default:
         return {};
     }
@@ -148,8 +155,8 @@ std::string shown(Holds holds, int64_t v) {
 }
 
 std::string word_fault(const WordRule& r, int64_t v) {
-    return "ITS " + std::string(r.name) + " (WORD " + std::to_string(r.word) + ") IS " +
-           shown(r.holds, v);
+    return "ITS " + std::string(r.name) + " (WORD " + std::to_string(kgds::number(r.word)) +
+           ") IS " + shown(r.holds, v);
 }
 
 // The cone constant of tangent latitudes a and b (degrees), as the
@@ -174,20 +181,23 @@ std::string corners_fault(const Kgds& k) {
         if (turn > 0) d = ((d % turn) + turn + turn / 2) % turn - turn / 2;
         return std::llabs(d) > (n - 1) + (n - 1) / 10 + 1;
     };
-    const int64_t nx = k[1], ny = k[2];
+    const int64_t nx = k[kgds::kNx], ny = k[kgds::kNy];
     char text[160];
-    if (off(std::llabs(int64_t{k[3]} - k[6]), ny, k[8], 0)) {
+    if (off(std::llabs(int64_t{k[kgds::kLat1]} - k[kgds::latlon::kLat2]), ny,
+            k[kgds::latlon::kDlat], 0)) {
         std::snprintf(text, sizeof text,
                       "ITS LATITUDES (WORDS 7 AND 4) %.3f AND %.3f ARE NOT %lld STEPS OF %.3f "
                       "DEGREES (WORD 9) APART",
-                      k[6] * 0.001, k[3] * 0.001, static_cast<long long>(ny - 1), k[8] * 0.001);
+                      k[kgds::latlon::kLat2] * 0.001, k[kgds::kLat1] * 0.001,
+                      static_cast<long long>(ny - 1), k[kgds::latlon::kDlat] * 0.001);
         return text;
     }
-    if (off(int64_t{k[7]} - k[4], nx, k[9], 360000)) {
+    if (off(int64_t{k[kgds::latlon::kLon2]} - k[kgds::kLon1], nx, k[kgds::latlon::kDlon], 360000)) {
         std::snprintf(text, sizeof text,
                       "ITS LONGITUDES (WORDS 5 AND 8) %.3f AND %.3f ARE NOT %lld STEPS OF %.3f "
                       "DEGREES (WORD 10) APART",
-                      k[4] * 0.001, k[7] * 0.001, static_cast<long long>(nx - 1), k[9] * 0.001);
+                      k[kgds::kLon1] * 0.001, k[kgds::latlon::kLon2] * 0.001,
+                      static_cast<long long>(nx - 1), k[kgds::latlon::kDlon] * 0.001);
         return text;
     }
     return {};
@@ -201,27 +211,27 @@ std::string unplaced(int32_t i, int32_t j) {
 } // namespace
 
 std::string description_fault(const Kgds& k) {
-    const int32_t kind = k[0];
+    const int32_t kind = k[kgds::kProjection];
     const std::vector<WordRule> rules = rules_of(kind);
     if (rules.empty()) return {};
     for (const WordRule& r : rules)
-        if (!possible(r.holds, k[static_cast<std::size_t>(r.word - 1)]))
-            return word_fault(r, k[static_cast<std::size_t>(r.word - 1)]);
+        if (!possible(r.holds, k[r.word])) return word_fault(r, k[r.word]);
     for (const Span& span : spans_of(kind)) {
-        const int64_t n = k[static_cast<std::size_t>(span.count_word - 1)];
-        const int64_t step = k[static_cast<std::size_t>(span.step_word - 1)];
+        const int64_t n = k[span.count_word];
+        const int64_t step = k[span.step_word];
         if ((n - 1) * step > span.limit + (span.one_more ? step : 0) + (n - 1) * span.rounding)
-            return "ITS " + std::to_string(n) + (span.count_word == 2 ? " COLUMNS " : " ROWS ") +
-                   shown(span.holds, step) + " APART (WORD " + std::to_string(span.step_word) +
-                   ") SPAN MORE THAN " + span.what;
+            return "ITS " + std::to_string(n) +
+                   (span.count_word == kgds::kNx ? " COLUMNS " : " ROWS ") +
+                   shown(span.holds, step) + " APART (WORD " +
+                   std::to_string(kgds::number(span.step_word)) + ") SPAN MORE THAN " + span.what;
     }
     // The readers of the WAFS kinds (word 100 = 1 or 2) count longitudes
     // their own way round: their corners are left to them.
-    if (kind == 0 && k[99] != 1 && k[99] != 2) {
+    if (kind == 0 && k[kgds::kSubKind] != 1 && k[kgds::kSubKind] != 2) {
         if (std::string fault = corners_fault(k); !fault.empty()) return fault;
     }
     if (kind == 3) {
-        const double a = k[11] * 0.001, b = k[12] * 0.001;
+        const double a = k[kgds::lambert::kLatin1] * 0.001, b = k[kgds::lambert::kLatin2] * 0.001;
         const double n = cone_constant(a, b);
         if (!std::isfinite(n) || std::fabs(n) < 1e-6 || std::fabs(n) > 1.0 + 1e-6) {
             char text[140];
@@ -232,7 +242,7 @@ std::string description_fault(const Kgds& k) {
         }
     }
     // Each corner lies somewhere on the Earth.
-    const int32_t col = k[1], row = k[2];
+    const int32_t col = k[kgds::kNx], row = k[kgds::kNy];
     std::vector<float> lat, lon;
     for (const auto& [i, j] :
          std::initializer_list<std::array<int32_t, 2>>{{1, 1}, {col, 1}, {1, row}, {col, row}})

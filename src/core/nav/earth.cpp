@@ -5,9 +5,12 @@
 #include <cmath>
 
 #include "core/nav/gdswiz.h"
+#include "core/nav/kgds_words.h"
 #include "core/nav/lambert_cone.h"
 #include "core/nav/mercator_nav.h"
 #include "core/nav/navmath.h"
+
+namespace kgds = nimbo::kgds;
 
 namespace {
 
@@ -38,17 +41,18 @@ void one_point(nimbo::NavRoutine* nav, int32_t iopt, float& x, float& y, float& 
 // beyond its first and last rows (where the picture's window may reach) as
 // the evenly spaced grid between them.
 bool gaussian() {
-    return (KGDBLK.CGRFLG ? KGDBLK.custom_KGDS : KGDBLK.KGDS)[0] == 4;
+    return (KGDBLK.CGRFLG ? KGDBLK.custom_KGDS : KGDBLK.KGDS)[kgds::kProjection] == 4;
 }
 
 nimbo::Kgds evenly_spaced(const nimbo::Kgds& g) {
     nimbo::Kgds k = g;
-    k[0] = 0;
-    k[3] = g[6]; // the last row's latitude
-    k[6] = g[3]; // the first row's
-    k[8] = g[2] > 1 ? (g[6] - g[3]) / (g[2] - 1) : 0;
-    k[9] = g[8]; // the longitude increment
-    k[99] = 0;
+    k[kgds::kProjection] = 0;
+    k[kgds::kLat1] = g[kgds::gaussian::kLat2]; // the last row's latitude
+    k[kgds::latlon::kLat2] = g[kgds::kLat1];   // the first row's
+    k[kgds::latlon::kDlat] =
+        g[kgds::kNy] > 1 ? (g[kgds::gaussian::kLat2] - g[kgds::kLat1]) / (g[kgds::kNy] - 1) : 0;
+    k[kgds::latlon::kDlon] = g[kgds::gaussian::kDlon]; // the longitude increment
+    k[kgds::kSubKind] = 0;
     return k;
 }
 
@@ -183,7 +187,7 @@ void W3FBC5(float gx, float gy, float lat1, float lon1, float spacing, float ori
 
 void GDSWIZ01VLM(const nimbo::Kgds& kgds, int32_t direction, float& gx, float& gy, float& alat,
                  float& alon) {
-    if (kgds[0] != 1) return;
+    if (kgds[kgds::kProjection] != 1) return;
     const nimbo::nav::MercatorNav m = nimbo::nav::mercator_nav(kgds);
     if (direction == 0 || direction == 1) {
         float lam = 0;

@@ -1,4 +1,5 @@
 #include "core/nav/earth_wind.h"
+#include "core/nav/kgds_words.h"
 
 #include <cmath>
 
@@ -11,13 +12,14 @@ constexpr double kRadian = 0.017453292519943295;
 void nimbo::grid_wind_axes(const Kgds& k, float lon, float& crot, float& srot) {
     crot = 1.0f;
     srot = 0.0f;
-    const int32_t projection = k[0];
-    if ((projection != 3 && projection != 5) || (k[5] & 8) == 0) return;
-    const double h = (k[9] & 128) != 0 ? -1.0 : 1.0;
+    const int32_t projection = k[kgds::kProjection];
+    if ((projection != 3 && projection != 5) || (k[kgds::kResolution] & 8) == 0) return;
+    const double h = (k[kgds::conformal::kPole] & 128) != 0 ? -1.0 : 1.0;
     double cone = 1.0;
     if (projection == 3) {
         // The constant of the tangent or secant cone.
-        const double a = k[11] * 0.001 * kRadian, b = k[12] * 0.001 * kRadian;
+        const double a = k[kgds::lambert::kLatin1] * 0.001 * kRadian,
+                     b = k[kgds::lambert::kLatin2] * 0.001 * kRadian;
         cone =
             a == b
                 ? std::sin(h * a)
@@ -25,7 +27,7 @@ void nimbo::grid_wind_axes(const Kgds& k, float lon, float& crot, float& srot) {
                       std::log(std::tan((h * M_PI / 2 - a) / 2) / std::tan((h * M_PI / 2 - b) / 2));
     }
     // Longitude east of the orientation meridian, within -180..180.
-    const double east = std::remainder(-lon - k[6] * 0.001, 360.0);
+    const double east = std::remainder(-lon - k[kgds::conformal::kOrientation] * 0.001, 360.0);
     const double turn = cone * east * kRadian;
     crot = static_cast<float>(h * std::cos(turn));
     srot = static_cast<float>(std::sin(turn));

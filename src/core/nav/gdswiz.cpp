@@ -2,8 +2,11 @@
 
 #include <algorithm>
 
+#include "core/nav/kgds_words.h"
 #include "core/nav/navmath.h"
 #include "kit/trace.h"
+
+namespace kgds = nimbo::kgds;
 
 namespace nimbo {
 
@@ -21,9 +24,9 @@ void gdswiz_fill_unhandled(int32_t iopt, int32_t npts, float fill, std::span<flo
     }
 }
 
-double grid_length_metres(const Kgds& kgds, int32_t word) {
-    const int64_t metres = kgds[static_cast<std::size_t>(word)];
-    const int64_t fine = kgds[kFineLengthWord];
+double grid_length_metres(const Kgds& kgds, kgds::Word word) {
+    const int64_t metres = kgds[word];
+    const int64_t fine = kgds[kgds::kFineLength];
     // Whole metres rounded half away from zero, as the converters round.
     const int64_t rounded = fine >= 0 ? (fine + 500) / 1000 : -((-fine + 500) / 1000);
     if (fine != 0 && rounded == metres) return static_cast<double>(fine) * 0.001;
@@ -62,11 +65,11 @@ void GDSWIZ(nimbo::Kgds& kgds, int32_t iopt, int32_t npts, float fill, std::span
     int32_t iopt1 = iopt;
     if (iopt == 0) {
         // List every grid point; the arrays bound the listing.
-        const int64_t im = kgds[1], jm = kgds[2];
+        const int64_t im = kgds[kgds::kNx], jm = kgds[kgds::kNy];
         const int64_t nm = (im > 0 && jm > 0) ? im * jm : 0;
         const int64_t room = static_cast<int64_t>(std::min(xpts.size(), ypts.size()));
         const int64_t listed = std::min(nm, room);
-        const bool along_j = nav::bit(kgds[10], 32);
+        const bool along_j = nav::bit(kgds[kgds::kScanMode], 32);
         for (int64_t n = 1; n <= listed; ++n) {
             if (!along_j) {
                 xpts[n - 1] = static_cast<float>((n - 1) % im + 1);
@@ -82,7 +85,7 @@ void GDSWIZ(nimbo::Kgds& kgds, int32_t iopt, int32_t npts, float fill, std::span
         }
         iopt1 = 1;
     }
-    if (NavRoutine* routine = projection_routine(kgds[0]))
+    if (NavRoutine* routine = projection_routine(kgds[kgds::kProjection]))
         routine(kgds, iopt1, npts, fill, xpts, ypts, rlon, rlat, nret, lrot, crot, srot);
     else
         gdswiz_fill_unhandled(iopt, npts, fill, xpts, ypts, rlon, rlat);

@@ -30,6 +30,7 @@
 #include <cstdint>
 #include <span>
 
+#include "core/nav/kgds_words.h"
 #include "core/nav/records.h"
 
 namespace nimbo {
@@ -70,17 +71,13 @@ void latlon_steps(const Kgds& kgds, float& dlat, float& dlon);
 } // namespace nimbo
 
 namespace nimbo {
-// Word 97 of a description: the grid length that word 8 (Lambert conformal,
-// polar stereographic) or word 13 (Mercator) holds in whole metres, in
-// millimetres, as the GRIB converters write it for grids whose length is
-// not whole metres (the 2539.703 m of the national digital forecast
-// grids). Readers that know nothing of it keep the whole metres.
-inline constexpr int32_t kFineLengthWord = 96;
-
-// The grid length (m) of description word `word` (an index: 7 or 12): the
-// millimetres of word 97 where they round to the word's metres, else the
-// word's metres.
-double grid_length_metres(const Kgds& kgds, int32_t word);
+// The grid length (m) of description word `word` (kgds::conformal::kDx or
+// kgds::mercator::kDy): the millimetres of word 97 (kgds::kFineLength, as
+// the GRIB converters write it for grids whose length is not whole metres,
+// the 2539.703 m of the national digital forecast grids) where they round
+// to the word's metres, else the word's metres. Readers that know nothing
+// of word 97 keep the whole metres.
+double grid_length_metres(const Kgds& kgds, kgds::Word word);
 } // namespace nimbo
 
 // Wrap-around parameters of a description.

@@ -10,9 +10,12 @@
 
 #include "core/format/fortran_format.h"
 #include "core/nav/gdswiz.h"
+#include "core/nav/kgds_words.h"
 #include "core/nav/navmath.h"
 #include "core/nav/records.h"
 #include "kit/runlog.h"
+
+namespace kgds = nimbo::kgds;
 
 namespace {
 
@@ -60,40 +63,42 @@ double exact_step(float step, int32_t word, int64_t span, int32_t n) {
 }
 
 int32_t reader_word(const nimbo::Kgds& kgds) {
-    const int32_t w = kgds[99];
+    const int32_t w = kgds[kgds::kSubKind];
     const bool ecm = nimbo::GRDHDR.IMODEL.view().substr(0, 3) == "ECM";
-    if ((w != 1 && w != 2) || ecm || (kgds[1] == 144 && kgds[4] == 0)) return 0;
+    if ((w != 1 && w != 2) || ecm || (kgds[kgds::kNx] == 144 && kgds[kgds::kLon1] == 0)) return 0;
     return w;
 }
 
 LatLonNav settings(const nimbo::Kgds& kgds) {
     LatLonNav s;
     s.wafs = reader_word(kgds);
-    s.im = kgds[1];
-    s.jm = kgds[2];
-    s.rlat1 = kgds[6] * 0.001f;
-    s.rlat2 = kgds[3] * 0.001f;
-    s.rlon1 = kgds[4] * 0.001f;
-    s.rlon2 = kgds[7] * 0.001f;
+    s.im = kgds[kgds::kNx];
+    s.jm = kgds[kgds::kNy];
+    s.rlat1 = kgds[kgds::latlon::kLat2] * 0.001f;
+    s.rlat2 = kgds[kgds::kLat1] * 0.001f;
+    s.rlon1 = kgds[kgds::kLon1] * 0.001f;
+    s.rlon2 = kgds[kgds::latlon::kLon2] * 0.001f;
     if (s.wafs == 1) s.swlon = -s.rlon2;
     if (s.wafs == 2) {
-        s.rlat1 = kgds[3] * 0.001f;
-        s.rlat2 = kgds[6] * 0.001f;
-        s.rlon1 = kgds[4] * -0.001f;
+        s.rlat1 = kgds[kgds::kLat1] * 0.001f;
+        s.rlat2 = kgds[kgds::latlon::kLat2] * 0.001f;
+        s.rlon1 = kgds[kgds::kLon1] * -0.001f;
         s.swlon = s.rlon1;
     }
-    s.lat0 = (s.wafs == 2 ? kgds[3] : kgds[6]) / 1000.0;
-    s.lon0 = (s.wafs == 2 ? -kgds[4] : kgds[4]) / 1000.0;
+    s.lat0 = (s.wafs == 2 ? kgds[kgds::kLat1] : kgds[kgds::latlon::kLat2]) / 1000.0;
+    s.lon0 = (s.wafs == 2 ? -kgds[kgds::kLon1] : kgds[kgds::kLon1]) / 1000.0;
     if (s.wafs == 0) {
         nimbo::latlon_steps(kgds, s.dlat, s.dlon);
-        const int64_t west = kgds[4], east = kgds[7], south = kgds[6], north = kgds[3];
-        s.step_lat = exact_step(s.dlat, kgds[8], north - south, s.jm);
-        s.step_lon = exact_step(s.dlon, kgds[9], (east - west + 360000) % 360000, s.im);
+        const int64_t west = kgds[kgds::kLon1], east = kgds[kgds::latlon::kLon2],
+                      south = kgds[kgds::latlon::kLat2], north = kgds[kgds::kLat1];
+        s.step_lat = exact_step(s.dlat, kgds[kgds::latlon::kDlat], north - south, s.jm);
+        s.step_lon =
+            exact_step(s.dlon, kgds[kgds::latlon::kDlon], (east - west + 360000) % 360000, s.im);
     } else {
-        s.dlat = kgds[8] * 0.001f;
-        s.dlon = kgds[9] * 0.001f;
-        s.step_lat = kgds[8] / 1000.0;
-        s.step_lon = kgds[9] / 1000.0;
+        s.dlat = kgds[kgds::latlon::kDlat] * 0.001f;
+        s.dlon = kgds[kgds::latlon::kDlon] * 0.001f;
+        s.step_lat = kgds[kgds::latlon::kDlat] / 1000.0;
+        s.step_lon = kgds[kgds::latlon::kDlon] / 1000.0;
     }
     s.fxmax = mod(s.rlon1 + 3599 - s.rlon1 - s.dlon, 360.0f) / s.dlon + 1;
     s.round = s.dlon > 0 && s.im >= std::lround(360.0 / s.dlon);
@@ -114,8 +119,10 @@ const LatLonNav& settings_of(const nimbo::Kgds& kgds) {
     };
     // Kept under the inputs it was made from: needs no reset.
     thread_local Last last;
-    const Key key{kgds[1], kgds[2], kgds[3], kgds[4], kgds[5],
-                  kgds[6], kgds[7], kgds[8], kgds[9], kgds[99]};
+    const Key key{kgds[kgds::kNx],           kgds[kgds::kNy],           kgds[kgds::kLat1],
+                  kgds[kgds::kLon1],         kgds[kgds::kResolution],   kgds[kgds::latlon::kLat2],
+                  kgds[kgds::latlon::kLon2], kgds[kgds::latlon::kDlat], kgds[kgds::latlon::kDlon],
+                  kgds[kgds::kSubKind]};
     const std::string_view model = nimbo::GRDHDR.IMODEL.view().substr(0, 3);
     if (!last.set || last.key != key || last.model != model) {
         last.settings = settings(kgds);
@@ -145,7 +152,7 @@ void debug_settings(const nimbo::Kgds& kgds, const LatLonNav& s, float lat0, flo
     debug_line("GDSWIZ00: RGLATDIST,RGLONDIST = ", ListLine() << s.dlat << s.dlon);
     debug_line("GDSWIZ00: FILEVERSION,RGLATDIST = ",
                ListLine() << static_cast<int>(nimbo::NAVBLK.version) << s.dlat);
-    debug_line("IPROJ,ISCAN,JSCAN,NSCAN = ", ListLine() << kgds[0] << 0 << 0 << 0);
+    debug_line("IPROJ,ISCAN,JSCAN,NSCAN = ", ListLine() << kgds[kgds::kProjection] << 0 << 0 << 0);
     debug_line("H,HI,HJ  = ", ListLine() << 1.0f << 1.0f << 1.0f);
     debug_line("GDSWIZ00: IM,JM      = ", ListLine() << s.im << s.jm);
     debug_line("GDSWIZ00: RLAT1/2,DLAT = ", ListLine() << s.rlat1 << s.rlat2 << s.dlat);
@@ -192,21 +199,24 @@ void to_grid(const LatLonNav& s, float& lon, float lat, float& x, float& y, bool
 void nimbo::latlon_steps(const Kgds& kgds, float& dlat, float& dlon) {
     // Spans in 64 bits: the words of a damaged description may lie near
     // the ends of their 32.
-    dlat = refined_step(kgds[8], int64_t{kgds[3]} - kgds[6], kgds[2]);
-    dlon = refined_step(kgds[9], (int64_t{kgds[7]} - kgds[4] + 360000) % 360000, kgds[1]);
+    dlat = refined_step(kgds[kgds::latlon::kDlat],
+                        int64_t{kgds[kgds::kLat1]} - kgds[kgds::latlon::kLat2], kgds[kgds::kNy]);
+    dlon = refined_step(kgds[kgds::latlon::kDlon],
+                        (int64_t{kgds[kgds::latlon::kLon2]} - kgds[kgds::kLon1] + 360000) % 360000,
+                        kgds[kgds::kNx]);
 }
 
 void GDSWIZ00(nimbo::Kgds& kgds, int32_t iopt, int32_t npts, float fill, std::span<float> xpts,
               std::span<float> ypts, std::span<float> rlon, std::span<float> rlat, int32_t& nret,
               int32_t lrot, std::span<float> crot, std::span<float> srot) {
     using namespace nimbo;
-    if (kgds[0] != 0) {
+    if (kgds[kgds::kProjection] != 0) {
         gdswiz_fill_unhandled(iopt, npts, fill, xpts, ypts, rlon, rlat);
         return;
     }
     const LatLonNav s = settings_of(kgds);
     KGDBLK.WAFSFLG = s.wafs;
-    kgds[10] = 0;
+    kgds[kgds::kScanMode] = 0;
     const int32_t n = nav::point_count(npts, xpts, ypts, rlon, rlat, lrot, crot, srot);
     const bool debug = KGDBLK.nav_debug;
     if (debug && n > 0) debug_settings(kgds, s, rlat[0], rlon[0]);

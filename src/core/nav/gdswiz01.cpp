@@ -2,15 +2,18 @@
 #include <cmath>
 
 #include "core/nav/gdswiz.h"
+#include "core/nav/kgds_words.h"
 #include "core/nav/mercator_nav.h"
 #include "kit/trace.h"
+
+namespace kgds = nimbo::kgds;
 
 void GDSWIZ01(nimbo::Kgds& kgds, int32_t iopt, int32_t npts, float fill, std::span<float> xpts,
               std::span<float> ypts, std::span<float> rlon, std::span<float> rlat, int32_t& nret,
               int32_t lrot, std::span<float> crot, std::span<float> srot) {
     using namespace nimbo;
     trace("GDSWIZ01 start ");
-    if (kgds[0] != 1) {
+    if (kgds[kgds::kProjection] != 1) {
         gdswiz_fill_unhandled(iopt, npts, fill, xpts, ypts, rlon, rlat);
         trace("GDSWIZ01 end ");
         return;

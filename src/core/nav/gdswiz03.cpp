@@ -4,10 +4,13 @@
 
 #include "core/format/fortran_format.h"
 #include "core/nav/gdswiz.h"
+#include "core/nav/kgds_words.h"
 #include "core/nav/lambert_cone.h"
 #include "core/nav/navmath.h"
 #include "kit/runlog.h"
 #include "kit/trace.h"
+
+namespace kgds = nimbo::kgds;
 
 namespace {
 
@@ -25,28 +28,30 @@ void GDSWIZ03(nimbo::Kgds& kgds, int32_t iopt, int32_t npts, float fill, std::sp
     using nav::kDpr;
     using nav::mod;
     if (TRCFLG) runlog::line((ListLine("GDSWIZ03 start ") << iopt).str());
-    if (kgds[0] != 3) {
+    if (kgds[kgds::kProjection] != 3) {
         gdswiz_fill_unhandled(iopt, npts, fill, xpts, ypts, rlon, rlat);
         if (TRCFLG) runlog::line((ListLine("GDSWIZ03 end ") << nret).str());
         return;
     }
-    const float h = nav::sign_pow(nav::bit(kgds[9], 128));
-    const float lata = kgds[11] * 0.001f, latb = kgds[12] * 0.001f;
+    const float h = nav::sign_pow(nav::bit(kgds[kgds::lambert::kPole], 128));
+    const float lata = kgds[kgds::lambert::kLatin1] * 0.001f,
+                latb = kgds[kgds::lambert::kLatin2] * 0.001f;
     float an;
     if (lata == latb)
         an = std::sin(h * lata / kDpr);
     else
         an = std::log(std::cos(lata / kDpr) / std::cos(latb / kDpr)) /
              std::log(std::tan((90 * h - lata) / 2 / kDpr) / std::tan((90 * h - latb) / 2 / kDpr));
-    const float lat1 = kgds[3] * 0.001f;
-    const float lon1 = west_of(kgds[4]);
-    const float spacing = static_cast<float>(grid_length_metres(kgds, 7) * 0.001);
-    const float orient = west_of(kgds[6]);
-    const float orient_east = kgds[6] * 0.001f;
+    const float lat1 = kgds[kgds::kLat1] * 0.001f;
+    const float lon1 = west_of(kgds[kgds::kLon1]);
+    const float spacing = static_cast<float>(grid_length_metres(kgds, kgds::lambert::kDx) * 0.001);
+    const float orient = west_of(kgds[kgds::lambert::kOrientation]);
+    const float orient_east = kgds[kgds::lambert::kOrientation] * 0.001f;
     // The cone of the single-point Lambert routines, computed once per call.
     const nav::LambertCone cone = nav::lambert_cone(iopt != -1, lat1, lon1, spacing, orient, lata);
-    const float xmax = static_cast<float>(kgds[1]) + 1, ymax = static_cast<float>(kgds[2]) + 1;
-    const bool grid_relative = nav::bit(kgds[5], 8);
+    const float xmax = static_cast<float>(kgds[kgds::kNx]) + 1,
+                ymax = static_cast<float>(kgds[kgds::kNy]) + 1;
+    const bool grid_relative = nav::bit(kgds[kgds::kResolution], 8);
     const int32_t n = nav::point_count(npts, xpts, ypts, rlon, rlat, lrot, crot, srot);
     const bool rotate = lrot == 1;
     const auto inside = [&](float x, float y) {

@@ -5,8 +5,11 @@
 
 #include "core/nav/gaussian.h"
 #include "core/nav/gdswiz.h"
+#include "core/nav/kgds_words.h"
 #include "core/nav/navmath.h"
 #include "kit/trace.h"
+
+namespace kgds = nimbo::kgds;
 
 namespace {
 
@@ -21,16 +24,17 @@ void GDSWIZ04(nimbo::Kgds& kgds, int32_t iopt, int32_t npts, float fill, std::sp
     using nav::kDpr;
     using nav::mod;
     trace("GDSWIZ04 start ");
-    const int32_t ng = 2 * kgds[9];
-    if (kgds[0] != 4 || ng > kMaxLatitudes || ng < 1) {
+    const int32_t ng = 2 * kgds[kgds::gaussian::kCircles];
+    if (kgds[kgds::kProjection] != 4 || ng > kMaxLatitudes || ng < 1) {
         gdswiz_fill_unhandled(iopt, npts, fill, xpts, ypts, rlon, rlat);
         trace("GDSWIZ04 end ");
         return;
     }
-    const int32_t im = kgds[1], jm = kgds[2];
-    const float rlat1 = kgds[3] * 0.001f, rlon1 = kgds[4] * 0.001f, rlon2 = kgds[7] * 0.001f;
-    const float hi = nav::sign_pow(nav::bit(kgds[10], 128));
-    const int32_t hj = nav::bit(kgds[10], 64) ? -1 : 1;
+    const int32_t im = kgds[kgds::kNx], jm = kgds[kgds::kNy];
+    const float rlat1 = kgds[kgds::kLat1] * 0.001f, rlon1 = kgds[kgds::kLon1] * 0.001f,
+                rlon2 = kgds[kgds::gaussian::kLon2] * 0.001f;
+    const float hi = nav::sign_pow(nav::bit(kgds[kgds::kScanMode], 128));
+    const int32_t hj = nav::bit(kgds[kgds::kScanMode], 64) ? -1 : 1;
     const float dlon =
         hi * (mod(hi * (rlon2 - rlon1) - 1 + 3600, 360.0f) + 1) / static_cast<float>(im - 1);
 
@@ -78,8 +82,9 @@ void GDSWIZ04(nimbo::Kgds& kgds, int32_t iopt, int32_t npts, float fill, std::sp
                 ok = in_table(ra) && in_table(rb);
                 if (ok) {
                     // In double: the circles added keep the longitude's digits.
-                    lon = static_cast<float>(std::fmod(
-                        kgds[4] / 1000.0 + 3600 + static_cast<double>(dlon) * (x - 1.0), 360.0));
+                    lon = static_cast<float>(std::fmod(kgds[kgds::kLon1] / 1000.0 + 3600 +
+                                                           static_cast<double>(dlon) * (x - 1.0),
+                                                       360.0));
                     lat = alat[ra] + (y - static_cast<float>(j)) * (alat[rb] - alat[ra]);
                 }
             }

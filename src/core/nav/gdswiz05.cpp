@@ -11,7 +11,10 @@
 
 #include "core/nav/earth_radius.h"
 #include "core/nav/gdswiz.h"
+#include "core/nav/kgds_words.h"
 #include "core/nav/navmath.h"
+
+namespace kgds = nimbo::kgds;
 
 namespace {
 
@@ -45,21 +48,23 @@ PolarNav settings(const nimbo::Kgds& kgds) {
     using nimbo::nav::bit;
     using nimbo::nav::sign_pow;
     PolarNav s;
-    const float rlat1 = kgds[3] * 0.001f, rlon1 = kgds[4] * 0.001f;
-    s.orient = kgds[6] * 0.001f;
+    const float rlat1 = kgds[kgds::kLat1] * 0.001f, rlon1 = kgds[kgds::kLon1] * 0.001f;
+    s.orient = kgds[kgds::polar::kOrientation] * 0.001f;
     if (s.orient < 0) s.orient += 360;
     // Both lengths from word 8's where the description has them finer
     // (words 8 and 9 are equal on every polar grid the converters write).
-    const float length = static_cast<float>(nimbo::grid_length_metres(kgds, 7));
-    s.sx = length * sign_pow(bit(kgds[10], 128));
-    s.sy = (kgds[8] == kgds[7] ? length : static_cast<float>(kgds[8])) *
-           sign_pow(1 - bit(kgds[10], 64));
-    s.south = bit(kgds[9], 128);
+    const float length = static_cast<float>(nimbo::grid_length_metres(kgds, kgds::polar::kDx));
+    s.sx = length * sign_pow(bit(kgds[kgds::kScanMode], 128));
+    s.sy = (kgds[kgds::polar::kDy] == kgds[kgds::polar::kDx]
+                ? length
+                : static_cast<float>(kgds[kgds::polar::kDy])) *
+           sign_pow(1 - bit(kgds[kgds::kScanMode], 64));
+    s.south = bit(kgds[kgds::polar::kPole], 128);
     s.h = sign_pow(s.south);
-    s.ellipsoid = bit(kgds[5], 64);
-    s.grid_relative = bit(kgds[5], 8);
-    s.xmax = static_cast<float>(kgds[1] + 1);
-    s.ymax = static_cast<float>(kgds[2] + 1);
+    s.ellipsoid = bit(kgds[kgds::kResolution], 64);
+    s.grid_relative = bit(kgds[kgds::kResolution], 8);
+    s.xmax = static_cast<float>(kgds[kgds::kNx] + 1);
+    s.ymax = static_cast<float>(kgds[kgds::kNy] + 1);
     const float dlon1 = (rlon1 - s.orient) / kDpr;
     if (!s.ellipsoid) {
         s.de = s.h * static_cast<float>(nimbo::kEarthRadius) * 1.8660254f;
@@ -178,7 +183,7 @@ void GDSWIZ05(nimbo::Kgds& kgds, int32_t iopt, int32_t npts, float fill, std::sp
               std::span<float> ypts, std::span<float> rlon, std::span<float> rlat, int32_t& nret,
               int32_t lrot, std::span<float> crot, std::span<float> srot) {
     using namespace nimbo;
-    if (kgds[0] != 5) {
+    if (kgds[kgds::kProjection] != 5) {
         gdswiz_fill_unhandled(iopt, npts, fill, xpts, ypts, rlon, rlat);
         nret = 0;
         return;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/nav/kgds_words.h"
 #include "kit/trace.h"
 
 namespace nimbo {
@@ -17,7 +18,7 @@ constexpr int32_t kThinnedRows[73] = {73, 73, 73, 73, 73, 73, 73, 73, 72, 72, 72
 
 // Row lengths from word 17 on for the grids of varying row length.
 void row_lengths(int32_t grid, Kgds& k) {
-    int32_t* out = &k[16];
+    int32_t* out = &k[kgds::kRowLengths];
     // n rows of `len`, with a single pole point after them (pole_last) or
     // before them.
     const auto regular = [&](int32_t n, int32_t len, bool pole_last) {

@@ -2,8 +2,11 @@
 #include <cmath>
 
 #include "core/nav/gdswiz.h"
+#include "core/nav/kgds_words.h"
 #include "core/nav/navmath.h"
 #include "core/nav/records.h"
+
+namespace kgds = nimbo::kgds;
 
 namespace {
 
@@ -12,9 +15,9 @@ using nimbo::nav::mod;
 // Longitude increment of a row running from word 5 to word 8, in the
 // direction the scanning mode gives.
 float wrap_dlon(const nimbo::Kgds& kgds) {
-    const float rlon1 = kgds[4] * 0.001f, rlon2 = kgds[7] * 0.001f;
-    const float span1 = static_cast<float>(kgds[1] - 1);
-    if (nimbo::nav::bit(kgds[10], 128) == 0)
+    const float rlon1 = kgds[kgds::kLon1] * 0.001f, rlon2 = kgds[kgds::latlon::kLon2] * 0.001f;
+    const float span1 = static_cast<float>(kgds[kgds::kNx] - 1);
+    if (nimbo::nav::bit(kgds[kgds::kScanMode], 128) == 0)
         return (mod(rlon2 - rlon1 - 1 + 3600, 360.0f) + 1) / span1;
     return -(mod(rlon1 - rlon2 - 1 + 3600, 360.0f) + 1) / span1;
 }
@@ -22,22 +25,23 @@ float wrap_dlon(const nimbo::Kgds& kgds) {
 // Points in a full circle, 0 when the row does not close it.
 int32_t full_circle(const nimbo::Kgds& kgds) {
     const int32_t w = nimbo::nav::nint(360.0f / std::fabs(wrap_dlon(kgds)));
-    return kgds[1] < w ? 0 : w;
+    return kgds[kgds::kNx] < w ? 0 : w;
 }
 
 } // namespace
 
 void IJKGDS0(const nimbo::Kgds& kgds, nimbo::WrapRecord& ijkgds) {
     using nimbo::nav::bit;
-    const int32_t iproj = kgds[0];
-    int32_t im = kgds[1], jm = kgds[2];
-    int32_t nscan = bit(kgds[10], 32);
-    const int32_t kscan = (iproj == 201 || iproj == 203) ? bit(kgds[10], 256) : 0;
+    const int32_t iproj = kgds[kgds::kProjection];
+    int32_t im = kgds[kgds::kNx], jm = kgds[kgds::kNy];
+    int32_t nscan = bit(kgds[kgds::kScanMode], 32);
+    const int32_t kscan = (iproj == 201 || iproj == 203) ? bit(kgds[kgds::kScanMode], 256) : 0;
     int32_t iwrap = 0, jwrap1 = 0, jwrap2 = 0;
     if (iproj == 0) {
         iwrap = full_circle(kgds);
         if (iwrap > 0 && iwrap % 2 == 0) {
-            const float rlat1 = kgds[3] * 0.001f, rlat2 = kgds[6] * 0.001f;
+            const float rlat1 = kgds[kgds::kLat1] * 0.001f,
+                        rlat2 = kgds[kgds::latlon::kLat2] * 0.001f;
             const float dlat = std::fabs(rlat2 - rlat1) / static_cast<float>(jm - 1);
             if (std::fabs(rlat1) > 90 - 0.25f * dlat)
                 jwrap1 = 2;
@@ -52,17 +56,17 @@ void IJKGDS0(const nimbo::Kgds& kgds, nimbo::WrapRecord& ijkgds) {
         iwrap = full_circle(kgds);
     } else if (iproj == 4) {
         iwrap = full_circle(kgds);
-        if (iwrap > 0 && iwrap % 2 == 0 && jm == 2 * kgds[9]) {
+        if (iwrap > 0 && iwrap % 2 == 0 && jm == 2 * kgds[kgds::gaussian::kCircles]) {
             jwrap1 = 1;
             jwrap2 = 2 * jm + 1;
         }
     } else if (iproj == 201) {
-        im = kgds[6];
-        jm = kgds[7];
+        im = kgds[kgds::egrid::kColumns];
+        jm = kgds[kgds::egrid::kRows];
         nscan = 2;
     } else if (iproj == 202) {
-        im = kgds[6];
-        jm = kgds[7];
+        im = kgds[kgds::egrid::kColumns];
+        jm = kgds[kgds::egrid::kRows];
     } else if (iproj == 203) {
         nscan = 3;
     }

@@ -9,7 +9,10 @@
 #include "core/format/fortran_format.h"
 #include "core/format/markers.h"
 #include "core/nav/gdswiz.h"
+#include "core/nav/kgds_words.h"
 #include "kit/trace.h"
+
+namespace kgds = nimbo::kgds;
 
 using nimbo::Kgds;
 
@@ -84,7 +87,7 @@ std::unique_ptr<Plan> build_plan(const PlanKey& key) {
     p->rlon.assign(mo, kFill);
     p->crot.assign(mo, 1.0f);
     p->srot.assign(mo, 0.0f);
-    if (out[0] >= 0) {
+    if (out[kgds::kProjection] >= 0) {
         GDSWIZ(out, 0, key.mo, kFill, xo, yo, p->rlon, p->rlat, p->no, 1, p->crot, p->srot);
         p->no = std::clamp<int32_t>(p->no, 0, key.mo);
     }
@@ -136,7 +139,7 @@ void add_turning(Plan& p) {
     // Lambert and WAFS-style input grids hand both longitudes out west-
     // positive (the output's were rewritten by the earth-to-grid step);
     // MOVECT takes them east-positive.
-    const bool west = in[0] == 3 || (in[0] == 0 && p.wafs != 0);
+    const bool west = in[kgds::kProjection] == 3 || (in[kgds::kProjection] == 0 && p.wafs != 0);
     const float east = west ? -1.0f : 1.0f;
     const auto no = static_cast<std::size_t>(p.no);
     p.cc.assign(4 * no, 0.0f);
@@ -363,7 +366,7 @@ void POLATES0(std::span<const int32_t> ipopt, const Kgds& kgdsi, const Kgds& kgd
     iret = nimbo::kNoFailure;
     KGDBLK.nav_debug = false;
     KGDBLK.first_point = false;
-    LAMBPR = kgdsi[0] == 3 && kgdso[0] == 3;
+    LAMBPR = kgdsi[kgds::kProjection] == 3 && kgdso[kgds::kProjection] == 3;
     Plan& p = plan_for(kgdsi, kgdso, mi, mo, false);
     copy_positions(p, no, rlat, rlon);
     listing_status(p, iret);
@@ -393,7 +396,7 @@ void POLATES0(std::span<const int32_t> ipopt, const Kgds& kgdsi, const Kgds& kgd
                               if (kk < ibo.size()) ibo[kk] = 1;
                           }
                       });
-    if (kgdso[0] == 0) POLFIXS(p.no, mo, km, p.rlat, p.rlon, ibo, lo, go);
+    if (kgdso[kgds::kProjection] == 0) POLFIXS(p.no, mo, km, p.rlat, p.rlon, ibo, lo, go);
     trace("POLATES0 end ");
 }
 
@@ -405,7 +408,7 @@ void POLATEV0(std::span<const int32_t> ipopt, const Kgds& kgdsi, const Kgds& kgd
               std::span<float> uo, std::span<float> vo, nimbo::Status& iret) {
     using namespace nimbo;
     iret = nimbo::kNoFailure;
-    LAMBPR = kgdsi[0] == 3 && kgdso[0] == 3;
+    LAMBPR = kgdsi[kgds::kProjection] == 3 && kgdso[kgds::kProjection] == 3;
     Plan& p = plan_for(kgdsi, kgdso, mi, mo, true);
     copy_positions(p, no, rlat, rlon);
     {
@@ -419,7 +422,8 @@ void POLATEV0(std::span<const int32_t> ipopt, const Kgds& kgdsi, const Kgds& kgd
     placement_status(p, iret);
     // A Lambert or polar stereographic output grid centred on the south pole
     // turns both components round.
-    const bool south = (kgdso[0] == 3 || kgdso[0] == 5) && (kgdso[9] & 128) != 0;
+    const bool south = (kgdso[kgds::kProjection] == 3 || kgdso[kgds::kProjection] == 5) &&
+                       (kgdso[kgds::conformal::kPole] & 128) != 0;
     each_output_point(p, km, mo, ibi, ibo,
                       [&](std::size_t kk, std::size_t n, std::size_t m, int32_t ib) {
                           if (m >= uo.size() || m >= vo.size()) return;
@@ -450,7 +454,7 @@ void POLATEV0(std::span<const int32_t> ipopt, const Kgds& kgdsi, const Kgds& kgd
                               if (kk < ibo.size()) ibo[kk] = 1;
                           }
                       });
-    if (kgdso[0] == 0) POLFIXV(p.no, mo, km, p.rlat, p.rlon, ibo, lo, uo, vo);
+    if (kgdso[kgds::kProjection] == 0) POLFIXV(p.no, mo, km, p.rlat, p.rlon, ibo, lo, uo, vo);
     if (TRCFLG) runlog::line((ListLine("POLATEV0 end ") << iret.number()).str());
 }
 
@@ -460,7 +464,7 @@ namespace {
 void no_method(const Kgds& kgdso, int32_t& no, std::span<int32_t> ibo, int32_t km,
                std::span<uint8_t> lo, std::initializer_list<std::span<float>> fields, int32_t mo,
                nimbo::Status& iret) {
-    if (kgdso[0] >= 0) no = 0;
+    if (kgdso[kgds::kProjection] >= 0) no = 0;
     const auto nmo = static_cast<std::size_t>(std::max(mo, 0));
     const auto count = static_cast<std::size_t>(std::max(no, 0));
     for (int32_t k = 0; k < km; ++k) {
@@ -500,7 +504,7 @@ void IPOLATEV(int32_t ip, std::span<const int32_t> ipopt, const Kgds& kgdsi, con
     nimbo::trace("IPOLATEV start ");
     // A staggered input grid is read with its staggering bit for the call.
     Kgds in = kgdsi;
-    if (in[0] == 201 || in[0] == 203) in[10] |= 256;
+    if (in[kgds::kProjection] == 201 || in[kgds::kProjection] == 203) in[kgds::kScanMode] |= 256;
     if (ip == 0)
         POLATEV0(ipopt, in, kgdso, mi, mo, km, ibi, li, ui, vi, no, rlat, rlon, crot, srot, ibo, lo,
                  uo, vo, iret);
@@ -522,7 +526,7 @@ void INTGRIB1(int32_t s_in, int32_t s_out, int32_t n_out, int32_t n_rot, int32_t
     (void)n_rot;
     const std::span<float> rlat, rlon, crot, srot;
     if (s_in == 1 && s_out == 1) {
-        MSCBLK.grib_word = kgdso[0] == 3;
+        MSCBLK.grib_word = kgdso[kgds::kProjection] == 3;
         const int32_t ibin[1] = {ibi};
         int32_t ibout[1] = {ibo};
         if (iv == 0) {
@@ -558,9 +562,9 @@ void INTGRIB(int32_t iv, int32_t ip, std::span<const int32_t> ipopt, const Kgds&
         if (iv == 1) std::copy_n(vi.begin(), std::min({n, vi.size(), vo.size()}), vo.begin());
         iret = nimbo::kSameGridCopied;
     } else {
-        int64_t s_in = static_cast<int64_t>(kgdsi[1]) * kgdsi[2];
+        int64_t s_in = static_cast<int64_t>(kgdsi[kgds::kNx]) * kgdsi[kgds::kNy];
         if (s_in == mi) s_in = 1;
-        int64_t s_out = static_cast<int64_t>(kgdso[1]) * kgdso[2];
+        int64_t s_out = static_cast<int64_t>(kgdso[kgds::kNx]) * kgdso[kgds::kNy];
         if (s_out == mo) s_out = 1;
         if (s_in < 1 || s_out < 1) {
             iret = nimbo::kGridWithoutPoints;

@@ -7,6 +7,7 @@
 
 #include "core/nav/earth_radius.h"
 #include "core/nav/gdswiz.h"
+#include "core/nav/kgds_words.h"
 #include "core/nav/navmath.h"
 
 namespace nimbo {
@@ -73,7 +74,7 @@ bool navigate(const Kgds& kgds, int32_t i1, int32_t i2, int32_t j1, int32_t j2,
               std::vector<float>& lat, std::vector<float>& lon, std::vector<float>* crot,
               std::vector<float>* srot) {
     const int32_t nx = i2 - i1 + 1, ny = j2 - j1 + 1;
-    const int32_t proj = kgds[0];
+    const int32_t proj = kgds[kgds::kProjection];
     if (nx < 1 || ny < 1 || (proj != 0 && proj != 1 && proj != 3 && proj != 4 && proj != 5))
         return false;
     const auto n = static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny);
@@ -161,18 +162,18 @@ bool map_field_of(const C8& name, MapField& field) {
 
 bool projected_step(const Kgds& kgds, double lat, double& metres) {
     const double phi = lat * kRadian;
-    switch (kgds[0]) {
+    switch (kgds[kgds::kProjection]) {
     case 1: {
         // Mercator, true at the latitude of word 9: m = cos p0 / cos p.
-        const double truelat = kgds[8] * 0.001 * kRadian;
-        metres = grid_length_metres(kgds, 12) * std::cos(phi) / std::cos(truelat);
+        const double truelat = kgds[kgds::mercator::kTrueLat] * 0.001 * kRadian;
+        metres = grid_length_metres(kgds, kgds::mercator::kDy) * std::cos(phi) / std::cos(truelat);
         return true;
     }
     case 3: {
         // Lambert conformal, the cone tangent at the true latitude (as the
         // navigation draws it): m = (cos p0 / cos p) (t(p) / t(p0))^n with
         // t(p) = cos p / (1 + h sin p) and n = h sin p0.
-        const double truelat = kgds[11] * 0.001 * kRadian;
+        const double truelat = kgds[kgds::lambert::kLatin1] * 0.001 * kRadian;
         const double h = truelat < 0 ? -1.0 : 1.0;
         const double n = h * std::sin(truelat);
         const auto t = [h](double p) { return std::cos(p) / (1 + h * std::sin(p)); };
@@ -182,15 +183,15 @@ bool projected_step(const Kgds& kgds, double lat, double& metres) {
             return true;
         }
         const double m = std::cos(truelat) / c * std::pow(t(phi) / t(truelat), n);
-        metres = grid_length_metres(kgds, 7) / m;
+        metres = grid_length_metres(kgds, kgds::lambert::kDx) / m;
         return true;
     }
     case 5: {
         // Polar stereographic on the sphere, true at 60 degrees.
-        if (nav::bit(kgds[5], 64)) return false;
-        const double h = nav::bit(kgds[9], 128) ? -1.0 : 1.0;
-        metres =
-            grid_length_metres(kgds, 7) * (1 + h * std::sin(phi)) / (1 + std::sin(60 * kRadian));
+        if (nav::bit(kgds[kgds::kResolution], 64)) return false;
+        const double h = nav::bit(kgds[kgds::polar::kPole], 128) ? -1.0 : 1.0;
+        metres = grid_length_metres(kgds, kgds::polar::kDx) * (1 + h * std::sin(phi)) /
+                 (1 + std::sin(60 * kRadian));
         return true;
     }
     default:

@@ -9,6 +9,7 @@
 
 #include "core/nav/earth_radius.h"
 #include "core/nav/gdswiz.h"
+#include "core/nav/kgds_words.h"
 #include "core/nav/navmath.h"
 #include "core/nav/records.h"
 
@@ -28,15 +29,15 @@ inline constexpr double kMercatorRadian = std::numbers::pi / 180;
 
 inline MercatorNav mercator_nav(const Kgds& kgds) {
     MercatorNav m;
-    m.im = kgds[1];
-    m.jm = kgds[2];
-    m.rlat1 = kgds[3] / 1000.0;
-    m.rlon1 = kgds[4] / 1000.0;
-    const double rlon2 = kgds[7] / 1000.0;
-    const double rlati = kgds[8] / 1000.0;
-    const double dy = grid_length_metres(kgds, 12);
-    m.hi = sign_pow(bit(kgds[10], 128));
-    const double hj = sign_pow(1 - bit(kgds[10], 64));
+    m.im = kgds[kgds::kNx];
+    m.jm = kgds[kgds::kNy];
+    m.rlat1 = kgds[kgds::kLat1] / 1000.0;
+    m.rlon1 = kgds[kgds::kLon1] / 1000.0;
+    const double rlon2 = kgds[kgds::mercator::kLon2] / 1000.0;
+    const double rlati = kgds[kgds::mercator::kTrueLat] / 1000.0;
+    const double dy = grid_length_metres(kgds, kgds::mercator::kDy);
+    m.hi = sign_pow(bit(kgds[kgds::kScanMode], 128));
+    const double hj = sign_pow(1 - bit(kgds[kgds::kScanMode], 64));
     m.dlon = m.hi * (std::fmod(m.hi * (rlon2 - m.rlon1) - 1 + 3600, 360.0) + 1) /
              static_cast<double>(m.im - 1);
     m.dlat = hj * dy / (kEarthRadius * std::cos(rlati * kMercatorRadian));

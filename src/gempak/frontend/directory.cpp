@@ -7,6 +7,7 @@
 
 #include "core/console/statuses.h"
 #include "core/format/fortran_format.h"
+#include "core/nav/kgds_words.h"
 #include "core/text/datetime.h"
 #include "gempak/frontend/inventory.h"
 #include "gempak/records.h"
@@ -121,8 +122,8 @@ nimbo::Status build(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t
     GDINFO(resolve(full).string(), K, inv, ier);
     if (why = refusal(inv); !why.empty()) return kFileFailed;
     // A GEMPAK grid has no processed-file version or kind.
-    K[98] = K[99] = 0;
-    const int32_t NX = K[1], NY = K[2];
+    K[kgds::kVersion] = K[kgds::kSubKind] = 0;
+    const int32_t NX = K[kgds::kNx], NY = K[kgds::kNy];
     // Columns and rows are 16-bit words of the directory and the display.
     if (NX < 2 || NY < 2 || NX > kMaxGridSide || NY > kMaxGridSide)
         return why = "GRID OF " + std::to_string(NX) + " X " + std::to_string(NY) +

@@ -7,9 +7,12 @@
 #include <utility>
 
 #include "core/nav/earth.h"
+#include "core/nav/kgds_words.h"
 #include "core/nav/records.h"
 #include "gempak/dm/tables.h"
 #include "gridfile/gridnav.h"
+
+namespace kgds = nimbo::kgds;
 
 namespace {
 
@@ -22,13 +25,18 @@ float word(std::span<const float> b, int n) {
     return static_cast<std::size_t>(n) <= b.size() ? b[static_cast<std::size_t>(n - 1)] : 0.0f;
 }
 
+// The words the converters set: from word 7, the first the projection
+// gives a meaning, to word 22; the words after it keep what they held.
+constexpr kgds::Word kFirstProjectionWord = kgds::latlon::kLat2;
+constexpr kgds::Word kLastCommonWord = kgds::kListPlace + 2;
+
 // Fills the description's words while tracking whether every value fits:
 // angles cut to thousandths of a degree, lengths to metres (both through
 // millionths, then an integer division by 1000).
 class Description {
   public:
     explicit Description(nimbo::Kgds& k) : k_(k) {}
-    void set(int n, int32_t v) { k_[static_cast<std::size_t>(n - 1)] = v; }
+    void set(kgds::Word w, int32_t v) { k_[w] = v; }
     // Thousandths of a degree from degrees, metres from metres.
     int32_t cut(double value, double scale = 1.0e6) {
         const double scaled = std::trunc(value * scale);
@@ -43,23 +51,35 @@ class Description {
         }
         return static_cast<int32_t>(v);
     }
-    void angle(int n, double degrees) { set(n, cut(degrees)); }
-    void length(int n, double metres) { set(n, cut(metres, 1.0e3)); }
-    void size(int n, float points) {
+    void angle(kgds::Word w, double degrees) { set(w, cut(degrees)); }
+    void length(kgds::Word w, double metres) { set(w, cut(metres, 1.0e3)); }
+    void size(kgds::Word w, float points) {
         if (!std::isfinite(points) || std::fabs(points) > 2.0e9f) {
             ok_ = false;
             return;
         }
-        set(n, static_cast<int32_t>(points));
+        set(w, static_cast<int32_t>(points));
     }
-    // The words every converter sets alike.
+    // Words 2 and 3 from the block's KX and KY, word 4 from its first
+    // point's latitude.
+    void size_and_first_latitude(std::span<const float> b) {
+        size(kgds::kNx, word(b, 5));
+        size(kgds::kNy, word(b, 6));
+        angle(kgds::kLat1, word(b, 7));
+    }
+    // The grid lengths (m) of a conformal projection, and its centre: the
+    // north or the south pole.
+    void spacing_and_pole(double dx, double dy, bool south) {
+        length(kgds::conformal::kDx, dx);
+        length(kgds::conformal::kDy, dy);
+        set(kgds::conformal::kPole, south ? 128 : 0);
+    }
+    // The words every converter sets alike, before its own: words 7 to 22
+    // are 0 but the scanning mode, 64, and the list place, 255 (no list).
     void common() {
-        set(11, 64);
-        for (int n = 14; n <= 19; ++n)
-            set(n, 0);
-        set(20, 255);
-        set(21, 0);
-        set(22, 0);
+        std::fill(k_.begin() + kFirstProjectionWord, k_.begin() + kLastCommonWord + 1, 0);
+        set(kgds::kScanMode, 64);
+        set(kgds::kListPlace, 255);
     }
     nimbo::Status status() const { return ok_ ? nimbo::kNoFailure : nimbo::kBadNavigation; }
 
@@ -102,10 +122,11 @@ void GR_RNAV(std::span<const float> rnvblk, std::string& proj, int32_t room, int
 
 void GDS_LTLN(std::span<const float> b, nimbo::Kgds& kgds, nimbo::Status& iret) {
     Description d(kgds);
-    d.size(2, word(b, 5));
-    d.size(3, word(b, 6));
-    int32_t& nx = kgds[1];
-    int32_t& ny = kgds[2];
+    d.common();
+    d.size(kgds::kNx, word(b, 5));
+    d.size(kgds::kNy, word(b, 6));
+    int32_t& nx = kgds[kgds::kNx];
+    int32_t& ny = kgds[kgds::kNy];
     if (nx == 0) nx = ny;
     if (ny == 0) ny = nx;
     const double lat1 = std::max(word(b, 7), word(b, 9));
@@ -118,24 +139,22 @@ void GDS_LTLN(std::span<const float> b, nimbo::Kgds& kgds, nimbo::Status& iret) 
     if (dj > di && di == 0) di = dj;
     if (di > dj && dj == 0) dj = di;
     if (lon2 == 360.0 && lon1 == 0.0) lon2 = 360.0 - di;
-    d.set(1, 0);
-    d.angle(4, lat1);
-    d.angle(5, lon1);
-    d.set(6, 128);
-    d.angle(7, lat2);
-    d.angle(8, lon2);
+    d.set(kgds::kProjection, 0);
+    d.angle(kgds::kLat1, lat1);
+    d.angle(kgds::kLon1, lon1);
+    d.set(kgds::kResolution, 128);
+    d.angle(kgds::latlon::kLat2, lat2);
+    d.angle(kgds::latlon::kLon2, lon2);
     // The latitude step in word 9 and the longitude step in word 10, as
     // every processed file's description and the navigation read them.
-    d.angle(9, dj);
-    d.angle(10, di);
-    d.set(12, 0);
-    d.set(13, 0);
-    d.common();
+    d.angle(kgds::latlon::kDlat, dj);
+    d.angle(kgds::latlon::kDlon, di);
     iret = d.status();
 }
 
 void GDS_MERC(std::span<const float> b, nimbo::Kgds& kgds, nimbo::Status& iret) {
     Description d(kgds);
+    d.common();
     const double kx = word(b, 5), ky = word(b, 6);
     const double lon1 = word(b, 8);
     const double lon2 = word(b, 10);
@@ -145,24 +164,21 @@ void GDS_MERC(std::span<const float> b, nimbo::Kgds& kgds, nimbo::Status& iret) 
     const double dj =
         (std::log(std::tan(0.25 * kPi + lat2 / 2)) - std::log(std::tan(0.25 * kPi + lat1 / 2))) *
         kEarth / (ky - 1);
-    d.set(1, 1);
-    d.size(2, word(b, 5));
-    d.size(3, word(b, 6));
-    d.angle(4, word(b, 7));
-    d.angle(5, east360(lon1));
-    d.set(6, 128);
-    d.angle(7, word(b, 9));
-    d.angle(8, east360(lon2));
-    d.set(9, 0);
-    d.set(10, 0);
-    d.length(12, di);
-    d.length(13, dj);
-    d.common();
+    d.set(kgds::kProjection, 1);
+    d.size_and_first_latitude(b);
+    d.angle(kgds::kLon1, east360(lon1));
+    d.set(kgds::kResolution, 128);
+    d.angle(kgds::mercator::kLat2, word(b, 9));
+    d.angle(kgds::mercator::kLon2, east360(lon2));
+    d.set(kgds::mercator::kTrueLat, 0);
+    d.length(kgds::mercator::kDx, di);
+    d.length(kgds::mercator::kDy, dj);
     iret = d.status();
 }
 
 void GDS_PSTR(std::span<const float> b, nimbo::Kgds& kgds, nimbo::Status& iret) {
     Description d(kgds);
+    d.common();
     const double angle1 = word(b, 11), lambda0 = word(b, 12);
     const double h = angle1 > 0 ? -1.0 : 1.0;
     double t[2], dl[2];
@@ -172,24 +188,18 @@ void GDS_PSTR(std::span<const float> b, nimbo::Kgds& kgds, nimbo::Status& iret) 
         dl[i] = (lon - lambda0) * kRad;
     }
     const auto [dx, dy] = corner_spacing(b, t, dl, kEarth * 1.866025447845459, h);
-    d.set(1, 5);
-    d.size(2, word(b, 5));
-    d.size(3, word(b, 6));
-    d.angle(4, word(b, 7));
-    d.angle(5, east360(word(b, 8)));
-    d.set(6, 136);
-    d.angle(7, east360(lambda0));
-    d.length(8, dx);
-    d.length(9, dy);
-    d.set(10, angle1 < 0 ? 128 : 0);
-    d.set(12, 0);
-    d.set(13, 0);
-    d.common();
+    d.set(kgds::kProjection, 5);
+    d.size_and_first_latitude(b);
+    d.angle(kgds::kLon1, east360(word(b, 8)));
+    d.set(kgds::kResolution, 136);
+    d.angle(kgds::polar::kOrientation, east360(lambda0));
+    d.spacing_and_pole(dx, dy, angle1 < 0);
     iret = d.status();
 }
 
 void GDS_LAMB(std::span<const float> b, nimbo::Kgds& kgds, nimbo::Status& iret) {
     Description d(kgds);
+    d.common();
     const double a1 = word(b, 11), central = word(b, 12), a3 = word(b, 13);
     const bool first_is_1 = std::fabs(a1) >= std::fabs(a3);
     const double phi1 = first_is_1 ? a1 : a3, phi2 = first_is_1 ? a3 : a1;
@@ -207,20 +217,15 @@ void GDS_LAMB(std::span<const float> b, nimbo::Kgds& kgds, nimbo::Status& iret) 
     }
     const auto [dx, dy] = corner_spacing(b, big_t, theta, kEarth / n * f, h);
     const auto folded = [&](double lon) { return nimbo::wrap_longitude(d.cut(east360(lon))); };
-    d.set(1, 3);
-    d.size(2, word(b, 5));
-    d.size(3, word(b, 6));
-    d.angle(4, word(b, 7));
-    d.set(5, folded(word(b, 8)));
-    d.set(6, 8);
-    d.set(7, folded(central));
-    d.length(8, dx);
-    d.length(9, dy);
-    d.set(10, h < 0 ? 0 : 128);
-    d.angle(12, phi1);
-    d.angle(13, phi2);
-    d.common();
-    d.set(14, -90000);
+    d.set(kgds::kProjection, 3);
+    d.size_and_first_latitude(b);
+    d.set(kgds::kLon1, folded(word(b, 8)));
+    d.set(kgds::kResolution, 8);
+    d.set(kgds::lambert::kOrientation, folded(central));
+    d.spacing_and_pole(dx, dy, h >= 0);
+    d.angle(kgds::lambert::kLatin1, phi1);
+    d.angle(kgds::lambert::kLatin2, phi2);
+    d.set(kgds::lambert::kSouthPole, -90000);
     iret = d.status();
 }
 

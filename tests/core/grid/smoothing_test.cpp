@@ -6,9 +6,12 @@
 
 #include "core/grid/barnes.h"
 #include "core/grid/smoothing.h"
+#include "core/nav/kgds_words.h"
 #include "gridfile/records.h"
 #include "kit/runlog.h"
 #include "support/fixtures.h"
+
+namespace kgds = nimbo::kgds;
 
 namespace {
 
@@ -127,7 +130,7 @@ TEST_F(Smoothing, IntrOnCellsAndBeyond) {
 }
 
 TEST_F(Smoothing, BarnesOneObservationFillsTheGrid) {
-    nimbo::KGDBLK.KGDS[0] = 3; // Lambert: the grid length comes from the caller
+    nimbo::KGDBLK.KGDS[kgds::kProjection] = 3; // Lambert: the grid length comes from the caller
     const int nx = 60, ny = 40;
     Grid grid(nx * ny, -1.0f);
     const float x[] = {20.3f, 5.0f}, y[] = {15.7f, 5.0f}, v[] = {10.0f, -9999.0f};
@@ -184,7 +187,7 @@ Grid barnes_direct(const std::vector<float>& x, const std::vector<float>& y,
 // lists (one with points of its own left out) gives each list's own grid
 // and summary.
 TEST_F(Smoothing, BarnesWeighsEveryPointByItsDistance) {
-    nimbo::KGDBLK.KGDS[0] = 3;
+    nimbo::KGDBLK.KGDS[kgds::kProjection] = 3;
     const int nx = 30, ny = 24;
     const std::vector<float> x = {12.0f, 7.35f, 15.0f, 1.0f, 29.6f, 20.0f, 3.25f, 9.0f},
                              y = {5.5f, 11.0f, 15.0f, 2.0f, 23.0f, 1.4f, 20.75f, 9.0f},
@@ -214,8 +217,8 @@ TEST_F(Smoothing, BarnesWeighsEveryPointByItsDistance) {
 }
 
 TEST_F(Smoothing, BarnesWithoutUsableObservationsLeavesTheEmptyGrid) {
-    nimbo::KGDBLK.KGDS[0] = 0; // latitude/longitude: 0.5 degree increment
-    nimbo::KGDBLK.KGDS[8] = 500;
+    nimbo::KGDBLK.KGDS[kgds::kProjection] = 0; // latitude/longitude: 0.5 degree increment
+    nimbo::KGDBLK.KGDS[kgds::latlon::kDlat] = 500;
     const int nx = 8, ny = 5;
     Grid grid(nx * ny, 1.0f);
     const float nan = std::nanf("");
@@ -229,7 +232,7 @@ TEST_F(Smoothing, BarnesWithoutUsableObservationsLeavesTheEmptyGrid) {
     EXPECT_TRUE(
         nimbo::runlog::captured_contains("     40 GRID POINTS NOT AFFECTED BY OBS IN BARNES"));
 
-    nimbo::KGDBLK.KGDS[8] = 5; // 0.005 degrees: a grid length of 0 km
+    nimbo::KGDBLK.KGDS[kgds::latlon::kDlat] = 5; // 0.005 degrees: a grid length of 0 km
     BARNES(x, y, v, nx, ny, grid.data(), 1.0f, status);
     EXPECT_EQ(status, nimbo::kBarnesBadLength);
     for (float g : grid)

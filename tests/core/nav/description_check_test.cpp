@@ -7,7 +7,10 @@
 #include <string>
 
 #include "core/nav/description_check.h"
+#include "core/nav/kgds_words.h"
 #include "support/fixtures.h"
+
+namespace kgds = nimbo::kgds;
 
 using nimbo::Kgds;
 
@@ -75,7 +78,7 @@ const Kgds kSouthPolar = described({{1, 5},
 
 TEST_F(DescriptionCheck, ImpossibleNumbersAreNamed) {
     for (const Kgds& k : {kGfsRun, kNdfdLambert, kNdfdMercator, kSouthPolar})
-        EXPECT_EQ(nimbo::description_fault(k), "") << k[0];
+        EXPECT_EQ(nimbo::description_fault(k), "") << k[kgds::kProjection];
     const struct {
         const Kgds& sound;
         int word;
@@ -116,8 +119,8 @@ TEST_F(DescriptionCheck, ImpossibleNumbersAreNamed) {
     }
     // Tangent latitudes whose cone does not open.
     Kgds flat = kNdfdLambert;
-    flat[11] = 30000;
-    flat[12] = -30000;
+    flat[kgds::lambert::kLatin1] = 30000;
+    flat[kgds::lambert::kLatin2] = -30000;
     EXPECT_EQ(nimbo::description_fault(flat),
               "ITS TANGENT LATITUDES (WORDS 12 AND 13) 30.000 AND -30.000 MAKE NO CONE");
 }

@@ -7,9 +7,12 @@
 #include <vector>
 
 #include "core/nav/earth.h"
+#include "core/nav/kgds_words.h"
 #include "core/nav/nav_tables.h"
 #include "core/nav/navmath.h"
 #include "support/fixtures.h"
+
+namespace kgds = nimbo::kgds;
 
 using nimbo::KGDBLK;
 using nimbo::Kgds;
@@ -65,7 +68,7 @@ TEST_F(Earth, LambertLongitudesStayInZeroTo360) {
     EXPECT_NEAR(lon, 255, 1e-3);
     // The polar-stereographic branch folds the same meridian to -105.
     KGDBLK.KGDS = kPolar;
-    KGDBLK.KGDS[6] = 105000;
+    KGDBLK.KGDS[kgds::polar::kOrientation] = 105000;
     W3FB05(0, -10, 0, 0, 0, 0, 0, "NPST", lat, lon);
     EXPECT_NEAR(lon, -105, 1e-3);
 }
@@ -131,7 +134,7 @@ TEST_F(Earth, CustomGridServesPolarAndLatLonButNotMercator) {
     W3FB05(0, 0, 0, 0, 0, 0, 0, "LTLN", lat, lon);
     EXPECT_FLOAT_EQ(lat, 20);
     EXPECT_FLOAT_EQ(lon, 130);             // west-positive
-    EXPECT_EQ(KGDBLK.custom_KGDS[10], 64); // the navigation works on a copy
+    EXPECT_EQ(KGDBLK.custom_KGDS[kgds::kScanMode], 64); // the navigation works on a copy
     float gx = 0, gy = 0, west = 120;
     W3FB04(25, west, 0, 0, 0, 0, 0, "LTLN", gx, gy);
     EXPECT_NEAR(gx, 10, 1e-3);
@@ -256,8 +259,8 @@ TEST_F(Earth, ManyPointsGiveWhatOnePointAtATimeGives) {
         lats.push_back(lat), lons.push_back(10);
     const auto bits = [](float v) { return std::bit_cast<uint32_t>(v); };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message()
-                     << c.word << " grid type " << c.grid[0] << " custom " << c.custom);
+        SCOPED_TRACE(testing::Message() << c.word << " grid type " << c.grid[kgds::kProjection]
+                                        << " custom " << c.custom);
         KGDBLK.KGDS = c.custom ? kMercator : c.grid;
         KGDBLK.custom_KGDS = c.grid;
         KGDBLK.CGRFLG = c.custom;

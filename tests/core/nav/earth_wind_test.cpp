@@ -6,9 +6,12 @@
 #include <cmath>
 
 #include "core/nav/earth_wind.h"
+#include "core/nav/kgds_words.h"
 #include "pgdwriter/writer.h"
 #include "support/fixtures.h"
 #include "support/grids.h"
+
+namespace kgds = nimbo::kgds;
 
 namespace {
 
@@ -21,13 +24,13 @@ TEST_F(EarthWindTest, AxesAreTheNavigationsOnEveryTurnedGrid) {
         float least_turn; // degrees the grid turns somewhere
     };
     nimbo::Kgds secant = nimbo::testing::lambert_test_grid();
-    secant[11] = 33000, secant[12] = 45000;
+    secant[kgds::lambert::kLatin1] = 33000, secant[kgds::lambert::kLatin2] = 45000;
     nimbo::Kgds north = nimbo::testing::lambert_test_grid();
-    north[0] = 5, north[6] = 255000;
+    north[kgds::kProjection] = 5, north[kgds::conformal::kOrientation] = 255000;
     nimbo::Kgds south = north;
-    south[3] = -20000, south[9] = 128;
+    south[kgds::kLat1] = -20000, south[kgds::conformal::kPole] = 128;
     nimbo::Kgds earth_relative = nimbo::testing::lambert_test_grid();
-    earth_relative[5] = 0;
+    earth_relative[kgds::kResolution] = 0;
     const Case cases[] = {
         {"tangent Lambert", nimbo::testing::lambert_test_grid(), 5},
         {"secant Lambert", secant, 5},

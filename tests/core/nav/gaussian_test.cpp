@@ -6,10 +6,13 @@
 
 #include "core/nav/gaussian.h"
 #include "core/nav/gdswiz.h"
+#include "core/nav/kgds_words.h"
 #include "core/nav/nav_tables.h"
 #include "kit/runlog.h"
 #include "shell/records.h"
 #include "support/fixtures.h"
+
+namespace kgds = nimbo::kgds;
 
 using nimbo::Kgds;
 using nimbo::testing::make_kgds;
@@ -113,7 +116,7 @@ TEST_F(Gaussian, RangeAndRefusals) {
     EXPECT_EQ(nret, 0);
     EXPECT_EQ(lat, kFill);
     // More than 2000 latitudes: nothing is converted, the outputs are filled.
-    k[9] = 1001;
+    k[kgds::gaussian::kCircles] = 1001;
     x = 1;
     y = 1;
     nret = 42;
@@ -122,7 +125,7 @@ TEST_F(Gaussian, RangeAndRefusals) {
     EXPECT_EQ(x, kFill);
     // Rows beyond the latitude table have no latitude.
     Kgds tall = kGaussian;
-    tall[2] = 200;
+    tall[kgds::kNy] = 200;
     x = 1;
     y = 150;
     GDSWIZ(tall, 1, 1, kFill, {&x, 1}, {&y, 1}, {&lon, 1}, {&lat, 1}, nret);

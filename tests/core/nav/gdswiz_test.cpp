@@ -4,10 +4,13 @@
 #include <vector>
 
 #include "core/nav/gdswiz.h"
+#include "core/nav/kgds_words.h"
 #include "core/nav/nav_tables.h"
 #include "kit/runlog.h"
 #include "shell/records.h"
 #include "support/fixtures.h"
+
+namespace kgds = nimbo::kgds;
 
 namespace gdswiz_test {
 
@@ -68,8 +71,9 @@ TEST_F(Gdswiz, MatchesIndependentReferenceTables) {
         const float oi = c.pole_offsets ? table.pole_i : c.offset;
         const float oj = c.pole_offsets ? table.pole_j : c.offset;
         for (const auto& r : table.rows) {
-            SCOPED_TRACE(testing::Message() << c.file << " word100=" << c.kgds[99] << " CGRFLG="
-                                            << c.custom_grid << " at " << r.i << "," << r.j);
+            SCOPED_TRACE(testing::Message()
+                         << c.file << " word100=" << c.kgds[kgds::kSubKind]
+                         << " CGRFLG=" << c.custom_grid << " at " << r.i << "," << r.j);
             const Point e = convert(c.kgds, 1, {r.i - oi, r.j - oj});
             EXPECT_EQ(e.nret, 1);
             EXPECT_NEAR(e.lat, r.lat, 2e-4);
@@ -95,10 +99,10 @@ TEST_F(Gdswiz, RoundTripsEveryGridPoint) {
         {kLatLon2, false, true},   {kGaussian, false, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "projection " << c.kgds[0] << " word100=" << c.kgds[99]
-                                        << " CGRFLG=" << c.custom_grid);
+        SCOPED_TRACE(testing::Message() << "projection " << c.kgds[kgds::kProjection] << " word100="
+                                        << c.kgds[kgds::kSubKind] << " CGRFLG=" << c.custom_grid);
         KGDBLK.CGRFLG = c.custom_grid;
-        const int32_t im = c.kgds[1], jm = c.kgds[2], n = im * jm;
+        const int32_t im = c.kgds[kgds::kNx], jm = c.kgds[kgds::kNy], n = im * jm;
         std::vector<float> x(n), y(n), lon(n), lat(n);
         Kgds k = c.kgds;
         int32_t nret = 0;
@@ -132,7 +136,7 @@ TEST_F(Gdswiz, ListingFillsEntriesBeyondTheGridAndConvertsTheWholeCount) {
         EXPECT_EQ(lon[p], kFill);
     }
     // Scanning consecutive along j lists the columns first.
-    k[10] = 64 + 32;
+    k[kgds::kScanMode] = 64 + 32;
     GDSWIZ(k, 0, 6, kFill, x, y, lon, lat, nret);
     EXPECT_EQ(x[1], 1);
     EXPECT_EQ(y[1], 2);
@@ -252,13 +256,13 @@ TEST_F(Gdswiz, LatLonGridsWorkInOffsetsFromTheFirstPoint) {
     for (const Kgds& coarse :
          {make_kgds({0, 72, 37, 90000, 0, 128, -90000, 355000, 5000, 5000, 64}),
           make_kgds({0, 90, 45, 88000, 2000, 128, -88000, 358000, 4000, 4000, 64})}) {
-        const float first = static_cast<float>(coarse[4]) * 0.001f;
-        const float step = static_cast<float>(coarse[9]) * 0.001f;
+        const float first = static_cast<float>(coarse[kgds::kLon1]) * 0.001f;
+        const float step = static_cast<float>(coarse[kgds::latlon::kDlon]) * 0.001f;
         for (float east = 0; east < 360; east += 15) {
             const float offset = std::fmod(east - first + 360, 360.0f) / step;
             EXPECT_NEAR(convert(coarse, -1, {0, 0, east > 180 ? east - 360 : east, 0}).x, offset,
                         1e-3)
-                << coarse[1] << " columns, " << east << " E";
+                << coarse[kgds::kNx] << " columns, " << east << " E";
         }
     }
     // Word 100 selects the west-positive kinds and is recorded in WAFSFLG.
@@ -275,7 +279,7 @@ TEST_F(Gdswiz, LatLonGridsWorkInOffsetsFromTheFirstPoint) {
     Kgds k = kLatLon0;
     Point p;
     GDSWIZ(k, 1, 1, kFill, {&p.x, 1}, {&p.y, 1}, {&p.lon, 1}, {&p.lat, 1}, p.nret);
-    EXPECT_EQ(k[10], 0);
+    EXPECT_EQ(k[kgds::kScanMode], 0);
 }
 
 TEST_F(Gdswiz, LatLonIncrementsCutToThousandthsKeepTheLastPointInPlace) {
@@ -356,7 +360,7 @@ TEST_F(Gdswiz, RotationTermsFollowTheVectorFlag) {
     GDSWIZ(k, 1, 1, kFill, {&x, 1}, {&y, 1}, {&lon, 1}, {&lat, 1}, nret, 1, {&c, 1}, {&s, 1});
     EXPECT_NEAR(s, std::sin(std::sin(25 / 57.295776f) * (-133.459f + 95) / 57.295776f), 1e-4);
     // Earth-relative components: 1 and 0.
-    k[5] = 0;
+    k[kgds::kResolution] = 0;
     GDSWIZ(k, 1, 1, kFill, {&x, 1}, {&y, 1}, {&lon, 1}, {&lat, 1}, nret, 1, {&c, 1}, {&s, 1});
     EXPECT_EQ(c, 1);
     EXPECT_EQ(s, 0);
@@ -408,7 +412,7 @@ TEST_F(Gdswiz, WrapIndexCrossesTheDateLineAndThePoles) {
     EXPECT_EQ(IJKGDS1(41, 31, w), 41 * 31);
     // Consecutive along j.
     Kgds k = kLatLon0;
-    k[10] = 32;
+    k[kgds::kScanMode] = 32;
     IJKGDS0(k, w);
     EXPECT_EQ(IJKGDS1(2, 1, w), 32);
     // A global Gaussian grid reflects across both poles.

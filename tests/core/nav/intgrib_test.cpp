@@ -5,8 +5,11 @@
 
 #include "core/nav/gdswiz.h"
 #include "core/nav/intgrib.h"
+#include "core/nav/kgds_words.h"
 #include "gridfile/records.h"
 #include "support/fixtures.h"
+
+namespace kgds = nimbo::kgds;
 
 namespace intgrib_test {
 
@@ -29,15 +32,15 @@ Kgds latlon(int32_t im, int32_t jm, float lon0, float lat0, float d, float dlat 
     if (dlat == 0) dlat = d;
     Kgds k{};
     const auto milli = [](float v) { return static_cast<int32_t>(std::lround(v * 1000)); };
-    k[0] = 0;
-    k[1] = im;
-    k[2] = jm;
-    k[3] = milli(lat0 + (jm - 1) * dlat);
-    k[4] = milli(lon0);
-    k[6] = milli(lat0);
-    k[7] = milli(lon0 + (im - 1) * d);
-    k[8] = milli(dlat);
-    k[9] = milli(d);
+    k[kgds::kProjection] = 0;
+    k[kgds::kNx] = im;
+    k[kgds::kNy] = jm;
+    k[kgds::kLat1] = milli(lat0 + (jm - 1) * dlat);
+    k[kgds::kLon1] = milli(lon0);
+    k[kgds::latlon::kLat2] = milli(lat0);
+    k[kgds::latlon::kLon2] = milli(lon0 + (im - 1) * d);
+    k[kgds::latlon::kDlat] = milli(dlat);
+    k[kgds::latlon::kDlon] = milli(d);
     return k;
 }
 
@@ -45,21 +48,21 @@ Kgds latlon(int32_t im, int32_t jm, float lon0, float lat0, float d, float dlat 
 // components relative to the grid.
 Kgds lambert(int32_t nx, int32_t ny, int32_t lat1, int32_t lon1, int32_t dx) {
     Kgds k{};
-    k[0] = 3;
-    k[1] = nx;
-    k[2] = ny;
-    k[3] = lat1;
-    k[4] = lon1;
-    k[5] = 8;
-    k[6] = -100000;
-    k[7] = dx;
-    k[11] = 40000;
-    k[12] = 40000;
+    k[kgds::kProjection] = 3;
+    k[kgds::kNx] = nx;
+    k[kgds::kNy] = ny;
+    k[kgds::kLat1] = lat1;
+    k[kgds::kLon1] = lon1;
+    k[kgds::kResolution] = 8;
+    k[kgds::lambert::kOrientation] = -100000;
+    k[kgds::lambert::kDx] = dx;
+    k[kgds::lambert::kLatin1] = 40000;
+    k[kgds::lambert::kLatin2] = 40000;
     return k;
 }
 
 int32_t points(const Kgds& k) {
-    return k[1] * k[2];
+    return k[kgds::kNx] * k[kgds::kNy];
 }
 
 // Latitudes and longitudes (east) of every point of a grid.
@@ -70,7 +73,7 @@ Positions positions(Kgds k, bool output_grid) {
     const auto n = static_cast<std::size_t>(points(k));
     std::vector<float> x(n), y(n);
     Positions p{std::vector<float>(n), std::vector<float>(n)};
-    nimbo::MSCBLK.grib_word = output_grid && k[0] == 3;
+    nimbo::MSCBLK.grib_word = output_grid && k[kgds::kProjection] == 3;
     int32_t nret = 0;
     GDSWIZ(k, 0, static_cast<int32_t>(n), kFill, x, y, p.lon, p.lat, nret);
     nimbo::MSCBLK.grib_word = false;
@@ -119,7 +122,7 @@ TEST_F(Intgrib, GridWithoutPointsAndMismatchedLengths) {
     const Kgds in = latlon(10, 10, 0, 0, 1);
     const Kgds out = latlon(5, 5, 0.5f, 0.5f, 1);
     Kgds empty = out;
-    empty[1] = 0;
+    empty[kgds::kNx] = 0;
     int32_t opts[20] = {};
     const std::vector<float> u(100, 1.0f);
     const std::vector<uint8_t> li(100, 1);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/nav/kgds_words.h"
 #include "gridfile/records.h"
 
 namespace nimbo::testing {
@@ -47,7 +48,7 @@ inline Kgds make_kgds(std::initializer_list<int32_t> words, int32_t word100 = 0)
     int n = 0;
     for (int32_t w : words)
         k[n++] = w;
-    k[99] = word100;
+    k[kgds::kSubKind] = word100;
     return k;
 }
 

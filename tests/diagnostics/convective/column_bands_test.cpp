@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "command/records.h"
+#include "core/nav/kgds_words.h"
 #include "core/nav/records.h"
 #include "core/state/request.h"
 #include "diagnostics/convective/convective_grid.h"
@@ -34,10 +35,10 @@ constexpr int32_t kBandNx = 70, kBandNy = 64;
 pw::FileSpec banded_file_columns() {
     pw::FileSpec s;
     s.kgds = atm::grid();
-    s.kgds[1] = kBandNx, s.kgds[2] = kBandNy;
-    s.kgds[3] = 10000; // 10 to 73 N
-    s.kgds[6] = s.kgds[3] + 1000 * (kBandNy - 1);
-    s.kgds[7] = s.kgds[4] + 1000 * (kBandNx - 1);
+    s.kgds[kgds::kNx] = kBandNx, s.kgds[kgds::kNy] = kBandNy;
+    s.kgds[kgds::kLat1] = 10000; // 10 to 73 N
+    s.kgds[kgds::latlon::kLat2] = s.kgds[kgds::kLat1] + 1000 * (kBandNy - 1);
+    s.kgds[kgds::latlon::kLon2] = s.kgds[kgds::kLon1] + 1000 * (kBandNx - 1);
     const auto warm = [](const pw::Point& q) {
         return 0.4f * static_cast<float>(q.i % 7) - 0.3f * static_cast<float>(q.j % 5);
     };
@@ -74,7 +75,7 @@ class ColumnBandsTest : public nimbo::testing::NimboTest,
     void SetUp() override {
         if (GetParam() == 3) {
             pw::FileSpec spec = banded_file_columns();
-            spec.kgds[99] = 3; // a model run's sub-kind
+            spec.kgds[kgds::kSubKind] = 3; // a model run's sub-kind
             const auto w = pw::write_pgd3(folder_.path(), "BANDS.RUN", spec);
             ASSERT_TRUE(w.ok) << w.error;
             CMDLINE = "OPEN BANDS.RUN";

@@ -13,6 +13,7 @@
 
 #include "core/format/fixed_text.h"
 #include "core/grid/missing.h"
+#include "core/nav/kgds_words.h"
 #include "core/state/request.h"
 #include "diagnostics/convective/convect.h"
 #include "diagnostics/convective/stability.h"
@@ -87,8 +88,9 @@ pgdwriter::FileSpec converted(const std::vector<Column>& cols) {
     pgdwriter::FileSpec s;
     s.kgds = nimbo::testing::latlon_test_grid();
     // Two rows of the same columns (a file holds at least 2 x 2 points).
-    s.kgds[1] = kConverted, s.kgds[2] = 2;
-    s.kgds[6] = s.kgds[3] + 1000, s.kgds[7] = s.kgds[4] + 1000 * (kConverted - 1);
+    s.kgds[kgds::kNx] = kConverted, s.kgds[kgds::kNy] = 2;
+    s.kgds[kgds::latlon::kLat2] = s.kgds[kgds::kLat1] + 1000,
+    s.kgds[kgds::latlon::kLon2] = s.kgds[kgds::kLon1] + 1000 * (kConverted - 1);
     const auto add = [&](const std::string& param, const std::string& level,
                          const std::function<float(const Column&)>& f) {
         pgdwriter::Field fd;

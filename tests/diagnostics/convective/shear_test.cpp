@@ -14,6 +14,7 @@
 #include "command/records.h"
 #include "core/grid/gridstack.h"
 #include "core/grid/missing.h"
+#include "core/nav/kgds_words.h"
 #include "diagnostics/convective/convective_grid.h"
 #include "diagnostics/convective/shear.h"
 #include "diagnostics/convective/shear_profile.h"
@@ -418,7 +419,7 @@ struct NamLike {
     static pgdwriter::FileSpec spec() {
         pgdwriter::FileSpec s;
         s.kgds = nimbo::testing::lambert_test_grid();
-        s.kgds[1] = kNx, s.kgds[2] = kNy;
+        s.kgds[kgds::kNx] = kNx, s.kgds[kgds::kNy] = kNy;
         const auto put = [&](const char* param, const std::string& level, auto f) {
             s.fields.push_back(pgdwriter::formula_field(
                 param, level, 0, [f](const pgdwriter::Point& p) { return f(p.i); }));

@@ -12,6 +12,7 @@
 #include "command/records.h"
 #include "core/grid/gridstack.h"
 #include "core/grid/missing.h"
+#include "core/nav/kgds_words.h"
 #include "core/nav/records.h"
 #include "diagnostics/convective/system_motion.h"
 #include "diagnostics/dynamic/column_fixture.h"
@@ -42,7 +43,8 @@ class SystemMotionTest : public nimbo::testing::ColumnTest {
         grid(nx, ny);
         folder_.write("CURRTIM.DSP", "   0   3   6");
         NAVBLK.GMESHL = kMeshKm;
-        KGDBLK.KGDS[0] = 5; // a polar stereographic grid: BARNES takes the mesh length
+        KGDBLK.KGDS[kgds::kProjection] =
+            5; // a polar stereographic grid: BARNES takes the mesh length
         SPCBLK.LVL = C4(" 500");
         SPCBLK.IFHR = 0;
         stack.allocate(nx, ny);

@@ -7,8 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "core/nav/kgds_words.h"
 #include "gempak/frontend/navigation.h"
 #include "support/fixtures.h"
+
+namespace kgds = nimbo::kgds;
 
 namespace {
 
@@ -81,11 +84,11 @@ TEST_F(GempakNavigationTest, LatitudeLongitudeGrids) {
     Kgds k{};
     nimbo::Status st;
     GDS_LTLN(b, k, st);
-    EXPECT_EQ(k[1], 73);
-    EXPECT_EQ(k[2], 73);
-    EXPECT_EQ(k[8], 2500); // latitude step
-    EXPECT_EQ(k[9], 5000); // longitude step
-    EXPECT_EQ(k[7], 355000);
+    EXPECT_EQ(k[kgds::kNx], 73);
+    EXPECT_EQ(k[kgds::kNy], 73);
+    EXPECT_EQ(k[kgds::latlon::kDlat], 2500); // latitude step
+    EXPECT_EQ(k[kgds::latlon::kDlon], 5000); // longitude step
+    EXPECT_EQ(k[kgds::latlon::kLon2], 355000);
 }
 
 TEST_F(GempakNavigationTest, LambertConformalGrids) {

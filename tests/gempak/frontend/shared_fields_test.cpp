@@ -9,6 +9,7 @@
 #include "../gd_support.h"
 #include "command/records.h"
 #include "core/grid/missing.h"
+#include "core/nav/kgds_words.h"
 #include "fields/grdget.h"
 #include "frontend_support.h"
 #include "gempakwriter/gempakwriter.h"
@@ -29,7 +30,7 @@ class GempakSharedFieldsTest : public nimbo::testing::NimboTest {
     std::vector<float> fetch(const char* name, const char* level, int16_t hour, Status& status) {
         SPCBLK.LVL = C4(level);
         SPCBLK.IFHR = hour;
-        int32_t nx = KGDBLK.KGDS[1], ny = KGDBLK.KGDS[2];
+        int32_t nx = KGDBLK.KGDS[kgds::kNx], ny = KGDBLK.KGDS[kgds::kNy];
         SUBWIN = {1, nx, 1, ny, 1}; // every point, whatever a picture would show
         std::vector<float> grid(3 * static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny));
         C10 n(name);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/nav/earth.h"
+#include "core/nav/kgds_words.h"
 #include "core/nav/records.h"
 #include "frontend_support.h"
 #include "gempak/records.h"
@@ -55,8 +56,8 @@ TEST_F(GempakSharedNavigationTest, StereographicAndLambertPointsMatchGempaksOwn)
         const auto lat = read_csv(gempak_data(stem + ".lat.csv"));
         const auto lon = read_csv(gempak_data(stem + ".lon.csv"));
         const int ny = static_cast<int>(lat.size()), nx = static_cast<int>(lat[0].size());
-        ASSERT_EQ(KGDBLK.KGDS[1], nx);
-        ASSERT_EQ(KGDBLK.KGDS[2], ny);
+        ASSERT_EQ(KGDBLK.KGDS[kgds::kNx], nx);
+        ASSERT_EQ(KGDBLK.KGDS[kgds::kNy], ny);
         double worst = 0;
         for (int j = 1; j <= ny; ++j)
             for (int i = 1; i <= nx; i += (j == 1 || j == ny) ? 1 : 5) {
@@ -90,12 +91,13 @@ TEST_F(GempakSharedNavigationTest, CylindricalPointsMatchGempaksOwn) {
     const std::size_t ny = lat.size(), nx = lat[0].size();
     const Kgds& K = KGDBLK.KGDS;
     EXPECT_EQ(NAVBLK.IPJTYP, "LTLN");
-    EXPECT_NEAR(K[3] * 0.001, lat[ny - 1][0], 0.011);
-    EXPECT_NEAR(K[6] * 0.001, lat[0][0], 0.011);
-    EXPECT_LT(lon_gap(K[4] * 0.001, lon[0][0]), 0.011);
-    EXPECT_LT(lon_gap(K[7] * 0.001, lon[0][nx - 1]), 0.011);
-    EXPECT_NEAR(K[8] * 0.001, std::fabs(lat[ny - 1][0] - lat[0][0]) / (ny - 1), 0.001);
-    EXPECT_NEAR(K[9] * 0.001, (lon[0][nx - 1] - lon[0][0]) / (nx - 1), 0.001);
+    EXPECT_NEAR(K[kgds::kLat1] * 0.001, lat[ny - 1][0], 0.011);
+    EXPECT_NEAR(K[kgds::latlon::kLat2] * 0.001, lat[0][0], 0.011);
+    EXPECT_LT(lon_gap(K[kgds::kLon1] * 0.001, lon[0][0]), 0.011);
+    EXPECT_LT(lon_gap(K[kgds::latlon::kLon2] * 0.001, lon[0][nx - 1]), 0.011);
+    EXPECT_NEAR(K[kgds::latlon::kDlat] * 0.001, std::fabs(lat[ny - 1][0] - lat[0][0]) / (ny - 1),
+                0.001);
+    EXPECT_NEAR(K[kgds::latlon::kDlon] * 0.001, (lon[0][nx - 1] - lon[0][0]) / (nx - 1), 0.001);
 
     // Every point where GEMPAK puts it, within the drift of steps kept in
     // thousandths of a degree.

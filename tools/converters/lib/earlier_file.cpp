@@ -8,6 +8,7 @@
 
 #include "core/io/binio.h"
 #include "core/nav/gdswiz.h"
+#include "core/nav/kgds_words.h"
 #include "gribvalues.h"
 #include "gridfile/pgdfile_v3.h"
 
@@ -178,7 +179,7 @@ bool left_by_version_change(const fs::path& grb, const fs::path& run) {
     const PgdHeader &a = two.header, &b = three.header;
     if (a.IMODEL != b.IMODEL || a.year != b.year || a.month != b.month || a.day != b.day ||
         a.hour != b.hour ||
-        !std::equal(a.kgds.begin(), a.kgds.begin() + kFineLengthWord + 1, b.kgds.begin()))
+        !std::equal(a.kgds.begin(), a.kgds.begin() + kgds::kFineLength + 1, b.kgds.begin()))
         return false;
     std::set<std::tuple<std::string, std::string, int16_t>> held;
     for (const EarlierField& f : three.fields)
@@ -202,15 +203,15 @@ bool read_earlier_file(const fs::path& path, const ValueSink& sink, EarlierFile&
     }
     pgd_get_header(lead, out.header);
     const PgdHeader& h = out.header;
-    const int32_t word99 = h.kgds[98];
+    const int32_t word99 = h.kgds[kgds::kVersion];
     out.version = word99 == 0 ? 2 : word99 == 3 ? 3 : 0;
     if (out.version == 0) {
         why = "it is a data file of version " + std::to_string(word99) +
               ", which the converters do not write";
         return false;
     }
-    if (h.IXS != 1 || h.JYS != 1 || h.IXE != h.kgds[1] || h.JYE != h.kgds[2] || h.IXE < 2 ||
-        h.JYE < 2) {
+    if (h.IXS != 1 || h.JYS != 1 || h.IXE != h.kgds[kgds::kNx] || h.JYE != h.kgds[kgds::kNy] ||
+        h.IXE < 2 || h.JYE < 2) {
         why = "it holds no whole grid";
         return false;
     }

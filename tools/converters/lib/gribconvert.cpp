@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "core/nav/gdswiz.h"
+#include "core/nav/kgds_words.h"
 #include "data_folder.h"
 #include "earlier_file.h"
 #include "gribdecode.h"
@@ -498,7 +499,7 @@ class Run {
         const Kgds& k = g.grid->kgds;
         if (read && (h.IMODEL.str() != g.model + g.grid->letter || h.year != g.year ||
                      h.month != g.month || h.day != g.day || h.hour != g.hour ||
-                     !std::equal(k.begin(), k.begin() + kFineLengthWord + 1, h.kgds.begin())))
+                     !std::equal(k.begin(), k.begin() + kgds::kFineLength + 1, h.kgds.begin())))
             why = "it holds another run or grid";
         else if (read)
             return take_earlier(g, earlier);

@@ -6,6 +6,7 @@
 #include <span>
 
 #include "core/nav/gdswiz.h"
+#include "core/nav/kgds_words.h"
 #include "core/nav/map_fields.h"
 
 namespace nimbo::converters {
@@ -515,9 +516,9 @@ GribGrid describe_grid(codes_handle* h) {
     const double lat2 = corners[1].lat, lon2 = east_lon(corners[1].lon);
 
     Kgds& k = g.kgds;
-    k[1] = g.nx;
-    k[2] = g.ny;
-    k[10] = 64; // stored from the south-west, rows west to east
+    k[kgds::kNx] = g.nx;
+    k[kgds::kNy] = g.ny;
+    k[kgds::kScanMode] = 64; // stored from the south-west, rows west to east
     const long number = get_long(h, "gridDefinition", 255);
     g.number = number > 0 && number < 255 ? static_cast<int32_t>(number) : 255;
     const bool uv_grid = get_long(h, "uvRelativeToGrid", 0) != 0;
@@ -528,54 +529,54 @@ GribGrid describe_grid(codes_handle* h) {
     if (type == "regular_ll") {
         // Latitude/longitude: word 4 the last row, word 7 the first row.
         g.letter = 'L';
-        k[0] = 0;
-        k[3] = milli(corners[2].lat);
-        k[4] = milli(lon1);
-        k[5] = 128;
-        k[6] = milli(lat1);
-        k[7] = milli(east_lon(corners[3].lon));
-        k[8] = milli(std::fabs(lat2 - lat1) / static_cast<double>(nj - 1));
-        k[9] = milli(column_step(h, g));
+        k[kgds::kProjection] = 0;
+        k[kgds::kLat1] = milli(corners[2].lat);
+        k[kgds::kLon1] = milli(lon1);
+        k[kgds::kResolution] = 128;
+        k[kgds::latlon::kLat2] = milli(lat1);
+        k[kgds::latlon::kLon2] = milli(east_lon(corners[3].lon));
+        k[kgds::latlon::kDlat] = milli(std::fabs(lat2 - lat1) / static_cast<double>(nj - 1));
+        k[kgds::latlon::kDlon] = milli(column_step(h, g));
     } else if (type == "regular_gg") {
         g.letter = 'G';
-        k[0] = 4;
-        k[3] = milli(lat1);
-        k[4] = milli(lon1);
-        k[5] = 128;
-        k[6] = milli(lat2);
-        k[7] = milli(lon2);
-        k[8] = milli(column_step(h, g));
-        k[9] = static_cast<int32_t>(get_long(h, "N"));
+        k[kgds::kProjection] = 4;
+        k[kgds::kLat1] = milli(lat1);
+        k[kgds::kLon1] = milli(lon1);
+        k[kgds::kResolution] = 128;
+        k[kgds::gaussian::kLat2] = milli(lat2);
+        k[kgds::gaussian::kLon2] = milli(lon2);
+        k[kgds::gaussian::kDlon] = milli(column_step(h, g));
+        k[kgds::gaussian::kCircles] = static_cast<int32_t>(get_long(h, "N"));
     } else if (type == "mercator") {
         g.letter = 'M';
-        k[0] = 1;
-        k[3] = milli(lat1);
-        k[4] = milli(lon1);
-        k[5] = 128 | (uv_grid ? 8 : 0);
-        k[6] = milli(lat2);
-        k[7] = milli(lon2);
-        k[8] = milli(get_double(h, "LaDInDegrees"));
+        k[kgds::kProjection] = 1;
+        k[kgds::kLat1] = milli(lat1);
+        k[kgds::kLon1] = milli(lon1);
+        k[kgds::kResolution] = 128 | (uv_grid ? 8 : 0);
+        k[kgds::mercator::kLat2] = milli(lat2);
+        k[kgds::mercator::kLon2] = milli(lon2);
+        k[kgds::mercator::kTrueLat] = milli(get_double(h, "LaDInDegrees"));
         // ecCodes steps the points from the first by the increments
         // (header_fault holds Di, Dj and the corners to each other).
         const double di = get_double(h, "DiInMetres"), dj = get_double(h, "DjInMetres");
-        k[11] = static_cast<int32_t>(std::lround(di));
-        k[12] = static_cast<int32_t>(std::lround(dj));
-        k[kFineLengthWord] = fine_length(dj);
+        k[kgds::mercator::kDx] = static_cast<int32_t>(std::lround(di));
+        k[kgds::mercator::kDy] = static_cast<int32_t>(std::lround(dj));
+        k[kgds::kFineLength] = fine_length(dj);
         g.closed_form_step = !oblate && std::fabs(di - dj) <= 1e-6 * dj;
     } else if (type == "lambert") {
         g.letter = 'C';
-        k[0] = 3;
-        k[3] = milli(lat1);
-        k[4] = milli(lon1);
-        k[5] = 128 | (uv_grid ? 8 : 0);
-        k[6] = milli(east_lon(get_double(h, "LoVInDegrees")));
-        k[7] = static_cast<int32_t>(std::lround(get_double(h, "DxInMetres")));
-        k[8] = static_cast<int32_t>(std::lround(get_double(h, "DyInMetres")));
-        k[9] = static_cast<int32_t>(get_long(h, "projectionCentreFlag")) & 128;
-        k[kFineLengthWord] = fine_length(get_double(h, "DxInMetres"));
-        k[11] = milli(get_double(h, "Latin1InDegrees"));
-        k[12] = milli(get_double(h, "Latin2InDegrees"));
-        g.closed_form_step = !oblate && k[11] == k[12] &&
+        k[kgds::kProjection] = 3;
+        k[kgds::kLat1] = milli(lat1);
+        k[kgds::kLon1] = milli(lon1);
+        k[kgds::kResolution] = 128 | (uv_grid ? 8 : 0);
+        k[kgds::lambert::kOrientation] = milli(east_lon(get_double(h, "LoVInDegrees")));
+        k[kgds::lambert::kDx] = static_cast<int32_t>(std::lround(get_double(h, "DxInMetres")));
+        k[kgds::lambert::kDy] = static_cast<int32_t>(std::lround(get_double(h, "DyInMetres")));
+        k[kgds::lambert::kPole] = static_cast<int32_t>(get_long(h, "projectionCentreFlag")) & 128;
+        k[kgds::kFineLength] = fine_length(get_double(h, "DxInMetres"));
+        k[kgds::lambert::kLatin1] = milli(get_double(h, "Latin1InDegrees"));
+        k[kgds::lambert::kLatin2] = milli(get_double(h, "Latin2InDegrees"));
+        g.closed_form_step = !oblate && k[kgds::lambert::kLatin1] == k[kgds::lambert::kLatin2] &&
                              get_double(h, "DxInMetres") == get_double(h, "DyInMetres");
     } else { // polar stereographic
         const bool south = (get_long(h, "projectionCentreFlag") & 128) != 0;
@@ -586,16 +587,17 @@ GribGrid describe_grid(codes_handle* h) {
             return g;
         }
         g.letter = 'P';
-        k[0] = 5;
-        k[3] = milli(lat1);
-        k[4] = milli(lon1);
-        k[5] = 128 | (uv_grid ? 8 : 0) | (oblate ? 64 : 0);
-        k[6] = milli(east_lon(get_double(h, "orientationOfTheGridInDegrees")));
-        k[7] = static_cast<int32_t>(std::lround(get_double(h, "DxInMetres")));
-        k[8] = static_cast<int32_t>(std::lround(get_double(h, "DyInMetres")));
-        k[9] = south ? 128 : 0;
-        k[kFineLengthWord] = fine_length(get_double(h, "DxInMetres"));
-        g.closed_form_step = !oblate && k[7] == k[8];
+        k[kgds::kProjection] = 5;
+        k[kgds::kLat1] = milli(lat1);
+        k[kgds::kLon1] = milli(lon1);
+        k[kgds::kResolution] = 128 | (uv_grid ? 8 : 0) | (oblate ? 64 : 0);
+        k[kgds::polar::kOrientation] =
+            milli(east_lon(get_double(h, "orientationOfTheGridInDegrees")));
+        k[kgds::polar::kDx] = static_cast<int32_t>(std::lround(get_double(h, "DxInMetres")));
+        k[kgds::polar::kDy] = static_cast<int32_t>(std::lround(get_double(h, "DyInMetres")));
+        k[kgds::polar::kPole] = south ? 128 : 0;
+        k[kgds::kFineLength] = fine_length(get_double(h, "DxInMetres"));
+        g.closed_form_step = !oblate && k[kgds::polar::kDx] == k[kgds::polar::kDy];
     }
     return g;
 }

@@ -5,6 +5,7 @@
 #include <span>
 
 #include "core/nav/earth_radius.h"
+#include "core/nav/kgds_words.h"
 #include "core/nav/map_fields.h"
 #include "gribvalues.h"
 #include "gridfile/pgdfile.h"
@@ -61,8 +62,8 @@ pgdwriter::FileSpec data_file_spec(const Group& g, const std::shared_ptr<const M
     pgdwriter::FileSpec spec;
     spec.model = g.model + grid.letter;
     spec.kgds = grid.kgds;
-    spec.kgds[kExactMapFieldsWord] = maps ? kExactMapFields : kNavigatedMapFields;
-    if (version == 3) spec.kgds[99] = kModelSubKind;
+    spec.kgds[kgds::kMapFields] = maps ? kExactMapFields : kNavigatedMapFields;
+    if (version == 3) spec.kgds[kgds::kSubKind] = kModelSubKind;
     spec.year = g.year;
     spec.month = g.month;
     spec.day = g.day;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/nav/kgds_words.h"
 #include "gribplacement.h"
 
 namespace nimbo::converters {
@@ -57,12 +58,13 @@ std::optional<std::string> wafs_octants(std::string_view code) {
 
 GribGrid octant_grid(const GribGrid& grid, char octant) {
     GribGrid g;
-    if (grid.kgds[0] != 0 || octant < 'I' || octant > 'P') {
+    if (grid.kgds[kgds::kProjection] != 0 || octant < 'I' || octant > 'P') {
         g.error = "not a latitude/longitude grid";
         return g;
     }
     const bool north = octant <= 'L';
-    const double dlat = grid.kgds[8] * 0.001, dlon = grid.kgds[9] * 0.001;
+    const double dlat = grid.kgds[kgds::latlon::kDlat] * 0.001,
+                 dlon = grid.kgds[kgds::latlon::kDlon] * 0.001;
     const double tol = 1e-3;
     // Rows of the hemisphere (stored from the south), columns of the quarter
     // in eastward order from its western edge.
@@ -112,12 +114,12 @@ GribGrid octant_grid(const GribGrid& grid, char octant) {
     unwrap_longitudes(g);
     sample_lattice(g);
     g.kgds = grid.kgds;
-    g.kgds[1] = g.nx;
-    g.kgds[2] = g.ny;
-    g.kgds[3] = static_cast<int32_t>(std::lround(g.lat[n - 1] * 1000.0));
-    g.kgds[4] = static_cast<int32_t>(std::lround(g.lon[0] * 1000.0));
-    g.kgds[6] = static_cast<int32_t>(std::lround(g.lat[0] * 1000.0));
-    g.kgds[7] =
+    g.kgds[kgds::kNx] = g.nx;
+    g.kgds[kgds::kNy] = g.ny;
+    g.kgds[kgds::kLat1] = static_cast<int32_t>(std::lround(g.lat[n - 1] * 1000.0));
+    g.kgds[kgds::kLon1] = static_cast<int32_t>(std::lround(g.lon[0] * 1000.0));
+    g.kgds[kgds::latlon::kLat2] = static_cast<int32_t>(std::lround(g.lat[0] * 1000.0));
+    g.kgds[kgds::latlon::kLon2] =
         static_cast<int32_t>(std::lround(g.lon[static_cast<std::size_t>(g.nx) - 1] * 1000.0));
     g.letter = 'W';
     g.octant = octant;

@@ -8,6 +8,7 @@
 
 #include "core/io/binio.h"
 #include "core/nav/gdswiz.h"
+#include "core/nav/kgds_words.h"
 #include "gridfile/pgdfile_v3.h"
 #include "kit/own_files.h"
 #include "pgdwriter/pak181.h"
@@ -18,8 +19,8 @@ namespace nimbo::pgdwriter {
 
 Window window_of(const FileSpec& s) {
     Window w{s.ixs, s.ixe, s.jys, s.jye};
-    if (w.ixe == 0) w.ixe = static_cast<int16_t>(s.kgds[1]);
-    if (w.jye == 0) w.jye = static_cast<int16_t>(s.kgds[2]);
+    if (w.ixe == 0) w.ixe = static_cast<int16_t>(s.kgds[kgds::kNx]);
+    if (w.jye == 0) w.jye = static_cast<int16_t>(s.kgds[kgds::kNy]);
     return w;
 }
 

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "core/io/binio.h"
+#include "core/nav/kgds_words.h"
 #include "gridfile/pgdfile_v3.h"
 #include "pgdwriter/placed_file.h"
 
@@ -227,7 +228,7 @@ bool write_header(const FileSpec& spec, const Window& w, int32_t igdsiz, int ver
     }
     // One header record every NRECFL records.
     PgdHeader h = spec_header(spec, w, igdsiz, G, res.lstrec);
-    h.kgds[98] = version;
+    h.kgds[kgds::kVersion] = version;
     std::vector<unsigned char> header(static_cast<std::size_t>(L.IFLNTH));
     for (int64_t q = 0; q < groups; ++q) {
         std::fill(header.begin(), header.end(), 0);
@@ -290,7 +291,7 @@ WriteResultV3 write_pgd3(const fs::path& data_dir, const std::string& name, cons
     WriteResultV3 res;
     const Window w = window_of(spec);
     if (!spec_usable(spec, w, res)) return res;
-    if ((version != 3 && version != 4) || spec.kgds[99] == 0) {
+    if ((version != 3 && version != 4) || spec.kgds[kgds::kSubKind] == 0) {
         res.error = "version 3 or 4 with a non-zero sub-kind word";
         return res;
     }
