@@ -141,7 +141,9 @@ class ColumnBandsTest : public nimbo::testing::NimboTest,
                 if (bands == 1) first_points = band.points;
                 EXPECT_EQ(band.first, next);
                 EXPECT_EQ(band.last, bands == count);
-                if (bands < count) EXPECT_EQ(band.points, first_points);
+                if (bands < count) {
+                    EXPECT_EQ(band.points, first_points);
+                }
                 EXPECT_LE(band.points, first_points);
                 next += band.points;
                 analysis.analyse(grid.data() + band.first, band.column, band.nlev, band.points);
