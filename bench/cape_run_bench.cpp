@@ -18,6 +18,23 @@
 // pace a command line keeps once the program is started and the file open
 // (goal: 0.8 or more on every run), and the word process's peak_MiB.
 // Needs the shared data; the runs are converted once per process.
+//
+// Last measured at load 10-11 on 8 cores (taskset -c 6), two rounds
+// alternated with the program as it was before the bands' rows were
+// shared out evenly: kernel_pace 0.28-0.63 on the NAM grid, 0.47-0.85 on
+// the GFS run, 0.67-1.00 on the 160 x 120 grid (before: 0.34-0.57,
+// 0.37-0.81, 0.81-1.06: the spread of one round to the next is wider than
+// the change), the word's peak 33.1-33.4 MiB on the GFS run and 34.4-34.5
+// on the 160 x 120 grid (34.5-34.8 and 36.1-36.3 before: its band store
+// 5.9 MiB in place of 8.0 and 7.1 in place of 8.0). The NAM grid is one
+// band, as before. A profile of the GFS word's process (perf, call graphs
+// from the stack): collecting the columns 32 % of the process, of which
+// the first writes into the band store 22 % (the huge pages zeroed as the
+// process meets them), the analysis 11 %, the program's start 9 %, the
+// file's opening and map 14 %, the outlines 11 %. Writing 8 MB of fresh
+// memory on huge pages takes about 1 ms here most times and 88 ms at
+// times (about one in eight), on small pages 44-64 ms: the share the word
+// keeps follows the virtual machine's memory more than the program.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

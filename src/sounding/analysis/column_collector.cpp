@@ -482,8 +482,13 @@ Status collect_column_bands(int32_t nx, int32_t ny, int16_t mode, bool winds,
     // The rows whose store at every level of the list fills the bytes.
     const std::size_t row_bytes = static_cast<std::size_t>(std::max(nx, 1)) * kColumnSlots *
                                   static_cast<std::size_t>(std::max(levels, 1)) * sizeof(float);
-    const auto step = static_cast<int32_t>(std::clamp<std::size_t>(
+    const auto most = static_cast<int32_t>(std::clamp<std::size_t>(
         band_bytes / row_bytes, 1, static_cast<std::size_t>(std::max(ny, 1))));
+    // As many bands as the rows need at most rows each, their rows shared
+    // out evenly: the store is as small as that many bands allow, and the
+    // process meets fewer fresh pages for it.
+    const int32_t bands = (std::max(ny, 1) + most - 1) / most;
+    const int32_t step = (std::max(ny, 1) + bands - 1) / bands;
     for (int32_t first = 0; ierr == kNoFailure && first < ny; first += step) {
         const int32_t rows = std::min(step, ny - first);
         window.narrow(first, rows);

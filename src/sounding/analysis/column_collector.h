@@ -116,16 +116,18 @@ struct ColumnBand {
 // rows alone.
 bool collect_by_bands(int32_t nx, int32_t ny);
 
-// GETPARCEL over the display grid a band of rows at a time, as many rows
-// as make a store of `band_bytes` at the list's levels (one at least),
-// each band handed to `analyse` once collected. The bands share one store,
-// written and read while its memory is warm: the whole grid's store of a
-// large grid is hundreds of MB, and a process meets each new page of it at
-// a cost (as much as the analysis itself where memory is slow to map),
-// while each band reads every field again at a cost of its own. The level
-// list is read once; PCLBLK ends as one collection of the whole grid
-// leaves it. ierr as GETPARCEL's; no band is analysed after one that
-// fails.
+// GETPARCEL over the display grid a band of rows at a time, each band
+// handed to `analyse` once collected: as few bands as a store of
+// `band_bytes` at the list's levels allows (a row a band at least), the
+// rows shared out evenly among them (all but the last as large), so that
+// the store is no larger than that count of bands needs. The bands share
+// one store, written and read while its memory is warm: the whole grid's
+// store of a large grid is hundreds of MB, and a process meets each new
+// page of it at a cost (as much as the analysis itself where memory is
+// slow to map), while each band reads every field again at a cost of its
+// own. The level list is read once; PCLBLK ends as one collection of the
+// whole grid leaves it. ierr as GETPARCEL's; no band is analysed after one
+// that fails.
 Status collect_column_bands(int32_t nx, int32_t ny, int16_t mode, bool winds,
                             std::size_t band_bytes,
                             const std::function<void(const ColumnBand&)>& analyse);

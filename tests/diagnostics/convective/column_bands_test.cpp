@@ -122,24 +122,37 @@ class ColumnBandsTest : public nimbo::testing::NimboTest,
         return grid;
     }
 
-    // The same, `rows` rows at a time (the file holds every level of its
-    // list, `levels` of them).
+    // The same, a store of at most `rows` rows at a time (the file holds
+    // every level of its list, `levels` of them): as few bands as that
+    // allows, each band's rows following the last's, none larger than
+    // the first and all but the last as large, the first no larger than
+    // the count of bands needs.
     static std::vector<float> banded(int16_t code, int32_t rows, int32_t levels) {
         const auto [nx, ny] = window_size();
         std::vector<float> grid(static_cast<std::size_t>(nx * ny), -5.0f);
         ColumnGrid analysis(grid.size(), SPCBLK.LVL, code);
+        const int32_t count = (ny + rows - 1) / rows;
         int32_t bands = 0;
+        std::size_t next = 0, first_points = 0;
         const std::size_t bytes =
             static_cast<std::size_t>(rows * nx * kColumnSlots * levels) * sizeof(float);
         const Status ierr =
             collect_column_bands(nx, ny, 1, true, bytes, [&](const ColumnBand& band) {
                 ++bands;
-                EXPECT_EQ(band.first, static_cast<std::size_t>((bands - 1) * rows * nx));
-                EXPECT_EQ(band.last, bands == (ny + rows - 1) / rows);
+                if (bands == 1) first_points = band.points;
+                EXPECT_EQ(band.first, next);
+                EXPECT_EQ(band.last, bands == count);
+                if (bands < count) {
+                    EXPECT_EQ(band.points, first_points);
+                }
+                EXPECT_LE(band.points, first_points);
+                next += band.points;
                 analysis.analyse(grid.data() + band.first, band.column, band.nlev, band.points);
             });
         EXPECT_EQ(ierr, kNoFailure);
-        EXPECT_EQ(bands, (ny + rows - 1) / rows);
+        EXPECT_EQ(bands, count);
+        EXPECT_EQ(next, grid.size());
+        EXPECT_EQ(first_points, static_cast<std::size_t>((ny + count - 1) / count * nx));
         return grid;
     }
 };
@@ -147,7 +160,7 @@ class ColumnBandsTest : public nimbo::testing::NimboTest,
 TEST_P(ColumnBandsTest, BandsGiveTheWholeGridsValues) {
     // The whole grid's corner, a window away from the edges, every second
     // point from the second row and from the third; bands of 3 rows end on
-    // a shorter one.
+    // a shorter one, bands of at most 7 rows share the rows out.
     const SubWin windows[] = {
         {1, 12, 1, 10, 1}, {9, 20, 7, 21, 1}, {1, 23, 2, 24, 2}, {3, 25, 3, 27, 2}};
     // CAPE and CIN (lifted in lanes), the parcel's condensation level and
@@ -173,6 +186,9 @@ TEST_P(ColumnBandsTest, BandsGiveTheWholeGridsValues) {
             PCLBLK.column_estimated = 7;
             const std::vector<float> got = banded(code, 3, levels);
             EXPECT_EQ(got, want);
+            // Two bands where seven rows fit: shared out evenly, not seven
+            // rows and the rest.
+            EXPECT_EQ(banded(code, 7, levels), want);
             EXPECT_NE(want, std::vector<float>(want.size(), want[0]));
             // The records as the whole grid leaves them.
             EXPECT_EQ(SUBWIN.j1, w.j1);
