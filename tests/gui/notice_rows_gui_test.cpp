@@ -15,6 +15,7 @@
 #include "core/console/followup.h"
 #include "core/state/panels.h"
 #include "graphics/grftxt.h"
+#include "graphics/records.h"
 #include "kit/image.h"
 #include "kit/menu_state.h"
 #include "kit/runlog.h"
@@ -141,6 +142,50 @@ TEST_F(NoticeRows, NoticesNeverCoverTheTitleRows) {
             }
             if (std::string(line) == "hours.") type("fi01 hght 500");
         }
+    }
+}
+
+// At 640 x 480 over four panels a reason too long for the rows it may
+// take ends its last row in " ...": three dots on the row's foot, inside
+// the panel, after a blank.
+TEST_F(NoticeRows, ACutRowEndsInDots) {
+    open_four();
+    resize_to(640, 480);
+    type("4pnl");
+    const QRgb background = testing::rgb_of(CLRSTA.background_rgb);
+    for (const char* line : {"fi03 dwpt 2m", "fil7 hght 500"}) {
+        SCOPED_TRACE(line);
+        type("fi01 hght 500");
+        runlog::clear_captured();
+        type(line);
+        ASSERT_TRUE(runlog::captured_contains(" ...")) << "the reason was not cut";
+        const std::vector<int32_t> under = rows_under_titles();
+        ASSERT_FALSE(under.empty());
+        const QImage picture = shown();
+        const int top = row_top(under.back()), height = PNLBLK.row_height;
+        // The row's columns from the right: each inked one, and the rows
+        // of the row its ink takes.
+        const auto ink = [&](int x, int& first, int& last) {
+            first = height, last = -1;
+            for (int y = 0; y < height; ++y)
+                if (picture.pixel(x, top + y) != background) {
+                    first = std::min(first, y);
+                    last = y;
+                }
+            return last >= 0;
+        };
+        int x = picture.width() - 1, first = 0, last = 0;
+        EXPECT_FALSE(ink(x, first, last)) << "the row runs to the panel's edge";
+        for (int dot = 0; dot < 3; ++dot) {
+            while (x > 0 && !ink(x, first, last))
+                --x;
+            int width = 0;
+            for (; x > 0 && ink(x, first, last); --x, ++width)
+                EXPECT_GT(first, height / 2) << "dot " << dot << " at column " << x;
+            EXPECT_GE(width, 1);
+            EXPECT_LE(width, 3) << "dot " << dot << " ends at column " << x;
+        }
+        shot(std::string("cut-") + std::string(line).substr(0, 4));
     }
 }
 
