@@ -24,12 +24,15 @@
 #include "pgdwriter/sample.h"
 #include "pgdwriter/writer.h"
 #include "support/box_answerer.h"
+#include "support/fixtures.h"
 #include "support/paired_grids.h"
+#include "support/program_run.h"
 #include "support/window_fixture.h"
 
 // After the program headers: Qt's keywords are macros.
 #include <QGuiApplication>
 #include <QImage>
+#include <QLineEdit>
 #include <QScreen>
 
 #include "support/pictures.h"
@@ -231,6 +234,29 @@ TEST_F(NoticeRows, ALineTypedAtAListingsPromptRuns) {
         EXPECT_FALSE(take_handed_on_line().has_value());
         EXPECT_TRUE(window().isVisible());
     }
+}
+
+// The shared GFS run, converted and opened: its listing waits at its
+// prompt, where "hght 500" typed ends it and draws the run's heights.
+TEST_F(NoticeRows, ALineTypedAtTheListingOfARealRunRuns) {
+    NIMBO_REQUIRE_SHARED_DATA("grib2/pygrib");
+    NIMBO_OPEN_SAMPLE(); // the map outlines
+    const std::string name = testing::converted_shared_gfs(
+        fs::read_symlink("/proc/self/exe").parent_path() / "NGRB2VLM32", folder_.path());
+    ASSERT_FALSE(name.empty());
+    runlog::clear_captured();
+    clear_followup_script();
+    with_user([&] { type(("open " + name).c_str()); },
+              {[&] {
+                  if (!runlog::captured_contains("[ENTER] to CONTINUE listing or [X] to STOP"))
+                      return false;
+                  auto* edit = find<QLineEdit>("field1001");
+                  QTest::keyClicks(edit, "hght 500");
+                  QTest::keyClick(edit, Qt::Key_Return);
+                  return true;
+              }});
+    EXPECT_TRUE(runlog::captured_contains("THE LISTING HAS ENDED - \"hght 500\" RUNS NEXT"));
+    EXPECT_TRUE(runlog::captured_contains("GFSL:LVL= 500:UNIT=M :FHR=  72"));
 }
 
 // An open refused (a grid type that GRID.DAT does not list): with no file
