@@ -79,6 +79,7 @@ TEST_F(HelpTest, EveryProgramAndToolPrintsItsUsageAndRefusesUnknownOptions) {
         bin / "NMOSGRB2VLM32", bin / "grib-fields",     bin / "make_stroke_font",
         bin / "users-guide",   tools / "paired-timing", tools / "make-gridnums.py",
         tools / "run-sample",  tools / "run-gui-tests", tools / "install-deps",
+        tools / "timing" / "window-macro",
     };
     const fs::path logs = folder_.path() / "logs";
     fs::create_directories(logs);
