@@ -149,6 +149,15 @@ C20 plot_unit(const Group& g, int32_t count) {
     return C20(unit);
 }
 
+// The level and hour of the request back after a section's sampling, for
+// its title and dump: a section samples every level, a time section every
+// hour; a cross section keeps the hour it was drawn at, which the line's
+// hour word ("TEMP F024") may have changed.
+void restore_request(const Group& g) {
+    SPCBLK.LVL = g.level_at_entry;
+    if (MODBLK.tsect_size > 1) SPCBLK.IFHR = g.hour_at_entry;
+}
+
 // One grid or a pair drawn in plan view, then the title lines.
 void draw_plan(Group& g) {
     GrdStk& s = g.stack();
@@ -190,8 +199,7 @@ Flow draw_section(Group& g) {
                  z.rows, 0.0f, 'X', st);
         SCTARR.values = kept;
     }
-    SPCBLK.IFHR = g.hour_at_entry;
-    SPCBLK.LVL = g.level_at_entry;
+    restore_request(g);
     // A cross section is titled by its two ends, a time section by its
     // point and its first and last hours.
     const ModBlk& m = MODBLK;
@@ -339,8 +347,7 @@ void nimbo::use_section_grid(Group& g,
     const std::vector<float> kept(u.begin(), u.end());
     // "DUMP" writes the section as it is drawn, titled by the request's
     // level and hour, not by the last of the levels and hours sampled.
-    SPCBLK.IFHR = g.hour_at_entry;
-    SPCBLK.LVL = g.level_at_entry;
+    restore_request(g);
     dump_if_asked(g, u.data(), z.row_length, z.rows);
     use(u, z.row_length, z.rows);
     std::copy(kept.begin(), kept.end(), u.begin());

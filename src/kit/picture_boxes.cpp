@@ -11,7 +11,7 @@ namespace {
 
 struct Noted {
     QSize size;
-    std::vector<QRect> boxes;
+    PictureBoxes boxes;
 };
 std::map<int32_t, Noted>& noted() {
     static std::map<int32_t, Noted> windows;
@@ -21,13 +21,13 @@ NIMBO_RECORD_RESET(picture_boxes, noted().clear());
 
 } // namespace
 
-void note_picture_boxes(int32_t window, std::vector<QRect> boxes) {
+void note_picture_boxes(int32_t window, PictureBoxes boxes) {
     const KitWindow* w = find_kit_window(window);
     if (!w) return;
     noted()[window] = {w->image.size(), std::move(boxes)};
 }
 
-std::vector<QRect> picture_boxes(int32_t window) {
+PictureBoxes picture_boxes(int32_t window) {
     const auto at = noted().find(window);
     const KitWindow* w = find_kit_window(window);
     if (at == noted().end() || !w || w->image.size() != at->second.size) return {};

@@ -11,10 +11,17 @@
 
 namespace nimbo {
 
-// The parts of the picture in `window` (image pixels, rows from the top),
-// in place of those noted before.
-void note_picture_boxes(int32_t window, std::vector<QRect> boxes);
+// The parts of a picture (image pixels, rows from the top): its title rows
+// and colour strip, which a window over it leaves whole wherever it can,
+// and its drawing, of which it covers as little as it can.
+struct PictureBoxes {
+    std::vector<QRect> rows, drawings;
+    bool empty() const { return rows.empty() && drawings.empty(); }
+};
+
+// The parts of the picture in `window`, in place of those noted before.
+void note_picture_boxes(int32_t window, PictureBoxes boxes);
 // The parts noted for `window`; none once it changed size.
-std::vector<QRect> picture_boxes(int32_t window);
+PictureBoxes picture_boxes(int32_t window);
 
 } // namespace nimbo

@@ -35,6 +35,19 @@ std::vector<std::string> message_texts(bool failed) {
     return texts;
 }
 
+// A row whose text goes on past the room: it ends in " ...", its last
+// words giving way so that the mark fits the panel with the row, narrowed
+// no more than any row, rather than falling off the panel's edge.
+std::string marked_cut(std::string row) {
+    constexpr std::string_view kMark = " ...";
+    while (rows_fitting(row + std::string(kMark)).size() > 1) {
+        const std::size_t blank = row.find_last_of(' ');
+        if (blank == std::string::npos || blank == 0) break;
+        row.erase(blank);
+    }
+    return row + std::string(kMark);
+}
+
 } // namespace
 
 std::string line_messages(bool failed) {
@@ -64,7 +77,7 @@ void show_line_messages(bool failed, std::string_view about) {
     const bool cut = rows.size() > room;
     if (cut) {
         rows.resize(room);
-        rows.back() += " ...";
+        rows.back() = marked_cut(rows.back());
     }
     if (cut || joined(texts, about) != whole) runlog::line(whole);
     // The last row first: the second row clears the rows above it.

@@ -37,12 +37,12 @@ std::string kept_name(int32_t panel) {
 // rows above the picture's label area (its title rows) and below it (its
 // colour strip), and the box of what is drawn between them (the map with
 // its labels, a section's frame).
-std::vector<QRect> drawn_parts(const QImage& picture) {
+PictureBoxes drawn_parts(const QImage& picture) {
     const int W = picture.width(), H = picture.height();
     const PixelBox a = label_area(); // rows counted up from the bottom
     const int top = std::clamp(H - static_cast<int>(std::ceil(a.y1)), 0, H);
     const int bottom = std::clamp(H - static_cast<int>(std::floor(a.y0)), top, H);
-    std::vector<QRect> parts{QRect(0, 0, W, top), QRect(0, bottom, W, H - bottom)};
+    PictureBoxes parts{{QRect(0, 0, W, top), QRect(0, bottom, W, H - bottom)}, {}};
     const QImage image = picture.convertToFormat(QImage::Format_RGB32);
     const int32_t b = CLRSTA.background_rgb; // red in the low byte
     const QRgb blank = qRgb(b & 0xff, (b >> 8) & 0xff, (b >> 16) & 0xff);
@@ -57,7 +57,7 @@ std::vector<QRect> drawn_parts(const QImage& picture) {
             y1 = y;
         }
     }
-    if (x1 >= x0) parts.emplace_back(QPoint(x0, y0), QPoint(x1, y1));
+    if (x1 >= x0) parts.drawings.emplace_back(QPoint(x0, y0), QPoint(x1, y1));
     return parts;
 }
 

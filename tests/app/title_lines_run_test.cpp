@@ -179,6 +179,46 @@ TEST_F(TitleLinesRun, APlanViewAfterAPointViewNamesItsOwnLevel) {
     }
 }
 
+// A cross section's line with an hour word ("TEMP F024", "DUMP TEMP FH+2")
+// is titled and dumped at the hour it is drawn at: the title, the dump's
+// heading and its values are those of the line run after the hour was
+// set on a line of its own.
+TEST_F(TitleLinesRun, ASectionIsTitledAtTheHourItIsDrawnAt) {
+    const auto macro_run = [&](const std::string& lines) {
+        folder_.write("MACROS/SECTION.CMD", "EMAC\r\nXSCT 43 105 37 95\r\n" + lines);
+        const auto r = run({"SAMPLE.PGD", "SECTION."});
+        EXPECT_EQ(r.exit_status, 0) << r.err;
+        return run_log();
+    };
+    const std::string title = " SMPA:Lat/Lon 43N/105W=> 37N/ 95W:UNIT=C :FHR=  24:";
+    for (const char* line : {"TEMP F024", "TEMP FH+2"}) {
+        SCOPED_TRACE(line);
+        const std::string log = macro_run(std::string(line) + "\r\n");
+        EXPECT_NE(log.find(title), std::string::npos);
+        EXPECT_NE(log.find(" 2026/12/12/ 0 VT 00 UTC SUN 13 DEC 2026--" + std::string(line)),
+                  std::string::npos);
+    }
+    const auto heading = [&] {
+        const std::string out = nimbo::testing::read_text(folder_.path() / "GRIDS.OUT");
+        return out.substr(0, out.find("\n"));
+    };
+    macro_run("F024\r\nDUMP TEMP\r\n");
+    const std::vector<double> alone = nimbo::testing::dumped_grid(folder_.path() / "GRIDS.OUT");
+    ASSERT_FALSE(alone.empty());
+    EXPECT_NE(heading().find(":FHR= 24 :"), std::string::npos) << heading();
+    for (const char* line : {"DUMP TEMP F024", "DUMP TEMP FH+2"}) {
+        SCOPED_TRACE(line);
+        macro_run(std::string(line) + "\r\n");
+        EXPECT_NE(heading().find(":FHR= 24 :"), std::string::npos) << heading();
+        EXPECT_EQ(nimbo::testing::dumped_grid(folder_.path() / "GRIDS.OUT"), alone);
+    }
+    // Sampled at every hour, a time section's dump names the hour asked
+    // for, not the last one sampled.
+    folder_.write("MACROS/TIME.CMD", "EMAC\r\nTSCT 40 100\r\nDUMP TEMP\r\n");
+    ASSERT_EQ(run({"SAMPLE.PGD", "TIME."}).exit_status, 0);
+    EXPECT_NE(heading().find(":FHR= 12 :"), std::string::npos) << heading();
+}
+
 TEST_F(TitleLinesRun, TextOnARow) {
     const auto log = log_lines({"SAMPLE.PGD", "TXT3 HELLO WORLD"});
     EXPECT_NE(std::find(log.begin(), log.end(), " HELLO WORLD"), log.end());

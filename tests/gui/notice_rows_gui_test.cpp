@@ -15,6 +15,7 @@
 #include "core/console/followup.h"
 #include "core/state/panels.h"
 #include "graphics/grftxt.h"
+#include "graphics/records.h"
 #include "kit/image.h"
 #include "kit/menu_state.h"
 #include "kit/runlog.h"
@@ -23,12 +24,15 @@
 #include "pgdwriter/sample.h"
 #include "pgdwriter/writer.h"
 #include "support/box_answerer.h"
+#include "support/fixtures.h"
 #include "support/paired_grids.h"
+#include "support/program_run.h"
 #include "support/window_fixture.h"
 
 // After the program headers: Qt's keywords are macros.
 #include <QGuiApplication>
 #include <QImage>
+#include <QLineEdit>
 #include <QScreen>
 
 #include "support/pictures.h"
@@ -144,6 +148,50 @@ TEST_F(NoticeRows, NoticesNeverCoverTheTitleRows) {
     }
 }
 
+// At 640 x 480 over four panels a reason too long for the rows it may
+// take ends its last row in " ...": three dots on the row's foot, inside
+// the panel, after a blank.
+TEST_F(NoticeRows, ACutRowEndsInDots) {
+    open_four();
+    resize_to(640, 480);
+    type("4pnl");
+    const QRgb background = testing::rgb_of(CLRSTA.background_rgb);
+    for (const char* line : {"fi03 dwpt 2m", "fil7 hght 500"}) {
+        SCOPED_TRACE(line);
+        type("fi01 hght 500");
+        runlog::clear_captured();
+        type(line);
+        ASSERT_TRUE(runlog::captured_contains(" ...")) << "the reason was not cut";
+        const std::vector<int32_t> under = rows_under_titles();
+        ASSERT_FALSE(under.empty());
+        const QImage picture = shown();
+        const int top = row_top(under.back()), height = PNLBLK.row_height;
+        // The row's columns from the right: each inked one, and the rows
+        // of the row its ink takes.
+        const auto ink = [&](int x, int& first, int& last) {
+            first = height, last = -1;
+            for (int y = 0; y < height; ++y)
+                if (picture.pixel(x, top + y) != background) {
+                    first = std::min(first, y);
+                    last = y;
+                }
+            return last >= 0;
+        };
+        int x = picture.width() - 1, first = 0, last = 0;
+        EXPECT_FALSE(ink(x, first, last)) << "the row runs to the panel's edge";
+        for (int dot = 0; dot < 3; ++dot) {
+            while (x > 0 && !ink(x, first, last))
+                --x;
+            int width = 0;
+            for (; x > 0 && ink(x, first, last); --x, ++width)
+                EXPECT_GT(first, height / 2) << "dot " << dot << " at column " << x;
+            EXPECT_GE(width, 1);
+            EXPECT_LE(width, 3) << "dot " << dot << " ends at column " << x;
+        }
+        shot(std::string("cut-") + std::string(line).substr(0, 4));
+    }
+}
+
 // "FI02 DELETE ABC" and "FI03 SAVS PICT" are refused, the picture on
 // display and its title rows kept as they were.
 TEST_F(NoticeRows, AWordRefusedAfterAFileWordLeavesThePicture) {
@@ -186,6 +234,29 @@ TEST_F(NoticeRows, ALineTypedAtAListingsPromptRuns) {
         EXPECT_FALSE(take_handed_on_line().has_value());
         EXPECT_TRUE(window().isVisible());
     }
+}
+
+// The shared GFS run, converted and opened: its listing waits at its
+// prompt, where "hght 500" typed ends it and draws the run's heights.
+TEST_F(NoticeRows, ALineTypedAtTheListingOfARealRunRuns) {
+    NIMBO_REQUIRE_SHARED_DATA("grib2/pygrib");
+    NIMBO_OPEN_SAMPLE(); // the map outlines
+    const std::string name = testing::converted_shared_gfs(
+        fs::read_symlink("/proc/self/exe").parent_path() / "NGRB2VLM32", folder_.path());
+    ASSERT_FALSE(name.empty());
+    runlog::clear_captured();
+    clear_followup_script();
+    with_user([&] { type(("open " + name).c_str()); },
+              {[&] {
+                  if (!runlog::captured_contains("[ENTER] to CONTINUE listing or [X] to STOP"))
+                      return false;
+                  auto* edit = find<QLineEdit>("field1001");
+                  QTest::keyClicks(edit, "hght 500");
+                  QTest::keyClick(edit, Qt::Key_Return);
+                  return true;
+              }});
+    EXPECT_TRUE(runlog::captured_contains("THE LISTING HAS ENDED - \"hght 500\" RUNS NEXT"));
+    EXPECT_TRUE(runlog::captured_contains("GFSL:LVL= 500:UNIT=M :FHR=  72"));
 }
 
 // An open refused (a grid type that GRID.DAT does not list): with no file

@@ -14,6 +14,7 @@
 
 #include "core/state/panels.h"
 #include "kit/events.h"
+#include "kit/picture_boxes.h"
 #include "kit/face.h"
 #include "kit/presentation.h"
 #include "kit/runlog.h"
@@ -30,6 +31,8 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QWindow>
+
+#include "support/pictures.h"
 
 namespace nimbo {
 namespace {
@@ -247,10 +250,10 @@ TEST_F(ShellWindows, TheAnimationToolbarMovesWithItsWindow) {
 }
 
 // At 640 x 480 over four panels the animation toolbar has no room off the
-// pictures: it stands in the pane's corner, off the title rows. Moved
-// aside by the user (over panel 1's map), it stays there, over the main
-// window, through new pictures and a resize, and follows the main window
-// where that is moved.
+// pictures: it stands beside the main window, off the title rows. Moved
+// by the user over panel 1's map, it stays there, over the main window,
+// through new pictures and a resize, and follows the main window where
+// that is moved.
 TEST_F(ShellWindows, TheAnimationToolbarStaysWhereTheUserPutsIt) {
     NIMBO_OPEN_SAMPLE();
     QWidget* tool = window().findChild<QWidget*>(QStringLiteral("child"));
@@ -289,60 +292,81 @@ TEST_F(ShellWindows, TheAnimationToolbarStaysWhereTheUserPutsIt) {
             QStringLiteral("%1/toolbar-put-by-user.png").arg(dir));
 }
 
-// The animation toolbar stays inside the main window, off the title rows
-// at the top of every panel and off the colour key of a filled picture
-// (its lowest label comes down to the pane's bottom right corner): at
-// start, once the window shrinks to 640 x 480 and grows again, and over
-// four panels, each with its key.
-TEST_F(ShellWindows, TheAnimationToolbarStaysInsideOffTheTitlesAndKeys) {
+// The pixels of `part` (panel pixels) of the panel's picture that the
+// screen shows otherwise: what a window over the panel hides of it.
+int hidden_of(const QImage& screen, const QWidget* panel, const QImage& picture, QRect part) {
+    part &= picture.rect();
+    if (part.isEmpty()) return 0;
+    const QRect on_screen = part.translated(panel->mapToGlobal(QPoint(0, 0)));
+    return testing::pixels_apart(screen.copy(on_screen).convertToFormat(QImage::Format_RGB32),
+                                 picture.copy(part).convertToFormat(QImage::Format_RGB32));
+}
+
+// The animation toolbar hides nothing of the filled pictures (their title
+// rows, drawings, colour strips and keys), at 640 x 480, 800 x 600 and the
+// whole screen, on one panel and four: over the pane where the pictures
+// leave it room, else beside the main window while the screen has room
+// there. Where it has none (the window fills the screen) it hides no title
+// row, strip or key and less of the drawings than its own size.
+TEST_F(ShellWindows, TheAnimationToolbarHidesNoPartOfThePictures) {
     NIMBO_OPEN_SAMPLE();
-    QWidget* tool = window().findChild<QWidget*>(QStringLiteral("child"));
-    ASSERT_NE(tool, nullptr);
-    constexpr const char* kFilled = "temp 850 ctfc null";
-    int keys = 0; // the most keys seen at once
-    const auto placed = [&] {
-        if (!framed(tool) || !frame_of(&window()).contains(frame_of(tool))) return false;
-        int seen = 0;
-        for (QWidget* p : panels()) {
-            const QRect titles(p->mapToGlobal(QPoint(0, 0)),
-                               QSize(p->width(), 6 * PNLBLK.row_height));
-            if (frame_of(tool).intersects(titles)) return false;
-            const ColourKeyColumn k =
-                colour_key_column(p->objectName().mid(5).toInt()); // "panelN"
-            if (!k.drawn) continue;
-            ++seen;
-            const QRect key(p->mapToGlobal(QPoint(k.left, k.top)),
-                            p->mapToGlobal(QPoint(k.right, k.bottom)));
-            if (frame_of(tool).intersects(key)) return false;
+    const QRect room = screen_room();
+    const struct {
+        int w, h;
+        bool four;
+    } cases[] = {{640, 480, false}, {640, 480, true},   {800, 600, false},
+                 {800, 600, true},  {1600, 1000, false}, {1600, 1000, true}};
+    for (const auto& c : cases) {
+        const std::string at =
+            std::to_string(c.w) + "x" + std::to_string(c.h) + (c.four ? "-four" : "-one");
+        SCOPED_TRACE(at);
+        // The switch back to one panel builds the main window anew, at
+        // the settings' size: resized after.
+        type(c.four ? "4pnl" : "1pnl");
+        window().setGeometry(room.x(), room.y(), std::min(c.w, room.width()),
+                             std::min(c.h, room.height()));
+        settle();
+        for (int panel = 1; panel <= (c.four ? 4 : 1); ++panel) {
+            if (c.four) type(("win" + std::to_string(panel)).c_str());
+            type("temp 850 ctfc null");
         }
-        keys = std::max(keys, seen);
-        return true;
-    };
-    int shot = 0;
-    const auto expect_placed = [&](const char* when, int least_keys) {
-        keys = 0;
-        EXPECT_TRUE(eventually([&] { return placed() && keys >= least_keys; }))
-            << when << ": toolbar " << seen_of(tool) << ", main window " << seen_of(&window())
-            << ", keys " << keys;
+        QWidget* tool = window().findChild<QWidget*>(QStringLiteral("child"));
+        ASSERT_NE(tool, nullptr);
+        ASSERT_TRUE(eventually([&] { return framed(tool) && framed(&window()); }));
+        QTest::qWait(3500); // the main window and the toolbar placed
+        const QRect main = frame_of(&window()), bar = frame_of(tool);
+        const bool room_beside = main.width() + bar.width() < room.width() ||
+                                 main.height() + bar.height() < room.height();
+        std::string seen;
+        const auto hides_nothing = [&] {
+            const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+            seen.clear();
+            bool clear = true;
+            for (QWidget* p : panels()) {
+                const int32_t handle = p->objectName().mid(5).toInt(); // "panelN"
+                const QImage picture = window_image(handle);
+                const PictureBoxes boxes = picture_boxes(handle);
+                std::vector<QRect> kept = boxes.rows;
+                if (const ColourKeyColumn k = colour_key_column(handle); k.drawn)
+                    kept.emplace_back(QPoint(k.left, k.top), QPoint(k.right, k.bottom));
+                int rows = 0;
+                for (const QRect& r : kept)
+                    rows += hidden_of(screen, p, picture, r);
+                const int all = hidden_of(screen, p, picture, picture.rect());
+                seen += " panel " + std::to_string(handle) + ": " + std::to_string(rows) +
+                        " px of rows and keys, " + std::to_string(all) + " in all;";
+                const long long most = room_beside ? 0 : 1LL * bar.width() * bar.height();
+                clear = clear && rows == 0 && all <= most;
+            }
+            return clear;
+        };
+        EXPECT_TRUE(eventually(hides_nothing))
+            << "toolbar " << seen_of(tool) << ", main window " << seen_of(&window()) << ";"
+            << seen;
         if (const char* dir = std::getenv("NIMBO_GUI_SHOTS"))
             QGuiApplication::primaryScreen()->grabWindow(0).save(
-                QStringLiteral("%1/toolbar-%2.png").arg(dir).arg(++shot));
-    };
-    expect_placed("at start", 0);
-    type(kFilled);
-    expect_placed("a filled picture", 1);
-    window().resize(640, 480);
-    type(kFilled);
-    expect_placed("shrunk to 640 x 480", 1);
-    window().resize(1200, 800);
-    type(kFilled);
-    expect_placed("grown to 1200 x 800", 1);
-    type("4pnl");
-    for (const char* panel : {"win1", "win2", "win3", "win4"}) {
-        type(panel);
-        type(kFilled);
+                QStringLiteral("%1/toolbar-%2.png").arg(dir).arg(QString::fromStdString(at)));
     }
-    expect_placed("four panels", 4);
 }
 
 // A command of xdotool run to its end; true when it succeeded.

@@ -121,6 +121,22 @@ TEST_F(ToldWindow, TitlesGiveTheHoursTheStatusBarGives) {
     }
 }
 
+// A cross section drawn with an hour word ("TEMP F024") is the picture,
+// titles included, of the same line drawn once the hour was set on a line
+// of its own, and the status bar gives that hour.
+TEST_F(ToldWindow, ACrossSectionWithAnHourWordIsTitledAtThatHour) {
+    NIMBO_OPEN_SAMPLE();
+    type("xsct 43 105 37 95");
+    type("temp f024");
+    EXPECT_NE(status().find("FHR=  24"), std::string::npos) << status();
+    const QImage with_word = read_image_file("DA.BMP");
+    shot("section-f024");
+    type("f012");
+    type("f024");
+    type("temp f024");
+    EXPECT_EQ(testing::pixels_apart(read_image_file("DA.BMP"), with_word), 0);
+}
+
 // The toolbar's file buttons and the file words: the status bar names the
 // file whose picture is shown after each.
 TEST_F(ToldWindow, TheStatusBarNamesTheFileDrawn) {

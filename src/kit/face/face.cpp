@@ -265,8 +265,12 @@ KeepClear kept_clear() {
         if (k.drawn)
             clear.keys.emplace_back(p->mapToGlobal(QPoint(k.left, k.top)),
                                     p->mapToGlobal(QPoint(k.right, k.bottom)));
-        for (const QRect& part : picture_boxes(p->handle()))
-            if (!part.isEmpty()) clear.parts.emplace_back(part.translated(p->mapToGlobal(QPoint(0, 0))));
+        const PictureBoxes boxes = picture_boxes(p->handle());
+        const QPoint at = p->mapToGlobal(QPoint(0, 0));
+        for (const QRect& part : boxes.rows)
+            if (!part.isEmpty()) clear.rows.push_back(part.translated(at));
+        for (const QRect& part : boxes.drawings)
+            if (!part.isEmpty()) clear.drawings.push_back(part.translated(at));
     }
     return clear;
 }

@@ -12,6 +12,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace nimbo::face {
@@ -137,28 +138,80 @@ class OnScreen : public Settling {
     QPointer<QWidget> window_;
 };
 
-// The place of a window of `size` (its frame) over `inside` (the drawing
-// pane), within `room`: the place nearest the pane's bottom right corner
-// that covers nothing of `clear` (rows first, from the bottom up). Where
-// there is none, in that corner, away from the title rows that every
-// picture has at the top of each of its panels (where the pane is the
-// smaller, at its top left corner), then moved left of each colour key it
-// would cover while the pane has room.
-QPoint in_corner(const QRect& inside, const QSize& size, const QRect& room,
-                 const KeepClear& clear) {
+// Places a window of `size` (its frame) can take over `inside` (the
+// drawing pane) within `room`, from the pane's bottom right corner up and
+// to the left, rows first.
+template <typename Take>
+void each_place_over(const QRect& inside, const QSize& size, const QRect& room, Take take) {
     constexpr int kInset = 8, kStep = 8;
+    const QRect places = room.intersected(inside).adjusted(kInset, kInset, -kInset, -kInset);
+    for (int y = places.bottom() + 1 - size.height(); y >= places.top(); y -= kStep)
+        for (int x = places.right() + 1 - size.width(); x >= places.left(); x -= kStep)
+            if (take(QRect(QPoint(x, y), size))) return;
+}
+
+// The pixels of `rects` that `r` covers.
+long long covered(const QRect& r, const std::vector<QRect>& rects) {
+    long long n = 0;
+    for (const QRect& c : rects) {
+        const QRect both = c.intersected(r);
+        if (!both.isEmpty()) n += static_cast<long long>(both.width()) * both.height();
+    }
+    return n;
+}
+
+// A place beside the main window (`main`, its frame) within `room`, level
+// with the pane's bottom right corner: right of the window, left of it,
+// under it, over it; none where the screen has no room there.
+std::optional<QPoint> beside(const QRect& main, const QRect& inside, const QSize& size,
+                             const QRect& room) {
+    constexpr int kGap = 4;
+    const int level = inside.bottom() + 1 - size.height(), right = inside.right() + 1 - size.width();
+    for (const QPoint at : {QPoint(main.right() + 1 + kGap, level),
+                            QPoint(main.left() - kGap - size.width(), level),
+                            QPoint(right, main.bottom() + 1 + kGap),
+                            QPoint(right, main.top() - kGap - size.height())}) {
+        QRect r(at, size);
+        r.moveTopLeft(moved_inside(r, room));
+        if (room.contains(r) && !r.intersects(main)) return r.topLeft();
+    }
+    return std::nullopt;
+}
+
+// The place of a window of `size` (its frame) over `inside` (the drawing
+// pane) of the main window `main` (its frame), within `room`: the place
+// nearest the pane's bottom right corner that covers nothing of `clear`;
+// where there is none, beside the main window; where the screen has no
+// room there, the place over the pane that covers the fewest pixels of
+// the title rows, colour strips and keys, then of the drawings. Before any
+// picture is noted, in the pane's corner, moved left of each colour key it
+// would cover while the pane has room.
+QPoint in_corner(const QRect& inside, const QRect& main, const QSize& size, const QRect& room,
+                 const KeepClear& clear) {
+    constexpr int kInset = 8;
     const QRect within = room.intersected(inside);
-    const auto covers_nothing = [&](const QRect& r) {
-        for (const std::vector<QRect>* rects : {&clear.keys, &clear.parts})
-            for (const QRect& c : *rects)
-                if (c.intersects(r)) return false;
-        return true;
-    };
-    if (!clear.parts.empty()) {
-        const QRect places = within.adjusted(kInset, kInset, -kInset, -kInset);
-        for (int y = places.bottom() + 1 - size.height(); y >= places.top(); y -= kStep)
-            for (int x = places.right() + 1 - size.width(); x >= places.left(); x -= kStep)
-                if (const QRect at(QPoint(x, y), size); covers_nothing(at)) return at.topLeft();
+    if (clear.noted()) {
+        std::optional<QPoint> clear_at;
+        each_place_over(inside, size, room, [&](const QRect& r) {
+            if (covered(r, clear.keys) + covered(r, clear.rows) + covered(r, clear.drawings) > 0)
+                return false;
+            clear_at = r.topLeft();
+            return true;
+        });
+        if (clear_at) return *clear_at;
+        if (const std::optional<QPoint> at = beside(main, inside, size, room)) return *at;
+        std::pair<long long, long long> least{-1, -1};
+        QPoint least_at = within.topLeft();
+        each_place_over(inside, size, room, [&](const QRect& r) {
+            const std::pair<long long, long long> cost{
+                covered(r, clear.keys) + covered(r, clear.rows), covered(r, clear.drawings)};
+            if (least.first < 0 || cost < least) {
+                least = cost;
+                least_at = r.topLeft();
+            }
+            return false;
+        });
+        return least_at;
     }
     QRect at(QPoint(inside.right() + 1 - kInset - size.width(),
                     inside.bottom() + 1 - kInset - size.height()),
@@ -187,7 +240,7 @@ class InCorner : public Settling {
         if (!tool_ || !main_ || !placed_ || settling() || put_by_user()) return;
         const QRect frame = frame_of(*tool_);
         const KeepClear c = clear();
-        for (const std::vector<QRect>* rects : {&c.keys, &c.parts})
+        for (const std::vector<QRect>* rects : {&c.keys, &c.rows, &c.drawings})
             if (std::any_of(rects->begin(), rects->end(),
                             [&](const QRect& r) { return r.intersects(frame); })) {
                 act();
@@ -204,20 +257,26 @@ class InCorner : public Settling {
         // Not framed yet: room for the frame the window manager will add.
         if (frame_of(*tool_).size() == tool_->geometry().size())
             size += QSize(kFrameWidth, kFrameHeight);
-        placed_at_ = in_corner(pane, size, room_of(*main_), clear());
+        placed_at_ = in_corner(pane, frame_of(*main_), size, room_of(*main_), clear());
+        beside_ = !QRect(placed_at_, size).intersects(frame_of(*main_));
         move_frame(*tool_, placed_at_);
         main_at_ = main_->pos();
         placed_ = true;
     }
     KeepClear clear() const { return keep_clear_ ? keep_clear_() : KeepClear{}; }
     // Once placed, the tool window moves with the main window wherever the
-    // user moves that, keeping its place over it, and is placed again when
-    // the main window is resized (not where the user put it).
+    // user moves that, keeping its place over it (beside it, it is placed
+    // again: the screen may have no room there now), and is placed again
+    // when the main window is resized (not where the user put it).
     bool eventFilter(QObject* watched, QEvent* e) override {
         const bool after = watched == main_ && tool_ && placed_ && !settling();
         if (after && e->type() == QEvent::Move)
             QTimer::singleShot(0, this, [this] {
                 if (!tool_ || !main_) return;
+                if (beside_ && !put_by_user()) {
+                    act();
+                    return;
+                }
                 const QPoint by = main_->pos() - main_at_;
                 main_at_ = main_->pos();
                 if (by.isNull()) return;
@@ -246,7 +305,8 @@ class InCorner : public Settling {
     QPointer<QWidget> tool_, main_, inside_;
     ClearRects keep_clear_;
     QPoint main_at_, placed_at_;
-    bool placed_ = false, by_user_ = false;
+    // Placed beside the main window, not over it.
+    bool placed_ = false, by_user_ = false, beside_ = false;
 };
 
 } // namespace

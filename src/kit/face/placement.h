@@ -1,9 +1,9 @@
 // Where the face's own windows go (kit internals): each stays inside the
 // room of its screen, its frame and title bar included once a window
-// manager has framed it; the animation toolbar goes inside the main
-// window, over the drawing pane where the pictures leave it room, else
-// over its bottom right corner off their colour keys; a dialog taller or
-// wider than the screen scrolls.
+// manager has framed it; the animation toolbar goes over the drawing pane
+// where the pictures leave it room, else beside the main window, else
+// where it hides the least of them; a dialog taller or wider than the
+// screen scrolls.
 #pragma once
 
 #include <functional>
@@ -23,20 +23,24 @@ namespace nimbo::face {
 void keep_on_screen(QWidget& window);
 
 // What the toolbar window keeps clear of on the pictures (screen pixels):
-// their colour keys, and the other parts noted of them (title rows,
-// drawings, colour strips).
+// their colour keys, their title rows and colour strips, and their
+// drawings.
 struct KeepClear {
-    std::vector<QRect> keys, parts;
+    std::vector<QRect> keys, rows, drawings;
+    bool noted() const { return !rows.empty() || !drawings.empty(); }
 };
 using ClearRects = std::function<KeepClear()>;
-// Puts the toolbar window inside `inside` (the drawing pane) and the main
-// window, clear of the status bar: where the pane has room for it off
-// everything `keep_clear` gives, the place nearest its bottom right
-// corner; where it has none, over that corner, clear of the title rows at
-// the top of every panel and left of the colour keys. It follows the main
-// window while the window manager places that, moves with it after, and
-// is placed again whenever the main window is resized, until the user
-// moves it: where the user puts it, it stays.
+// Puts the toolbar window where it hides nothing of the pictures, clear of
+// the main window's status bar: inside `inside` (the drawing pane) where
+// the pane has room for it off everything `keep_clear` gives, the place
+// nearest its bottom right corner; else beside the main window, where the
+// screen has room for it there; else over the pane where it covers no
+// title row, colour strip or key and the least of the drawings. Before a
+// picture is noted it stands in the pane's bottom right corner, left of
+// the colour keys. It follows the main window while the window manager
+// places that, moves with it after, and is placed again whenever the main
+// window is resized, until the user moves it: where the user puts it, it
+// stays.
 void place_in_corner(QWidget& tool, QWidget& main, QWidget* inside, ClearRects keep_clear = {});
 // The panels of `main` show new pictures: its toolbar, where it lies on
 // what it keeps clear of and the user has not put it, is placed again.
