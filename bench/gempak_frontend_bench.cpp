@@ -74,7 +74,7 @@ bool open_fresh(const std::string& name) {
     int32_t nx = 0, ny = 0;
     nimbo::Status status = nimbo::kFileFailed;
     GRDOPN(true, nx, ny, status);
-    return status <= nimbo::kNoFailure;
+    return !nimbo::build_failed(status);
 }
 
 void BM_GempakOpenThirtyThousandGrids(benchmark::State& state) {

@@ -127,7 +127,7 @@ int show_directory(const fs::path& file) {
     std::vector<int16_t> work(kMaxDirectory);
     GRDDIR(C60(name), nx, ny, work, 2, status);
     runlog::close();
-    if (status >= kBuilderFailed) {
+    if (build_failed(status)) {
         std::fprintf(stderr, "pgdwrite: directory build failed with status %d (see %s)\n",
                      status.number(), resolve("PGDWRITE.LOG").string().c_str());
         return 1;

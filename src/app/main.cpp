@@ -81,9 +81,9 @@ int main(int argc, char** argv) {
             return nimbo::kExitBadArguments;
         }
     }
-    const int status = nimbo::program_entry(argc, argv);
+    const int exit_code = nimbo::program_entry(argc, argv);
     // An unattended run has written and closed everything it makes: the
     // process ends without taking its heap and libraries apart.
-    if (argc > 1) nimbo::end_process(status);
-    return status;
+    if (argc > 1) nimbo::end_process(exit_code);
+    return exit_code;
 }

@@ -51,7 +51,7 @@ bool make_current(int16_t m, Status& status) {
     if (!AUTFLG) {
         nimbo::Status listed;
         MGRDLST(listed);
-        if (listed >= nimbo::kListsNotRewritten) status = listed;
+        if (listed != nimbo::kNoFailure) status = listed;
     }
     return true;
 }

@@ -75,7 +75,7 @@ void CMDOPEN(Status& status) {
     Status opened;
     GRDOPN(true, nx, ny, opened);
     status = opened;
-    if (opened == kFileNoLatLon || (opened >= kBuilderFailed && opened < kFileNameExit)) {
+    if (open_failed(opened)) {
         runlog::line(
             (ListLine("OPEN: ERROR OPENING DATA FILE - STATUS = ") << status.number()).str());
         const std::string name = OPNSTA.name.trimmed();
@@ -234,7 +234,7 @@ void REOPEN(const C8& word, int32_t& nx, int32_t& ny, Status& status) {
             STSBLK.file_change = true;
             nimbo::Status s;
             GRDOPN(false, nx, ny, s);
-            if (s > kNoFailure || s == kFileNoLatLon) {
+            if (open_refused(s)) {
                 FILBLK.current_file = current;
                 status = s;
             } else {
@@ -243,7 +243,7 @@ void REOPEN(const C8& word, int32_t& nx, int32_t& ny, Status& status) {
                 shell_routes().wtspecln();
                 nimbo::Status listed;
                 MGRDLST(listed);
-                if (listed >= kListsNotRewritten) status = listed;
+                if (listed != kNoFailure) status = listed;
             }
             STSBLK.file_change = false;
         }

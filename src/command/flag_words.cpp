@@ -122,12 +122,12 @@ nimbo::Status user_list(FlagCall& c, bool levels) {
     std::ifstream in;
     if (plain_name(bare))
         if (const auto path = resolve_inside("USER", std::string(bare) + ext)) in.open(*path);
-    int32_t iostat = -1;
+    nimbo::ListLineStatus read = nimbo::kListLineEnded;
     std::array<C4, LvlBlk::kMaxLevels> level_codes{};
     int16_t nplvl = 0, ntim = 0, tinc = 0;
     std::array<int16_t, 19> hours{};
-    if (in) RDPLTM(levels ? 1 : 2, in, nplvl, level_codes, ntim, hours, tinc, iostat);
-    if (iostat != 0) {
+    if (in) RDPLTM(levels ? 1 : 2, in, nplvl, level_codes, ntim, hours, tinc, read);
+    if (read != nimbo::kNoFailure) {
         WTVLMLN(0, "ERROR - UNABLE TO READ " + file);
         return kFlagStop;
     }
@@ -418,7 +418,7 @@ nimbo::Status flag_word(FlagCall& c) {
     if (!MSCBLK.ENSPRBLTY) {
         const nimbo::Status r = interval_and_limits(c, cint);
         if (r == kFlagPassedOver) return nimbo::kNoFailure;
-        if (r > nimbo::kNoFailure) return r;
+        if (nimbo::flag_word_answered(r)) return r;
     }
     const bool first_codes = MSCBLK.ENSPRBLTY || cint;
     if (const Status r = format_or_pause(first_codes ? c.first() : w); r != kNoFailure) return r;

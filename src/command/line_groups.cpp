@@ -150,7 +150,7 @@ LineEnd nimbo::run_groups(const WordList& line, GrdStk& stack, int32_t& nx, int3
         if (status == kFileWordRefused || status == kFileNoLatLon || status == kFileFailed ||
             status == kFileNameExit)
             return LineEnd::WithPrompt;
-        if (status >= kNoFailure) return LineEnd::Next;
+        if (!left_to_executor(status)) return LineEnd::Next;
         GroupCall call{words.first(kLineWords),
                        delims.first(kLineWords),
                        kLineWords,

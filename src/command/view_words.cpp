@@ -31,9 +31,9 @@
 #include "gridfile/request_fit.h"
 #include "gridfile/stepping.h"
 #include "gridfile/workdir.h"
+#include "kit/image.h"
 #include "kit/menu_ids.h"
 #include "kit/menu_state.h"
-#include "kit/image.h"
 #include "kit/surface.h"
 #include "maps/keeping.h"
 #include "maps/mapwindow.h"
@@ -206,8 +206,8 @@ Status file_word(Group& g, const C10& w) {
         const CapturesWithoutPause quiet;
         REOPEN(C8(std::string_view(word).substr(0, 8)), nx, ny, st);
     }
-    if (st == kOtherGridShown && FILBLK.current_file != before && !AUTFLG &&
-        !section_display() && !shown.isNull()) {
+    if (st == kOtherGridShown && FILBLK.current_file != before && !AUTFLG && !section_display() &&
+        !shown.isNull()) {
         IGrArea(0, 0, 1, 1);
         put_area_image(shown);
         put_back_rows(rows);
@@ -462,7 +462,7 @@ Flow nimbo::view_word(Group& g) {
         setup(g.words, g.delims, g.word_slots(), g.words, g.delims, g.stack(), g.call.nx, g.call.ny,
               EXCBLK.section_sizes, st);
         g.call.status = st;
-        if (st < kSectionNotDefined) {
+        if (section_shown(st)) {
             section_on(cross);
             return Flow::ReturnSteps;
         }

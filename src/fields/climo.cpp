@@ -47,12 +47,6 @@ void report_open_failure(const std::string& path) {
     nimbo::outcome::reason("THE CLIMATOLOGY FILE " + path + " CANNOT BE OPENED");
 }
 
-// A reader's status is told by its low sixteen bits, as the readers' own
-// callers keep it.
-bool failed(Status status) {
-    return static_cast<int16_t>(status.number() & 0xffff) != 0;
-}
-
 // Stores the part of a stored grid (snx x sny) that the display wants into
 // `out` (ld x nrows): the whole grid while a custom grid is active, else
 // SUBWIN's window in stored-grid indices at its stride, taking the rows and
@@ -293,14 +287,14 @@ void GETIT1CLIMO(const C8& param, std::span<float> grid, int32_t nx, int32_t ny,
     const bool vector = param == "UGRD" || param == "VGRD";
     std::vector<float> u, v;
     if (!vector) {
-        if (const Status s = fetch(param, u); failed(s)) return finish(s);
+        if (const Status s = fetch(param, u); reader_failed(s)) return finish(s);
     } else {
         runlog::line("GET VECTOR DATA: " + param.str());
         for (const char* comp : {"UGRD", "VGRD"}) {
             const Status s = fetch(C8(comp), comp[0] == 'U' ? u : v);
             if (s == kFieldNotFound)
                 runlog::line(std::string("VECTOR CLIMO DATA - ") + comp + " NOT FOUND");
-            if (failed(s)) return finish(s);
+            if (reader_failed(s)) return finish(s);
         }
     }
 

@@ -50,12 +50,6 @@ std::vector<uint8_t> valid_points(std::span<const float> v) {
     return b;
 }
 
-// A reader's status is told by its low sixteen bits, as the readers' own
-// callers keep it.
-bool failed(Status status) {
-    return static_cast<int16_t>(status.number() & 0xffff) != 0;
-}
-
 // Whether the open file's directory lists the field at the level and hour.
 bool listed(const C8& param, const C4& level, int16_t hour) {
     C4 lvl = level;
@@ -120,7 +114,7 @@ bool read_across_seam(const C8& param, std::span<float> grid, int32_t nx, int32_
         SUBWIN = {a - shift, b - shift, w.j1, w.j2, s};
         piece.assign(static_cast<std::size_t>(n) * static_cast<std::size_t>(ny), 0.0f);
         read_native(param, piece, n, ny, level, hour, status);
-        if (failed(status)) return true;
+        if (reader_failed(status)) return true;
         for (int32_t j = 0; j < ny; ++j)
             std::copy_n(piece.begin() + static_cast<std::ptrdiff_t>(j) * n, n,
                         grid.begin() + static_cast<std::ptrdiff_t>(j) * nx + laid);
@@ -225,7 +219,7 @@ void getit_at_current_hour(const C10& name, std::span<float> grid, const C4& lev
 void getit_counting(const C8& param, std::span<float> grid, const C4& level, int16_t& count) {
     Status status;
     GETIT(param, grid, level, SPCBLK.IFHR, status);
-    if (!failed(status)) ++count;
+    if (!reader_failed(status)) ++count;
 }
 
 } // namespace nimbo
@@ -238,11 +232,11 @@ void GETDMAPINTGRIB(std::span<int32_t> options, const Kgds& inputGrid, int32_t N
     trace("GETDMAPINTGRIB start ");
     const auto o = static_cast<std::size_t>(std::max(O, 0));
     // One of the file's position fields on the custom grid.
-    const auto position = [&](const char* name, std::vector<float>& into) {
+    const auto position = [&](const char* name, std::vector<float>& into) -> Status {
         C4 lvl = level;
         Status s;
         GETIT1(C8(name), work, NX, NY, lvl, hour, s);
-        if (failed(s)) return s;
+        if (reader_failed(s)) return s;
         for (std::size_t k = 0; k < inBitmap.size() && k < work.size(); ++k)
             inBitmap[k] = work[k] > kInterpolationMissing ? 1 : 0;
         std::fill(options.begin(), options.end(), 0);
@@ -256,10 +250,10 @@ void GETDMAPINTGRIB(std::span<int32_t> options, const Kgds& inputGrid, int32_t N
     };
     std::vector<float> lat, lon;
     status = position("ALAT", lat);
-    if (!failed(status)) status = position("ALON", lon);
+    if (!reader_failed(status)) status = position("ALON", lon);
     std::fill(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(std::min(o, out.size())),
               GMISS);
-    if (!failed(status)) {
+    if (!reader_failed(status)) {
         const int32_t proj = outputGrid[kgds::kProjection];
         if (proj == 3) {
             lambert_scale(outputGrid, lat, lon, out);
@@ -312,8 +306,8 @@ void GETIT(const C8& param, std::span<float> grid, const C4& level, int16_t hour
         read_native(C8("UGRD"), work, nx, ny, lvl, hour, su);
         read_native(C8("VGRD"), work2, nx, ny, lvl, hour, sv);
         // Never interpolate a component that was not read.
-        status = failed(su) ? su : sv;
-        if (failed(status)) {
+        status = reader_failed(su) ? su : sv;
+        if (reader_failed(status)) {
             trace((ListLine("getit end ") << status.number()).str());
             return;
         }
@@ -343,7 +337,7 @@ void GETIT(const C8& param, std::span<float> grid, const C4& level, int16_t hour
                 read_native(prm, work, nx, ny, lvl, hour, status);
             else
                 read_window_native(prm, work, nx, ny, lvl, hour, status);
-            if (!failed(status)) {
+            if (!reader_failed(status)) {
                 if (custom)
                     deliver(to_custom_grid(0, work, work, o).u, grid);
                 else

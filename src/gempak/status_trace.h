@@ -12,7 +12,7 @@ namespace nimbo {
 
 class StatusTraceScope {
   public:
-    StatusTraceScope(std::string_view name, const Status& iret) : name_(name), iret_(iret) {
+    StatusTraceScope(std::string_view name, const GempakStatus& iret) : name_(name), iret_(iret) {
         trace([&] { return std::string(name) + " start"; });
     }
     ~StatusTraceScope() { trace_end(name_, iret_.number()); }
@@ -21,7 +21,7 @@ class StatusTraceScope {
 
   private:
     std::string_view name_;
-    const Status& iret_;
+    const GempakStatus& iret_;
 };
 
 } // namespace nimbo

@@ -34,7 +34,7 @@ bool is_type_letter(char c) {
 // Forecast code of the letter (place 12) and forecast part (13 on) of a
 // time text.
 bool forecast_code(std::string_view time, int32_t& code) {
-    nimbo::Status st;
+    nimbo::GempakStatus st;
     TG_IFTM(field(time, 11, 1), field(time, 12, 8), code, st);
     return st == nimbo::kNoFailure;
 }
@@ -50,7 +50,7 @@ std::string date_time4(std::string_view time) {
 } // namespace
 
 void TG_FULL(std::string_view request, std::string_view first, std::string_view last,
-             std::string& full, nimbo::Status& st) {
+             std::string& full, nimbo::GempakStatus& st) {
     full.clear();
     st = nimbo::kNoFailure;
     std::string req;
@@ -86,7 +86,7 @@ void TG_FULL(std::string_view request, std::string_view first, std::string_view 
     }
     std::string standard;
     TI_STAN(date_time, trimmed(last), standard, text_st);
-    st = text_st; // the date's status is the request's
+    st = nimbo::handed_on<nimbo::GempakStatus>(text_st); // the date's status is the request's
     if (st != nimbo::kNoFailure) return;
     if (forecast.empty()) forecast = trimmed(field(last, 12, 8));
 
@@ -98,13 +98,13 @@ void TG_FULL(std::string_view request, std::string_view first, std::string_view 
 }
 
 void GR_GTIM(std::string_view request, std::string_view first, std::string_view last,
-             std::string& time1, std::string& time2, nimbo::Status& st) {
+             std::string& time1, std::string& time2, nimbo::GempakStatus& st) {
     time1.clear();
     time2.clear();
     st = nimbo::kNoFailure;
     request = request.substr(0, std::min<std::size_t>(48, request.size()));
     const std::size_t colon = request.find(':');
-    nimbo::Status ier1, ier2;
+    nimbo::GempakStatus ier1, ier2;
     if (colon == std::string_view::npos) {
         TG_FULL(request, first, last, time1, ier1);
     } else {
@@ -116,7 +116,7 @@ void GR_GTIM(std::string_view request, std::string_view first, std::string_view 
 
 void TG_RNOI(std::string_view start, std::string_view stop, int32_t range_type,
              std::span<const std::string> times, int32_t& count, std::vector<std::string>& selected,
-             nimbo::Status& st) {
+             nimbo::GempakStatus& st) {
     st = nimbo::kNoFailure;
     count = 0;
     selected.clear();
@@ -149,7 +149,7 @@ void TG_RNOI(std::string_view start, std::string_view stop, int32_t range_type,
 
 void TG_RINC(std::string_view start, std::string_view stop, std::string_view increment,
              int32_t range_type, int32_t& count, std::vector<std::string>& times,
-             nimbo::Status& st) {
+             nimbo::GempakStatus& st) {
     count = 0;
     times.clear();
     int32_t step = 0;
@@ -166,7 +166,7 @@ void TG_RINC(std::string_view start, std::string_view stop, std::string_view inc
 
     const auto add = [&](const Grdtim& t) {
         std::string text;
-        nimbo::Status ier;
+        nimbo::GempakStatus ier;
         TG_ITOC(t, text, ier);
         times.push_back(text);
         ++count;

@@ -9,7 +9,8 @@
 
 using nimbo::Grdtim;
 
-void TG_IFTM(std::string_view type, std::string_view forecast, int32_t& code, nimbo::Status& st) {
+void TG_IFTM(std::string_view type, std::string_view forecast, int32_t& code,
+             nimbo::GempakStatus& st) {
     code = 0;
     st = nimbo::kNoFailure;
     int32_t length = 0;
@@ -48,7 +49,7 @@ void TG_IFTM(std::string_view type, std::string_view forecast, int32_t& code, ni
     code = kind * 100000 + number;
 }
 
-void TG_VTOF(const Grdtim& valid, Grdtim& initial, nimbo::Status& st) {
+void TG_VTOF(const Grdtim& valid, Grdtim& initial, nimbo::GempakStatus& st) {
     st = nimbo::kNoFailure;
     const int32_t forecast = valid[2] % 100000;
     const int32_t fh = forecast / 100, fm = forecast % 100;
@@ -70,7 +71,7 @@ void TG_VTOF(const Grdtim& valid, Grdtim& initial, nimbo::Status& st) {
                100000 + forecast};
 }
 
-void TG_CTOI(std::string_view text, Grdtim& intdtf, nimbo::Status& st) {
+void TG_CTOI(std::string_view text, Grdtim& intdtf, nimbo::GempakStatus& st) {
     // The last text converted and its result, kept for the whole run.
     // The last text and its time (`last_text`, `last_result`, `have_last`),
     // asked again: needs no reset.
@@ -109,7 +110,7 @@ void TG_CTOI(std::string_view text, Grdtim& intdtf, nimbo::Status& st) {
     have_last = true;
 }
 
-void TG_CFTM(int32_t code, std::string& type, std::string& forecast, nimbo::Status& st) {
+void TG_CFTM(int32_t code, std::string& type, std::string& forecast, nimbo::GempakStatus& st) {
     type.clear();
     forecast.clear();
     st = nimbo::kNoFailure;
@@ -126,12 +127,12 @@ void TG_CFTM(int32_t code, std::string& type, std::string& forecast, nimbo::Stat
     std::string digits;
     nimbo::Status text_st;
     ST_INCH(code - kind * 100000 + 100000, digits, text_st);
-    st = text_st; // the text's status is the code's
+    st = nimbo::handed_on<nimbo::GempakStatus>(text_st); // the text's status is the code's
     digits.erase(0, 1);
     forecast = code % 100 == 0 ? digits.substr(0, 3) : digits;
 }
 
-void TG_ITOC(const Grdtim& intdtf, std::string& text, nimbo::Status& st) {
+void TG_ITOC(const Grdtim& intdtf, std::string& text, nimbo::GempakStatus& st) {
     text.clear();
     st = nimbo::kNoFailure;
     if (intdtf == Grdtim{0, 0, 0}) return;
@@ -147,7 +148,7 @@ void TG_ITOC(const Grdtim& intdtf, std::string& text, nimbo::Status& st) {
     if (st == nimbo::kNoFailure) text += type + forecast;
 }
 
-void TG_FTOI(const std::array<int32_t, 2>& pair, Grdtim& intdtf, nimbo::Status& st) {
+void TG_FTOI(const std::array<int32_t, 2>& pair, Grdtim& intdtf, nimbo::GempakStatus& st) {
     st = nimbo::kNoFailure;
     const auto [a, b] = pair;
     if (a == nimbo::dm::kImiss && b == nimbo::dm::kImiss) {
@@ -164,7 +165,7 @@ void TG_FTOI(const std::array<int32_t, 2>& pair, Grdtim& intdtf, nimbo::Status& 
     }
 }
 
-void TG_ITOF(const Grdtim& intdtf, std::array<int32_t, 2>& pair, nimbo::Status& st) {
+void TG_ITOF(const Grdtim& intdtf, std::array<int32_t, 2>& pair, nimbo::GempakStatus& st) {
     st = nimbo::kNoFailure;
     const auto [date, time, code] = intdtf;
     if (code == 0) {

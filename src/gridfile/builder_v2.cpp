@@ -137,8 +137,8 @@ nimbo::Status build(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t
         PgdHeader h = first;
         for (int64_t r = 1, q = 0;; ++q) {
             if (!file.data.read(static_cast<std::size_t>(r), rec)) return open_error();
-            if (const std::string fault = field_after_last_slot(rec, G, ensemble, r,
-                                                                pgd_header_bytes, pgd_get_entry);
+            if (const std::string fault =
+                    field_after_last_slot(rec, G, ensemble, r, pgd_header_bytes, pgd_get_entry);
                 !fault.empty())
                 return refuse_header("grddrx2", name, fault, 0);
             pgd_get_header(rec, h);
@@ -189,7 +189,7 @@ void GRDDRX2(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work,
     GRDHDR.LSTREC = 0;
     KGDBLK.WAFSFLG = 0;
     status = build(name, nx, ny, work, max_dir, istart, next_free);
-    if (status >= kOpenError && status <= kCutShort) {
+    if (builder_failure(status)) {
         runlog::line(
             (ListLine("grddrx2: ERROR OPENING GRID FILE - ERROR = ") << status.number()).str());
         status = kFileFailed;

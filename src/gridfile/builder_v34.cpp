@@ -258,7 +258,7 @@ void GRDDRX3(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work,
     GRDHDR.LSTREC = 0;
     status = build(name, nx, ny, work, max_dir, istart, next_free);
     FILBLK.data_open = false;
-    if (status >= kOpenError && status <= kCutShort) {
+    if (builder_failure(status)) {
         runlog::line(
             (ListLine("grddrx3 : ERROR OPENING GRID FILE - ERROR = ") << status.number()).str());
         status = kFileFailed;

@@ -12,9 +12,6 @@ using namespace nimbo;
 
 namespace {
 
-constexpr int32_t kEndOfFile = -1;
-constexpr int32_t kBadValue = 5010;  // a number field holds no number
-constexpr int32_t kBadLayout = 5006; // the line cannot hold what its count says
 constexpr int kMaxNames = 19;
 constexpr std::size_t kBlankedNames = 1000;
 
@@ -65,15 +62,15 @@ void log_items(std::string lead, std::span<const std::string> items) {
     runlog::line(out);
 }
 
-int32_t read_levels(std::istream& in, int16_t& nplvl, std::span<C4> levels) {
+ListLineStatus read_levels(std::istream& in, int16_t& nplvl, std::span<C4> levels) {
     std::fill_n(levels.begin(), std::min(levels.size(), kBlankedNames), C4());
     std::string rec;
-    if (!next_record(in, rec)) return kEndOfFile;
+    if (!next_record(in, rec)) return kListLineEnded;
     int32_t count = 0;
-    if (!column_integer(rec, 0, 2, count)) return kBadValue;
+    if (!column_integer(rec, 0, 2, count)) return kListLineNotANumber;
     nplvl = static_cast<int16_t>(count);
     // A longer list runs into the next line, whose count column meets a name.
-    if (count > kMaxNames) return kBadLayout;
+    if (count > kMaxNames) return kListLineBadLayout;
     std::vector<std::string> names;
     for (int32_t k = 0; k < count; ++k) {
         C4& name = levels[static_cast<std::size_t>(k)];
@@ -82,20 +79,21 @@ int32_t read_levels(std::istream& in, int16_t& nplvl, std::span<C4> levels) {
         names.push_back(name.str());
     }
     log_items((ListLine("NPLVL,PLVL= ") << nplvl).str(), names);
-    return 0;
+    return kNoFailure;
 }
 
-int32_t read_hours(std::istream& in, int16_t& ntim, std::span<int16_t, 19> hours, int16_t& tinc) {
+ListLineStatus read_hours(std::istream& in, int16_t& ntim, std::span<int16_t, 19> hours,
+                          int16_t& tinc) {
     std::string rec;
-    if (!next_record(in, rec)) return kEndOfFile;
+    if (!next_record(in, rec)) return kListLineEnded;
     int32_t value = 0;
-    if (!column_integer(rec, 0, 2, value)) return kBadValue;
+    if (!column_integer(rec, 0, 2, value)) return kListLineNotANumber;
     const int32_t count = value;
     for (std::size_t k = 0; k < hours.size(); ++k) {
-        if (!column_integer(rec, 2 + 4 * k, 4, value)) return kBadValue;
+        if (!column_integer(rec, 2 + 4 * k, 4, value)) return kListLineNotANumber;
         hours[k] = static_cast<int16_t>(value);
     }
-    if (!column_integer(rec, 78, 2, value)) return kBadValue;
+    if (!column_integer(rec, 78, 2, value)) return kListLineNotANumber;
     // The list has room for 19 hours; a larger count would send its readers
     // past the end.
     ntim = static_cast<int16_t>(std::clamp(count, 0, kMaxNames));
@@ -104,17 +102,18 @@ int32_t read_hours(std::istream& in, int16_t& ntim, std::span<int16_t, 19> hours
     for (int32_t k = 0; k < ntim; ++k)
         items.push_back(fmt_i(hours[static_cast<std::size_t>(k)], 4));
     log_items("NTIM,TINC,TIM=" + fmt_i(ntim, 3) + fmt_i(tinc, 3), items);
-    return 0;
+    return kNoFailure;
 }
 
 } // namespace
 
 void RDPLTM(int32_t mode, std::istream& in, int16_t& nplvl, std::span<C4> levels, int16_t& ntim,
-            std::span<int16_t, 19> hours, int16_t& tinc, int32_t& iostat) {
+            std::span<int16_t, 19> hours, int16_t& tinc, ListLineStatus& status) {
     trace((ListLine("rdpltm start ") << mode).str());
-    iostat = 0;
-    if (mode != 2) iostat = read_levels(in, nplvl, levels);
-    if (iostat == 0 && mode != 1) iostat = read_hours(in, ntim, hours, tinc);
-    if (iostat > 0) runlog::line("rdpltm: FILE READ ERROR...");
-    if (iostat == 0) trace((ListLine("rdpltm end ") << ntim).str());
+    status = kNoFailure;
+    if (mode != 2) status = read_levels(in, nplvl, levels);
+    if (status == kNoFailure && mode != 1) status = read_hours(in, ntim, hours, tinc);
+    if (status != kNoFailure && status != kListLineEnded)
+        runlog::line("rdpltm: FILE READ ERROR...");
+    if (status == kNoFailure) trace((ListLine("rdpltm end ") << ntim).str());
 }

@@ -13,12 +13,15 @@
 #include <istream>
 #include <span>
 
+#include "core/console/statuses.h"
 #include "core/format/fixed_text.h"
 
 // Reads from the caller's positioned stream: mode 1 the level line, 2 the
 // hour line, anything else the level line and then the hour line. `levels`
 // holds at least 1000 entries; its first 1000 are blanked before a level
-// line is read. iostat: 0 read; -1 end of file; a positive error number for
-// a line that is not in the layout (a level count above 19 among them).
+// line is read. Status kNoFailure read; kListLineEnded at the end of the
+// file; kListLineNotANumber or kListLineBadLayout for a line that is not in
+// the layout (a level count above 19 among them).
 void RDPLTM(int32_t mode, std::istream& in, int16_t& nplvl, std::span<nimbo::C4> levels,
-            int16_t& ntim, std::span<int16_t, 19> hours, int16_t& tinc, int32_t& iostat);
+            int16_t& ntim, std::span<int16_t, 19> hours, int16_t& tinc,
+            nimbo::ListLineStatus& status);

@@ -93,7 +93,8 @@ bool plan_view() {
 // line; this line then stands without a pause of its own.
 void show_other_grid(bool paused) {
     if (!OPNSTA.returning) {
-        show_open_line(">>>>- Forecast data file                    different SIZE/TYPE -<<<< ", 2, 0);
+        show_open_line(">>>>- Forecast data file                    different SIZE/TYPE -<<<< ", 2,
+                       0);
         if (!paused && !is_headless()) TWAIT(-1);
     }
     MODBLK.new_grid = true;
@@ -214,7 +215,7 @@ std::optional<OpenExit> nimbo::build_file_directory(const C60& name, const C45& 
     GRDDIR(name, nx, ny, {work.get(), kMaxDirectory}, NAVBLK.version, status);
     // A GEMPAK file the program cannot display is refused with its reason;
     // it is not offered for deletion.
-    if (status >= kBuilderFailed) return NAVBLK.gempak ? OpenExit::Plain : OpenExit::ReadFailure;
+    if (build_failed(status)) return NAVBLK.gempak ? OpenExit::Plain : OpenExit::ReadFailure;
     if (NAVBLK.gempak) {
         GRDHDR.nx = nx;
         GRDHDR.ny = ny;

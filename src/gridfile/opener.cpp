@@ -31,7 +31,6 @@
 namespace fs = std::filesystem;
 using namespace nimbo;
 
-
 namespace {
 
 std::string message61() {
@@ -230,7 +229,7 @@ void GRDOPN(bool new_file, int32_t& nx, int32_t& ny, nimbo::Status& status) {
         exit = OpenExit::Plain;
     }
     if (exit == OpenExit::Plain) {
-        if (status < kBuilderFailed) status = kFileFailed;
+        if (!build_failed(status)) status = kFileFailed;
         runlog::line(OPNSTA.message.trimmed());
         show_open_line(OPNSTA.message.trimmed() + "  " + OPNSTA.name.trimmed(), 1, 1);
     }

@@ -114,12 +114,12 @@ void AnimationBuild::make_member_current(int16_t m) {
     int32_t x = 0, y = 0;
     nimbo::Status status;
     GRDOPN(false, x, y, status);
-    if (status <= nimbo::kNoFailure && status != kFileNoLatLon) {
+    if (!nimbo::open_refused(status)) {
         shell_routes().wtspecln();
         nimbo::Status listed;
         if (!AUTFLG) MGRDLST(listed);
     }
-    if (status > nimbo::kNoFailure || status == kFileNoLatLon) FILBLK.current_file = previous;
+    if (nimbo::open_refused(status)) FILBLK.current_file = previous;
 }
 
 // The line once, or once for every open file when it asks for an ensemble
@@ -223,7 +223,7 @@ AnimationBuild::Step AnimationBuild::run_groups(FrameEnd& end) {
             end = FrameEnd::Abort;
             return Step::End;
         }
-        if (status >= kNoFailure) return Step::Next;
+        if (!left_to_executor(status)) return Step::Next;
         // The executor reads one line's words at most.
         if (slots > kLineWords) {
             ++failures;

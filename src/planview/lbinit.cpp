@@ -109,19 +109,20 @@ bool read_user_labels(int16_t& code) {
         code = kBroken;
         return false;
     }
-    int16_t status = 0;
+    // POSFIL (core/io, below the statuses' type) gives 0 when positioned.
+    int16_t positioned = 0;
     std::string title;
-    POSFIL("NIMBLBL.USR", in, 1, status);
-    if (status != 0 || !read_text_item(in, title)) {
+    POSFIL("NIMBLBL.USR", in, 1, positioned);
+    if (positioned != 0 || !read_text_item(in, title)) {
         code = kEnd;
         return false;
     }
     std::vector<int32_t> pressures, levels;
-    POSFIL("NIMBLBL.USR", in, 7, status);
-    if (status != 0 || !read_int_list(in, 15, pressures, code)) return false;
+    POSFIL("NIMBLBL.USR", in, 7, positioned);
+    if (positioned != 0 || !read_int_list(in, 15, pressures, code)) return false;
     in.clear();
-    POSFIL("NIMBLBL.USR", in, 8, status);
-    if (status != 0 || !read_int_list(in, 15, levels, code)) return false;
+    POSFIL("NIMBLBL.USR", in, 8, positioned);
+    if (positioned != 0 || !read_int_list(in, 15, levels, code)) return false;
 
     LBLCOM.USRTTL = C80(title);
     LBLCOM.USRTLN = static_cast<int16_t>(LBLCOM.USRTTL.len_trim());

@@ -30,11 +30,11 @@ constexpr std::string_view kHoursUnreadable = " ****ERROR READING PARMETERS FROM
 bool read_hour_record(std::istream& in) {
     std::array<C4, LvlBlk::kMaxLevels> levels{};
     int16_t nplvl = 0;
-    int32_t iostat = 0;
+    nimbo::ListLineStatus read;
     FhrBlk& f = FHRBLK;
-    RDPLTM(2, in, nplvl, levels, f.NTIM, f.file_hours(), f.TINC, iostat);
+    RDPLTM(2, in, nplvl, levels, f.NTIM, f.file_hours(), f.TINC, read);
     f.TINC = std::max<int16_t>(f.TINC, 1);
-    return iostat == 0;
+    return read == nimbo::kNoFailure;
 }
 
 // USER\INITGRID.SPC's hour record (its third). True when the preset runs

@@ -40,8 +40,11 @@ void preset_levels() {
     if (!in || !std::getline(in, request)) return;
     int16_t ntim = 0, tinc = 0;
     std::array<int16_t, 19> hours{};
-    int32_t iostat = 0;
-    RDPLTM(1, in, LVLBLK.NPLVL, LVLBLK.PLVL, ntim, hours, tinc, iostat);
+    nimbo::ListLineStatus read;
+    RDPLTM(1, in, LVLBLK.NPLVL, LVLBLK.PLVL, ntim, hours, tinc, read);
+    // A level line that cannot be read leaves the list as the reader left
+    // it; the reader logs the failure.
+    nimbo::ignore_status(read);
     ListLine line("NPLVL,PLVL= ");
     line << LVLBLK.NPLVL;
     std::string codes;
@@ -88,8 +91,10 @@ void level_file(const C4& level_word, bool new_section) {
     if (!in) return;
     int16_t ntim = 0, tinc = 0;
     std::array<int16_t, 19> hours{};
-    int32_t iostat = 0;
-    RDPLTM(1, in, LVLBLK.NPLVL, LVLBLK.PLVL, ntim, hours, tinc, iostat);
+    nimbo::ListLineStatus read;
+    RDPLTM(1, in, LVLBLK.NPLVL, LVLBLK.PLVL, ntim, hours, tinc, read);
+    // As in preset_levels: the list as the reader left it.
+    nimbo::ignore_status(read);
 }
 
 // The preset list widened by the open file's pressure levels inside its

@@ -112,10 +112,11 @@ bool read_initial_request() {
                  << SPCBLK.LVL.str() + " " + SPCBLK.LVL1.str() + " " + SPCBLK.LVL2.str() + " "
                  << values[0] << values[1] << values[2] << values[3] << values[4])
                     .str());
-            int32_t iostat = 0;
+            ListLineStatus read;
             RDPLTM(3, in, LVLBLK.NPLVL, LVLBLK.PLVL, FHRBLK.NTIM, FHRBLK.file_hours(), FHRBLK.TINC,
-                   iostat);
-            if (iostat != 0) code = static_cast<int16_t>(iostat);
+                   read);
+            // The start-up's message gives the line's error number.
+            if (read != kNoFailure) code = static_cast<int16_t>(read.number());
         }
     }
     if (code != 0) {

@@ -194,8 +194,8 @@ Status EventLoop::run_line(C555& line) {
         FILBLK.current_file != file && !line_drew_titles()) {
         // Its messages are about that file, not the one the status bar and
         // the picture name again.
-        about = "FILE " + std::to_string(FILBLK.current_file) + " " +
-                FILBLK.slot_name.trimmed() + ":";
+        about =
+            "FILE " + std::to_string(FILBLK.current_file) + " " + FILBLK.slot_name.trimmed() + ":";
         return_to_file(file);
         SPCBLK = request;
         FHRBLK.display_level = shown_level;
@@ -298,7 +298,7 @@ void EventLoop::run_typed(std::string text, bool after_listing) {
         if (end < C555::size()) line[end] = '&';
     }
     PREVIOUS_LINE = C555(" " + line.str());
-    run_line(line);
+    ignore_status(run_line(line)); // kept as status_
     open_failure_box(status_);
     if (status_ == kNoFailure) after_success(true);
     IGrArea(0, 0, 1, 1);

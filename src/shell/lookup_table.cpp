@@ -44,14 +44,10 @@ std::string_view cols(const std::string& line, std::size_t first, std::size_t wi
 
 } // namespace
 
-bool read_lookup_table(int16_t kind, LookupTable& table, int32_t& error) {
+SystemStatus read_lookup_table(int16_t kind, LookupTable& table) {
     table = {};
     std::ifstream in(resolve(table_name(kind)), std::ios::binary);
-    if (!in) {
-        error = errno != 0 ? errno : 2;
-        return false;
-    }
-    error = 0;
+    if (!in) return SystemStatus::from_number(errno != 0 ? errno : 2);
     std::size_t longest = 0;
     std::string line;
     while (table.names.size() < kMaxEntries && std::getline(in, line)) {
@@ -68,7 +64,7 @@ bool read_lookup_table(int16_t kind, LookupTable& table, int32_t& error) {
     }
     for (std::string& n : table.names)
         n = FixedText<kNameWidth>(n).view().substr(0, longest);
-    return true;
+    return kNoFailure;
 }
 
 } // namespace nimbo
@@ -78,9 +74,9 @@ void MENUDISPLAYLOOKTABLE(int16_t KIND, int32_t, nimbo::PositionTexts& TEXTS, in
     trace("MenuDisplayLookTable (MDLT) start");
     ISEL = kNoSelection;
     LookupTable table;
-    int32_t error = 0;
-    if (!read_lookup_table(KIND, table, error)) {
-        const std::string text = std::string(table_name(KIND)) + " DSPLOOK " + fmt_i(error, 4, 4);
+    if (const SystemStatus opened = read_lookup_table(KIND, table); opened != kNoFailure) {
+        const std::string text =
+            std::string(table_name(KIND)) + " DSPLOOK " + fmt_i(opened.number(), 4, 4);
         WRTMSG(25, 2, 0, 1, 1, text, static_cast<int16_t>(text.size()));
         trace("MenuDisplayLookTable (MDLT) end");
         return;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/console/statuses.h"
 #include "core/format/fixed_text.h"
 
 namespace nimbo {
@@ -24,9 +25,9 @@ struct LookupTable {
 };
 
 // Reads the table of a kind (1 to 3): at most 32000 entries, up to the end
-// line or the end of the file. False, with the error number, when it
-// cannot be opened (a missing table is not created).
-bool read_lookup_table(int16_t kind, LookupTable& table, int32_t& error);
+// line or the end of the file. The system's error number when it cannot be
+// opened (a missing table is not created).
+SystemStatus read_lookup_table(int16_t kind, LookupTable& table);
 
 } // namespace nimbo
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "command/fileword.h"
 #include "command/macro_help.h"
@@ -37,6 +38,15 @@ namespace {
 
 constexpr int32_t kAboutDialog = 120;
 constexpr int32_t kContentsDialog = 102, kContentsField = 1122;
+
+// A line or word a menu runs: the loop shows what it tells the user, and
+// the menu does what it does next either way.
+void run_from_menu(LoopControl& loop, C555& line) {
+    ignore_status(loop.run_line(line));
+}
+void word_from_menu(LoopControl& loop, std::string_view word) {
+    ignore_status(run_word(loop, word));
+}
 
 void exit_run(LoopControl& loop) {
     loop.end_run();
@@ -76,7 +86,7 @@ template <void (*Handler)(C555&, Status&)> void display_dialog(LoopControl& loop
     Handler(line, iret);
     if (iret != kNoFailure) return;
     WINSAVELOAD(2);
-    loop.run_line(line);
+    run_from_menu(loop, line);
     WINSAVELOAD(2);
 }
 
@@ -105,7 +115,7 @@ void change_file(LoopControl&) {
 // OK button unloads it. From the toolbar the listing fills the dialog.
 void list_contents(LoopControl& loop, bool into_dialog) {
     CNTWIN = into_dialog;
-    run_word(loop, "LIST");
+    word_from_menu(loop, "LIST");
     CNTWIN = false;
     FieldState state;
     if (!field_state(kContentsDialog, kContentsField, state)) WDialogLoad(kContentsDialog);
@@ -123,7 +133,7 @@ void list_button(LoopControl& loop) {
 // (I...), height (H...) or pressure.
 void section(LoopControl& loop, const char* isentropic, const char* height, const char* pressure) {
     const char first = SPCBLK.LVL[0];
-    run_word(loop, first == 'I' ? isentropic : first == 'H' ? height : pressure);
+    word_from_menu(loop, first == 'I' ? isentropic : first == 'H' ? height : pressure);
 }
 void cross_section(LoopControl& loop) {
     section(loop, "CRSI", "CRSH", "CROS");
@@ -138,7 +148,7 @@ void overlaid(LoopControl& loop, const char* word) {
     std::string w = word;
     if (OVLFLG) w += '&';
     OVLFLG = false;
-    run_word(loop, w);
+    word_from_menu(loop, w);
 }
 void fronts(LoopControl& loop) {
     overlaid(loop, "FRNT");
@@ -160,7 +170,7 @@ void redisplay(LoopControl& loop) {
         OVLCNT = 0;
     }
     C555 line(previous.view().substr(0, 80));
-    loop.run_line(line);
+    run_from_menu(loop, line);
 }
 
 // Zoom and pan: the map area macro written for the step and run, without
@@ -169,7 +179,7 @@ template <int32_t Code> void map_step(LoopControl& loop) {
     CAPTURE_PAUSE = false;
     C555 line;
     ADJMAP(line, Code);
-    loop.run_line(line);
+    run_from_menu(loop, line);
     CAPTURE_PAUSE = true;
 }
 
@@ -329,7 +339,7 @@ bool menu_dispatch(int32_t id, LoopControl& loop) {
         a->act(loop);
     } else {
         const int32_t kept = OVLCNT;
-        run_word(loop, a->word);
+        word_from_menu(loop, a->word);
         if (a->keeps_overlay) OVLCNT = kept;
     }
     return true;

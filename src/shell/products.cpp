@@ -53,15 +53,17 @@ Status run_command_line(C555& line) {
 
 void products_dispatch(int32_t id, const CommandRunner& run) {
     WINSAVELOAD(2);
-    int32_t result = 0;
+    std::optional<int32_t> result;
     C20 name;
     CREATECOMMANDMENU(id, result, name);
-    if (result == kNoSelection) return;
+    if (!result) return;
     const bool overlay = OVLFLG;
     OVLFLG = false;
     C555 line(" " + name.trimmed() + (overlay ? ":" : "."));
     PREVIOUS_LINE = C555(line.view().substr(0, 80));
-    run(line);
+    // In the window a failing line is shown by the processor; the menu
+    // enables the buttons either way.
+    ignore_status(run(line));
     WMenuSetState(button_id::kOverlay, kItemEnabled, 1);
     WMenuSetState(button_id::kEraseMap, kItemEnabled, 1);
 }
@@ -85,14 +87,14 @@ void CREATEPRODMENU(int32_t base) {
     if (TRCFLG) runlog::line("CreateProdMenu END");
 }
 
-void CREATECOMMANDMENU(int32_t id, int32_t& result, C20& name) {
+void CREATECOMMANDMENU(int32_t id, std::optional<int32_t>& result, C20& name) {
     if (TRCFLG) runlog::line("CreateCommandMenu START");
     const int32_t k = (id - menu_id::kProductsBase) / 100;
     std::vector<std::string> lines = read_list("MACROS\\Cmdmenu." + three_digits(k));
     to_common_length(lines);
     for (std::string& l : lines)
         l += '\0';
-    result = kNoSelection;
+    result.reset();
     name.clear();
     for (;;) {
         WDialogLoad(kCommandWindow);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "core/console/statuses.h"
 #include "core/format/fixed_text.h"
@@ -38,7 +39,7 @@ void products_dispatch(int32_t id, const CommandRunner& run = run_command_line);
 void CREATEPRODMENU(int32_t base);
 // Shows the list MACROS\Cmdmenu.NNN of the Products entry `id` (NNN =
 // (id - 50000) / 100) and returns the chosen line's index in `result` and
-// its first word in `name`; -999 when nothing was chosen, or when the word
-// is no plain macro name (at most 20 letters, digits, "_" or "-"), which is
-// refused with a message. A blank chosen line shows the list again.
-void CREATECOMMANDMENU(int32_t id, int32_t& result, nimbo::C20& name);
+// its first word in `name`; no index when nothing was chosen, or when the
+// word is no plain macro name (at most 20 letters, digits, "_" or "-"),
+// which is refused with a message. A blank chosen line shows the list again.
+void CREATECOMMANDMENU(int32_t id, std::optional<int32_t>& result, nimbo::C20& name);

@@ -345,7 +345,8 @@ float settings_real(std::string_view line) {
 } // namespace nimbo
 
 void CONTFILLDEFCOLOR() {
-    nimbo::load_fill_defaults();
+    // A file that cannot be opened is said in a box by the load itself.
+    nimbo::ignore_status(nimbo::load_fill_defaults());
 }
 
 void PROPERTIESLOAD(nimbo::Status& status) {

@@ -84,7 +84,13 @@ FieldRoutes FieldRoutes::standard() {
     r.dptemp = ::DPTEMP;
     r.getconsthght = ::GETCONSTHGHT;
     r.getconstsigma = ::GETCONSTSIGMA;
-    r.getitgempk = ::GETITGEMPK;
+    r.getitgempk = [](const C8& name, std::span<float> grid, int32_t nx, int32_t ny,
+                      const C4& level, int16_t hour, Status& status) {
+        GempakStatus iret;
+        ::GETITGEMPK(name, grid, nx, ny, level, hour, iret);
+        // The front end's failure is the reader's, by its number.
+        status = handed_on<Status>(iret);
+    };
     r.thetak = ::THETAK;
     r.tv2tq = ::TV2TQ;
     r.mpfltn = ::MPFLTN;

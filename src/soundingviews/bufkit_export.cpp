@@ -235,7 +235,7 @@ nimbo::Status make_member_current(int16_t f) {
     shell_routes().wtspecln();
     nimbo::Status listed;
     MGRDLST(listed);
-    return listed > nimbo::kListsNotRewritten ? listed : nimbo::kNoFailure;
+    return listed == nimbo::kFileFailed ? listed : nimbo::Status(nimbo::kNoFailure);
 }
 
 class Export {
@@ -250,7 +250,9 @@ class Export {
     Status run(const fs::path& final_name) {
         const int16_t in_use = FILBLK.current_file;
         const Status st = write(final_name);
-        if (FILBLK.current_file != in_use) make_member_current(in_use);
+        // The export's own status stands: a file in use that cannot be made
+        // current again is said by the opener.
+        if (FILBLK.current_file != in_use) nimbo::ignore_status(make_member_current(in_use));
         return st;
     }
 

@@ -123,7 +123,7 @@ using AliasLineTest = nimbo::testing::RecordingProcessorTest;
 
 TEST_F(AliasLineTest, EveryGroupOfALineGetsItsAliases) {
     folder_.write("USER\\ALIAS.USR", "SFCT=TEMP & DWPT\n");
-    run("sfct & hght");
+    nimbo::ignore_status(run("sfct & hght"));
     EXPECT_EQ(groups, (std::vector<std::string>{"HGHT| ", "TEMP|&,DWPT|&"}));
 }
 

@@ -244,7 +244,7 @@ TEST_F(DiagnosticSampleTest, EveryWordOfTheTableHasItsStackEffect) {
     }
     // Outside masks "PVCT" is no word of the table, and no level either.
     SPCBLK.LVL = " 500";
-    run("PVCT");
+    nimbo::ignore_status(run("PVCT"));
     EXPECT_EQ(SPCBLK.LVL, " 500");
     const std::vector<std::string> refused = {"SMV3075U", "SMV3075V", "SMV1585U",
                                               "SMV1585V", "SMV3075",  "SMV1585"};

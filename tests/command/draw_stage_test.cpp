@@ -209,7 +209,7 @@ TEST_F(DrawStageTest, ViewWordsSetTheMenus) {
     draw_routes().crssctnsetup = [&](std::span<C10>, std::span<char>, int32_t, DrawRoutes::Words,
                                      DrawRoutes::Delims, GrdStk&, int32_t&, int32_t&, SctSiz&,
                                      Status& st) { st = answer; };
-    run("XSCT 40 100 30 90");
+    nimbo::ignore_status(run("XSCT 40 100 30 90"));
     EXPECT_EQ(state(40109, kItemChecked), 1);
     EXPECT_EQ(state(40109, kItemEnabled), 1);
     EXPECT_EQ(state(40012, kItemChecked), 1);
@@ -220,7 +220,7 @@ TEST_F(DrawStageTest, ViewWordsSetTheMenus) {
     EXPECT_TRUE(MODBLK.xsect);
 
     answer = kSectionNotDefined; // no section: the plan display comes back
-    run("XSCT");
+    nimbo::ignore_status(run("XSCT"));
     EXPECT_EQ(state(40108, kItemChecked), 1);
     EXPECT_EQ(state(40011, kItemChecked), 1);
     EXPECT_EQ(state(40109, kItemChecked), 0);
@@ -232,14 +232,14 @@ TEST_F(DrawStageTest, ViewWordsSetTheMenus) {
     // Every group starts with the shear layer of the request, not a
     // bulk-shear word's.
     SHRBLK.mode = 1;
-    run("PLAN");
+    nimbo::ignore_status(run("PLAN"));
     EXPECT_EQ(SHRBLK.mode, 0);
 
     // "PLAN" out of a section display (five level passes): one level again,
     // and the status line without the grid statistics.
     MODBLK.xsect_size = 5;
     STSBLK.statistics = true;
-    run("PLAN");
+    nimbo::ignore_status(run("PLAN"));
     EXPECT_EQ(MODBLK.xsect_size, 1);
     EXPECT_FALSE(STSBLK.statistics);
 }

@@ -93,7 +93,7 @@ TEST_F(BaseMapTest, LfilListsTheOpenFilesWithTheCurrentOneMarked) {
     ASSERT_EQ(run("OPEN THIRD.PGD"), kNoFailure);
     ASSERT_EQ(FILBLK.open_count, 3);
     runlog::clear_captured();
-    run("LFIL");
+    nimbo::ignore_status(run("LFIL"));
     std::vector<std::string> rows;
     for (const std::string& l : runlog::captured())
         if (l.find("LISTING OF OPENED GRID DATA FILES") != std::string::npos ||

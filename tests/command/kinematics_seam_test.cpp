@@ -77,7 +77,7 @@ class KinematicsSeamTest : public nimbo::testing::SampleLineTest {
         points_ = pw::window_points(s);
         SPCBLK.IFHR = 0;
         ASSERT_EQ(run(("OPEN " + name).c_str()), kNoFailure);
-        run("AREA 0 0 0");
+        nimbo::ignore_status(run("AREA 0 0 0"));
     }
 
     // The line's grid, the whole of it on display.

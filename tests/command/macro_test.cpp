@@ -115,11 +115,11 @@ TEST_F(MacroTest, PausesBetweenLinesAndTheEventsThatEndThem) {
 
 TEST_F(MacroTest, OverlayCallsGiveEveryLineButLoopAndViewLinesTheOverlay) {
     macro("OVL", {"PLAN", "TEMP DWPT", "LOOP", "AREA WEST", "XSCT", "ENDL"});
-    run("ovl:");
+    nimbo::ignore_status(run("ovl:"));
     EXPECT_EQ(groups,
               (std::vector<std::string>{"PLAN|&", "TEMP| ,DWPT|&", "AREA| ,WEST| ", "XSCT| "}));
     groups.clear();
-    run("OVL CMD"); // the word form runs it as "OVL."
+    nimbo::ignore_status(run("OVL CMD")); // the word form runs it as "OVL."
     EXPECT_EQ(groups.front(), "PLAN| ");
 }
 
@@ -177,7 +177,7 @@ TEST_F(MacroTest, AMacroLineThatCallsAMacroFailsNamingTheCall) {
     macro("INNER", {"HGHT"});
     macro("OUTER", {"TEMP", "INNER.", "INNER:", "PMSL"});
     outcome::clear();
-    run("OUTER.");
+    nimbo::ignore_status(run("OUTER."));
     EXPECT_EQ(groups, (std::vector<std::string>{"TEMP| ", "INNER|.", "INNER|:", "PMSL| "}));
     const std::vector<std::string> reasons = outcome::reasons();
     ASSERT_EQ(reasons.size(), 2u);
@@ -210,21 +210,21 @@ TEST_F(MacroTest, MissingEmptyAndRefusedMacros) {
 TEST_F(MacroTest, NamesResolveWithoutRegardToCaseAndADotRunsTheMacroOfBangs) {
     folder_.write("MACROS\\plan.cmd", "TEMP\n");
     folder_.write("MACROS\\!!!!.CMD", "HGHT\n");
-    run("PLAN.");
-    run(".:");
+    nimbo::ignore_status(run("PLAN."));
+    nimbo::ignore_status(run(".:"));
     EXPECT_EQ(groups, (std::vector<std::string>{"TEMP| ", "HGHT| "}));
 }
 
 TEST_F(MacroTest, LinesEndAtCrOrLfAndTheMacroReadsAtMostItsLimit) {
     folder_.write("MACROS\\CR.CMD", "TEMP\rHGHT\r\nDWPT\n\nPMSL");
-    run("CR.");
+    nimbo::ignore_status(run("CR."));
     EXPECT_EQ(groups, (std::vector<std::string>{"TEMP| ", "HGHT| ", "DWPT| ", "PMSL| "}));
 
     groups.clear();
     std::vector<std::string> lines(kMacroLines - 1, "# filler");
     lines.insert(lines.end(), {"TEMP", "HGHT"});
     macro("LONG", lines);
-    run("LONG.");
+    nimbo::ignore_status(run("LONG."));
     EXPECT_EQ(groups, (std::vector<std::string>{"TEMP| "})); // line 9999 is the last read
 }
 

@@ -213,7 +213,7 @@ TEST_F(MaskLineTest, AMaskGroupOfMoreThanFiftyWordsSaysWhyAndBuildsNothing) {
     std::string line = "TEMP POSMASK (";
     for (int k = 0; k < 51; ++k)
         line += "HGHT ";
-    run((line + ")").c_str());
+    nimbo::ignore_status(run((line + ")").c_str()));
     EXPECT_TRUE(runlog::captured_contains("MASK GROUP TOO LONG - AT MOST 50 WORDS; IT HAS 51"));
     EXPECT_EQ(groups, std::vector<std::string>{"TEMP"});
     set_clock(nullptr);

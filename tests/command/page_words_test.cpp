@@ -246,7 +246,7 @@ using AreaOnTheSample = testing::SampleLineTest;
 
 TEST_F(AreaOnTheSample, AreaMovesTheMapToTheRequest) {
     runlog::clear_captured();
-    run("AREA 40.0 100.0 20");
+    nimbo::ignore_status(run("AREA 40.0 100.0 20"));
     EXPECT_FLOAT_EQ(MAPCTR.FLAT, 40.0f);
     EXPECT_FLOAT_EQ(MAPCTR.FLON, 100.0f);
     EXPECT_FLOAT_EQ(MAPCTR.BLOWUP, 20.0f);
@@ -256,7 +256,7 @@ TEST_F(AreaOnTheSample, AreaMovesTheMapToTheRequest) {
     C555 line;
     ADJMAP(line, 2);
     ASSERT_EQ(line.trimmed(), "0000.");
-    run(line.trimmed().c_str());
+    nimbo::ignore_status(run(line.trimmed().c_str()));
     EXPECT_FLOAT_EQ(MAPCTR.FLAT, 40.0f);
     EXPECT_FLOAT_EQ(MAPCTR.FLON, 100.0f);
     EXPECT_FLOAT_EQ(MAPCTR.BLOWUP, 10.0f);

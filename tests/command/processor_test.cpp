@@ -32,7 +32,7 @@ TEST_F(ProcessorTest, RunsOverlayGroupsFromLastToFirst) {
     EXPECT_TRUE(runlog::captured_contains(prompt));
 
     groups.clear();
-    run("plan / temp dwpt & hght");
+    nimbo::ignore_status(run("plan / temp dwpt & hght"));
     EXPECT_EQ(groups, (std::vector<std::string>{"HGHT| ", "TEMP| ,DWPT|&", "PLAN|&"}));
 }
 
@@ -63,8 +63,8 @@ TEST_F(ProcessorTest, AFailingGroupSkipsTheGroupsBeforeIt) {
 }
 
 TEST_F(ProcessorTest, WritesEveryLineToTheCommandLogAndHistory) {
-    run("PLAN");
-    run("");
+    nimbo::ignore_status(run("PLAN"));
+    nimbo::ignore_status(run(""));
     std::ifstream out(resolve("CMDS.OUT"));
     std::vector<std::string> records;
     for (std::string s; std::getline(out, s);)
@@ -83,7 +83,7 @@ TEST_F(ProcessorTest, WritesEveryLineToTheCommandLogAndHistory) {
 }
 
 TEST_F(ProcessorTest, HistoryWordsRecallOrOnlyShow) {
-    run("PLAN / TEMP");
+    nimbo::ignore_status(run("PLAN / TEMP"));
     groups.clear();
     EXPECT_EQ(run("RPT1"), kNoFailure);
     EXPECT_EQ(groups, (std::vector<std::string>{"TEMP| ", "PLAN|&"}));
@@ -106,22 +106,22 @@ TEST_F(ProcessorTest, QuitWordsAndTheMissingDataFileRunNothing) {
 }
 
 TEST_F(ProcessorTest, WholeListWordsGoToTheExecutorAtOnce) {
-    run("HLP= TEMP & HGHT");
-    run("TUTR");
+    nimbo::ignore_status(run("HLP= TEMP & HGHT"));
+    nimbo::ignore_status(run("TUTR"));
     ASSERT_EQ(groups.size(), 2u);
     EXPECT_EQ(groups[0], "HELP| ,TEMP|&,HGHT| ");
     EXPECT_EQ(groups[1], "TEXT| ");
 }
 
 TEST_F(ProcessorTest, RepeatTimesComeFromTheNextWordOrTheFollowUpInput) {
-    run("BEGT 6");
+    nimbo::ignore_status(run("BEGT 6"));
     EXPECT_EQ(RPTTIM.begin, 6);
     EXPECT_TRUE(runlog::captured_contains("Repeat times (begin, end, delta):    6 48 12"));
     script_followup_answer("24");
-    run("ENDT");
+    nimbo::ignore_status(run("ENDT"));
     EXPECT_EQ(RPTTIM.end, 24);
     script_followup_answer("Q");
-    run("DELT");
+    nimbo::ignore_status(run("DELT"));
     EXPECT_EQ(RPTTIM.delta, 12);
     EXPECT_TRUE(groups.empty());
 }
@@ -140,17 +140,17 @@ TEST_F(ProcessorTest, TheSpecificationLineFollowsEachGroupAndEachLine) {
             if (l.starts_with("Status bar: ")) hours.push_back(l.substr(l.find("FHR="), 8));
         return hours;
     };
-    run("TEMP & HGHT");
+    nimbo::ignore_status(run("TEMP & HGHT"));
     EXPECT_EQ(shown(), (std::vector<std::string>{"FHR=   1", "FHR=   2", "FHR=   2"}));
     runlog::clear_captured();
-    run("QUIT"); // no group ran: the line's end still shows it
+    nimbo::ignore_status(run("QUIT")); // no group ran: the line's end still shows it
     EXPECT_EQ(shown(), (std::vector<std::string>{"FHR=   2"}));
 }
 
 TEST_F(ProcessorTest, ALineBeginningClrKeepsItsColourForTheContours) {
-    run("HGHT");
+    nimbo::ignore_status(run("HGHT"));
     EXPECT_FALSE(CNTBLK.colour_restore);
-    run("CLR3 HGHT");
+    nimbo::ignore_status(run("CLR3 HGHT"));
     EXPECT_TRUE(CNTBLK.colour_restore);
     EXPECT_TRUE(CLRWRD);
 }
@@ -218,7 +218,7 @@ TEST_F(ProcessorTest, ALineOfMoreThan555CharactersIsRefusedAndSaysWhy) {
 
 TEST_F(ProcessorTest, TheOverlayRequestIsConsumed) {
     OVLFLG = true;
-    run("TEMP");
+    nimbo::ignore_status(run("TEMP"));
     EXPECT_FALSE(OVLFLG);
 }
 

@@ -126,7 +126,7 @@ void write_gempak_mercator(const fs::path& p) {
     g.param = "TMPK";
     // Temperature at 850 hPa, hour 24 of the run of 1991-08-19 00 UTC.
     Grdtim t{};
-    nimbo::Status st;
+    nimbo::GempakStatus st;
     TG_CTOI("910819/0000F024", t, st);
     TG_ITOF(t, g.time1, st);
     std::vector<float> v(121 * 81, 280.0f);
@@ -389,7 +389,8 @@ TEST_P(GridKind, ConformalMapScaleHoldsAtEveryPoint) {
     if ((k.scale != Scale::Polar && k.scale != Scale::PolarSouth && k.scale != Scale::Lambert25) ||
         source.rfind("gempak", 0) == 0)
         return;
-    if (source.rfind("made:", 0) != 0) NIMBO_REQUIRE_SHARED_DATA(source.substr(0, source.find('/')));
+    if (source.rfind("made:", 0) != 0)
+        NIMBO_REQUIRE_SHARED_DATA(source.substr(0, source.find('/')));
     int32_t nx = 0, ny = 0;
     ASSERT_NO_FATAL_FAILURE(open_kind(k, nx, ny));
     const std::vector<float> lat = map_field("ALAT"), dmap = map_field("DMAP");
@@ -580,7 +581,8 @@ TEST_P(GridKind, ContoursAndGradientsFollowTheMap) {
         const int i = static_cast<int>(p) % nx, j = static_cast<int>(p) / nx;
         if (i == 0 || j == 0 || i == nx - 1 || j == ny - 1) continue;
         if (std::fabs(phi) > 75 || near_date_line(i, j)) continue;
-        ASSERT_NEAR(dlat[p] / degree, 1, kGradient) << "point " << p << " at " << phi << " " << west;
+        ASSERT_NEAR(dlat[p] / degree, 1, kGradient)
+            << "point " << p << " at " << phi << " " << west;
         ASSERT_NEAR(dlon[p] * std::cos(phi * kRad) / degree, 1, kGradient)
             << "point " << p << " at " << phi << " " << west;
         ++checked;

@@ -88,7 +88,8 @@ TEST_F(HybridTest, MoistFieldsComeThroughTheVirtualTemperature) {
 // interpolated temperature, relative humidity interpolated as stored.
 TEST(HybridColumn, WithoutSpecificHumidityFieldsAreInterpolatedAsStored) {
     const std::vector<C4> levels{C4("Y001"), C4("Y002")};
-    const HybridReader read = [](const C8& name, const C4& level, std::span<float> plane) {
+    const HybridReader read = [](const C8& name, const C4& level,
+                                 std::span<float> plane) -> Status {
         const bool low = level == C4("Y001");
         float v = 0;
         if (name == "PRES")

@@ -41,7 +41,7 @@ class GridFetch : public nimbo::testing::GempakGridTest {
 std::vector<std::string> listed(bool both = false) {
     std::vector<std::string> times;
     int32_t n = 0;
-    nimbo::Status st;
+    nimbo::GempakStatus st;
     std::string range;
     DG_QTMS(2000, both, times, n, range, st);
     return times;
@@ -52,7 +52,7 @@ std::vector<std::string> listed(bool both = false) {
 TEST_F(GridFetch, FileTable) {
     forecasts();
     analyses();
-    nimbo::Status st = nimbo::Status::from_number(99);
+    nimbo::GempakStatus st = nimbo::GempakStatus::from_number(99);
     DG_NFIL("fcst.grd + anl.grd", "", st);
     EXPECT_EQ(st, nimbo::kNoFailure);
     EXPECT_EQ(DGTBLK.nfiles, 2);
@@ -97,7 +97,7 @@ TEST_F(GridFetch, TimeSpecifications) {
     struct Case {
         const char* spec;
         std::vector<std::string> times;
-        nimbo::Status st;
+        nimbo::GempakStatus st;
     };
     const Case cases[] = {
         // FIRST and LAST of a file of forecasts: the last cycle's.
@@ -145,7 +145,7 @@ TEST_F(GridFetch, TimeSpecifications) {
          nimbo::kDgBadTime},
     };
     for (const Case& c : cases) {
-        nimbo::Status st = nimbo::Status::from_number(99);
+        nimbo::GempakStatus st = nimbo::GempakStatus::from_number(99);
         DG_NFIL("fcst.grd", "", st);
         ASSERT_EQ(st, nimbo::kNoFailure);
         DG_NDTM(c.spec, st);
@@ -155,7 +155,7 @@ TEST_F(GridFetch, TimeSpecifications) {
 
     // A file of analyses: FIRST and LAST are the file's.
     analyses();
-    nimbo::Status st = nimbo::Status::from_number(99);
+    nimbo::GempakStatus st = nimbo::GempakStatus::from_number(99);
     DG_NFIL("anl.grd", "", st);
     DG_NDTM("FIRST-LAST", st);
     EXPECT_EQ(st, nimbo::kNoFailure);
@@ -195,7 +195,7 @@ TEST_F(GridFetch, TimeQuery) {
     };
     for (const Case& c : cases) {
         DGTBLK.times.clear();
-        nimbo::Status st = nimbo::Status::from_number(99);
+        nimbo::GempakStatus st = nimbo::GempakStatus::from_number(99);
         TMFILL(c.first, c.second, st);
         EXPECT_EQ(st, nimbo::kNoFailure);
         std::vector<std::string> times;
@@ -210,7 +210,7 @@ TEST_F(GridFetch, TimeQuery) {
     }
     std::vector<std::string> times;
     int32_t n = 0;
-    nimbo::Status st;
+    nimbo::GempakStatus st;
     std::string range = "junk";
     DG_QTMS(1, false, times, n, range, st);
     EXPECT_EQ(n, 1);
@@ -228,7 +228,7 @@ TEST_F(GridFetch, TimeQuery) {
 
 TEST_F(GridFetch, FetchingGrids) {
     forecasts();
-    nimbo::Status st = nimbo::Status::from_number(99);
+    nimbo::GempakStatus st = nimbo::GempakStatus::from_number(99);
     DG_NFIL("fcst.grd", "", st);
     ASSERT_EQ(st, nimbo::kNoFailure);
     nimbo::runlog::capture(true);
@@ -236,7 +236,7 @@ TEST_F(GridFetch, FetchingGrids) {
         const char *time, *level, *vcoord, *parm;
         int32_t level_flag;
         float value;
-        nimbo::Status st;
+        nimbo::GempakStatus st;
         const char* line;
     };
     const Case cases[] = {
@@ -299,7 +299,7 @@ TEST_F(GridFetch, PackageSetUpAndFileSets) {
     // The set-up empties the tables, keeps the access counter and reads the
     // global names.
     forecasts();
-    nimbo::Status st = nimbo::Status::from_number(99);
+    nimbo::GempakStatus st = nimbo::GempakStatus::from_number(99);
     DG_NFIL("fcst.grd", "", st);
     folder_.write("$GEMNTS/GEMGLB.NTS", "gdfile  rest of line\n\nGLEVEL\r\n");
     IP_GEMPK(st);
@@ -334,7 +334,7 @@ TEST_F(GridFetch, PackageSetUpAndFileSets) {
 
     struct Case {
         const char *name, *templ, *time;
-        nimbo::Status st;
+        nimbo::GempakStatus st;
     };
     const Case cases[] = {
         {"DATA/gfs_2023010112_f012.grd", "gfs_YYYYMMDDHH_fFFF.grd", "230101/1200",

@@ -48,7 +48,7 @@ TEST_F(DmAccess, LabelsAndMachineKinds) {
         std::string label;
         int32_t kind;
         bool big_endian;
-        nimbo::Status status;
+        nimbo::GempakStatus status;
     } cases[] = {
         {"lower-case letter", "GEMPAK DATA MANAGEMENt FILE ", 7, false, nimbo::kDmNoLabel},
         {"no trailing blank", "GEMPAK DATA MANAGEMENT FILEX", 7, false, nimbo::kDmNoLabel},
@@ -86,7 +86,7 @@ TEST_F(DmAccess, BigEndianKeysKeepTheirTexts) {
     s.big_endian = true;
     ASSERT_EQ(write_and_open_dm(s).status, nimbo::kNoFailure);
     std::array<int32_t, 5> keys{};
-    nimbo::Status ier;
+    nimbo::GempakStatus ier;
     DM_RCLH(1, 1, keys, ier);
     ASSERT_EQ(ier, nimbo::kNoFailure);
     EXPECT_EQ(keys[0], 1); // a vertical-coordinate number
@@ -116,7 +116,7 @@ TEST_F(DmAccess, OwnMissingValuesAndUnknownKinds) {
     s.records = {Record{1, 1, 1, {iw(9999)}, reals(data)}};
     ASSERT_EQ(write_and_open_dm(s).status, nimbo::kNoFailure);
     std::array<int32_t, 5> keys{};
-    nimbo::Status ier;
+    nimbo::GempakStatus ier;
     DM_RCLH(1, 2, keys, ier);
     EXPECT_EQ(keys[4], -9999);
     auto g = read_grid(1, 16, 1, "SFDT");
@@ -185,7 +185,7 @@ TEST_F(DmAccess, BlockCacheAndReadsPastTheEnd) {
 
     const int64_t words = DMTBLK.file(1).words;
     std::array<int32_t, 4> w{1, 1, 1, 1};
-    nimbo::Status ier;
+    nimbo::GempakStatus ier;
     for (int pass = 0; pass < 2; ++pass) {
         DM_RINT(1, words + 1, w, ier);
         EXPECT_EQ(ier, nimbo::kDmOutsideFile);
@@ -217,7 +217,7 @@ TEST_F(DmAccess, UnitsAreGivenBack) {
                   nimbo::kNoFailure);
     }
     int32_t lun = 0;
-    nimbo::Status ier;
+    nimbo::GempakStatus ier;
     for (int k = 0; k < 9; ++k)
         FL_GLUN(lun, ier);
     EXPECT_EQ(ier, nimbo::kNoFailure);
@@ -241,7 +241,7 @@ TEST_F(DmAccess, WalkSearchesAndColumnHeaders) {
     s.cols[1].flag = -9999; // a deleted column
     ASSERT_EQ(write_and_open_dm(s).status, nimbo::kNoFailure);
     int32_t row = 0, col = 0;
-    nimbo::Status ier;
+    nimbo::GempakStatus ier;
     std::vector<std::pair<int32_t, int32_t>> seen;
     for (DM_NEXT(1, row, col, ier); ier == nimbo::kNoFailure; DM_NEXT(1, row, col, ier))
         seen.emplace_back(row, col);
@@ -254,7 +254,7 @@ TEST_F(DmAccess, WalkSearchesAndColumnHeaders) {
     std::array<int32_t, 5> keys{};
     struct Clh {
         int32_t col;
-        nimbo::Status status;
+        nimbo::GempakStatus status;
     } clh[] = {{0, nimbo::kDmOutsideTable},
                {4, nimbo::kDmOutsideTable},
                {2, nimbo::kDmColumnNotInUse},
@@ -272,7 +272,7 @@ TEST_F(DmAccess, WalkSearchesAndColumnHeaders) {
     struct Srch {
         const char* type;
         int32_t loc, val, found;
-        nimbo::Status status;
+        nimbo::GempakStatus status;
     } srch[] = {{"COL", 5, 240304, 1, nimbo::kNoFailure}, {"COL", 5, 9999, 0, nimbo::kDmNoMatch},
                 {"col", 5, 240304, 0, nimbo::kDmNoMatch}, {"ROW", 2, 0, 0, nimbo::kDmNoMatch},
                 {"COL", 6, 1, 0, nimbo::kDmNoMatch},      {"TAB", 1, 1, 0, nimbo::kDmNoMatch}};
@@ -310,7 +310,7 @@ TEST_F(DmAccess, PrimarySearchByTime) {
     const nimbo::C4 names[] = {"GDT1", "GTM1"};
     const int32_t low[] = {240304, 0}, high[] = {240304, 0};
     int32_t row = 0, col = 0;
-    nimbo::Status ier;
+    nimbo::GempakStatus ier;
     DM_PSRC(1, names, low, high, ier);
     ASSERT_EQ(ier, nimbo::kNoFailure);
     std::vector<int32_t> cols;
@@ -347,11 +347,11 @@ TEST_F(DmAccess, FileHeadersAndParts) {
     ASSERT_EQ(write_and_open_dm(s).status, nimbo::kNoFailure);
     std::array<float, 256> room{};
     int32_t n = 0;
-    nimbo::Status ier;
+    nimbo::GempakStatus ier;
     struct Case {
         const char* name;
         std::size_t room;
-        nimbo::Status status;
+        nimbo::GempakStatus status;
         int32_t count;
     } cases[] = {
         {"NAVB", 100, nimbo::kDmNoRoom, 0},        {"NAVB", 256, nimbo::kNoFailure, 178},

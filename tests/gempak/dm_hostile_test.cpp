@@ -34,7 +34,7 @@ TEST_F(DmHostile, EveryDamageGivesANegativeStatus) {
     struct Case {
         const char* what;
         std::function<void(DmSpec&)> damage;
-        nimbo::Status open_status, read_status;
+        nimbo::GempakStatus open_status, read_status;
         std::size_t room = 1 << 16;
     } cases[] = {
         {"rows and columns above the table",

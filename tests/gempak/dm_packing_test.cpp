@@ -41,7 +41,7 @@ TEST_F(DmPacking, GribNmcAndDifferenceUnpackers) {
         float ref, scale;
         bool misflg;
         int32_t ppr; // difference packing: points per row; first value in ref
-        nimbo::Status status;
+        nimbo::GempakStatus status;
         std::vector<float> expected;
     } cases[] = {
         {"GRIB missing",
@@ -201,7 +201,7 @@ TEST_F(DmPacking, GribNmcAndDifferenceUnpackers) {
             c.kind == Nmc ? std::vector<int32_t>(c.values.begin(), c.values.end())
                           : int_words(bit_string(c.values, std::min(c.nbits, 31)));
         std::vector<float> grid(8, U);
-        nimbo::Status iret = nimbo::Status::from_number(999);
+        nimbo::GempakStatus iret = nimbo::GempakStatus::from_number(999);
         if (c.kind == Grib)
             DP_UGRB(words, c.npts, c.nbits, c.ref, c.scale, c.misflg, grid, iret);
         else if (c.kind == Nmc)
@@ -220,7 +220,7 @@ TEST_F(DmPacking, GribNmcAndDifferenceUnpackers) {
 TEST_F(DmPacking, PackedRealsOfATypeFourPart) {
     const int32_t scale[] = {0, -1, 2}, offset[] = {0, -100, 5}, nbits[] = {10, 12, 15};
     int32_t slot = 0, wpr = 0;
-    nimbo::Status iret;
+    nimbo::GempakStatus iret;
     DP_SETP(3, scale, offset, nbits, slot, wpr, iret);
     ASSERT_EQ(iret, nimbo::kNoFailure);
     EXPECT_EQ(slot, 1);
@@ -244,7 +244,7 @@ TEST_F(DmPacking, PackedRealsOfATypeFourPart) {
     struct Setup {
         int32_t nparm;
         std::vector<int32_t> bits;
-        nimbo::Status status;
+        nimbo::GempakStatus status;
     } setups[] = {{0, {}, nimbo::kDpBadParameterCount},
                   {45, std::vector<int32_t>(45, 4), nimbo::kDpBadParameterCount},
                   {2, {4, 32}, nimbo::kDpBadBitCount},
@@ -252,7 +252,7 @@ TEST_F(DmPacking, PackedRealsOfATypeFourPart) {
     for (const Setup& s : setups) {
         const std::vector<int32_t> zeros(s.bits.size(), 0);
         int32_t other = 9;
-        nimbo::Status ier;
+        nimbo::GempakStatus ier;
         DP_SETP(s.nparm, zeros, zeros, s.bits, other, wpr, ier);
         EXPECT_EQ(ier, s.status);
         EXPECT_EQ(other, 0);
@@ -275,7 +275,7 @@ TEST_F(DmPacking, RecordsOfEveryPackingInEveryByteOrder) {
         const auto words = nimbo::grib2make::as_words(framed);
         const std::array<int32_t, 4> header{2, 4, 3, 0x40};
         int32_t n = 0;
-        nimbo::Status iret;
+        nimbo::GempakStatus iret;
         DP_UGB2(words, static_cast<int32_t>(words.size()), header, -1.0f, n, g2expected, iret);
         ASSERT_EQ(iret, nimbo::kNoFailure);
     }

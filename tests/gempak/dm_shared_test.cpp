@@ -37,7 +37,7 @@ std::pair<int32_t, float> packing_of(int32_t icol) {
     const auto& f = DMTBLK.file(1);
     std::array<int32_t, 1> ptr{}, packing{};
     std::array<float, 2> reals{};
-    nimbo::Status ier;
+    nimbo::GempakStatus ier;
     DM_RINT(1, f.label.pdata + (icol - 1) * f.label.nprt, ptr, ier);
     const int64_t start = ptr[0] + 1 + f.parts[0].lenhdr;
     DM_RINT(1, start, packing, ier);
@@ -50,7 +50,7 @@ std::pair<int32_t, float> packing_of(int32_t icol) {
 std::vector<int32_t> columns() {
     std::vector<int32_t> cols;
     int32_t row = 0, col = 0;
-    nimbo::Status ier;
+    nimbo::GempakStatus ier;
     DM_BEGS(1, ier);
     for (DM_NEXT(1, row, col, ier); ier == nimbo::kNoFailure; DM_NEXT(1, row, col, ier))
         cols.push_back(col);
@@ -132,7 +132,7 @@ TEST_F(DmShared, BothByteOrdersGiveOneEverywhere) {
             ASSERT_EQ(v, 1.0f);
         // The keys and the navigation read the same in either order.
         std::array<int32_t, 10> keys{};
-        nimbo::Status ier;
+        nimbo::GempakStatus ier;
         DM_RCLH(1, 1, keys, ier);
         EXPECT_EQ(keys[0], 240304);
         EXPECT_EQ(std::string(reinterpret_cast<const char*>(&keys[7]), 4), "DUMM");

@@ -17,7 +17,7 @@ namespace nimbo::testing {
 
 struct Opened {
     int32_t iflno = 0, iftype = 0, ifsrce = 0, nrow = 0, ncol = 0, nprt = 0, nfhdrs = 0;
-    nimbo::Status status = nimbo::Status::from_number(999);
+    nimbo::GempakStatus status = nimbo::GempakStatus::from_number(999);
 };
 
 inline Opened open_dm(const std::filesystem::path& path) {
@@ -37,7 +37,7 @@ inline Opened write_and_open_dm(const gempakwriter::DmSpec& spec, const std::str
 
 struct ReadGrid {
     int32_t count = -1;
-    nimbo::Status status = nimbo::Status::from_number(999);
+    nimbo::GempakStatus status = nimbo::GempakStatus::from_number(999);
     std::array<int32_t, 128> header{};
     std::vector<float> values;
 };

@@ -28,7 +28,7 @@ struct Named {
     GridLevels levels{};
     int32_t vcoord = 0;
     std::string parm;
-    nimbo::Status st = nimbo::Status::from_number(99);
+    nimbo::GempakStatus st = nimbo::GempakStatus::from_number(99);
 };
 
 Named grid_number(int32_t access, int32_t n) {
@@ -40,7 +40,7 @@ Named grid_number(int32_t access, int32_t n) {
 std::vector<std::string> times_of(int32_t access, int32_t room = 2000) {
     std::vector<std::string> times;
     int32_t n = 0;
-    nimbo::Status st;
+    nimbo::GempakStatus st;
     GD_GTIM(access, room, times, n, st);
     return times;
 }
@@ -69,19 +69,19 @@ TEST_F(GridFile, AccessNumbers) {
 
     struct Check {
         int32_t access, iflno;
-        nimbo::Status st;
+        nimbo::GempakStatus st;
     };
     // 3 is held; 1 and 2 are held by no entry and fall back to file number 1.
     for (const Check& c : {Check{3, 1, nimbo::kNoFailure}, Check{1, 1, nimbo::kNoFailure},
                            Check{0, 0, nimbo::kGdNotOpen}, Check{-5, 0, nimbo::kGdNotOpen},
                            Check{9, 0, nimbo::kGdNoSuchAccess}, Check{4, 0, nimbo::kGdNotOpen}}) {
         int32_t iflno = 99;
-        nimbo::Status st = nimbo::Status::from_number(99);
+        nimbo::GempakStatus st = nimbo::GempakStatus::from_number(99);
         GD_FCHK(c.access, iflno, st);
         EXPECT_EQ(iflno, c.iflno) << c.access;
         EXPECT_EQ(st, c.st) << c.access;
     }
-    nimbo::Status st = nimbo::Status::from_number(99);
+    nimbo::GempakStatus st = nimbo::GempakStatus::from_number(99);
     GD_CLOS(0, st);
     EXPECT_EQ(st, nimbo::kNoFailure);
     GD_CLOS(3, st);
@@ -107,7 +107,7 @@ TEST_F(GridFile, NavigationAndAnalysisBlocks) {
     nimbo::gempakwriter::write(nimbo::program_folder() / "t.grd", spec);
     std::vector<float> nav(300, -1.0f), anl(4, -1.0f);
     int32_t access = 0, maxgrd = 0;
-    nimbo::Status st = nimbo::Status::from_number(99);
+    nimbo::GempakStatus st = nimbo::GempakStatus::from_number(99);
     GD_OPEN((nimbo::program_folder() / "t.grd").string(), false, 200, 5, access, anl, nav, maxgrd,
             st);
     EXPECT_EQ(st, nimbo::kNoFailure);
@@ -131,7 +131,7 @@ TEST_F(GridFile, RefusedFiles) {
     struct Case {
         const char* what;
         DmSpec spec;
-        nimbo::Status st;
+        nimbo::GempakStatus st;
     };
     std::vector<Case> cases;
     cases.push_back({"file type 2", spec(), nimbo::kGdNotGridFile});
@@ -154,7 +154,7 @@ TEST_F(GridFile, RefusedFiles) {
     for (const Case& c : cases) {
         nimbo::gempakwriter::write(path, c.spec);
         int32_t iflno = 99, navsz = 0, anlsz = 0, hdrsz = 0, maxgrd = 0;
-        nimbo::Status st = nimbo::Status::from_number(99);
+        nimbo::GempakStatus st = nimbo::GempakStatus::from_number(99);
         GD_OFIL(path.string(), false, false, iflno, navsz, {}, anlsz, {}, hdrsz, maxgrd, st);
         EXPECT_EQ(st, c.st) << c.what;
         if (c.st == nimbo::kNoFailure) {
@@ -196,7 +196,7 @@ TEST_F(GridFile, TimeList) {
 
     int32_t ngrid = 0;
 
-    nimbo::Status st = nimbo::Status::from_number(99);
+    nimbo::GempakStatus st = nimbo::GempakStatus::from_number(99);
     std::string first, last;
     GD_NGRD(f.access, ngrid, first, last, st);
     EXPECT_EQ(ngrid, 9);
@@ -225,7 +225,7 @@ TEST_F(GridFile, TimeLimit) {
     EXPECT_EQ(open_grid(path).status, nimbo::kGdCannotOpen);
     EXPECT_TRUE(nimbo::runlog::captured_contains("holds 2001 grid times"));
     int32_t iflno = 0;
-    nimbo::Status st;
+    nimbo::GempakStatus st;
     GD_FCHK(1, iflno, st);
     EXPECT_EQ(st, nimbo::kGdNotOpen);
 
@@ -304,7 +304,7 @@ TEST_F(GridFile, ReadingGrids) {
         int32_t vcoord;
         const char* parm;
         float value;
-        nimbo::Status st;
+        nimbo::GempakStatus st;
     };
     const Case cases[] = {
         {{"230101/0000F006", ""}, {850, -1}, 1, "TMPK", 1.0f, nimbo::kNoFailure},
@@ -324,7 +324,7 @@ TEST_F(GridFile, ReadingGrids) {
         std::vector<float> grid(4, -1.0f);
         std::array<int32_t, 4> header{};
         int32_t igx = 99, igy = 99;
-        nimbo::Status st = nimbo::Status::from_number(99);
+        nimbo::GempakStatus st = nimbo::GempakStatus::from_number(99);
         GD_RDAT(f.access, c.times, c.levels, c.vcoord, c.parm, grid, igx, igy, header, st);
         EXPECT_EQ(st, c.st) << c.times[0] << " " << c.parm << " " << c.levels[0];
         if (c.st != nimbo::kNoFailure) continue;
@@ -339,7 +339,7 @@ TEST_F(GridFile, ReadingGrids) {
     std::vector<float> small(3);
     std::array<int32_t, 2> header{};
     int32_t igx = 0, igy = 0;
-    nimbo::Status st;
+    nimbo::GempakStatus st;
     GD_RDAT(f.access, {"230101/0000F006", ""}, {850, -1}, 1, "TMPK", small, igx, igy, header, st);
     EXPECT_EQ(st, nimbo::kGdGridUnreadable);
 
@@ -389,7 +389,7 @@ TEST_F(GridFile, LookupAgreesWithKeySearch) {
             const GridLevels levels{s.level, -1};
             nimbo::gd::GridKeys keys{};
             int32_t col = 0;
-            nimbo::Status ier;
+            nimbo::GempakStatus ier;
             GD_ITOH(times, levels, vcoord, s.parm, keys, ier);
             if (vcoord < 0) {
                 const int32_t values[] = {keys[0], keys[1], keys[2], keys[3],
@@ -401,7 +401,7 @@ TEST_F(GridFile, LookupAgreesWithKeySearch) {
             std::vector<float> grid(4);
             std::array<int32_t, 1> header{};
             int32_t igx = 0, igy = 0;
-            nimbo::Status st;
+            nimbo::GempakStatus st;
             GD_RDAT(f.access, times, levels, vcoord, s.parm, grid, igx, igy, header, st);
             if (col == 0) {
                 EXPECT_EQ(st, nimbo::kGdNoSuchGrid);

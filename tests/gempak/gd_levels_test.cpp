@@ -21,7 +21,7 @@ TEST_F(GempakLevels, VerticalCoordinates) {
         const char* name;
         const char* found;
         int32_t number;
-        nimbo::Status st;
+        nimbo::GempakStatus st;
     };
     const Case cases[] = {
         {"PR", "PRES", 1, nimbo::kNoFailure},
@@ -38,7 +38,7 @@ TEST_F(GempakLevels, VerticalCoordinates) {
     for (const Case& c : cases) {
         std::string found = "junk";
         int32_t number = 99;
-        nimbo::Status st = nimbo::Status::from_number(99);
+        nimbo::GempakStatus st = nimbo::GempakStatus::from_number(99);
         LV_CORD(c.name, found, number, st);
         EXPECT_EQ(found, c.found) << c.name;
         EXPECT_EQ(number, c.number) << c.name;
@@ -52,7 +52,7 @@ TEST_F(GempakLevels, VerticalCoordinates) {
     }
     for (const int32_t bad : {-1, 9, 100, packed("ab-d")}) {
         std::string name = "junk";
-        nimbo::Status st;
+        nimbo::GempakStatus st;
         LV_CCRD(bad, name, st);
         EXPECT_EQ(name, "") << bad;
         EXPECT_EQ(st, nimbo::kLvUnknownCoordinate) << bad;
@@ -64,7 +64,7 @@ TEST_F(GempakLevels, LevelRequests) {
         const char *request, *vcoord;
         std::vector<float> first, second;
         int32_t kind;
-        nimbo::Status st;
+        nimbo::GempakStatus st;
     };
     const Case cases[] = {
         {"ALL", "HGHT", {}, {}, 3, nimbo::kNoFailure},
@@ -95,7 +95,7 @@ TEST_F(GempakLevels, LevelRequests) {
     for (const Case& c : cases) {
         std::vector<float> levels(2 * 20, 12345.0f);
         int32_t count = -1, kind = -1, number = 0;
-        nimbo::Status st = nimbo::Status::from_number(99);
+        nimbo::GempakStatus st = nimbo::GempakStatus::from_number(99);
         std::string name;
         GDU_GLEV(c.request, 20, c.vcoord, count, levels, kind, name, number, st);
         EXPECT_EQ(st, c.st) << c.request;
@@ -115,7 +115,7 @@ TEST_F(GempakLevels, LevelRequests) {
     // The room: MAN in 5 places, a range in 3, and none.
     std::vector<float> levels(10);
     int32_t count = 0, kind = 0, number = 0;
-    nimbo::Status st;
+    nimbo::GempakStatus st;
     std::string name;
     GDU_GLEV("MAN", 5, "PRES", count, levels, kind, name, number, st);
     EXPECT_EQ(count, 5);
@@ -143,7 +143,7 @@ TEST_F(GempakLevels, SortingAndSingleRequests) {
     for (const Case& c : cases) {
         std::vector<float> levels = c.in;
         auto count = static_cast<int32_t>(levels.size());
-        nimbo::Status st = nimbo::Status::from_number(99);
+        nimbo::GempakStatus st = nimbo::GempakStatus::from_number(99);
         LV_SORT(c.vcoord, count, levels, st);
         levels.resize(static_cast<std::size_t>(count));
         EXPECT_EQ(levels, c.out);
@@ -153,7 +153,7 @@ TEST_F(GempakLevels, SortingAndSingleRequests) {
     struct Levl {
         const char* text;
         int32_t level1, level2;
-        nimbo::Status st;
+        nimbo::GempakStatus st;
     };
     const Levl levls[] = {
         {"850", 850, -1, nimbo::kNoFailure},          {"1000:500", 1000, 500, nimbo::kNoFailure},
@@ -163,7 +163,7 @@ TEST_F(GempakLevels, SortingAndSingleRequests) {
     };
     for (const Levl& c : levls) {
         int32_t l1 = 99, l2 = 99;
-        nimbo::Status st = nimbo::Status::from_number(99);
+        nimbo::GempakStatus st = nimbo::GempakStatus::from_number(99);
         GR_LEVL(c.text, l1, l2, st);
         EXPECT_EQ(l1, c.level1) << c.text;
         EXPECT_EQ(l2, c.level2) << c.text;

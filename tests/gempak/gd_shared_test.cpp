@@ -35,7 +35,7 @@ TEST_F(GridFileShared, FirstAndLastTimes) {
     const auto f = open_grid(gempak_file("multi_date.grd"));
     ASSERT_EQ(f.status, nimbo::kNoFailure);
     int32_t ngrid = 0;
-    nimbo::Status st = nimbo::Status::from_number(99);
+    nimbo::GempakStatus st = nimbo::GempakStatus::from_number(99);
     std::string first, last;
     GD_NGRD(f.access, ngrid, first, last, st);
     EXPECT_EQ(ngrid, 2);
@@ -69,7 +69,7 @@ TEST_F(GridFileShared, GridsByNumberAndByName) {
     GridTimes times;
     GridLevels levels{};
     int32_t vcoord = 0;
-    nimbo::Status st = nimbo::Status::from_number(99);
+    nimbo::GempakStatus st = nimbo::GempakStatus::from_number(99);
     std::string parm;
     GD_GIDN(f.access, 1, times, levels, vcoord, parm, st);
     EXPECT_EQ(st, nimbo::kNoFailure);
@@ -104,7 +104,7 @@ TEST_F(GridFileShared, EveryGridReadsBackByName) {
             ASSERT_EQ(f.status, nimbo::kNoFailure) << name;
             ++files;
             int32_t ngrid = 0;
-            nimbo::Status st;
+            nimbo::GempakStatus st;
             std::string first, last;
             GD_NGRD(f.access, ngrid, first, last, st);
             ASSERT_GE(ngrid, 1) << name;

@@ -40,7 +40,7 @@ inline int32_t packed(const char* four) {
 inline std::array<int32_t, 2> folded(const std::string& time) {
     Grdtim t{};
     std::array<int32_t, 2> pair{};
-    nimbo::Status st;
+    nimbo::GempakStatus st;
     TG_CTOI(time, t, st);
     TG_ITOF(t, pair, st);
     return pair;
@@ -75,7 +75,7 @@ inline std::string write_grid_file(const std::vector<gempakwriter::Grid>& grids,
 
 struct OpenedGrid {
     int32_t access = 0, maxgrd = 0;
-    nimbo::Status status = nimbo::Status::from_number(999);
+    nimbo::GempakStatus status = nimbo::GempakStatus::from_number(999);
 };
 
 inline OpenedGrid open_grid(const std::string& path) {

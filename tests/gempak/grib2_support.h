@@ -19,7 +19,7 @@ namespace nimbo::testing {
 
 struct Unpacked {
     int32_t npoints = -1;
-    nimbo::Status status = nimbo::Status::from_number(999);
+    nimbo::GempakStatus status = nimbo::GempakStatus::from_number(999);
     std::vector<float> grid;
 };
 

@@ -140,7 +140,7 @@ TEST_F(Grib2Utilities, IeeeWordsAndTemplateModules) {
     EXPECT_EQ(GETGRIDINDEX(31), 23);
     EXPECT_EQ(GETGDTLEN(1200), 16);
     int32_t count = -1;
-    nimbo::Status status = nimbo::Status::from_number(-1);
+    nimbo::Grib2Status status = nimbo::Grib2Status::from_number(-1);
     std::vector<int32_t> widths;
     bool ext = false;
     GETPDSTEMPLATE(8, count, widths, ext, status);
@@ -163,7 +163,7 @@ TEST_F(Grib2Utilities, IeeeWordsAndTemplateModules) {
 // field record and the spectral decoder of the utility set.
 TEST_F(Grib2Utilities, GridTemplatesFieldRecordAndSpectralValues) {
     int32_t count = -1;
-    nimbo::Status status = nimbo::Status::from_number(-1);
+    nimbo::Grib2Status status = nimbo::Grib2Status::from_number(-1);
     std::vector<int32_t> widths;
     bool ext = true;
     GETGRIDTEMPLATE(0, count, widths, ext, status);
@@ -248,7 +248,7 @@ TEST_F(Grib2Utilities, IndexOfATwoFieldMessage) {
     buffer.insert(buffer.end(), msg.begin(), msg.end());
 
     int32_t lgrib = static_cast<int32_t>(msg.size()), numfld = 0, mlen = 0;
-    nimbo::Status status = nimbo::Status::from_number(-1);
+    nimbo::Grib2Status status = nimbo::Grib2Status::from_number(-1);
     bool more = false;
     std::vector<char> cbuf;
     IXGB2(buffer, 10, lgrib, cbuf, numfld, mlen, more, status);

@@ -27,7 +27,7 @@ TEST_F(GridTime, ForecastPartToCode) {
     struct Case {
         const char *type, *forecast;
         int32_t code;
-        nimbo::Status st;
+        nimbo::GempakStatus st;
     };
     const Case cases[] = {
         {"F", "12", 101200, nimbo::kNoFailure},    {"F", "01230", 101230, nimbo::kNoFailure},
@@ -38,7 +38,7 @@ TEST_F(GridTime, ForecastPartToCode) {
     };
     for (const Case& c : cases) {
         int32_t code = -1;
-        nimbo::Status st;
+        nimbo::GempakStatus st;
         TG_IFTM(c.type, c.forecast, code, st);
         EXPECT_EQ(code, c.code) << c.type << c.forecast;
         EXPECT_EQ(st, c.st) << c.type << c.forecast;
@@ -49,7 +49,7 @@ TEST_F(GridTime, TextAndIntegers) {
     struct Case {
         const char* text;
         Grdtim t;
-        nimbo::Status st;
+        nimbo::GempakStatus st;
     };
     const Case cases[] = {
         {"230115/1200F006", {230115, 1200, 100600}, nimbo::kNoFailure},
@@ -65,7 +65,7 @@ TEST_F(GridTime, TextAndIntegers) {
     };
     for (const Case& c : cases) {
         Grdtim t{};
-        nimbo::Status st;
+        nimbo::GempakStatus st;
         TG_CTOI(c.text, t, st);
         EXPECT_EQ(st, c.st) << c.text;
         if (c.st == nimbo::kNoFailure) {
@@ -73,7 +73,7 @@ TEST_F(GridTime, TextAndIntegers) {
         }
     }
     std::string text;
-    nimbo::Status st = nimbo::Status::from_number(-1);
+    nimbo::GempakStatus st = nimbo::GempakStatus::from_number(-1);
     TG_ITOC({230115, 1200, 100600}, text, st);
     EXPECT_EQ(text, "230115/1200F006");
     TG_ITOC({230115, 1200, 100630}, text, st);
@@ -97,7 +97,7 @@ TEST_F(GridTime, TextAndIntegers) {
 
 TEST_F(GridTime, ValidToInitialTime) {
     Grdtim initial{};
-    nimbo::Status st = nimbo::Status::from_number(-1);
+    nimbo::GempakStatus st = nimbo::GempakStatus::from_number(-1);
     TG_VTOF({80916, 600, 101200}, initial, st);
     EXPECT_EQ(initial, (Grdtim{80915, 1800, 101200}));
     EXPECT_EQ(st, nimbo::kNoFailure);
@@ -111,14 +111,14 @@ TEST_F(GridTime, FoldedPairs) {
                            Grdtim{230115, 1200, 0}, Grdtim{10101, 0, 300000}}) {
         std::array<int32_t, 2> pair{};
         Grdtim back{};
-        nimbo::Status st = nimbo::Status::from_number(-1);
+        nimbo::GempakStatus st = nimbo::GempakStatus::from_number(-1);
         TG_ITOF(t, pair, st);
         TG_FTOI(pair, back, st);
         EXPECT_EQ(back, t);
         EXPECT_EQ(st, nimbo::kNoFailure);
     }
     std::array<int32_t, 2> pair{};
-    nimbo::Status st;
+    nimbo::GempakStatus st;
     TG_ITOF({230115, 1200, 100600}, pair, st);
     EXPECT_EQ(pair, (std::array<int32_t, 2>{115231200, 100600}));
 
@@ -136,7 +136,7 @@ TEST_F(GridTime, CompletingRequestedTimes) {
     struct Case {
         const char* request;
         const char* full;
-        nimbo::Status st;
+        nimbo::GempakStatus st;
     };
     const Case cases[] = {
         {"LAST", "080915/1200F000", nimbo::kNoFailure},
@@ -158,14 +158,14 @@ TEST_F(GridTime, CompletingRequestedTimes) {
     };
     for (const Case& c : cases) {
         std::string full = "junk";
-        nimbo::Status st = nimbo::Status::from_number(99);
+        nimbo::GempakStatus st = nimbo::GempakStatus::from_number(99);
         TG_FULL(c.request, first, last, full, st);
         EXPECT_EQ(full, c.full) << c.request;
         EXPECT_EQ(st, c.st) << c.request;
     }
 
     std::string t1 = "x", t2 = "y";
-    nimbo::Status st = nimbo::Status::from_number(99);
+    nimbo::GempakStatus st = nimbo::GempakStatus::from_number(99);
     GR_GTIM("080915/1200F000:F012", first, last, t1, t2, st);
     EXPECT_EQ(t1 + " " + t2, "080915/1200F000 080915/1200F012");
     EXPECT_EQ(st, nimbo::kNoFailure);
@@ -181,7 +181,7 @@ TEST_F(GridTime, GeneratedRanges) {
         const char *start, *stop, *increment;
         int32_t type;
         std::vector<std::string> times;
-        nimbo::Status st;
+        nimbo::GempakStatus st;
     };
     const Case cases[] = {
         {"080915/1200F000",
@@ -220,7 +220,7 @@ TEST_F(GridTime, GeneratedRanges) {
     for (const Case& c : cases) {
         std::vector<std::string> times{"junk"};
         int32_t count = -1;
-        nimbo::Status st = nimbo::Status::from_number(99);
+        nimbo::GempakStatus st = nimbo::GempakStatus::from_number(99);
         TG_RINC(c.start, c.stop, c.increment, c.type, count, times, st);
         EXPECT_EQ(times, c.times) << c.start << " " << c.increment;
         EXPECT_EQ(count, static_cast<int32_t>(c.times.size()));
@@ -229,7 +229,7 @@ TEST_F(GridTime, GeneratedRanges) {
     // Every range stops at 2,000 times.
     std::vector<std::string> times;
     int32_t count = 0;
-    nimbo::Status st;
+    nimbo::GempakStatus st;
     TG_RINC("080101/0000", "091231/0000", "1", 2, count, times, st);
     EXPECT_EQ(st, nimbo::kTgTooManyTimes);
     EXPECT_EQ(count, 2000);
@@ -260,7 +260,7 @@ TEST_F(GridTime, SelectedRanges) {
     for (const Case& c : cases) {
         std::vector<std::string> selected{"junk"};
         int32_t count = -1;
-        nimbo::Status st = nimbo::Status::from_number(99);
+        nimbo::GempakStatus st = nimbo::GempakStatus::from_number(99);
         TG_RNOI(c.start, c.stop, c.type, list, count, selected, st);
         EXPECT_EQ(selected, c.selected) << c.start << " " << c.stop;
         EXPECT_EQ(count, static_cast<int32_t>(c.selected.size()));

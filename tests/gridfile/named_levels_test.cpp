@@ -15,9 +15,9 @@ class NamedLevelsTest : public nimbo::testing::NimboTest {
   protected:
     int32_t read(int32_t mode, const std::string& text) {
         std::istringstream in(text);
-        int32_t iostat = -99;
-        RDPLTM(mode, in, nplvl, levels, ntim, hours, tinc, iostat);
-        return iostat;
+        nimbo::ListLineStatus status = nimbo::ListLineStatus::from_number(-99);
+        RDPLTM(mode, in, nplvl, levels, ntim, hours, tinc, status);
+        return status.number(); // the number the start-up's message gives
     }
     int16_t nplvl = -7, ntim = -7, tinc = -7;
     std::vector<C4> levels = std::vector<C4>(1000, C4("XXXX"));

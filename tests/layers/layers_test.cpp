@@ -317,13 +317,14 @@ TEST(Layers, BareStatusesAreFoundWhereverWritten) {
         EXPECT_EQ(bare_statuses(c.line).size(), c.bare ? 1u : 0u) << c.line;
 }
 
-// The lines of `text` (a header) that declare an integer whose name says it
+// The lines of `text` (a source) that declare an integer whose name says it
 // holds a status: a parameter, a member or a variable named status, iret,
-// ier, ierr, istat (either case) or ending in "_status".
+// ier, ierr, istat, iostat (either case) or ending in "_status".
 std::vector<int> integer_statuses(const std::string& text) {
     static const std::regex declared(
         R"(\b(?:u?int(?:8|16|32|64)_t|int|short|long)\s*[&*]?\s*)"
-        R"((?:status|STATUS|iret|IRET|ier|IER|ierr|IERR|istat|ISTAT|\w+_status)\b(?!\s*\())");
+        R"((?:status|STATUS|iret|IRET|ier|IER|ierr|IERR|istat|ISTAT|iostat|IOSTAT|\w+_status))"
+        R"(\b(?!\s*\())");
     std::vector<int> found;
     std::istringstream in(text);
     int n = 0;
@@ -344,6 +345,7 @@ TEST(Layers, IntegerStatusesAreFoundInDeclarations) {
         {"    int32_t status = 0;", true},
         {"void F(const C8& stn, float& lat, int32_t& iret, int16_t mode);", true},
         {"    int map_status;", true},
+        {"    int32_t iostat = -1;", true},
         {"void F(nimbo::Status& status);", false},
         {"void F(int32_t& kind, int16_t& flag);", false},
         {"int32_t status_count(const Table& t);", false},
@@ -353,17 +355,17 @@ TEST(Layers, IntegerStatusesAreFoundInDeclarations) {
         EXPECT_EQ(integer_statuses(c.line).size(), c.integer ? 1u : 0u) << c.line;
 }
 
-// Every routine of src/ hands its status back as a `Status`: no header of
-// a folder from the type's own (core/console) up declares a status as an
-// integer, and the tables of statuses hold no number outside the type but
-// the exit statuses of a run.
+// Every routine of src/ hands its status back as a status of its family:
+// no source of a folder from the type's own (core/console) up declares or
+// holds a status as an integer, and the tables of statuses hold no number
+// outside the type but the exit statuses of a run.
 TEST(Layers, StatusesAreOfTheStatusType) {
-    static const std::regex untyped_entry(R"(inline constexpr (?!Status\b)[\w:]+ (k\w+) =)");
+    static const std::regex untyped_entry(R"(inline constexpr (?!\w*Status\b)[\w:]+ (k\w+) =)");
     for (const char* table : {"src/core/console/statuses.h", "src/gempak/statuses.h"}) {
         const std::string text = text_of(kRoot / table);
-        ASSERT_NE(text.find("inline constexpr Status k"), std::string::npos) << table;
-        for (std::sregex_iterator it(text.begin(), text.end(), untyped_entry), end; it != end;
-             ++it)
+        ASSERT_TRUE(std::regex_search(text, std::regex(R"(inline constexpr \w*Status k)")))
+            << table;
+        for (std::sregex_iterator it(text.begin(), text.end(), untyped_entry), end; it != end; ++it)
             EXPECT_TRUE((*it)[1].str().starts_with("kExit")) << table << ": " << (*it)[1];
     }
     const auto rank = layer_of();
@@ -371,7 +373,7 @@ TEST(Layers, StatusesAreOfTheStatusType) {
     std::vector<std::string> found;
     for (const fs::path& file : source_files()) {
         const std::string at = slashed(fs::relative(file, kRoot));
-        if (file.extension() != ".h" || !at.starts_with("src/")) continue;
+        if (!at.starts_with("src/")) continue;
         const auto row = rank.find(folder_of(module_of(file)));
         ASSERT_NE(row, rank.end()) << at;
         if (row->second < rank.at("core/console")) continue; // below the type

@@ -142,7 +142,7 @@ TEST_F(CrossLinesTest, SetupFiles) {
         EXPECT_EQ(exists("CROS.BMP"), c.kept) << c.file;
         EXPECT_EQ(LBLCOM.LBLNRQ, c.labels_restarted ? 0 : 3) << c.file;
         EXPECT_TRUE(MODBLK.xsect) << c.file;
-        run("PLAN");
+        nimbo::ignore_status(run("PLAN"));
     }
     EXPECT_TRUE(MSCBLK.single_contour);
     EXPECT_EQ(MSCBLK.single_value, 5);
@@ -366,6 +366,6 @@ TEST_F(CrossLinesTest, TheStrokeFileHoldsTheWholeSection) {
 
     flush_stroke_recording();
     const auto size = fs::file_size(resolve("XSCTN.OUT"));
-    run("PLAN");
+    nimbo::ignore_status(run("PLAN"));
     EXPECT_EQ(fs::file_size(resolve("XSCTN.OUT")), size);
 }

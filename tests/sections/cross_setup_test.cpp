@@ -141,7 +141,7 @@ TEST_F(CrossSetupTest, ALaterLineIsSampledExactlyAlongTheSection) {
         // Nothing is written left of the first point or into row 0.
         EXPECT_GT(u[static_cast<std::size_t>(z.row_length + off)], 1e25f);
         EXPECT_GT(u[static_cast<std::size_t>(off + 1)], 1e25f);
-        run("PLAN");
+        nimbo::ignore_status(run("PLAN"));
     }
 }
 
@@ -164,7 +164,7 @@ TEST_F(CrossSetupTest, TheSectionTakesEveryLevelOfTheFileInThePresetRange) {
                         u[static_cast<std::size_t>((level - 1) * z.row_length + off + 1)],
                     1.0f, 2e-3)
             << level;
-    run("PLAN");
+    nimbo::ignore_status(run("PLAN"));
 }
 
 // XSCT.INF keeps the entered ends; CROS in a later line rebuilds the same
@@ -298,7 +298,7 @@ TEST_F(CrossSetupTest, LevelWordsChooseTheAxis) {
                           {"ULVL", "XSCI", 3, 17},
                           {"ULVL", "XSCH", 4, 12}};
     for (const Case& c : cases) {
-        run(c.before);
+        nimbo::ignore_status(run(c.before));
         const std::string line = std::string(c.word) + " 25 125 35 105";
         ASSERT_EQ(setup(line.c_str()), kNoFailure) << c.before << " " << c.word;
         EXPECT_EQ(LVLBLK.LVLSRC, c.source) << c.before << " " << c.word;

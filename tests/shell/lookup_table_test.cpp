@@ -37,8 +37,7 @@ class LookupTableTest : public testing::KitTest {
     }
     std::vector<std::string> listed(int16_t kind) {
         LookupTable t;
-        int32_t error = 0;
-        EXPECT_TRUE(read_lookup_table(kind, t, error));
+        EXPECT_EQ(read_lookup_table(kind, t), nimbo::kNoFailure);
         return t.names;
     }
 };

@@ -35,10 +35,11 @@ class PageWordsRun : public testing::NimboTest {
         close_all_windows();
         std::string reason;
         ASSERT_TRUE(start_up(reason)) << reason;
-        run("OPEN SAMPLE.PGD");
+        ignore_status(run("OPEN SAMPLE.PGD"));
     }
     void TearDown() override { shut_down(); }
 
+    // A line's status; most tests check what the line did instead.
     static Status run(const char* text) {
         C555 line(text);
         return run_command_line(line);
@@ -48,17 +49,17 @@ class PageWordsRun : public testing::NimboTest {
 };
 
 TEST_F(PageWordsRun, SavedPageComesBackOnAFreshPicture) {
-    run("POPT NONS");
+    ignore_status(run("POPT NONS"));
     EXPECT_EQ(PAGOPT.option, 'S');
-    run("SAVE ABCD");
+    ignore_status(run("SAVE ABCD"));
     EXPECT_EQ(PAGUNT, 1);
-    run("HGHT");
-    run("ENDS");
+    ignore_status(run("HGHT"));
+    ignore_status(run("ENDS"));
     EXPECT_EQ(PAGUNT, 0);
     const QImage drawn = window_image(kMainWindow);
 
     CLRSCRN();
-    run("ABCD;");
+    ignore_status(run("ABCD;"));
     const QImage shown = window_image(kMainWindow);
     ASSERT_EQ(shown.size(), drawn.size());
     // The same picture.

@@ -31,7 +31,7 @@ fs::path run_lines() {
     for (const char* text : {"OPEN SAMPLE.PGD", "POPT NONS", "SAVE ABCD", "HGHT", "DUMP TEMP 850",
                              "TEMP 850"}) {
         C555 line(text);
-        run_command_line(line);
+        ignore_status(run_command_line(line)); // the page file left is what counts
     }
     return page_file().path();
 }

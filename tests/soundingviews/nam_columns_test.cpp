@@ -92,7 +92,7 @@ TEST_F(SoundingViews, NamColumnsShowTheLiftedIndexRichardsonAndShowalterOfTheRef
         ASSERT_EQ(skewt("SKEW " + nimbo::testing::nam_point(n)), nimbo::kNoFailure);
         const auto skew = nimbo::testing::panel_lines(texts(skew_rec));
         nimbo::Recorder hodo_rec;
-        hodograph("HODO " + nimbo::testing::nam_point(n));
+        nimbo::ignore_status(hodograph("HODO " + nimbo::testing::nam_point(n)));
         const auto hodo = nimbo::testing::panel_lines(texts(hodo_rec));
 
         // The column is the reference's: its CAPE within 2 %.

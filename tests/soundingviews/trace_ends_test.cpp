@@ -84,9 +84,9 @@ TEST_F(SoundingViews, TracesEndInsideTheFrameWhereTheirDataEnd) {
                 SCOPED_TRACE(line);
                 nimbo::Recorder rec;
                 if (view == "TEPH")
-                    tephigram(line);
+                    nimbo::ignore_status(tephigram(line));
                 else
-                    skewt(line, view == "SKEW" ? 1 : 2);
+                    nimbo::ignore_status(skewt(line, view == "SKEW" ? 1 : 2));
                 // The points drawn in the traces' colours.
                 std::vector<TracePoint> points;
                 const SoundingColour* colour = nullptr;

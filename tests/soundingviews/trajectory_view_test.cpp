@@ -110,7 +110,7 @@ TEST_F(TrajectoryView, PathInTheOverlayColourAndTheWordsPutBack) {
     const Words before = words_now();
     runlog::clear_captured();
     Recorder rec;
-    traj("TRAJ LAT0.00N LON20.00W");
+    nimbo::ignore_status(traj("TRAJ LAT0.00N LON20.00W"));
     EXPECT_EQ(words_now(), before);
     // The start marker, then the path eastward 0.054 degrees a step.
     const auto markers = rec.named("IGrMarker");
@@ -130,7 +130,7 @@ TEST_F(TrajectoryView, PathInTheOverlayColourAndTheWordsPutBack) {
 
     // Backward: the path runs west of the start.
     CLRSTA.palette[2] = kOverlay + 1;
-    traj("TRAJ LAT0.00N LON20.00W BKW");
+    nimbo::ignore_status(traj("TRAJ LAT0.00N LON20.00W BKW"));
     EXPECT_EQ(words_now(), before);
     for (const int k : {3, 30, 50})
         EXPECT_TRUE(coloured(0, 20 + 0.054f * static_cast<float>(k), kOverlay + 1)) << k;
@@ -172,7 +172,7 @@ TEST_F(TrajectoryView, FailuresDrawNothingOrStopThePath) {
         const Words before = words_now();
         runlog::clear_captured();
         Recorder rec;
-        traj(c.line);
+        nimbo::ignore_status(traj(c.line));
         EXPECT_EQ(rec.named("IGrMarker").size(), c.drawn ? 1u : 0u) << c.what;
         if (*c.logged) {
             EXPECT_TRUE(runlog::captured_contains(c.logged)) << c.what;

@@ -430,7 +430,8 @@ TEST_F(SoundingViews, NoPanelOfTheSampleShowsAMissingValueAsANumber) {
     for (std::size_t k = 0; k < views.size(); ++k) {
         SCOPED_TRACE(k);
         nimbo::Recorder rec;
-        views[k](); // the hodograph's status is its parcel's (kNoFreeConvection)
+        nimbo::ignore_status(
+            views[k]()); // the hodograph's status is its parcel's (kNoFreeConvection)
         const auto t = texts(rec);
         EXPECT_GE(t.size(), 20u);
         for (const std::string& line : t)

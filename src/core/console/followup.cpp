@@ -41,7 +41,7 @@ void nimbo::clear_followup_script() {
 
 namespace {
 
-std::optional<std::string>& handed_on() {
+std::optional<std::string>& handed_on_line() {
     static std::optional<std::string> line;
     return line;
 }
@@ -49,11 +49,11 @@ std::optional<std::string>& handed_on() {
 } // namespace
 
 void nimbo::hand_on_typed_line(std::string_view line) {
-    handed_on() = std::string(line);
+    handed_on_line() = std::string(line);
 }
 
 std::optional<std::string> nimbo::take_handed_on_line() {
-    return std::exchange(handed_on(), std::nullopt);
+    return std::exchange(handed_on_line(), std::nullopt);
 }
 
 bool nimbo::is_typed_quit(std::string_view line) {
@@ -62,7 +62,7 @@ bool nimbo::is_typed_quit(std::string_view line) {
                        [&](const char* w) { return head == C10(w); });
 }
 
-NIMBO_RECORD_RESET(followup_script, nimbo::clear_followup_script(), handed_on().reset());
+NIMBO_RECORD_RESET(followup_script, nimbo::clear_followup_script(), handed_on_line().reset());
 
 void GETCOMMAND(C80& answer, nimbo::Status& status) {
     answer.clear();

@@ -73,10 +73,11 @@ void GETMSG(int16_t number, std::string& text, int32_t& length) {
         in = std::move(f);
         file().path = path;
     }
-    int16_t status = 0;
-    POSFIL("DATA\\MESSAGES.TXT", *in, std::max<int16_t>(number, 1), status);
+    // POSFIL (core/io, below the statuses' type) gives 0 when positioned.
+    int16_t positioned = 0;
+    POSFIL("DATA\\MESSAGES.TXT", *in, std::max<int16_t>(number, 1), positioned);
     std::string line;
-    if (status != 0 || !std::getline(*in, line)) {
+    if (positioned != 0 || !std::getline(*in, line)) {
         read_key();
         trace("Getmsg End");
         return;

@@ -4,8 +4,8 @@
 
 namespace nimbo {
 
-std::ostream& operator<<(std::ostream& out, Status status) {
-    return out << status.number();
+void write_status_number(std::ostream& out, int32_t number) {
+    out << number;
 }
 
 } // namespace nimbo

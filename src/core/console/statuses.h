@@ -10,40 +10,73 @@
 // gempak/statuses.h.
 #pragma once
 
-#include <compare>
 #include <cstdint>
 #include <iosfwd>
 
 namespace nimbo {
 
-// A status as a routine hands it back: compared and set only with other
-// statuses (the names below), never with a bare number. A number becomes a
-// status only through from_number, where it comes from outside the program's
-// own code: a file, a peer, an exit code, a builder's own code; number()
-// gives it back where it leaves (a file, the log, a stored macro, an exit
-// status). Statuses are ordered by their numbers, for the routines whose
-// callers tell failures from warnings by sign.
-class Status {
+// No failure: what every routine hands back when it did its work, whatever
+// its family. It becomes a status of any family and compares with one.
+struct NoFailure {
+    explicit constexpr NoFailure() = default;
+};
+inline constexpr NoFailure kNoFailure{};
+
+// A status as a routine of one family hands it back: compared and set only
+// with the statuses of its own family (the names below), never with a bare
+// number nor with another family's, and never left unread. A number becomes
+// a status only through from_number, where it comes from outside the
+// program's own code: a file, a peer, an exit code, a builder's own code;
+// number() gives it back where it leaves (a file, the log, a stored macro,
+// an exit status). Statuses are not ordered: a family whose callers tell
+// failures from warnings says which is which (failed(), warning()).
+template <class Family> class [[nodiscard]] StatusOf {
   public:
-    constexpr Status() = default; // no failure
-    static constexpr Status from_number(int32_t number) {
-        Status s;
+    constexpr StatusOf() = default; // no failure
+    constexpr StatusOf(NoFailure) {}
+    static constexpr StatusOf from_number(int32_t number) {
+        StatusOf s;
         s.number_ = number;
         return s;
     }
     constexpr int32_t number() const { return number_; }
-    friend constexpr bool operator==(Status, Status) = default;
-    friend constexpr auto operator<=>(Status, Status) = default;
+    // A failure, and a warning (the work done, with something to say), as
+    // the family tells them.
+    constexpr bool failed() const requires requires { Family::failed(int32_t{}); }
+    { return Family::failed(number_); }
+    constexpr bool warning() const requires requires { Family::warning(int32_t{}); }
+    { return Family::warning(number_); }
+    friend constexpr bool operator==(StatusOf, StatusOf) = default;
+    friend constexpr bool operator==(StatusOf s, NoFailure) { return s.number_ == 0; }
 
   private:
     int32_t number_ = 0;
 };
 
-// Writes the status's number (the log, a test's message).
-std::ostream& operator<<(std::ostream& out, Status status);
+// A status handed on to a routine of another family as the same number,
+// where the other family's table gives that number the same meaning (a
+// builder's own failure that the opener hands on, a reader's failure
+// that a fetch hands on).
+template <class To, class From> constexpr To handed_on(StatusOf<From> status) {
+    return To::from_number(status.number());
+}
 
-// No failure: what every routine hands back when it did its work.
-inline constexpr Status kNoFailure{};
+// A status left unread on purpose: the routine's work is what the caller
+// wants, and whether it succeeded changes nothing for it (the reason is
+// said where it is called).
+template <class Family> constexpr void ignore_status(StatusOf<Family>) {}
+
+// Writes the status's number (the log, a test's message).
+void write_status_number(std::ostream& out, int32_t number);
+template <class Family> std::ostream& operator<<(std::ostream& out, StatusOf<Family> status) {
+    write_status_number(out, status.number());
+    return out;
+}
+
+// The routine families whose statuses are not yet apart from the others
+// share this one.
+struct SharedStatuses {};
+using Status = StatusOf<SharedStatuses>;
 
 // Opening, changing and deleting a data file (the opener, the file words
 // and the deletion). These are also what a file word leaves as the status
@@ -81,11 +114,47 @@ inline constexpr Status kStoredGridNotWritten = Status::from_number(2);
 inline constexpr Status kStoredGridMissing = Status::from_number(3); // missing, empty or short
 // The hour and level lists written anew (gridfile/listing.h): they were not.
 inline constexpr Status kListsNotRewritten = Status::from_number(1);
+// The level and hour lines of a list file (gridfile/named_levels.h): the
+// file ended before the line, a number field that holds no number, and a
+// line that cannot hold what its count says (its numbers are the line's
+// error numbers the log and the start-up's message give).
+using ListLineStatus = StatusOf<struct ListLineFamily>;
+inline constexpr ListLineStatus kListLineEnded = ListLineStatus::from_number(-1);
+inline constexpr ListLineStatus kListLineNotANumber = ListLineStatus::from_number(5010);
+inline constexpr ListLineStatus kListLineBadLayout = ListLineStatus::from_number(5006);
 // A deletion that removed some of the family's files, not all.
 inline constexpr Status kFilePartlyDeleted = Status::from_number(1);
 // FINDIT: the group holds no file word (or was rewritten to show the
 // section again): the executor runs it.
 inline constexpr Status kGroupForExecutor = Status::from_number(-1);
+// An open that left the file not current: a refusal (a builder's own code,
+// kFileFailed, kFileNoFreeSlot, kFileNameExit) or kFileNoLatLon.
+constexpr bool open_refused(Status s) {
+    return s.number() > 0 || s == kFileNoLatLon;
+}
+// A directory build that failed: a builder's own code or the opener's
+// refusal (kFileFailed, kFileNoFreeSlot, kFileNameExit).
+constexpr bool build_failed(Status s) {
+    return s.number() > 0;
+}
+// An open that failed with its reason to give: a build that failed, but for
+// "EXIT" given for the name, or kFileNoLatLon.
+constexpr bool open_failed(Status s) {
+    return s == kFileNoLatLon || (build_failed(s) && s != kFileNameExit);
+}
+// A builder's own failure, before it becomes kFileFailed: the first builder's
+// read errors, and the later builders' own codes.
+constexpr bool first_builder_failure(Status s) {
+    return s.number() >= kBuilderFailed.number() && s.number() <= kBuilderLastReadError.number();
+}
+constexpr bool builder_failure(Status s) {
+    return s.number() >= kOpenError.number() && s.number() <= kCutShort.number();
+}
+// FINDIT: the group left to the executor (kGroupForExecutor, and any other
+// status below 0 a file word has not ended the line with).
+constexpr bool left_to_executor(Status s) {
+    return s.number() < 0;
+}
 
 // The status of a command line (beside the file words' above, 1 after a
 // history listing and the failing group's own).
@@ -111,6 +180,10 @@ inline constexpr Status kGridsDiffer = Status::from_number(100);
 inline constexpr Status kTooFewValues = Status::from_number(999); // fewer than two values present
 // The range is nil next to the values.
 inline constexpr Status kConstantField = Status::from_number(998);
+
+// A file the system would not open: the system's own error number, as the
+// messages give it (shell/lookup_table.h).
+using SystemStatus = StatusOf<struct SystemFamily>;
 
 // The settings files (shell/settings.h, shell/settings_save.h).
 // USER\NIMBCFG.DAT cannot be opened (to be written: it is missing or
@@ -171,6 +244,11 @@ inline constexpr Status kBufkitUnwritable = Status::from_number(-2);
 inline constexpr Status kSectionReestablished = Status::from_number(1);
 inline constexpr Status kSectionNotDefined = Status::from_number(2);
 inline constexpr Status kSectionPointOffWindow = Status::from_number(-1);
+// The section is shown: drawn, re-established, or a time section's point
+// off the window (the section as it was).
+constexpr bool section_shown(Status s) {
+    return s.number() < kSectionNotDefined.number();
+}
 
 // The grid operators of the work-grid stack (core/grid/stackops.h).
 inline constexpr Status kStackDone = Status::from_number(0);
@@ -211,6 +289,12 @@ inline constexpr Status kInventoryError = Status::from_number(302);
 // The grid readers (fields/gridread.h, fields/climo.h and the field files'
 // reader): the field is listed but cannot be read.
 inline constexpr Status kFieldUnreadable = Status::from_number(1);
+// A reader's status is told by its low sixteen bits, as the readers' own
+// callers keep it (a status a reader hands on from a stored file can carry
+// more).
+constexpr bool reader_failed(Status s) {
+    return static_cast<int16_t>(s.number() & 0xffff) != 0;
+}
 // A look for a field alone (CHKFLG 1) that no reader has answered yet.
 inline constexpr Status kFieldCheckPending = Status::from_number(-973);
 // GETDMAPINTGRIB: the custom grid's projection has no map scale.
@@ -257,6 +341,10 @@ inline constexpr Status kFlagStop = Status::from_number(999);   // handled, the 
 inline constexpr Status kFlagFailed = Status::from_number(900); // not carried out, the line ends
 // A word the interval words pass over (CINH): the search ends with no result.
 inline constexpr Status kFlagPassedOver = Status::from_number(-1);
+// A flag word handled or failed: the search for the word ends with it.
+constexpr bool flag_word_answered(Status s) {
+    return s.number() > 0;
+}
 
 // Results of GCMDS (command/generic_ops.h).
 inline constexpr Status kOperatorDone = Status::from_number(1000);

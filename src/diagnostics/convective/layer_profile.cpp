@@ -63,10 +63,12 @@ Status read_height_profiles(std::string_view routine,
     FieldFetcher fetch(nx, ny);
     hp.ground = ground_heights(routine, fetch, np);
     hp.psfc.assign(np, GMISS);
-    fetch_surface(fetch, "PRES", hp.psfc);
+    // Missing values where not fetched.
+    nimbo::ignore_status(fetch_surface(fetch, "PRES", hp.psfc));
     for (std::string_view f : fields) {
         hp.surface.emplace_back(np, GMISS);
-        fetch_surface(fetch, f, hp.surface.back());
+        // Missing values where not fetched.
+        nimbo::ignore_status(fetch_surface(fetch, f, hp.surface.back()));
     }
     if (const Status st = undelivered(hp.store, wanted.size()); st != kNoFailure) return st;
     float dz = 0.0f;

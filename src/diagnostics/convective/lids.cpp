@@ -98,7 +98,7 @@ void CALCLIDS(GrdStk& grid, int16_t nslot, std::string_view word, Status& iret) 
         if (!store.delivered(0)) return store.failure(0);
         FieldFetcher fetch(nx, ny);
         std::vector<float> psfc(store.np);
-        fetch_surface(fetch, "PRES", psfc);
+        nimbo::ignore_status(fetch_surface(fetch, "PRES", psfc)); // missing where not fetched
         std::vector<float> tw_sfc;
         if (lid->quantity == Quantity::kAboveSurface) tw_sfc = surface_theta_w(nx, ny, store.np);
 

@@ -56,7 +56,7 @@ void CALCMAUL(GrdStk& grid, int16_t nslot, std::string_view word, Status& iret) 
             if (!store.delivered(q)) return store.failure(q);
         FieldFetcher fetch(nx, ny);
         std::vector<float> psfc(store.np);
-        fetch_surface(fetch, "PRES", psfc);
+        nimbo::ignore_status(fetch_surface(fetch, "PRES", psfc)); // missing where not fetched
 
         const float threshold = w == "MAUL" ? kMaulRate : kWeakRate;
         const std::vector<int32_t>& p = store.levels.values;

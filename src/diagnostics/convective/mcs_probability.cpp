@@ -125,7 +125,7 @@ void CALCMCSMATPROB(GrdStk& grid, int16_t ngrid, std::string_view word, Status& 
         for (auto [name, g] : {std::pair{"TEMP", &sfc.temp}, std::pair{"UGRD", &sfc.ugrd},
                                std::pair{"VGRD", &sfc.vgrd}}) {
             g->assign(np, GMISS);
-            fetch_surface(fetch, name, *g);
+            nimbo::ignore_status(fetch_surface(fetch, name, *g)); // missing where not fetched
         }
         for (std::size_t q = 0; q < 4; ++q)
             if (!store.delivered(q)) return store.failure(q);

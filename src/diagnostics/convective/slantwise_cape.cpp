@@ -232,10 +232,11 @@ Status nimbo::read_slantwise_input(int32_t nx, int32_t ny, int16_t hour, Slantwi
     std::vector<float> dmap(np, GMISS), f(np, GMISS);
     in.alat.assign(np, GMISS);
     in.alon.assign(np, GMISS);
-    fetch_map_field("DMAP", dmap);
-    fetch_map_field("FFFF", f);
-    fetch_map_field("ALAT", in.alat);
-    fetch_map_field("ALON", in.alon);
+    // Missing values where not fetched.
+    nimbo::ignore_status(fetch_map_field("DMAP", dmap));
+    nimbo::ignore_status(fetch_map_field("FFFF", f));
+    nimbo::ignore_status(fetch_map_field("ALAT", in.alat));
+    nimbo::ignore_status(fetch_map_field("ALON", in.alon));
 
     ColumnLevels column;
     if (const Status st = read_shown_levels("CALCSLANTWISECAPE", column); st != kNoFailure)
@@ -248,8 +249,10 @@ Status nimbo::read_slantwise_input(int32_t nx, int32_t ny, int16_t hour, Slantwi
     FieldFetcher fetch(in.nx, in.ny);
     in.psfc.assign(np, GMISS);
     in.cape.assign(np, GMISS);
-    fetch_surface(fetch, "PRES", in.psfc);
-    if (fetch_surface(fetch, "CAPE", in.cape) != kNoFailure) fetch_surface(fetch, "CPOS", in.cape);
+    // Missing values where not fetched.
+    nimbo::ignore_status(fetch_surface(fetch, "PRES", in.psfc));
+    if (fetch_surface(fetch, "CAPE", in.cape) != kNoFailure)
+        nimbo::ignore_status(fetch_surface(fetch, "CPOS", in.cape));
 
     in.nlev = static_cast<int32_t>(codes.size());
     for (auto* plane : {&in.p, &in.u, &in.v, &in.w, &in.angle, &in.t, &in.td})

@@ -96,7 +96,7 @@ using namespace nimbo;
 void FRNTZONE(GrdStk& stack, nimbo::Status& ierr) {
     trace("FRNTZONE START");
     const int32_t nx = stack.nx, ny = stack.ny;
-    ierr = into_top_slots(stack, 1, [&](std::vector<float>& out) {
+    ierr = into_top_slots(stack, 1, [&](std::vector<float>& out) -> Status {
         std::vector<float> dmap(out.size()), theta_w(out.size());
         if (const Status st = fetch_map_field("DMAP", dmap); st != kNoFailure) return st;
         if (const Status st = fetch_thetae(4, theta_w.data(), nx, ny); st != kNoFailure) return st;
@@ -109,7 +109,7 @@ void FRNTZONE(GrdStk& stack, nimbo::Status& ierr) {
 void FRNTADVCT(GrdStk& stack, int16_t flag, nimbo::Status& ierr) {
     trace((ListLine("FRNTADVCT START ") << flag).str());
     const int32_t nx = stack.nx, ny = stack.ny;
-    ierr = into_top_slots(stack, 1, [&](std::vector<float>& out) {
+    ierr = into_top_slots(stack, 1, [&](std::vector<float>& out) -> Status {
         HeightAndTheta in;
         if (const Status st = fetch_height_and_theta(flag == 1 ? 2 : 4, nx, ny, in);
             st != kNoFailure)

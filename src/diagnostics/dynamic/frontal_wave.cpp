@@ -87,7 +87,7 @@ using namespace nimbo;
 void FRNTWAVE(GrdStk& stack, nimbo::Status& ierr) {
     trace("FRNTWAVE START");
     const int32_t nx = stack.nx, ny = stack.ny;
-    ierr = into_top_slots(stack, 1, [&](std::vector<float>& out) {
+    ierr = into_top_slots(stack, 1, [&](std::vector<float>& out) -> Status {
         HeightAndTheta in;
         if (const Status st = fetch_height_and_theta(4, nx, ny, in); st != kNoFailure) return st;
         frontal_wave(in.theta.data(), in.z.data(), in.dmap.data(), in.f.data(), nx, ny, out.data());
@@ -99,7 +99,7 @@ void FRNTWAVE(GrdStk& stack, nimbo::Status& ierr) {
 void FRNTSPEED(GrdStk& stack, nimbo::Status& ierr) {
     trace("FRNTSPEED START");
     const int32_t nx = stack.nx, ny = stack.ny;
-    ierr = into_top_slots(stack, 2, [&](std::vector<float>& out) {
+    ierr = into_top_slots(stack, 2, [&](std::vector<float>& out) -> Status {
         const std::size_t np = out.size() / 2;
         std::vector<float> dmap(np), theta_w(np), u(np), v(np);
         FieldFetcher fetch(nx, ny);

@@ -100,10 +100,11 @@ void THTAHGHT(float* hout, std::span<const nimbo::C4> levels, int32_t nlev, int3
             HeightLevel& l = col[k];
             for (auto* g : {&l.p, &l.z, &l.t, &l.td})
                 g->resize(np);
-            fetch_level_field("PRES", levels[k], hour, l.p.data(), nx, ny);
-            fetch_stored_field("HGHT", levels[k], hour, l.z.data(), nx, ny);
-            fetch_stored_field("TEMP", levels[k], hour, l.t.data(), nx, ny);
-            fetch_stored_field("DWPT", levels[k], hour, l.td.data(), nx, ny);
+            // Missing values where not fetched.
+            nimbo::ignore_status(fetch_level_field("PRES", levels[k], hour, l.p.data(), nx, ny));
+            nimbo::ignore_status(fetch_stored_field("HGHT", levels[k], hour, l.z.data(), nx, ny));
+            nimbo::ignore_status(fetch_stored_field("TEMP", levels[k], hour, l.t.data(), nx, ny));
+            nimbo::ignore_status(fetch_stored_field("DWPT", levels[k], hour, l.td.data(), nx, ny));
         }
     }
     bridge_temperatures(col);

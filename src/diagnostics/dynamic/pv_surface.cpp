@@ -82,12 +82,13 @@ void build_level(PvStack& c, std::size_t k, const C4& code, int16_t hour, int32_
     float *p = c.at(c.p, k), *t = c.at(c.t, k), *tv = c.at(c.tv, k), *u = c.at(c.u, k),
           *v = c.at(c.v, k);
     std::vector<float> rh(np);
-    fetch_level_field("PRES", code, hour, p, nx, ny);
-    fetch_level_field("HGHT", code, hour, c.at(c.z, k), nx, ny);
-    fetch_level_field("TEMP", code, hour, t, nx, ny);
-    fetch_level_field("RELH", code, hour, rh.data(), nx, ny);
-    fetch_level_field("UGRD", code, hour, u, nx, ny);
-    fetch_level_field("VGRD", code, hour, v, nx, ny);
+    // Missing values where not fetched.
+    nimbo::ignore_status(fetch_level_field("PRES", code, hour, p, nx, ny));
+    nimbo::ignore_status(fetch_level_field("HGHT", code, hour, c.at(c.z, k), nx, ny));
+    nimbo::ignore_status(fetch_level_field("TEMP", code, hour, t, nx, ny));
+    nimbo::ignore_status(fetch_level_field("RELH", code, hour, rh.data(), nx, ny));
+    nimbo::ignore_status(fetch_level_field("UGRD", code, hour, u, nx, ny));
+    nimbo::ignore_status(fetch_level_field("VGRD", code, hour, v, nx, ny));
     for (std::size_t q = 0; q < np; ++q) {
         if (is_absent(t[q]) || is_absent(p[q]) || !(t[q] > 0.0f) || !(p[q] > 0.0f)) {
             tv[q] = GMISS;
@@ -178,7 +179,8 @@ void MAKEPV(const C10& name, float* grid, int32_t slot, const C4& level, int16_t
 
     // The field columns of the name, and how they are interpolated.
     std::vector<float> psfc(np), moisture;
-    fetch_level_field("PRES", C4(" SFC"), hour, psfc.data(), nx, ny);
+    // Missing values where not fetched.
+    nimbo::ignore_status(fetch_level_field("PRES", C4(" SFC"), hour, psfc.data(), nx, ny));
     std::array<const float*, 3> f{};
     int16_t kind = 1;
     if (wanted == "PRES") {
@@ -199,7 +201,9 @@ void MAKEPV(const C10& name, float* grid, int32_t slot, const C4& level, int16_t
         // DWPT, RELH, MIXR: stored, else made from the level's humidity.
         moisture.resize(np * nl);
         for (std::size_t k = 0; k < nl; ++k)
-            fetch_moisture(wanted, column.codes[k], hour, moisture.data() + k * np, nx, ny);
+            // Missing values where not fetched.
+            nimbo::ignore_status(
+                fetch_moisture(wanted, column.codes[k], hour, moisture.data() + k * np, nx, ny));
         f[0] = moisture.data();
     }
     const PvThresholds& table = pv_thresholds();

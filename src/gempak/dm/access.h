@@ -31,56 +31,56 @@
 // failure the file is closed and its tables are empty.
 void DM_OPEN(std::string_view filnam, bool wrtflg, bool shrflg, int32_t& iflno, int32_t& iftype,
              int32_t& ifsrce, int32_t& nrow, int32_t& ncol, int32_t& nprt, int32_t& nfhdrs,
-             nimbo::Status& iret);
+             nimbo::GempakStatus& iret);
 // Ends the use of a file number: its cached blocks and packing slots are
 // released and its file is closed; its tables stay loaded.
-void DM_CLOS(int32_t iflno, nimbo::Status& iret);
+void DM_CLOS(int32_t iflno, nimbo::GempakStatus& iret);
 // Always file number 1, kNoFailure.
-void DM_GETF(int32_t& iflno, nimbo::Status& iret);
+void DM_GETF(int32_t& iflno, nimbo::GempakStatus& iret);
 // kDmBadFileNumber unless the file number is 1 to 8.
-void DM_CHKF(int32_t iflno, nimbo::Status& iret);
+void DM_CHKF(int32_t iflno, nimbo::GempakStatus& iret);
 
 // The loaders DM_OPEN calls, in this order.
-void DM_RLBL(int32_t iflno, nimbo::Status& iret);
-void DM_RDMG(int32_t iflno, nimbo::Status& iret);
-void DM_RKEY(int32_t iflno, nimbo::Status& iret);
-void DM_RHDA(int32_t iflno, nimbo::Status& iret);
-void DM_RPRT(int32_t iflno, nimbo::Status& iret);
-void DM_RFIL(int32_t iflno, nimbo::Status& iret);
+void DM_RLBL(int32_t iflno, nimbo::GempakStatus& iret);
+void DM_RDMG(int32_t iflno, nimbo::GempakStatus& iret);
+void DM_RKEY(int32_t iflno, nimbo::GempakStatus& iret);
+void DM_RHDA(int32_t iflno, nimbo::GempakStatus& iret);
+void DM_RPRT(int32_t iflno, nimbo::GempakStatus& iret);
+void DM_RFIL(int32_t iflno, nimbo::GempakStatus& iret);
 
 // Integers from word isword: byte order, then the file's missing integer to
 // -9999.
-void DM_RINT(int32_t iflno, int64_t isword, std::span<int32_t> idata, nimbo::Status& iret);
+void DM_RINT(int32_t iflno, int64_t isword, std::span<int32_t> idata, nimbo::GempakStatus& iret);
 // Reals from word isword: byte order and real format, then every value
 // within 0.1 of the file's missing real to -9999.0. A machine kind outside
 // 2 to 11: kDmBadMachineKind and the values as stored.
-void DM_RFLT(int32_t iflno, int64_t isword, std::span<float> rdata, nimbo::Status& iret);
+void DM_RFLT(int32_t iflno, int64_t isword, std::span<float> rdata, nimbo::GempakStatus& iret);
 // Four-character names, as stored.
-void DM_RCH4(int32_t iflno, int64_t isword, std::span<nimbo::C4> names, nimbo::Status& iret);
+void DM_RCH4(int32_t iflno, int64_t isword, std::span<nimbo::C4> names, nimbo::GempakStatus& iret);
 // nchar characters as stored, cut to the length of str; nothing for a count
 // below 1.
 void DM_RSTR(int32_t iflno, int64_t isword, int32_t nchar, std::span<char> str,
-             nimbo::Status& iret);
+             nimbo::GempakStatus& iret);
 
 // Block (from 1) and position in the block (from 1) of a word;
 // kDmOutsideFile for a word below 1.
-void DM_WORD(int64_t iword, int64_t& iblk, int32_t& ipos, nimbo::Status& iret);
+void DM_WORD(int64_t iword, int64_t& iblk, int32_t& ipos, nimbo::GempakStatus& iret);
 // The cache slot (1 to 8) that holds a block of the file, reading it on a
 // miss; kDmOutsideFile (and slot 0, rderr true) when it cannot be read.
-void DM_RREC(int32_t iflno, int64_t iblk, int32_t& islot, bool& rderr, nimbo::Status& iret);
+void DM_RREC(int32_t iflno, int64_t iblk, int32_t& islot, bool& rderr, nimbo::GempakStatus& iret);
 // The next cache slot to reuse, written back first when a write is pending.
-void DM_NXTC(int32_t& islot, nimbo::Status& iret);
+void DM_NXTC(int32_t& islot, nimbo::GempakStatus& iret);
 // Writes back the file's write-pending slots (kDmWriteFailed when that
 // fails).
-void DM_FWRT(int32_t iflno, nimbo::Status& iret);
+void DM_FWRT(int32_t iflno, nimbo::GempakStatus& iret);
 
 // Key names and counts.
 void DM_KEYS(int32_t iflno, int32_t& nrkeys, std::span<nimbo::C4> keyrow, int32_t& nckeys,
-             std::span<nimbo::C4> keycol, nimbo::Status& iret);
+             std::span<nimbo::C4> keycol, nimbo::GempakStatus& iret);
 // The first row key of that name, else the first column key: kind "ROW" or
 // "COL" and position (from 1); kDmNoSuchKey when neither has it.
 void DM_FKEY(int32_t iflno, std::string_view key, std::string& type, int32_t& loc,
-             nimbo::Status& iret);
+             nimbo::GempakStatus& iret);
 
 namespace nimbo::dm {
 
@@ -89,10 +89,10 @@ namespace nimbo::dm {
 // order only (packed bit strings: no missing-integer step), reals as
 // DM_RFLT, raw words as stored. Statuses kDmOutsideFile and
 // kDmBadMachineKind.
-Status read_packed_words(int32_t iflno, int64_t isword, std::span<int32_t> words);
-Status read_reals(int32_t iflno, int64_t isword, std::span<float> reals);
-Status read_raw_words(int32_t iflno, int64_t isword, std::span<int32_t> words);
+GempakStatus read_packed_words(int32_t iflno, int64_t isword, std::span<int32_t> words);
+GempakStatus read_reals(int32_t iflno, int64_t isword, std::span<float> reals);
+GempakStatus read_raw_words(int32_t iflno, int64_t isword, std::span<int32_t> words);
 // Words as stored, through the cache.
-Status read_cached_raw(int32_t iflno, int64_t isword, std::span<int32_t> words);
+GempakStatus read_cached_raw(int32_t iflno, int64_t isword, std::span<int32_t> words);
 
 } // namespace nimbo::dm

@@ -37,7 +37,7 @@ void forget_cached_blocks(int32_t iflno) {
 void release_pack_slots(DmFile& f) {
     for (DmPart& p : f.parts)
         if (p.type == 4 && p.pack_slot > 0) {
-            nimbo::Status ier;
+            nimbo::GempakStatus ier;
             DP_ENDP(p.pack_slot, ier);
             p.pack_slot = 0;
         }
@@ -49,7 +49,7 @@ void release_file(int32_t iflno) {
     forget_cached_blocks(iflno);
     release_pack_slots(f);
     if (f.unit != 0) {
-        nimbo::Status ier;
+        nimbo::GempakStatus ier;
         FL_CLOS(f.unit, ier);
         f.unit = 0;
     }
@@ -78,7 +78,7 @@ void restore_text_keys(int32_t iflno) {
     };
     std::string type, stid_type;
     int32_t loc = 0;
-    nimbo::Status ier;
+    nimbo::GempakStatus ier;
     for (const char* key : {"STID", "STAT", "COUN"}) {
         DM_FKEY(iflno, key, type, loc, ier);
         if (ier == nimbo::kNoFailure) restore(type, loc, 1, false);
@@ -95,7 +95,7 @@ void restore_text_keys(int32_t iflno) {
 
 } // namespace
 
-void DM_GETF(int32_t& iflno, nimbo::Status& iret) {
+void DM_GETF(int32_t& iflno, nimbo::GempakStatus& iret) {
     nimbo::trace("DM_GETF start");
     iflno = 1;
     iret = nimbo::kNoFailure;
@@ -104,7 +104,7 @@ void DM_GETF(int32_t& iflno, nimbo::Status& iret) {
 
 void DM_OPEN(std::string_view filnam, bool wrtflg, bool shrflg, int32_t& iflno, int32_t& iftype,
              int32_t& ifsrce, int32_t& nrow, int32_t& ncol, int32_t& nprt, int32_t& nfhdrs,
-             nimbo::Status& iret) {
+             nimbo::GempakStatus& iret) {
     nimbo::trace("DM_OPEN start");
     (void)shrflg; // the file is always opened
     iftype = ifsrce = nrow = ncol = nprt = nfhdrs = 0;
@@ -113,7 +113,7 @@ void DM_OPEN(std::string_view filnam, bool wrtflg, bool shrflg, int32_t& iflno, 
     DmFile& f = DMTBLK.file(iflno);
     f = DmFile{};
     int32_t lun = 0;
-    nimbo::Status ier;
+    nimbo::GempakStatus ier;
     FL_DOPN(filnam, kBlockWords, wrtflg, lun, ier);
     if (ier != nimbo::kNoFailure) {
         iret = nimbo::kDmCannotOpen;
@@ -154,11 +154,11 @@ void DM_OPEN(std::string_view filnam, bool wrtflg, bool shrflg, int32_t& iflno, 
     nimbo::trace_end("DM_OPEN", iret.number());
 }
 
-void DM_CLOS(int32_t iflno, nimbo::Status& iret) {
+void DM_CLOS(int32_t iflno, nimbo::GempakStatus& iret) {
     nimbo::trace("DM_CLOS start");
     DM_CHKF(iflno, iret);
     if (iret == nimbo::kNoFailure) {
-        nimbo::Status ier;
+        nimbo::GempakStatus ier;
         DM_FWRT(iflno, ier);
         if (ier != nimbo::kNoFailure) iret = nimbo::kDmWriteFailed;
         release_file(iflno);
@@ -166,7 +166,7 @@ void DM_CLOS(int32_t iflno, nimbo::Status& iret) {
     nimbo::trace_end("DM_CLOS", iret.number());
 }
 
-void DM_RLBL(int32_t iflno, nimbo::Status& iret) {
+void DM_RLBL(int32_t iflno, nimbo::GempakStatus& iret) {
     nimbo::trace("DM_RLBL start");
     DmFile& f = DMTBLK.file(iflno);
     DMTBLK.machine_little = true;
@@ -207,7 +207,7 @@ void DM_RLBL(int32_t iflno, nimbo::Status& iret) {
                 words[12], words[13], words[14], words[15], words[16], words[17]};
     f.imiss = words[19];
     std::array<float, 1> rmiss{};
-    nimbo::Status ier;
+    nimbo::GempakStatus ier;
     DM_RFLT(iflno, 31, rmiss, ier);
     if (ier == nimbo::kNoFailure)
         f.rmiss = rmiss[0];
@@ -233,7 +233,7 @@ void DM_RLBL(int32_t iflno, nimbo::Status& iret) {
     nimbo::trace_end("DM_RLBL", iret.number());
 }
 
-void DM_RDMG(int32_t iflno, nimbo::Status& iret) {
+void DM_RDMG(int32_t iflno, nimbo::GempakStatus& iret) {
     nimbo::trace("DM_RDMG start");
     DmFile& f = DMTBLK.file(iflno);
     DM_RINT(iflno, f.label.pdmg, f.dmg_words, iret);
@@ -252,7 +252,7 @@ void DM_RDMG(int32_t iflno, nimbo::Status& iret) {
     nimbo::trace_end("DM_RDMG", iret.number());
 }
 
-void DM_RKEY(int32_t iflno, nimbo::Status& iret) {
+void DM_RKEY(int32_t iflno, nimbo::GempakStatus& iret) {
     nimbo::trace("DM_RKEY start");
     DmFile& f = DMTBLK.file(iflno);
     DM_RCH4(iflno, f.label.prkeys,
@@ -263,7 +263,7 @@ void DM_RKEY(int32_t iflno, nimbo::Status& iret) {
     nimbo::trace_end("DM_RKEY", iret.number());
 }
 
-void DM_RHDA(int32_t iflno, nimbo::Status& iret) {
+void DM_RHDA(int32_t iflno, nimbo::GempakStatus& iret) {
     nimbo::trace("DM_RHDA start");
     DmFile& f = DMTBLK.file(iflno);
     const DmLabel& l = f.label;
@@ -302,7 +302,7 @@ void DM_RHDA(int32_t iflno, nimbo::Status& iret) {
     nimbo::trace_end("DM_RHDA", iret.number());
 }
 
-void DM_RPRT(int32_t iflno, nimbo::Status& iret) {
+void DM_RPRT(int32_t iflno, nimbo::GempakStatus& iret) {
     nimbo::trace("DM_RPRT start");
     DmFile& f = DMTBLK.file(iflno);
     const int32_t n = f.label.nprt;
@@ -346,7 +346,7 @@ void DM_RPRT(int32_t iflno, nimbo::Status& iret) {
             }
             if (p.type == 4) {
                 const auto m = static_cast<std::size_t>(p.nparm);
-                nimbo::Status ier;
+                nimbo::GempakStatus ier;
                 DP_SETP(p.nparm, std::span(p.scale).first(m), std::span(p.offset).first(m),
                         std::span(p.nbits).first(m), p.pack_slot, p.words_per_record, ier);
                 if (ier != nimbo::kNoFailure) iret = nimbo::kDmPackingNotSetUp;
@@ -356,7 +356,7 @@ void DM_RPRT(int32_t iflno, nimbo::Status& iret) {
     nimbo::trace_end("DM_RPRT", iret.number());
 }
 
-void DM_RFIL(int32_t iflno, nimbo::Status& iret) {
+void DM_RFIL(int32_t iflno, nimbo::GempakStatus& iret) {
     nimbo::trace("DM_RFIL start");
     DmFile& f = DMTBLK.file(iflno);
     const int32_t m = f.label.nfhdrs;
@@ -379,7 +379,7 @@ void DM_RFIL(int32_t iflno, nimbo::Status& iret) {
 }
 
 void DM_KEYS(int32_t iflno, int32_t& nrkeys, std::span<C4> keyrow, int32_t& nckeys,
-             std::span<C4> keycol, nimbo::Status& iret) {
+             std::span<C4> keycol, nimbo::GempakStatus& iret) {
     nrkeys = nckeys = 0;
     DM_CHKF(iflno, iret);
     if (iret != nimbo::kNoFailure) return;
@@ -395,7 +395,7 @@ void DM_KEYS(int32_t iflno, int32_t& nrkeys, std::span<C4> keyrow, int32_t& ncke
 }
 
 void DM_FKEY(int32_t iflno, std::string_view key, std::string& type, int32_t& loc,
-             nimbo::Status& iret) {
+             nimbo::GempakStatus& iret) {
     type.clear();
     loc = 0;
     DM_CHKF(iflno, iret);

@@ -24,7 +24,7 @@ bool inside(const DmFile& f, int64_t isword, std::size_t n) {
 }
 
 // Copies n raw words from the cached blocks to out (bytes).
-nimbo::Status gather(int32_t iflno, int64_t isword, std::size_t n, unsigned char* out) {
+nimbo::GempakStatus gather(int32_t iflno, int64_t isword, std::size_t n, unsigned char* out) {
     if (!valid_file(iflno)) return nimbo::kDmBadFileNumber;
     if (n == 0) return nimbo::kNoFailure;
     if (!inside(DMTBLK.file(iflno), isword, n)) return nimbo::kDmOutsideFile;
@@ -33,7 +33,7 @@ nimbo::Status gather(int32_t iflno, int64_t isword, std::size_t n, unsigned char
     while (done < n) {
         int64_t iblk = 0;
         int32_t ipos = 0, islot = 0;
-        nimbo::Status ier;
+        nimbo::GempakStatus ier;
         bool rderr = false;
         DM_WORD(word, iblk, ipos, ier);
         DM_RREC(iflno, iblk, islot, rderr, ier);
@@ -57,7 +57,7 @@ void convert_ints(const DmFile& f, std::span<int32_t> w, bool missing_step) {
 }
 
 // The floats hold the raw file words on entry.
-nimbo::Status convert_reals(const DmFile& f, std::span<float> r) {
+nimbo::GempakStatus convert_reals(const DmFile& f, std::span<float> r) {
     switch (f.kind) {
     case 2: {
         for (float& v : r) {
@@ -93,7 +93,7 @@ template <class T> void zero(std::span<T> s) {
 }
 
 // One read of whole words straight from the file.
-nimbo::Status bulk(int32_t iflno, int64_t isword, std::span<int32_t> w) {
+nimbo::GempakStatus bulk(int32_t iflno, int64_t isword, std::span<int32_t> w) {
     if (!valid_file(iflno)) return nimbo::kDmBadFileNumber;
     if (w.empty()) return nimbo::kNoFailure;
     const DmFile& f = DMTBLK.file(iflno);
@@ -105,11 +105,11 @@ nimbo::Status bulk(int32_t iflno, int64_t isword, std::span<int32_t> w) {
 
 } // namespace
 
-void DM_CHKF(int32_t iflno, nimbo::Status& iret) {
+void DM_CHKF(int32_t iflno, nimbo::GempakStatus& iret) {
     iret = valid_file(iflno) ? nimbo::kNoFailure : nimbo::kDmBadFileNumber;
 }
 
-void DM_WORD(int64_t iword, int64_t& iblk, int32_t& ipos, nimbo::Status& iret) {
+void DM_WORD(int64_t iword, int64_t& iblk, int32_t& ipos, nimbo::GempakStatus& iret) {
     iret = nimbo::kNoFailure;
     if (iword < 1) {
         iblk = 0;
@@ -121,13 +121,13 @@ void DM_WORD(int64_t iword, int64_t& iblk, int32_t& ipos, nimbo::Status& iret) {
     ipos = static_cast<int32_t>((iword - 1) % kBlockWords) + 1;
 }
 
-void DM_NXTC(int32_t& islot, nimbo::Status& iret) {
+void DM_NXTC(int32_t& islot, nimbo::GempakStatus& iret) {
     iret = nimbo::kNoFailure;
     DMTBLK.next_slot = DMTBLK.next_slot % kCacheSlots + 1;
     islot = DMTBLK.next_slot;
     DmCacheSlot& s = DMTBLK.cache[static_cast<std::size_t>(islot - 1)];
     if (s.pending) {
-        nimbo::Status ier;
+        nimbo::GempakStatus ier;
         const DmFile& f = DMTBLK.file(s.file);
         FL_WRIT(f.unit, static_cast<int32_t>(s.block), kBlockWords, s.words, ier);
         s.pending = false;
@@ -135,7 +135,7 @@ void DM_NXTC(int32_t& islot, nimbo::Status& iret) {
     }
 }
 
-void DM_RREC(int32_t iflno, int64_t iblk, int32_t& islot, bool& rderr, nimbo::Status& iret) {
+void DM_RREC(int32_t iflno, int64_t iblk, int32_t& islot, bool& rderr, nimbo::GempakStatus& iret) {
     iret = nimbo::kNoFailure;
     rderr = false;
     for (int32_t k = 1; k <= kCacheSlots; ++k) {
@@ -148,7 +148,7 @@ void DM_RREC(int32_t iflno, int64_t iblk, int32_t& islot, bool& rderr, nimbo::St
     DM_NXTC(islot, iret);
     if (iret != nimbo::kNoFailure) return;
     DmCacheSlot& s = DMTBLK.cache[static_cast<std::size_t>(islot - 1)];
-    nimbo::Status ier = nimbo::kFlReadFailed;
+    nimbo::GempakStatus ier = nimbo::kFlReadFailed;
     if (valid_file(iflno) && iblk >= 1 && iblk <= INT32_MAX)
         FL_READ(DMTBLK.file(iflno).unit, static_cast<int32_t>(iblk), kBlockWords, s.words, ier);
     if (ier != nimbo::kNoFailure) {
@@ -166,18 +166,18 @@ void DM_RREC(int32_t iflno, int64_t iblk, int32_t& islot, bool& rderr, nimbo::St
     s.pending = false;
 }
 
-void DM_FWRT(int32_t iflno, nimbo::Status& iret) {
+void DM_FWRT(int32_t iflno, nimbo::GempakStatus& iret) {
     iret = nimbo::kNoFailure;
     for (DmCacheSlot& s : DMTBLK.cache) {
         if (s.file != iflno || !s.pending) continue;
-        nimbo::Status ier;
+        nimbo::GempakStatus ier;
         FL_WRIT(DMTBLK.file(iflno).unit, s.block, kBlockWords, s.words, ier);
         s.pending = false;
         if (ier != nimbo::kNoFailure) iret = nimbo::kDmWriteFailed;
     }
 }
 
-void DM_RINT(int32_t iflno, int64_t isword, std::span<int32_t> idata, nimbo::Status& iret) {
+void DM_RINT(int32_t iflno, int64_t isword, std::span<int32_t> idata, nimbo::GempakStatus& iret) {
     iret = gather(iflno, isword, idata.size(), reinterpret_cast<unsigned char*>(idata.data()));
     if (iret != nimbo::kNoFailure) {
         zero(idata);
@@ -186,7 +186,7 @@ void DM_RINT(int32_t iflno, int64_t isword, std::span<int32_t> idata, nimbo::Sta
     convert_ints(DMTBLK.file(iflno), idata, true);
 }
 
-void DM_RFLT(int32_t iflno, int64_t isword, std::span<float> rdata, nimbo::Status& iret) {
+void DM_RFLT(int32_t iflno, int64_t isword, std::span<float> rdata, nimbo::GempakStatus& iret) {
     nimbo::trace("DM_RFLT start");
     iret = gather(iflno, isword, rdata.size(), reinterpret_cast<unsigned char*>(rdata.data()));
     if (iret != nimbo::kNoFailure)
@@ -196,7 +196,7 @@ void DM_RFLT(int32_t iflno, int64_t isword, std::span<float> rdata, nimbo::Statu
     nimbo::trace("DM_RFLT end");
 }
 
-void DM_RCH4(int32_t iflno, int64_t isword, std::span<nimbo::C4> names, nimbo::Status& iret) {
+void DM_RCH4(int32_t iflno, int64_t isword, std::span<nimbo::C4> names, nimbo::GempakStatus& iret) {
     static_assert(sizeof(nimbo::C4) == 4);
     iret = gather(iflno, isword, names.size(), reinterpret_cast<unsigned char*>(names.data()));
     if (iret != nimbo::kNoFailure)
@@ -205,7 +205,7 @@ void DM_RCH4(int32_t iflno, int64_t isword, std::span<nimbo::C4> names, nimbo::S
 }
 
 void DM_RSTR(int32_t iflno, int64_t isword, int32_t nchar, std::span<char> str,
-             nimbo::Status& iret) {
+             nimbo::GempakStatus& iret) {
     iret = nimbo::kNoFailure;
     if (nchar < 1) return;
     const auto n = std::min(static_cast<std::size_t>(nchar), str.size());
@@ -217,26 +217,26 @@ void DM_RSTR(int32_t iflno, int64_t isword, int32_t nchar, std::span<char> str,
 
 namespace nimbo::dm {
 
-Status read_cached_raw(int32_t iflno, int64_t isword, std::span<int32_t> words) {
-    const Status iret =
+GempakStatus read_cached_raw(int32_t iflno, int64_t isword, std::span<int32_t> words) {
+    const GempakStatus iret =
         gather(iflno, isword, words.size(), reinterpret_cast<unsigned char*>(words.data()));
     if (iret != nimbo::kNoFailure) zero(words);
     return iret;
 }
 
-Status read_raw_words(int32_t iflno, int64_t isword, std::span<int32_t> words) {
-    const Status iret = bulk(iflno, isword, words);
+GempakStatus read_raw_words(int32_t iflno, int64_t isword, std::span<int32_t> words) {
+    const GempakStatus iret = bulk(iflno, isword, words);
     if (iret != nimbo::kNoFailure) zero(words);
     return iret;
 }
 
-Status read_packed_words(int32_t iflno, int64_t isword, std::span<int32_t> words) {
-    const Status iret = read_raw_words(iflno, isword, words);
+GempakStatus read_packed_words(int32_t iflno, int64_t isword, std::span<int32_t> words) {
+    const GempakStatus iret = read_raw_words(iflno, isword, words);
     if (iret == nimbo::kNoFailure) convert_ints(DMTBLK.file(iflno), words, false);
     return iret;
 }
 
-Status read_reals(int32_t iflno, int64_t isword, std::span<float> reals) {
+GempakStatus read_reals(int32_t iflno, int64_t isword, std::span<float> reals) {
     if (!valid_file(iflno)) return kDmBadFileNumber;
     if (reals.empty()) return kNoFailure;
     const DmFile& f = DMTBLK.file(iflno);

@@ -26,8 +26,8 @@ inline void for_each_value(std::span<const int32_t> w, int32_t nbits, int64_t n,
 
 // The arguments of a grid unpacker: bits per value (-10), scale (-12), room
 // for the points (-18) and packed words for `values` values (-31).
-nimbo::Status check_args(bool bits_ok, bool scale_ok, std::span<const int32_t> idata,
-                         int64_t values, int32_t nbits, int32_t kxky, std::span<float> grid) {
+nimbo::GempakStatus check_args(bool bits_ok, bool scale_ok, std::span<const int32_t> idata,
+                               int64_t values, int32_t nbits, int32_t kxky, std::span<float> grid) {
     if (!bits_ok) return nimbo::kDpBadBits;
     if (!scale_ok) return nimbo::kDpBadScale;
     if (kxky < 0 || static_cast<std::size_t>(kxky) > grid.size()) return nimbo::kDpNoRoom;
@@ -43,7 +43,7 @@ bool reals_ok(float scale, float a, float b = 0.0f) {
 } // namespace
 
 void DP_UGRB(std::span<const int32_t> idata, int32_t kxky, int32_t nbits, float qmin, float scale,
-             bool misflg, std::span<float> grid, nimbo::Status& iret) {
+             bool misflg, std::span<float> grid, nimbo::GempakStatus& iret) {
     iret = check_args(nbits >= 2 && nbits <= 31, scale != 0.0f && reals_ok(scale, qmin), idata,
                       kxky, nbits, kxky, grid);
     if (iret != nimbo::kNoFailure) return;
@@ -61,7 +61,7 @@ void DP_UGRB(std::span<const int32_t> idata, int32_t kxky, int32_t nbits, float 
 }
 
 void DP_UNMC(std::span<const int32_t> idata, int32_t kxky, int32_t nbits, float qmin, float scale,
-             bool misflg, std::span<float> grid, nimbo::Status& iret) {
+             bool misflg, std::span<float> grid, nimbo::GempakStatus& iret) {
     (void)misflg; // this packing has no missing points
     iret = check_args(nbits == 16, scale != 0.0f && reals_ok(scale, qmin), idata, kxky, nbits, kxky,
                       grid);
@@ -74,7 +74,8 @@ void DP_UNMC(std::span<const int32_t> idata, int32_t kxky, int32_t nbits, float 
 }
 
 void DP_UDIF(std::span<const int32_t> idata, int32_t kxky, int32_t nbits, float p1, float p2,
-             float scale, bool misflg, int32_t kx, std::span<float> grid, nimbo::Status& iret) {
+             float scale, bool misflg, int32_t kx, std::span<float> grid,
+             nimbo::GempakStatus& iret) {
     const int64_t npts = kxky >= 0 && kx >= 1 ? int64_t{kxky} / kx * kx : 0;
     iret = check_args(nbits >= 2 && nbits <= 31, reals_ok(scale, p1, p2), idata, npts, nbits, kxky,
                       grid);
@@ -109,7 +110,7 @@ void DP_UDIF(std::span<const int32_t> idata, int32_t kxky, int32_t nbits, float 
 
 void DP_SETP(int32_t nparm, std::span<const int32_t> iscale, std::span<const int32_t> ioffst,
              std::span<const int32_t> nbits, int32_t& iprkno, int32_t& nwordp,
-             nimbo::Status& iret) {
+             nimbo::GempakStatus& iret) {
     iprkno = 0;
     nwordp = 0;
     int32_t slot = 0;
@@ -152,7 +153,7 @@ void DP_SETP(int32_t nparm, std::span<const int32_t> iscale, std::span<const int
 }
 
 void DP_UNPK(int32_t iprkno, std::span<const int32_t> ibitst, std::span<float> data,
-             nimbo::Status& iret) {
+             nimbo::GempakStatus& iret) {
     iret = nimbo::kDpNotUnpacked;
     if (iprkno < 1 || iprkno > static_cast<int32_t>(DMTBLK.pack_slots.size())) return;
     const DpSlot& s = DMTBLK.pack_slots[static_cast<std::size_t>(iprkno - 1)];
@@ -172,7 +173,7 @@ void DP_UNPK(int32_t iprkno, std::span<const int32_t> ibitst, std::span<float> d
     iret = nimbo::kNoFailure;
 }
 
-void DP_ENDP(int32_t iprkno, nimbo::Status& iret) {
+void DP_ENDP(int32_t iprkno, nimbo::GempakStatus& iret) {
     if (iprkno < 1 || iprkno > kPackSlots) {
         iret = nimbo::kDpBadSlot;
         return;

@@ -19,12 +19,12 @@
 // set. Bits outside 2 to 31: kDpBadBits; a scale of 0.0, or a scale or
 // reference that is no number (NaN, infinite): kDpBadScale.
 void DP_UGRB(std::span<const int32_t> idata, int32_t kxky, int32_t nbits, float qmin, float scale,
-             bool misflg, std::span<float> grid, nimbo::Status& iret);
+             bool misflg, std::span<float> grid, nimbo::GempakStatus& iret);
 // NMC packing: signed 16-bit values, the low half of each word first; point
 // = value x scale + reference. Bits other than 16: kDpBadBits; a scale of
 // 0.0 or a scale or reference that is no number: kDpBadScale.
 void DP_UNMC(std::span<const int32_t> idata, int32_t kxky, int32_t nbits, float qmin, float scale,
-             bool misflg, std::span<float> grid, nimbo::Status& iret);
+             bool misflg, std::span<float> grid, nimbo::GempakStatus& iret);
 // Difference packing: rows of kx points, each point the previous one of its
 // row plus value x scale plus the difference reference, each row's first
 // point the previous row's first plus the same; the first point of the grid
@@ -32,17 +32,19 @@ void DP_UNMC(std::span<const int32_t> idata, int32_t kxky, int32_t nbits, float 
 // 2 to 31: kDpBadBits; a scale, p1 or p2 that is no number: kDpBadScale; kx
 // below 1: kDpTooFewWords.
 void DP_UDIF(std::span<const int32_t> idata, int32_t kxky, int32_t nbits, float p1, float p2,
-             float scale, bool misflg, int32_t kx, std::span<float> grid, nimbo::Status& iret);
+             float scale, bool misflg, int32_t kx, std::span<float> grid,
+             nimbo::GempakStatus& iret);
 
 // Sets up a packing slot for nparm parameters (scale exponents, offsets, bit
 // counts): slot (1 to 160) and words per packed record. No free slot: slot 0
 // and kDpNoFreeSlot; nparm outside 1 to 44: kDpBadParameterCount; a bit
 // count outside 1 to 31: kDpBadBitCount.
 void DP_SETP(int32_t nparm, std::span<const int32_t> iscale, std::span<const int32_t> ioffst,
-             std::span<const int32_t> nbits, int32_t& iprkno, int32_t& nwordp, nimbo::Status& iret);
+             std::span<const int32_t> nbits, int32_t& iprkno, int32_t& nwordp,
+             nimbo::GempakStatus& iret);
 // Unpacks one packed record of a slot into its nparm reals; a value of all
 // ones is -9999.0. A slot not in use or words too few: kDpNotUnpacked.
 void DP_UNPK(int32_t iprkno, std::span<const int32_t> ibitst, std::span<float> data,
-             nimbo::Status& iret);
+             nimbo::GempakStatus& iret);
 // Frees a slot; kDpBadSlot outside 1 to 160.
-void DP_ENDP(int32_t iprkno, nimbo::Status& iret);
+void DP_ENDP(int32_t iprkno, nimbo::GempakStatus& iret);

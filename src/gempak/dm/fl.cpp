@@ -94,7 +94,7 @@ int64_t fl_words(int32_t lun) {
 
 using nimbo::dm::DmUnit;
 
-void FL_GLUN(int32_t& lun, nimbo::Status& iret) {
+void FL_GLUN(int32_t& lun, nimbo::GempakStatus& iret) {
     nimbo::trace("FL_GLUN start");
     lun = -1;
     iret = nimbo::kFlNoFreeUnit;
@@ -110,7 +110,7 @@ void FL_GLUN(int32_t& lun, nimbo::Status& iret) {
     nimbo::trace("FL_GLUN end");
 }
 
-void FL_FLUN(int32_t lun, nimbo::Status& iret) {
+void FL_FLUN(int32_t lun, nimbo::GempakStatus& iret) {
     iret = nimbo::kNoFailure;
     if (DmUnit* u = nimbo::dm::unit_of(lun)) {
         u->close();
@@ -118,7 +118,7 @@ void FL_FLUN(int32_t lun, nimbo::Status& iret) {
     }
 }
 
-void FL_INQR(std::string_view filnam, bool& exist, std::string& newfil, nimbo::Status& iret) {
+void FL_INQR(std::string_view filnam, bool& exist, std::string& newfil, nimbo::GempakStatus& iret) {
     nimbo::trace("FL_INQR start");
     iret = nimbo::kNoFailure;
     if (!filnam.empty() && filnam.front() == '^') filnam.remove_prefix(1);
@@ -138,13 +138,13 @@ void FL_INQR(std::string_view filnam, bool& exist, std::string& newfil, nimbo::S
 }
 
 void FL_DOPN(std::string_view filnam, int32_t reclen, bool wrtflg, int32_t& lun,
-             nimbo::Status& iret) {
+             nimbo::GempakStatus& iret) {
     nimbo::trace("FL_DOPN start");
     FL_GLUN(lun, iret);
     if (iret == nimbo::kNoFailure) {
         bool exist = false;
         std::string full;
-        nimbo::Status ier;
+        nimbo::GempakStatus ier;
         FL_INQR(filnam, exist, full, ier);
         if (!exist || !nimbo::dm::unit_of(lun)->open(full.c_str(), wrtflg)) {
             FL_FLUN(lun, ier);
@@ -158,12 +158,12 @@ void FL_DOPN(std::string_view filnam, int32_t reclen, bool wrtflg, int32_t& lun,
     nimbo::trace("FL_DOPN end, iret = " + std::to_string(iret.number()));
 }
 
-void FL_SOPN(std::string_view filnam, int32_t& lun, nimbo::Status& iret) {
+void FL_SOPN(std::string_view filnam, int32_t& lun, nimbo::GempakStatus& iret) {
     FL_DOPN(filnam, 1, false, lun, iret);
 }
 
 void FL_READ(int32_t lun, int32_t irec, int32_t nword, std::span<int32_t> words,
-             nimbo::Status& iret) {
+             nimbo::GempakStatus& iret) {
     iret = nimbo::kFlReadFailed;
     const DmUnit* u = nimbo::dm::unit_of(lun);
     if (u == nullptr || irec < 1 || nword < 0 || static_cast<std::size_t>(nword) > words.size())
@@ -176,7 +176,7 @@ void FL_READ(int32_t lun, int32_t irec, int32_t nword, std::span<int32_t> words,
 }
 
 void FL_WRIT(int32_t lun, int32_t irec, int32_t nword, std::span<const int32_t> words,
-             nimbo::Status& iret) {
+             nimbo::GempakStatus& iret) {
     nimbo::trace("FL_WRIT start");
     iret = nimbo::kFlWriteFailed;
     DmUnit* u = nimbo::dm::unit_of(lun);
@@ -187,11 +187,11 @@ void FL_WRIT(int32_t lun, int32_t irec, int32_t nword, std::span<const int32_t> 
     nimbo::trace("FL_WRIT end");
 }
 
-void FL_CLOS(int32_t lun, nimbo::Status& iret) {
+void FL_CLOS(int32_t lun, nimbo::GempakStatus& iret) {
     nimbo::trace("FL_CLOS start");
     DmUnit* u = nimbo::dm::unit_of(lun);
     iret = (u != nullptr && u->is_open()) ? nimbo::kNoFailure : nimbo::kFlNotOpen;
-    nimbo::Status ier;
+    nimbo::GempakStatus ier;
     FL_FLUN(lun, ier);
     nimbo::trace("FL_CLOS end");
 }

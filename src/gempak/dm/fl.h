@@ -15,29 +15,29 @@
 // Opens an existing file for direct access with records of reclen words
 // (4-byte words); kFlNotOpened and unit 0 when it cannot be opened.
 void FL_DOPN(std::string_view filnam, int32_t reclen, bool wrtflg, int32_t& lun,
-             nimbo::Status& iret);
+             nimbo::GempakStatus& iret);
 // Opens an existing file for sequential reading the same way.
 // Nothing calls it yet: kept with the routines of its family.
-void FL_SOPN(std::string_view filnam, int32_t& lun, nimbo::Status& iret);
+void FL_SOPN(std::string_view filnam, int32_t& lun, nimbo::GempakStatus& iret);
 // Looks a name up (a leading "^" dropped); the full name is the resolved
 // path when the file exists, else the name as given.
-void FL_INQR(std::string_view filnam, bool& exist, std::string& newfil, nimbo::Status& iret);
+void FL_INQR(std::string_view filnam, bool& exist, std::string& newfil, nimbo::GempakStatus& iret);
 // Takes the first free entry: unit 11 to 20; unit -1 and kFlNoFreeUnit
 // when all are taken.
-void FL_GLUN(int32_t& lun, nimbo::Status& iret);
+void FL_GLUN(int32_t& lun, nimbo::GempakStatus& iret);
 // Gives back the entry of units 11 to 20 (closing a file still open on
 // it); other units change nothing.
-void FL_FLUN(int32_t lun, nimbo::Status& iret);
+void FL_FLUN(int32_t lun, nimbo::GempakStatus& iret);
 // Record `irec` (from 1) of the unit as `nword` words, in file byte order.
 // A record that starts past the end of the file, or a unit without a file:
 // kFlReadFailed. The part of a last record beyond the end reads as zeros.
 void FL_READ(int32_t lun, int32_t irec, int32_t nword, std::span<int32_t> words,
-             nimbo::Status& iret);
+             nimbo::GempakStatus& iret);
 // Writes record `irec`; kFlWriteFailed when that fails.
 void FL_WRIT(int32_t lun, int32_t irec, int32_t nword, std::span<const int32_t> words,
-             nimbo::Status& iret);
+             nimbo::GempakStatus& iret);
 // Closes the unit and frees its entry; kFlNotOpen when it was not open.
-void FL_CLOS(int32_t lun, nimbo::Status& iret);
+void FL_CLOS(int32_t lun, nimbo::GempakStatus& iret);
 
 // Data sets of one file per time. FL_SCND lists the files of a folder (in
 // the program folder) whose names fit a template ("YYYY" four digits; "YY",
@@ -49,10 +49,10 @@ void FL_CLOS(int32_t lun, nimbo::Status& iret);
 // kFlBadDateField for a field that is no number or month.
 // The program does not call it: its tests do.
 void FL_SCND(std::string_view path, std::string_view templ, std::vector<std::string>& files,
-             int32_t& nfile, nimbo::Status& iret);
+             int32_t& nfile, nimbo::GempakStatus& iret);
 // The program does not call it: its tests do.
 void FL_MDAT(std::string_view filnam, std::string_view templ, std::string_view dftime,
-             std::string& gdattm, nimbo::Status& iret);
+             std::string& gdattm, nimbo::GempakStatus& iret);
 
 namespace nimbo::dm {
 

@@ -80,7 +80,7 @@ bool fits(std::string_view name, const std::vector<Place>& places) {
 } // namespace
 
 void FL_SCND(std::string_view path, std::string_view templ, std::vector<std::string>& files,
-             int32_t& nfile, nimbo::Status& iret) {
+             int32_t& nfile, nimbo::GempakStatus& iret) {
     files.clear();
     nfile = 0;
     iret = nimbo::kNoFailure;
@@ -102,7 +102,7 @@ void FL_SCND(std::string_view path, std::string_view templ, std::vector<std::str
 }
 
 void FL_MDAT(std::string_view filnam, std::string_view templ, std::string_view dftime,
-             std::string& gdattm, nimbo::Status& iret) {
+             std::string& gdattm, nimbo::GempakStatus& iret) {
     iret = nimbo::kNoFailure;
     const std::size_t slash = filnam.find_last_of("/\\");
     const std::string_view name =

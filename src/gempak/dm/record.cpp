@@ -57,7 +57,7 @@ std::string packing_reals_fault(int32_t packing, std::span<const float> reals) {
 // The values of an unpacked grid that are no number become missing (they
 // are counted in DMTBLK.non_numbers); a packed grid whose values are no
 // number is damaged (status -31, with the reason in DMTBLK.refused_grid).
-nimbo::Status check_numbers(int32_t packing, std::span<float> values) {
+nimbo::GempakStatus check_numbers(int32_t packing, std::span<float> values) {
     int64_t bad = 0;
     for (float& v : values)
         if (!std::isfinite(v)) {
@@ -82,9 +82,9 @@ nimbo::Status check_numbers(int32_t packing, std::span<float> values) {
 // a difference-packed one by its row length: with a row length other than
 // the header's, the same count of values would fill every row shifted (or,
 // differenced, run away along it). Status 0, or -31 with the reason.
-nimbo::Status check_layout(int32_t iflno, int64_t first, std::span<const int32_t, 2> kxky) {
+nimbo::GempakStatus check_layout(int32_t iflno, int64_t first, std::span<const int32_t, 2> kxky) {
     std::array<int32_t, 5> lead{};
-    nimbo::Status iret;
+    nimbo::GempakStatus iret;
     DM_RINT(iflno, first, std::span(lead).first(1), iret);
     if (iret != nimbo::kNoFailure) return iret;
     const int32_t packing = lead[0];
@@ -106,7 +106,7 @@ nimbo::Status check_layout(int32_t iflno, int64_t first, std::span<const int32_t
 } // namespace
 
 void DM_RPKG(int32_t iflno, int64_t isword, int32_t nword, std::span<float> data, int32_t& nout,
-             nimbo::Status& iret) {
+             nimbo::GempakStatus& iret) {
     nimbo::trace("DM_RPKG start");
     nout = 0;
     std::array<int32_t, 1> ipktyp{};
@@ -176,7 +176,7 @@ void DM_RPKG(int32_t iflno, int64_t isword, int32_t nword, std::span<float> data
 }
 
 void DM_RPKG2(int32_t iflno, int64_t isword, int32_t nword, std::span<const int32_t, 4> iiword,
-              float rrword, int32_t& nout, std::span<float> data, nimbo::Status& iret) {
+              float rrword, int32_t& nout, std::span<float> data, nimbo::GempakStatus& iret) {
     nimbo::trace("DM_RPKG2 start");
     nout = 0;
     std::vector<int32_t> message;
@@ -195,7 +195,7 @@ void DM_RPKG2(int32_t iflno, int64_t isword, int32_t nword, std::span<const int3
 }
 
 void DM_UNPK(int32_t iflno, int32_t iprt, int32_t nword, std::span<const int32_t> ibitst,
-             int32_t& nout, std::span<float> data, nimbo::Status& iret) {
+             int32_t& nout, std::span<float> data, nimbo::GempakStatus& iret) {
     nimbo::trace("DM_UNPK start");
     nout = 0;
     DM_CHKF(iflno, iret);
@@ -216,7 +216,7 @@ void DM_UNPK(int32_t iflno, int32_t iprt, int32_t nword, std::span<const int32_t
             else if (int64_t{nrec} * p.nparm > static_cast<int64_t>(data.size()))
                 iret = nimbo::kDmNoRoom;
             for (int32_t k = 0; iret == nimbo::kNoFailure && k < nrec; ++k) {
-                nimbo::Status ier;
+                nimbo::GempakStatus ier;
                 DP_UNPK(
                     p.pack_slot,
                     ibitst.subspan(static_cast<std::size_t>(k) * static_cast<std::size_t>(wpr),
@@ -234,7 +234,7 @@ void DM_UNPK(int32_t iflno, int32_t iprt, int32_t nword, std::span<const int32_t
 
 void DM_RDTR(int32_t iflno, int32_t irow, int32_t icol, std::string_view prtnam,
              std::span<int32_t> header, std::span<float> data, int32_t& nword,
-             nimbo::Status& iret) {
+             nimbo::GempakStatus& iret) {
     nword = 0;
     DMTBLK.refused_grid.clear();
     DMTBLK.non_numbers = 0;

@@ -28,19 +28,20 @@
 // kDmPackingNotANumber, a packing record's real that is no number; those of
 // the unpacking (gempak/dm/dp.h, and kG2Unpackable).
 void DM_RDTR(int32_t iflno, int32_t irow, int32_t icol, std::string_view prtnam,
-             std::span<int32_t> header, std::span<float> data, int32_t& nword, nimbo::Status& iret);
+             std::span<int32_t> header, std::span<float> data, int32_t& nword,
+             nimbo::GempakStatus& iret);
 // Unpacks the grid data of a type 5 record: nword words from isword, the
 // packing word first. Packings 4, 6 and others: kDmBadPacking.
 void DM_RPKG(int32_t iflno, int64_t isword, int32_t nword, std::span<float> data, int32_t& nout,
-             nimbo::Status& iret);
+             nimbo::GempakStatus& iret);
 // The GRIB2 message of a packing-5 record: nword words from isword, handed
 // as stored to the GRIB2 unpacker with the packing record's four integer
 // words and its missing value. kDmNoBuffer when no buffer can be had.
 void DM_RPKG2(int32_t iflno, int64_t isword, int32_t nword, std::span<const int32_t, 4> iiword,
-              float rrword, int32_t& nout, std::span<float> data, nimbo::Status& iret);
+              float rrword, int32_t& nout, std::span<float> data, nimbo::GempakStatus& iret);
 // Unpacks the packed records of a type 4 part (part number from 1): the
 // count is parameters times records. Not a packed part: kDmNotPackedPart; a
 // word count not a whole number of records: kDmPartialRecords; a word count
 // below 1: count 0.
 void DM_UNPK(int32_t iflno, int32_t iprt, int32_t nword, std::span<const int32_t> ibitst,
-             int32_t& nout, std::span<float> data, nimbo::Status& iret);
+             int32_t& nout, std::span<float> data, nimbo::GempakStatus& iret);

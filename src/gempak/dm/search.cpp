@@ -30,7 +30,7 @@ bool holds(const DmHeader& h, std::span<const DmCondition> conds) {
 
 } // namespace
 
-void DM_PART(int32_t iflno, std::string_view prtnam, DmPart& part, nimbo::Status& iret) {
+void DM_PART(int32_t iflno, std::string_view prtnam, DmPart& part, nimbo::GempakStatus& iret) {
     part = DmPart{};
     DM_CHKF(iflno, iret);
     if (iret != nimbo::kNoFailure) return;
@@ -45,7 +45,7 @@ void DM_PART(int32_t iflno, std::string_view prtnam, DmPart& part, nimbo::Status
 }
 
 void DM_RFHR(int32_t iflno, std::string_view fhdnam, std::span<float> rdata, int32_t& nword,
-             nimbo::Status& iret) {
+             nimbo::GempakStatus& iret) {
     nimbo::trace("DM_RFHR start");
     nword = 0;
     DM_CHKF(iflno, iret);
@@ -75,7 +75,8 @@ void DM_RFHR(int32_t iflno, std::string_view fhdnam, std::span<float> rdata, int
                 // The projection name in the second word is text.
                 DM_RFLT(iflno, start + 1, values.first(1), iret);
                 int32_t proj = 0;
-                const nimbo::Status ier = read_cached_raw(iflno, start + 2, std::span(&proj, 1));
+                const nimbo::GempakStatus ier =
+                    read_cached_raw(iflno, start + 2, std::span(&proj, 1));
                 values[1] = std::bit_cast<float>(proj);
                 if (iret == nimbo::kNoFailure) iret = ier;
                 if (iret == nimbo::kNoFailure && length > 2)
@@ -89,7 +90,7 @@ void DM_RFHR(int32_t iflno, std::string_view fhdnam, std::span<float> rdata, int
     nimbo::trace("DM_RFHR end, iret = " + std::to_string(iret.number()));
 }
 
-void DM_RCLH(int32_t iflno, int32_t icol, std::span<int32_t> keys, nimbo::Status& iret) {
+void DM_RCLH(int32_t iflno, int32_t icol, std::span<int32_t> keys, nimbo::GempakStatus& iret) {
     DM_CHKF(iflno, iret);
     if (iret != nimbo::kNoFailure) return;
     const DmFile& f = DMTBLK.file(iflno);
@@ -106,7 +107,7 @@ void DM_RCLH(int32_t iflno, int32_t icol, std::span<int32_t> keys, nimbo::Status
 }
 
 void DM_SRCH(int32_t iflno, std::string_view type, std::span<const int32_t> keyloc,
-             std::span<const int32_t> keyval, int32_t& irwcl, nimbo::Status& iret) {
+             std::span<const int32_t> keyval, int32_t& irwcl, nimbo::GempakStatus& iret) {
     irwcl = 0;
     DM_CHKF(iflno, iret);
     if (iret != nimbo::kNoFailure) return;
@@ -138,7 +139,7 @@ void DM_SRCH(int32_t iflno, std::string_view type, std::span<const int32_t> keyl
 }
 
 void DM_PSRC(int32_t iflno, std::span<const nimbo::C4> keys, std::span<const int32_t> low,
-             std::span<const int32_t> high, nimbo::Status& iret) {
+             std::span<const int32_t> high, nimbo::GempakStatus& iret) {
     DM_CHKF(iflno, iret);
     if (iret != nimbo::kNoFailure) return;
     const std::size_t n = keys.size();
@@ -152,7 +153,7 @@ void DM_PSRC(int32_t iflno, std::span<const nimbo::C4> keys, std::span<const int
     for (std::size_t k = 0; k < n; ++k) {
         std::string type;
         int32_t loc = 0;
-        nimbo::Status ier;
+        nimbo::GempakStatus ier;
         DM_FKEY(iflno, keys[k].view(), type, loc, ier);
         if (ier != nimbo::kNoFailure) {
             iret = ier;
@@ -168,7 +169,7 @@ void DM_PSRC(int32_t iflno, std::span<const nimbo::C4> keys, std::span<const int
     s = built;
 }
 
-void DM_BEGS(int32_t iflno, nimbo::Status& iret) {
+void DM_BEGS(int32_t iflno, nimbo::GempakStatus& iret) {
     DM_CHKF(iflno, iret);
     if (iret != nimbo::kNoFailure) return;
     DmSearch& s = DMTBLK.file(iflno).search;
@@ -176,7 +177,7 @@ void DM_BEGS(int32_t iflno, nimbo::Status& iret) {
 }
 
 void DM_COND(int32_t iflno, int32_t isrch, int32_t irow, int32_t icol, bool& pass,
-             nimbo::Status& iret) {
+             nimbo::GempakStatus& iret) {
     (void)isrch;
     pass = false;
     DM_CHKF(iflno, iret);
@@ -192,7 +193,7 @@ void DM_COND(int32_t iflno, int32_t isrch, int32_t irow, int32_t icol, bool& pas
                                 std::span(s.cols).first(static_cast<std::size_t>(s.ncol)))));
 }
 
-void DM_NEXT(int32_t iflno, int32_t& irow, int32_t& icol, nimbo::Status& iret) {
+void DM_NEXT(int32_t iflno, int32_t& irow, int32_t& icol, nimbo::GempakStatus& iret) {
     irow = icol = 0;
     DM_CHKF(iflno, iret);
     if (iret != nimbo::kNoFailure) return;
@@ -206,7 +207,7 @@ void DM_NEXT(int32_t iflno, int32_t& irow, int32_t& icol, nimbo::Status& iret) {
         ++col;
     }
     bool pass = false;
-    nimbo::Status ier;
+    nimbo::GempakStatus ier;
     while (row <= f.last_row) {
         if (col == 0) {
             DM_COND(iflno, 0, row, 0, pass, ier);

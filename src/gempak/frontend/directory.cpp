@@ -118,8 +118,9 @@ nimbo::Status build(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t
 
     Kgds K = KGDBLK.KGDS;
     gempak::Inventory inv;
-    nimbo::Status ier;
+    nimbo::GempakStatus ier;
     GDINFO(resolve(full).string(), K, inv, ier);
+    nimbo::ignore_status(ier); // the statuses met are in the inventory
     if (why = refusal(inv); !why.empty()) return kFileFailed;
     // A GEMPAK grid has no processed-file version or kind.
     K[kgds::kVersion] = K[kgds::kSubKind] = 0;
@@ -144,11 +145,13 @@ nimbo::Status build(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t
     if (pointer_words(static_cast<int32_t>(d.params.size()),
                       static_cast<int32_t>(d.levels.size())) > kMaxDirectory) {
         runlog::line((ListLine(" MAX DIRECTORY SIZE EXCEEDED >>") << kMaxDirectory).str());
-        return why = (ListLine("MAX DIRECTORY SIZE EXCEEDED >>") << kMaxDirectory).str(), kFileFailed;
+        return why = (ListLine("MAX DIRECTORY SIZE EXCEEDED >>") << kMaxDirectory).str(),
+               kFileFailed;
     }
 
     SlotStart start;
-    if (!take_slot(start, istart)) return why = "ERROR - FILE NOT FOUND - LIMIT 99", kFileNoFreeSlot;
+    if (!take_slot(start, istart))
+        return why = "ERROR - FILE NOT FOUND - LIMIT 99", kFileNoFreeSlot;
     NAVBLK.gempak = true;
     KGDBLK.KGDS = K;
 
@@ -203,11 +206,12 @@ void GRDDRXGEMPAK(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> 
     const Snapshot kept;
     std::string why;
     status = build(name, nx, ny, work, istart, next_free, why);
-    if (status > nimbo::kNoFailure) {
+    if (nimbo::build_failed(status)) {
         kept.restore();
         runlog::line("GRDDRXGEMPAK: " + name.trimmed() + " NOT OPENED - " + why);
         // The slot search shows its own box.
-        if (status != kFileNoFreeSlot) show_error("ERROR OPENING GEMPAK FILE " + name.trimmed() + "\r" + why);
+        if (status != kFileNoFreeSlot)
+            show_error("ERROR OPENING GEMPAK FILE " + name.trimmed() + "\r" + why);
         OPNSTA.message = C78(why);
         status = kFileFailed;
     }

@@ -118,11 +118,11 @@ namespace {
 
 // The front end's file entry 1 holds the open file at data-management file
 // number 1, or is set up for it anew (another file may have taken number 1).
-nimbo::Status attach(const std::string& path) {
+nimbo::GempakStatus attach(const std::string& path) {
     const nimbo::gd::DgFile& e = DGTBLK.file(1);
     if (DGTBLK.nfiles >= 1 && e.name == path && GDTBLK.file(1).name == e.full_name)
         return nimbo::kNoFailure;
-    nimbo::Status ier;
+    nimbo::GempakStatus ier;
     DG_NFIL(path, "", ier);
     return ier;
 }
@@ -133,7 +133,7 @@ std::string stored_time(const std::string& time) {
     if (time.size() != 15 || time.compare(11, 4, "F000") != 0) return time;
     std::vector<std::string> times;
     int32_t ntime = 0;
-    nimbo::Status ier;
+    nimbo::GempakStatus ier;
     GD_GTIM(GDTBLK.file(1).access, nimbo::gd::kMaxTimes, times, ntime, ier);
     const std::string analysis = time.substr(0, 11);
     const auto held = [&](const std::string& t) {
@@ -147,7 +147,7 @@ std::string stored_time(const std::string& time) {
 // What the user is told of a grid the reader refused as damaged, or whose
 // points held values that are no number (read as missing).
 void tell_damage(const nimbo::gempak::FetchRequest& r, const nimbo::C4& level, int16_t hour,
-                 nimbo::Status iret) {
+                 nimbo::GempakStatus iret) {
     const std::string grid = "THE GRID " + r.parameter.substr(0, nimbo::len_trim(r.parameter)) +
                              " AT LEVEL " + level.trimmed() + " HOUR " + std::to_string(hour) +
                              " OF " + nimbo::FILBLK.full_path.trimmed();
@@ -168,7 +168,7 @@ void tell_damage(const nimbo::gempak::FetchRequest& r, const nimbo::C4& level, i
 } // namespace
 
 void GETITGEMPK(const nimbo::C8& param, std::span<float> grid, int32_t ld, int32_t nrows,
-                const nimbo::C4& level, int16_t hour, nimbo::Status& iret) {
+                const nimbo::C4& level, int16_t hour, nimbo::GempakStatus& iret) {
     nimbo::trace((nimbo::ListLine("GETITGEMPK start ") << ld << nrows).str());
     using nimbo::FILBLK;
     const nimbo::gempak::FetchRequest r = nimbo::gempak::fetch_request(

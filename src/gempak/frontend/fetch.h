@@ -36,4 +36,4 @@ FetchRequest fetch_request(const C8& param, const C4& level, int16_t hour, int32
 // code the file cannot hold); the grid is then not to be used. `ld` and
 // `nrows` only reach the trace.
 void GETITGEMPK(const nimbo::C8& param, std::span<float> grid, int32_t ld, int32_t nrows,
-                const nimbo::C4& level, int16_t hour, nimbo::Status& iret);
+                const nimbo::C4& level, int16_t hour, nimbo::GempakStatus& iret);

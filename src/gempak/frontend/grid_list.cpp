@@ -125,7 +125,7 @@ int16_t number(const std::string& digits) {
 
 } // namespace
 
-void GR_LIST(int32_t iacss, nimbo::gempak::Inventory& inv, nimbo::Status& iret) {
+void GR_LIST(int32_t iacss, nimbo::gempak::Inventory& inv, nimbo::GempakStatus& iret) {
     const nimbo::StatusTraceScope trace("GR_LIST", iret);
     iret = nimbo::kNoFailure;
     inv.entries.resize(1);
@@ -135,7 +135,7 @@ void GR_LIST(int32_t iacss, nimbo::gempak::Inventory& inv, nimbo::Status& iret) 
         nimbo::gd::GridTimes times;
         nimbo::gd::GridLevels levels{};
         int32_t ivcord = 0;
-        nimbo::Status ier;
+        nimbo::GempakStatus ier;
         std::string parm;
         GD_GIDN(iacss, ignum, times, levels, ivcord, parm, ier);
         if (ier == nimbo::kGdNoSuchGrid) break;

@@ -34,7 +34,7 @@ template <std::size_t N> ListLine& values(ListLine& l, const std::array<float, N
 } // namespace
 
 void GDIGEN(std::string_view path, std::span<const float> anlblk, std::span<const float> rnvblk,
-            int32_t ngrid, int32_t maxgrd, nimbo::Status& iret) {
+            int32_t ngrid, int32_t maxgrd, nimbo::GempakStatus& iret) {
     (void)path;
     iret = nimbo::kNoFailure;
     runlog::line(" GRID NAVIGATION: ");
@@ -50,7 +50,7 @@ void GDIGEN(std::string_view path, std::span<const float> anlblk, std::span<cons
                 (ListLine("ANGLES:") << word(rnvblk, 11) << word(rnvblk, 12) << word(rnvblk, 13))
                     .str());
         int32_t kx = 0, ky = 0;
-        nimbo::Status ier;
+        nimbo::GempakStatus ier;
         std::string proj;
         GR_RNAV(rnvblk, proj, 4, kx, ky, ier);
         runlog::line((ListLine("GRID SIZE:") << kx << ky).str());
@@ -61,7 +61,7 @@ void GDIGEN(std::string_view path, std::span<const float> anlblk, std::span<cons
     }
     runlog::line(" GRID ANALYSIS BLOCK: ");
     AnalysisBlock a;
-    nimbo::Status ier;
+    nimbo::GempakStatus ier;
     GR_RBAN(anlblk, a, ier);
     if (ier == nimbo::kNoFailure) {
         runlog::line("ANALYSIS TYPE:BARNES");
@@ -81,7 +81,7 @@ void GDIGEN(std::string_view path, std::span<const float> anlblk, std::span<cons
 }
 
 void GDINFO(std::string_view path, nimbo::Kgds& kgds, nimbo::gempak::Inventory& inv,
-            nimbo::Status& iret) {
+            nimbo::GempakStatus& iret) {
     const nimbo::StatusTraceScope trace("GDINFO", iret);
     inv = nimbo::gempak::Inventory{};
     iret = nimbo::kNoFailure;
@@ -89,7 +89,7 @@ void GDINFO(std::string_view path, nimbo::Kgds& kgds, nimbo::gempak::Inventory& 
     // The front end's own view of the file: every level, every time.
     std::vector<float> levels(1000);
     int32_t count = 0, kind = 0, vnumber = 0;
-    nimbo::Status ier;
+    nimbo::GempakStatus ier;
     std::string vname;
     GDU_GLEV("ALL", 500, "ALL", count, levels, kind, vname, vnumber, ier);
     if (ier == nimbo::kNoFailure) {

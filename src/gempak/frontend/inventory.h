@@ -29,11 +29,11 @@ struct Inventory {
     int16_t year = 0, month = 0, day = 0, hour = 0; // of the last grid listed
     int32_t grid_numbers = 0;                       // the grid number at which the list stopped
     // What the inventory met on its way (kNoFailure: fine).
-    Status open_status;            // opening the file as a grid file
-    std::string projection;        // the navigation block's projection name
-    Status navigation_status;      // grid size and the converter's values
-    bool converted = false;        // a converter filled the description
-    Status list_status;            // walking the grid list
+    GempakStatus open_status;       // opening the file as a grid file
+    std::string projection;         // the navigation block's projection name
+    GempakStatus navigation_status; // grid size and the converter's values
+    bool converted = false;         // a converter filled the description
+    GempakStatus list_status;       // walking the grid list
 
     int32_t ngrid() const { return static_cast<int32_t>(entries.size()); }
 };
@@ -52,14 +52,14 @@ std::optional<C4> level_code(std::string_view vcoord, int32_t level1, int32_t le
 // Lists the grids of the file under an access number into the inventory
 // (logging each one), with the date and hour of the grids. Grids whose
 // level has no code are logged, not listed.
-void GR_LIST(int32_t iacss, nimbo::gempak::Inventory& inv, nimbo::Status& iret);
+void GR_LIST(int32_t iacss, nimbo::gempak::Inventory& inv, nimbo::GempakStatus& iret);
 
 // The general information of the file to the run log.
 void GDIGEN(std::string_view path, std::span<const float> anlblk, std::span<const float> rnvblk,
-            int32_t ngrid, int32_t maxgrd, nimbo::Status& iret);
+            int32_t ngrid, int32_t maxgrd, nimbo::GempakStatus& iret);
 
 // Names the file to the grid fetch front end, opens it, turns its navigation
 // into `kgds` (words 1 to 22; left as they are for a projection without a
 // converter) and lists its grids. The statuses met are in the inventory.
 void GDINFO(std::string_view path, nimbo::Kgds& kgds, nimbo::gempak::Inventory& inv,
-            nimbo::Status& iret);
+            nimbo::GempakStatus& iret);

@@ -81,7 +81,7 @@ class Description {
         set(kgds::kScanMode, 64);
         set(kgds::kListPlace, 255);
     }
-    nimbo::Status status() const { return ok_ ? nimbo::kNoFailure : nimbo::kBadNavigation; }
+    nimbo::GempakStatus status() const { return ok_ ? nimbo::kNoFailure : nimbo::kBadNavigation; }
 
   private:
     nimbo::Kgds& k_;
@@ -105,7 +105,7 @@ double east360(double lon) {
 } // namespace
 
 void GR_RNAV(std::span<const float> rnvblk, std::string& proj, int32_t room, int32_t& kx,
-             int32_t& ky, nimbo::Status& iret) {
+             int32_t& ky, nimbo::GempakStatus& iret) {
     iret = nimbo::kNoFailure;
     char name[4];
     const float w2 = word(rnvblk, 2);
@@ -120,7 +120,7 @@ void GR_RNAV(std::span<const float> rnvblk, std::string& proj, int32_t room, int
     if (kx <= 2 || ky <= 2) iret = nimbo::kBadNavigation;
 }
 
-void GDS_LTLN(std::span<const float> b, nimbo::Kgds& kgds, nimbo::Status& iret) {
+void GDS_LTLN(std::span<const float> b, nimbo::Kgds& kgds, nimbo::GempakStatus& iret) {
     Description d(kgds);
     d.common();
     d.size(kgds::kNx, word(b, 5));
@@ -152,7 +152,7 @@ void GDS_LTLN(std::span<const float> b, nimbo::Kgds& kgds, nimbo::Status& iret) 
     iret = d.status();
 }
 
-void GDS_MERC(std::span<const float> b, nimbo::Kgds& kgds, nimbo::Status& iret) {
+void GDS_MERC(std::span<const float> b, nimbo::Kgds& kgds, nimbo::GempakStatus& iret) {
     Description d(kgds);
     d.common();
     const double kx = word(b, 5), ky = word(b, 6);
@@ -176,7 +176,7 @@ void GDS_MERC(std::span<const float> b, nimbo::Kgds& kgds, nimbo::Status& iret) 
     iret = d.status();
 }
 
-void GDS_PSTR(std::span<const float> b, nimbo::Kgds& kgds, nimbo::Status& iret) {
+void GDS_PSTR(std::span<const float> b, nimbo::Kgds& kgds, nimbo::GempakStatus& iret) {
     Description d(kgds);
     d.common();
     const double angle1 = word(b, 11), lambda0 = word(b, 12);
@@ -197,7 +197,7 @@ void GDS_PSTR(std::span<const float> b, nimbo::Kgds& kgds, nimbo::Status& iret) 
     iret = d.status();
 }
 
-void GDS_LAMB(std::span<const float> b, nimbo::Kgds& kgds, nimbo::Status& iret) {
+void GDS_LAMB(std::span<const float> b, nimbo::Kgds& kgds, nimbo::GempakStatus& iret) {
     Description d(kgds);
     d.common();
     const double a1 = word(b, 11), central = word(b, 12), a3 = word(b, 13);
@@ -229,7 +229,7 @@ void GDS_LAMB(std::span<const float> b, nimbo::Kgds& kgds, nimbo::Status& iret) 
     iret = d.status();
 }
 
-void GR_RBAN(std::span<const float> a, AnalysisBlock& out, nimbo::Status& iret) {
+void GR_RBAN(std::span<const float> a, AnalysisBlock& out, nimbo::GempakStatus& iret) {
     out = AnalysisBlock{};
     iret = nimbo::kNoFailure;
     const auto area = [&](int first) {

@@ -24,17 +24,17 @@
 // Projection name (cut to `room` characters), KX and KY; kBadNavigation
 // when KX or KY is 2 or less or no number.
 void GR_RNAV(std::span<const float> rnvblk, std::string& proj, int32_t room, int32_t& kx,
-             int32_t& ky, nimbo::Status& iret);
+             int32_t& ky, nimbo::GempakStatus& iret);
 // Equidistant latitude/longitude ("CED"); marks NAVBLK's GEMPAK
 // latitude/longitude grid.
-void GDS_LTLN(std::span<const float> rnvblk, nimbo::Kgds& kgds, nimbo::Status& iret);
+void GDS_LTLN(std::span<const float> rnvblk, nimbo::Kgds& kgds, nimbo::GempakStatus& iret);
 // Mercator ("MER").
-void GDS_MERC(std::span<const float> rnvblk, nimbo::Kgds& kgds, nimbo::Status& iret);
+void GDS_MERC(std::span<const float> rnvblk, nimbo::Kgds& kgds, nimbo::GempakStatus& iret);
 // Polar stereographic ("STR"), lengths true at 60 degrees.
-void GDS_PSTR(std::span<const float> rnvblk, nimbo::Kgds& kgds, nimbo::Status& iret);
+void GDS_PSTR(std::span<const float> rnvblk, nimbo::Kgds& kgds, nimbo::GempakStatus& iret);
 // Lambert conformal ("LCC"), the standard latitude of larger magnitude
 // first.
-void GDS_LAMB(std::span<const float> rnvblk, nimbo::Kgds& kgds, nimbo::Status& iret);
+void GDS_LAMB(std::span<const float> rnvblk, nimbo::Kgds& kgds, nimbo::GempakStatus& iret);
 
 // The analysis block: Barnes (type 1) or type 2; kUnknownAnalysis for any
 // other type.
@@ -43,11 +43,11 @@ struct AnalysisBlock {
     std::array<float, 4> grid{}, extended{}, data{}; // lower lat, left lon, upper lat, right lon
     std::array<int32_t, 4> extension{};
 };
-void GR_RBAN(std::span<const float> anlblk, AnalysisBlock& out, nimbo::Status& iret);
+void GR_RBAN(std::span<const float> anlblk, AnalysisBlock& out, nimbo::GempakStatus& iret);
 
 namespace nimbo::gempak {
 // The converter of a projection name (its first three characters), or
 // nullptr for a projection the program cannot navigate.
-using Converter = void (*)(std::span<const float>, Kgds&, Status&);
+using Converter = void (*)(std::span<const float>, Kgds&, GempakStatus&);
 Converter converter_for(std::string_view proj);
 } // namespace nimbo::gempak

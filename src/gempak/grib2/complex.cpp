@@ -40,8 +40,8 @@ struct Groups {
 
 } // namespace
 
-nimbo::Status comunpack(G2Trace& trace, G2Bytes data, int32_t sec_length, int32_t idrsnum,
-                        std::span<const int32_t> drt, int32_t ndpts, std::span<float> values) {
+nimbo::Grib2Status comunpack(G2Trace& trace, G2Bytes data, int32_t sec_length, int32_t idrsnum,
+                             std::span<const int32_t> drt, int32_t ndpts, std::span<float> values) {
     trace.line("comunpack start: ");
     const Scaling s = scaling_of(drt);
     const int32_t B = tv(drt, 3);

@@ -79,7 +79,7 @@ void G2Trace::line(const char* format, ...) {
     va_end(args);
 }
 
-nimbo::Status G2Trace::damaged(const char* format, ...) {
+nimbo::Grib2Status G2Trace::damaged(const char* format, ...) {
     va_list args;
     va_start(args, format);
     add(format, args);

@@ -28,7 +28,7 @@ class G2Trace {
     // One line, printf-style; the newline is added.
     void line(const char* format, ...) __attribute__((format(printf, 2, 3)));
     // A failed check: its line, then kG2Damaged.
-    nimbo::Status damaged(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    nimbo::Grib2Status damaged(const char* format, ...) __attribute__((format(printf, 2, 3)));
     void close();
 
   private:

@@ -6,6 +6,7 @@
 #include "gempak/grib2/data.h"
 #include "gempak/grib2/primitives.h"
 #include "gempak/grib2/utilities.h"
+#include "gempak/statuses.h"
 
 namespace nimbo::grib2 {
 
@@ -44,7 +45,7 @@ void SPECUNPACK(std::span<const unsigned char> packed, int32_t octets, std::span
     const auto data =
         packed.first(std::min(static_cast<std::size_t>(std::max(octets, 0)), packed.size()));
     if (nimbo::grib2::spectral_unpack(none, data, drt, static_cast<int32_t>(n), J, K, M,
-                                      values.first(n),
-                                      nimbo::grib2::rdieee_word) > nimbo::kNoFailure)
+                                      values.first(n), nimbo::grib2::rdieee_word)
+            .failed())
         std::fill_n(values.begin(), n, 0.0f);
 }

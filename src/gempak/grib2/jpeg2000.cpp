@@ -84,8 +84,8 @@ bool stream_format(G2Bytes data, OPJ_CODEC_FORMAT& format) {
 
 // Decodes the one component of ndpts samples into ints; 0 or kG2Damaged
 // with the reason in the trace.
-nimbo::Status decode_stream(G2Trace& trace, G2Bytes data, int32_t ndpts,
-                            std::vector<uint32_t>& ints) {
+nimbo::Grib2Status decode_stream(G2Trace& trace, G2Bytes data, int32_t ndpts,
+                                 std::vector<uint32_t>& ints) {
     OPJ_CODEC_FORMAT format{};
     if (!stream_format(data, format))
         return trace.damaged("jpcunpack: no JPEG 2000 code stream in section 7");
@@ -138,8 +138,8 @@ nimbo::Status decode_stream(G2Trace& trace, G2Bytes data, int32_t ndpts,
 
 } // namespace
 
-nimbo::Status jpcunpack(G2Trace& trace, G2Bytes data, std::span<const int32_t> drt, int32_t ndpts,
-                        std::span<float> values) {
+nimbo::Grib2Status jpcunpack(G2Trace& trace, G2Bytes data, std::span<const int32_t> drt,
+                             int32_t ndpts, std::span<float> values) {
     return decoded_unpack(trace, data, drt, ndpts, values, decode_stream,
                           "GRIB2 JPEG 2000 CODE STREAM NOT DECODED");
 }

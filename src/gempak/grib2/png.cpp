@@ -93,8 +93,8 @@ bool read_image(png_structp png, png_infop info, PngRead& r) {
 
 // Decodes the image's ndpts pixels into ints; 0 or kG2Damaged with the
 // reason in the trace.
-nimbo::Status decode_image(G2Trace& trace, G2Bytes data, int32_t ndpts,
-                           std::vector<uint32_t>& ints) {
+nimbo::Grib2Status decode_image(G2Trace& trace, G2Bytes data, int32_t ndpts,
+                                std::vector<uint32_t>& ints) {
     if (data.size() < 8 || png_sig_cmp(data.data(), 0, 8) != 0)
         return trace.damaged("pngunpack: no PNG image in section 7");
     PngRead r;
@@ -118,8 +118,8 @@ nimbo::Status decode_image(G2Trace& trace, G2Bytes data, int32_t ndpts,
 
 } // namespace
 
-nimbo::Status pngunpack(G2Trace& trace, G2Bytes data, std::span<const int32_t> drt, int32_t ndpts,
-                        std::span<float> values) {
+nimbo::Grib2Status pngunpack(G2Trace& trace, G2Bytes data, std::span<const int32_t> drt,
+                             int32_t ndpts, std::span<float> values) {
     return decoded_unpack(trace, data, drt, ndpts, values, decode_image,
                           "GRIB2 PNG IMAGE NOT DECODED");
 }

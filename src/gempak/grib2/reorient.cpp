@@ -4,7 +4,7 @@
 #include "gempak/grib2/unpack.h"
 
 void g2_reorient(int32_t KX, int32_t KY, int32_t scan, std::span<const float> field,
-                 std::span<float> grid, nimbo::Status& status) {
+                 std::span<float> grid, nimbo::GempakStatus& status) {
     status = nimbo::kNoFailure;
     const bool west = scan & 0x80, south = scan & 0x40, columns = scan & 0x20,
                boustro = scan & 0x10;

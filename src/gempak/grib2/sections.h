@@ -21,14 +21,15 @@
 
 using G2Bytes = std::span<const unsigned char>;
 
-nimbo::Status g2_unpack1(G2Trace& trace, G2Bytes sec, int64_t& pos, GB2FLD& f); // identification
-nimbo::Status g2_unpack2(G2Trace& trace, G2Bytes sec, int64_t& pos, GB2FLD& f); // local use
-nimbo::Status g2_unpack3(G2Trace& trace, G2Bytes sec, int64_t& pos, GB2FLD& f); // grid
-nimbo::Status g2_unpack4(G2Trace& trace, G2Bytes sec, int64_t& pos, GB2FLD& f); // product
-nimbo::Status g2_unpack5(G2Trace& trace, G2Bytes sec, int64_t& pos,
-                         GB2FLD& f); // data representation
+nimbo::Grib2Status g2_unpack1(G2Trace& trace, G2Bytes sec, int64_t& pos,
+                              GB2FLD& f); // identification
+nimbo::Grib2Status g2_unpack2(G2Trace& trace, G2Bytes sec, int64_t& pos, GB2FLD& f); // local use
+nimbo::Grib2Status g2_unpack3(G2Trace& trace, G2Bytes sec, int64_t& pos, GB2FLD& f); // grid
+nimbo::Grib2Status g2_unpack4(G2Trace& trace, G2Bytes sec, int64_t& pos, GB2FLD& f); // product
+nimbo::Grib2Status g2_unpack5(G2Trace& trace, G2Bytes sec, int64_t& pos,
+                              GB2FLD& f); // data representation
 // Bit map of f.npoints points (section 3 must have been read).
-nimbo::Status g2_unpack6(G2Trace& trace, G2Bytes sec, int64_t& pos, GB2FLD& f);
+nimbo::Grib2Status g2_unpack6(G2Trace& trace, G2Bytes sec, int64_t& pos, GB2FLD& f);
 
 namespace nimbo::grib2 {
 
@@ -36,14 +37,14 @@ namespace nimbo::grib2 {
 // kNoFailure, kG2WrongSection (nothing else read) or kG2Damaged; `who` names
 // the reader
 // ("g2_unpack3") in the lines it writes.
-nimbo::Status section_start(G2Trace& trace, G2Bytes sec, int64_t& pos, int32_t number,
-                            const char* who, bool to_log);
+nimbo::Grib2Status section_start(G2Trace& trace, G2Bytes sec, int64_t& pos, int32_t number,
+                                 const char* who, bool to_log);
 // Reads the entries of template `number` of `kind` (and its extension) at
 // pos; `missing` is the status for a number not in the table. `octets`
 // receives the octets of all entries.
-nimbo::Status read_template(G2Trace& trace, G2Bytes sec, int64_t& pos, int32_t kind, int32_t number,
-                            nimbo::Status missing, std::vector<int32_t>& values, int64_t& octets,
-                            const char* who);
+nimbo::Grib2Status read_template(G2Trace& trace, G2Bytes sec, int64_t& pos, int32_t kind,
+                                 int32_t number, nimbo::Grib2Status missing,
+                                 std::vector<int32_t>& values, int64_t& octets, const char* who);
 // Bits left in the section after pos.
 inline int64_t bits_left(G2Bytes sec, int64_t pos) {
     return static_cast<int64_t>(sec.size()) * 8 - pos;

@@ -6,8 +6,8 @@
 
 namespace nimbo::grib2 {
 
-nimbo::Status section_start(G2Trace& trace, G2Bytes sec, int64_t& pos, int32_t number,
-                            const char* who, bool to_log) {
+nimbo::Grib2Status section_start(G2Trace& trace, G2Bytes sec, int64_t& pos, int32_t number,
+                                 const char* who, bool to_log) {
     if (sec.size() < 5) return trace.damaged("%s: section shorter than its header", who);
     int32_t length = 0, found = 0;
     g2_rdbit(sec, length, pos, 32);
@@ -52,9 +52,9 @@ int64_t octets_of(std::span<const int32_t> widths) {
 
 } // namespace
 
-nimbo::Status read_template(G2Trace& trace, G2Bytes sec, int64_t& pos, int32_t kind, int32_t number,
-                            nimbo::Status missing, std::vector<int32_t>& values, int64_t& octets,
-                            const char* who) {
+nimbo::Grib2Status read_template(G2Trace& trace, G2Bytes sec, int64_t& pos, int32_t kind,
+                                 int32_t number, nimbo::Grib2Status missing,
+                                 std::vector<int32_t>& values, int64_t& octets, const char* who) {
     const auto base = kind == 3   ? getgridtemplate(number)
                       : kind == 4 ? getpdstemplate(number)
                                   : getdrstemplate(number);

@@ -20,8 +20,8 @@ Scaling scaling_of(std::span<const int32_t> drt) {
 
 using namespace nimbo::grib2;
 
-nimbo::Status simunpack(G2Bytes data, std::span<const int32_t> drt, int32_t count,
-                        std::span<float> values) {
+nimbo::Grib2Status simunpack(G2Bytes data, std::span<const int32_t> drt, int32_t count,
+                             std::span<float> values) {
     const Scaling s = scaling_of(drt);
     const int32_t nbits = tv(drt, 3);
     const std::size_t n = std::min(static_cast<std::size_t>(std::max(count, 0)), values.size());
@@ -46,9 +46,9 @@ nimbo::Status simunpack(G2Bytes data, std::span<const int32_t> drt, int32_t coun
 
 namespace nimbo::grib2 {
 
-nimbo::Status decoded_unpack(G2Trace& trace, G2Bytes data, std::span<const int32_t> drt,
-                             int32_t ndpts, std::span<float> values, IntegerDecoder decode,
-                             const char* refusal) {
+nimbo::Grib2Status decoded_unpack(G2Trace& trace, G2Bytes data, std::span<const int32_t> drt,
+                                  int32_t ndpts, std::span<float> values, IntegerDecoder decode,
+                                  const char* refusal) {
     const Scaling s = scaling_of(drt);
     const std::size_t n = std::min(static_cast<std::size_t>(std::max(ndpts, 0)), values.size());
     if (tv(drt, 3) == 0 || n == 0) {
@@ -57,7 +57,7 @@ nimbo::Status decoded_unpack(G2Trace& trace, G2Bytes data, std::span<const int32
         return nimbo::kNoFailure;
     }
     std::vector<uint32_t> ints;
-    if (const nimbo::Status st = decode(trace, data, static_cast<int32_t>(n), ints);
+    if (const nimbo::Grib2Status st = decode(trace, data, static_cast<int32_t>(n), ints);
         st != nimbo::kNoFailure) {
         g2_console("%s", refusal);
         return st;

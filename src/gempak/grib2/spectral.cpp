@@ -30,9 +30,9 @@ void walk(int64_t J, int64_t K, int64_t M, int64_t Js, int64_t Ks, int64_t Ms, P
 
 namespace nimbo::grib2 {
 
-nimbo::Status spectral_unpack(G2Trace& trace, G2Bytes data, std::span<const int32_t> drt,
-                              int32_t ndpts, int32_t J, int32_t K, int32_t M,
-                              std::span<float> values, float (*ieee)(int32_t)) {
+nimbo::Grib2Status spectral_unpack(G2Trace& trace, G2Bytes data, std::span<const int32_t> drt,
+                                   int32_t ndpts, int32_t J, int32_t K, int32_t M,
+                                   std::span<float> values, float (*ieee)(int32_t)) {
     Scaling s = scaling_of(drt);
     s.R = ieee(tv(drt, 0));
     const int32_t nbits = tv(drt, 3);
@@ -94,7 +94,8 @@ nimbo::Status spectral_unpack(G2Trace& trace, G2Bytes data, std::span<const int3
 
 } // namespace nimbo::grib2
 
-nimbo::Status specunpack(G2Trace& trace, G2Bytes data, std::span<const int32_t> drt, int32_t ndpts,
-                         int32_t J, int32_t K, int32_t M, std::span<float> values) {
+nimbo::Grib2Status specunpack(G2Trace& trace, G2Bytes data, std::span<const int32_t> drt,
+                              int32_t ndpts, int32_t J, int32_t K, int32_t M,
+                              std::span<float> values) {
     return spectral_unpack(trace, data, drt, ndpts, J, K, M, values, g2_ieee_word);
 }

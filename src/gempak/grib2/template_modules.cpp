@@ -94,7 +94,7 @@ int32_t length_of(const Module& m, int32_t number) {
 }
 
 void get(const Module& m, int32_t number, int32_t& count, std::vector<int32_t>& widths,
-         bool& extension, nimbo::Status& status) {
+         bool& extension, nimbo::Grib2Status& status) {
     const int32_t slot = index_of(m, number);
     if (slot < 0) {
         nimbo::runlog::line(std::string(m.who) + ": " + m.what + " Template " +
@@ -190,7 +190,7 @@ int32_t GETGRIDINDEX(int32_t number) {
     return index_of(grid_module(), number);
 }
 void GETGRIDTEMPLATE(int32_t number, int32_t& count, std::vector<int32_t>& widths, bool& extension,
-                     nimbo::Status& status) {
+                     nimbo::Grib2Status& status) {
     get(grid_module(), number, count, widths, extension, status);
 }
 void EXTGRIDTEMPLATE(int32_t number, std::span<const int32_t> values, int32_t& count,
@@ -205,7 +205,7 @@ int32_t GETPDSINDEX(int32_t number) {
     return index_of(pds_module(), number);
 }
 void GETPDSTEMPLATE(int32_t number, int32_t& count, std::vector<int32_t>& widths, bool& extension,
-                    nimbo::Status& status) {
+                    nimbo::Grib2Status& status) {
     get(pds_module(), number, count, widths, extension, status);
 }
 void EXTPDSTEMPLATE(int32_t number, std::span<const int32_t> values, int32_t& count,

@@ -2,8 +2,8 @@
 // framing, the section readers, then bit map, thinned rows, missing values,
 // power of ten and orientation.
 #include <algorithm>
-#include <iterator>
 #include <cmath>
+#include <iterator>
 #include <new>
 #include <string>
 
@@ -27,7 +27,7 @@ struct Walk {
 
 // Finds sections 1 to 7 from their length words; every section must lie
 // inside the record. Returns kNoFailure or kG2Damaged.
-nimbo::Status walk_sections(G2Trace& trace, G2Bytes bytes, Walk& w) {
+nimbo::Grib2Status walk_sections(G2Trace& trace, G2Bytes bytes, Walk& w) {
     const auto size = static_cast<int64_t>(bytes.size());
     int64_t p = 0;
     for (int k = 1; k <= 7; ++k) {
@@ -47,7 +47,7 @@ nimbo::Status walk_sections(G2Trace& trace, G2Bytes bytes, Walk& w) {
 
 // The counts of sections 3 to 6 must describe a field that fits the
 // caller's grid before section 7 is unpacked.
-nimbo::Status check_counts(G2Trace& trace, const GB2FLD& f, int32_t kx, int32_t ky) {
+nimbo::Grib2Status check_counts(G2Trace& trace, const GB2FLD& f, int32_t kx, int32_t ky) {
     const int64_t grid = int64_t{kx} * ky;
     if (!f.opt_list.empty()) {
         if (kx == 1 || ky == 1)
@@ -92,7 +92,8 @@ nimbo::Status check_counts(G2Trace& trace, const GB2FLD& f, int32_t kx, int32_t 
 
 // Sections 1 to 7 into the record; kNoFailure or the status of the failing
 // reader.
-nimbo::Status unpack_sections(G2Trace& trace, const Walk& w, GB2FLD& f, int32_t kx, int32_t ky) {
+nimbo::Grib2Status unpack_sections(G2Trace& trace, const Walk& w, GB2FLD& f, int32_t kx,
+                                   int32_t ky) {
     for (int k = 1; k <= 7; ++k) {
         if (!w.present[k]) {
             if (k == 2) continue;
@@ -100,7 +101,7 @@ nimbo::Status unpack_sections(G2Trace& trace, const Walk& w, GB2FLD& f, int32_t 
         }
         int64_t pos = 0;
         if (k != 2) trace.line("gb2_ugem: call g2_unpack%d ", k);
-        nimbo::Status st;
+        nimbo::Grib2Status st;
         switch (k) {
         case 1:
             st = g2_unpack1(trace, w.sec[k], pos, f);
@@ -173,18 +174,20 @@ void replace_substitutes(G2Trace& trace, GB2FLD& f, float missing) {
     }
 }
 
-nimbo::Status unpack(G2Trace& trace, G2Bytes bytes, int32_t power, float missing, int32_t kx,
-                     int32_t ky, int32_t scan, int32_t& npoints, std::span<float> grid) {
+nimbo::Grib2Status unpack(G2Trace& trace, G2Bytes bytes, int32_t power, float missing, int32_t kx,
+                          int32_t ky, int32_t scan, int32_t& npoints, std::span<float> grid) {
     if (kx < 1 || ky < 1) return trace.damaged("gb2_ugem: KX %d or KY %d below 1", kx, ky);
     if (int64_t{kx} * ky > static_cast<int64_t>(grid.size()))
         return trace.damaged("gb2_ugem: grid of %zu points below KX x KY", grid.size());
     Walk w;
-    if (walk_sections(trace, bytes, w) != nimbo::kNoFailure) return nimbo::kG2Unpackable;
+    if (const nimbo::Grib2Status st = walk_sections(trace, bytes, w); st != nimbo::kNoFailure)
+        return st;
     trace.line("gb2_ugem: calling unpack routines...");
     GB2FLD f;
-    if (const nimbo::Status st = unpack_sections(trace, w, f, kx, ky); st != nimbo::kNoFailure) {
+    if (const nimbo::Grib2Status st = unpack_sections(trace, w, f, kx, ky);
+        st != nimbo::kNoFailure) {
         trace.line("Could not unpack grib2 sections [jerr = %d]", st.number());
-        return nimbo::kG2Unpackable;
+        return st;
     }
     if (f.bitmap_indicator != 255 && !f.bitmap.empty()) apply_bitmap(trace, f, missing, grid);
     if (!f.opt_list.empty()) expand_rows(f, kx, ky, grid);
@@ -196,8 +199,9 @@ nimbo::Status unpack(G2Trace& trace, G2Bytes bytes, int32_t power, float missing
         for (float& v : f.values)
             if (v != missing) v *= s;
     }
-    nimbo::Status st;
+    nimbo::GempakStatus st;
     g2_reorient(kx, ky, scan, f.values, grid, st);
+    nimbo::ignore_status(st); // always kNoFailure
     npoints = f.npoints;
     return nimbo::kNoFailure;
 }
@@ -206,25 +210,25 @@ nimbo::Status unpack(G2Trace& trace, G2Bytes bytes, int32_t power, float missing
 
 void gb2_ugem(std::span<const unsigned char> bytes, int32_t power, float missing, int32_t kx,
               int32_t ky, int32_t scan, int32_t& npoints, std::span<float> grid,
-              nimbo::Status& status) {
+              nimbo::GempakStatus& status) {
     npoints = 0;
     G2Trace trace(nimbo::resolve("NIMBOSCAN-C.TXT"));
     trace.line("gb2_ugem start 1: %d",
                static_cast<int32_t>(std::min<std::size_t>(bytes.size(), INT32_MAX)));
+    // Any failure of the unpacking is the record's: it cannot be unpacked.
+    status = nimbo::kNoFailure;
     try {
-        status = unpack(trace, bytes, power, missing, kx, ky, scan, npoints, grid);
+        if (unpack(trace, bytes, power, missing, kx, ky, scan, npoints, grid).failed())
+            status = nimbo::kG2Unpackable;
     } catch (const std::bad_alloc&) {
         trace.line("gb2_ugem: out of memory");
         status = nimbo::kG2Unpackable;
     }
-    if (status != nimbo::kNoFailure) {
-        status = nimbo::kG2Unpackable;
-        npoints = 0;
-    }
+    if (status != nimbo::kNoFailure) npoints = 0;
 }
 
 void DP_UGB2(std::span<const int32_t> words, int32_t word_count, std::span<const int32_t, 4> header,
-             float missing, int32_t& npoints, std::span<float> grid, nimbo::Status& status) {
+             float missing, int32_t& npoints, std::span<float> grid, nimbo::GempakStatus& status) {
     nimbo::trace("DP_UGB2 START");
     npoints = 0;
     status = nimbo::kNoFailure;

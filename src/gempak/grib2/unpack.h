@@ -36,12 +36,12 @@
 //               is then not to be used)
 // Writes its banner and "DP_UGB2: gb2_ugem: iret = <status>" to the run log.
 void DP_UGB2(std::span<const int32_t> words, int32_t word_count, std::span<const int32_t, 4> header,
-             float missing, int32_t& npoints, std::span<float> grid, nimbo::Status& status);
+             float missing, int32_t& npoints, std::span<float> grid, nimbo::GempakStatus& status);
 
 // The same on the message bytes, with the header words spelled out.
 void gb2_ugem(std::span<const unsigned char> bytes, int32_t power, float missing, int32_t kx,
               int32_t ky, int32_t scan, int32_t& npoints, std::span<float> grid,
-              nimbo::Status& status);
+              nimbo::GempakStatus& status);
 
 // Thinned (quasi-regular) rows: R rows, row k holding thinned[starts[k] ..
 // starts[k+1]-1], expanded to KY rows of KX values by linear interpolation
@@ -56,4 +56,4 @@ void g2_qrrow(std::span<const float> row, int32_t n, std::span<float> out, int32
 // Copies KX x KY values stored in the scanning order `scan` into grid in
 // west-to-east, south-to-north order; always kNoFailure.
 void g2_reorient(int32_t KX, int32_t KY, int32_t scan, std::span<const float> field,
-                 std::span<float> grid, nimbo::Status& status);
+                 std::span<float> grid, nimbo::GempakStatus& status);

@@ -13,14 +13,14 @@ bool packed_fit(G2Bytes data, int64_t count, int32_t nbits) {
     return count * nbits <= static_cast<int64_t>(data.size()) * 8;
 }
 
-nimbo::Status refuse(G2Trace& trace, int32_t idrsnum) {
+nimbo::Grib2Status refuse(G2Trace& trace, int32_t idrsnum) {
     trace.line("g2_unpack7: Data Representation Template 5.%d not yet implemented.", idrsnum);
     return nimbo::kG2NotDecoded;
 }
 
-nimbo::Status decode(G2Trace& trace, G2Bytes sec, G2Bytes data, int32_t gdt_number,
-                     std::span<const int32_t> gdt, int32_t idrsnum, std::span<const int32_t> drt,
-                     int32_t ndpts, std::span<float> values) {
+nimbo::Grib2Status decode(G2Trace& trace, G2Bytes sec, G2Bytes data, int32_t gdt_number,
+                          std::span<const int32_t> gdt, int32_t idrsnum,
+                          std::span<const int32_t> drt, int32_t ndpts, std::span<float> values) {
     const int32_t nbits = tv(drt, 3);
     switch (idrsnum) {
     case 0:
@@ -63,9 +63,10 @@ nimbo::Status decode(G2Trace& trace, G2Bytes sec, G2Bytes data, int32_t gdt_numb
 
 } // namespace
 
-nimbo::Status g2_unpack7(G2Trace& trace, G2Bytes sec, int64_t& pos, int32_t gdt_number,
-                         std::span<const int32_t> gdt, int32_t idrsnum,
-                         std::span<const int32_t> drt, int32_t ndpts, std::vector<float>& values) {
+nimbo::Grib2Status g2_unpack7(G2Trace& trace, G2Bytes sec, int64_t& pos, int32_t gdt_number,
+                              std::span<const int32_t> gdt, int32_t idrsnum,
+                              std::span<const int32_t> drt, int32_t ndpts,
+                              std::vector<float>& values) {
     values.clear();
     if (sec.size() < 5) return trace.damaged("g2_unpack7: section shorter than its header");
     int32_t length = 0, number = 0;
@@ -86,7 +87,7 @@ nimbo::Status g2_unpack7(G2Trace& trace, G2Bytes sec, int64_t& pos, int32_t gdt_
         return nimbo::kG2NoList;
     }
     trace.line("g2_unpack7 start: idrsnum =  %d", idrsnum);
-    const nimbo::Status st =
+    const nimbo::Grib2Status st =
         decode(trace, sec, sec.subspan(5), gdt_number, gdt, idrsnum, drt, ndpts,
                std::span(values).first(static_cast<std::size_t>(ndpts)));
     if (st != nimbo::kNoFailure) {

@@ -9,8 +9,8 @@
 
 using namespace nimbo::grib2;
 
-nimbo::Status g2_unpack5(G2Trace& trace, G2Bytes sec, int64_t& pos, GB2FLD& f) {
-    if (const nimbo::Status st = section_start(trace, sec, pos, 5, "g2_unpack5", false);
+nimbo::Grib2Status g2_unpack5(G2Trace& trace, G2Bytes sec, int64_t& pos, GB2FLD& f) {
+    if (const nimbo::Grib2Status st = section_start(trace, sec, pos, 5, "g2_unpack5", false);
         st != nimbo::kNoFailure)
         return st;
     if (bits_left(sec, pos) < 6 * 8) return trace.damaged("g2_unpack5: header outside section 5");
@@ -18,21 +18,21 @@ nimbo::Status g2_unpack5(G2Trace& trace, G2Bytes sec, int64_t& pos, GB2FLD& f) {
     g2_rdbit(sec, f.idrsnum, pos + 32, 16);
     pos += 48;
     int64_t octets = 0;
-    if (const nimbo::Status st =
+    if (const nimbo::Grib2Status st =
             read_template(trace, sec, pos, 5, f.idrsnum, nimbo::kG2DataTemplateMissing,
                           f.drt_values, octets, "g2_unpack5");
         st != nimbo::kNoFailure)
         return st;
     if (!scales_packed_integers(f.idrsnum)) return nimbo::kNoFailure;
-    const std::string why = scaling_error(static_cast<uint32_t>(tv(f.drt_values, 0)),
-                                          tv(f.drt_values, 1), tv(f.drt_values, 2),
-                                          tv(f.drt_values, 3));
+    const std::string why =
+        scaling_error(static_cast<uint32_t>(tv(f.drt_values, 0)), tv(f.drt_values, 1),
+                      tv(f.drt_values, 2), tv(f.drt_values, 3));
     if (!why.empty()) return trace.damaged("g2_unpack5: %s", why.c_str());
     return nimbo::kNoFailure;
 }
 
-nimbo::Status g2_unpack6(G2Trace& trace, G2Bytes sec, int64_t& pos, GB2FLD& f) {
-    if (const nimbo::Status st = section_start(trace, sec, pos, 6, "g2_unpack6", true);
+nimbo::Grib2Status g2_unpack6(G2Trace& trace, G2Bytes sec, int64_t& pos, GB2FLD& f) {
+    if (const nimbo::Grib2Status st = section_start(trace, sec, pos, 6, "g2_unpack6", true);
         st != nimbo::kNoFailure)
         return st;
     if (bits_left(sec, pos) < 8) return trace.damaged("g2_unpack6: indicator outside section 6");

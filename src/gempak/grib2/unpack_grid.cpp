@@ -6,8 +6,8 @@
 
 using namespace nimbo::grib2;
 
-nimbo::Status g2_unpack3(G2Trace& trace, G2Bytes sec, int64_t& pos, GB2FLD& f) {
-    if (const nimbo::Status st = section_start(trace, sec, pos, 3, "g2_unpack3", false);
+nimbo::Grib2Status g2_unpack3(G2Trace& trace, G2Bytes sec, int64_t& pos, GB2FLD& f) {
+    if (const nimbo::Grib2Status st = section_start(trace, sec, pos, 3, "g2_unpack3", false);
         st != nimbo::kNoFailure)
         return st;
     if (bits_left(sec, pos) < 9 * 8) return trace.damaged("g2_unpack3: header outside section 3");
@@ -20,7 +20,7 @@ nimbo::Status g2_unpack3(G2Trace& trace, G2Bytes sec, int64_t& pos, GB2FLD& f) {
     int64_t octets = 0;
     f.gdt_values.clear();
     if (f.gdt_number != 65535) {
-        if (const nimbo::Status st =
+        if (const nimbo::Grib2Status st =
                 read_template(trace, sec, pos, 3, f.gdt_number, nimbo::kG2TemplateMissing,
                               f.gdt_values, octets, "g2_unpack3");
             st != nimbo::kNoFailure)

@@ -6,8 +6,8 @@
 
 using namespace nimbo::grib2;
 
-nimbo::Status g2_unpack1(G2Trace& trace, G2Bytes sec, int64_t& pos, GB2FLD& f) {
-    if (const nimbo::Status st = section_start(trace, sec, pos, 1, "g2_unpack1", true);
+nimbo::Grib2Status g2_unpack1(G2Trace& trace, G2Bytes sec, int64_t& pos, GB2FLD& f) {
+    if (const nimbo::Grib2Status st = section_start(trace, sec, pos, 1, "g2_unpack1", true);
         st != nimbo::kNoFailure)
         return st;
     static constexpr int32_t kMap[13] = {2, 2, 1, 1, 1, 2, 1, 1, 1, 1, 1, 1, 1};
@@ -21,8 +21,8 @@ nimbo::Status g2_unpack1(G2Trace& trace, G2Bytes sec, int64_t& pos, GB2FLD& f) {
     return nimbo::kNoFailure;
 }
 
-nimbo::Status g2_unpack2(G2Trace& trace, G2Bytes sec, int64_t& pos, GB2FLD& f) {
-    if (const nimbo::Status st = section_start(trace, sec, pos, 2, "g2_unpack2", true);
+nimbo::Grib2Status g2_unpack2(G2Trace& trace, G2Bytes sec, int64_t& pos, GB2FLD& f) {
+    if (const nimbo::Grib2Status st = section_start(trace, sec, pos, 2, "g2_unpack2", true);
         st != nimbo::kNoFailure)
         return st;
     // The section's length equals its bytes, so the local-use octets are the rest.

@@ -7,8 +7,8 @@
 
 using namespace nimbo::grib2;
 
-nimbo::Status g2_unpack4(G2Trace& trace, G2Bytes sec, int64_t& pos, GB2FLD& f) {
-    if (const nimbo::Status st = section_start(trace, sec, pos, 4, "g2_unpack4", false);
+nimbo::Grib2Status g2_unpack4(G2Trace& trace, G2Bytes sec, int64_t& pos, GB2FLD& f) {
+    if (const nimbo::Grib2Status st = section_start(trace, sec, pos, 4, "g2_unpack4", false);
         st != nimbo::kNoFailure)
         return st;
     if (bits_left(sec, pos) < 4 * 8) return trace.damaged("g2_unpack4: header outside section 4");
@@ -17,7 +17,7 @@ nimbo::Status g2_unpack4(G2Trace& trace, G2Bytes sec, int64_t& pos, GB2FLD& f) {
     g2_rdbit(sec, f.pdt_number, pos + 16, 16);
     pos += 32;
     int64_t octets = 0;
-    if (const nimbo::Status st =
+    if (const nimbo::Grib2Status st =
             read_template(trace, sec, pos, 4, f.pdt_number, nimbo::kG2TemplateMissing, f.pdt_values,
                           octets, "g2_unpack4");
         st != nimbo::kNoFailure)

@@ -33,7 +33,7 @@ void JPCUNPACK(std::span<const unsigned char> packed, int32_t octets, std::span<
 int32_t GETGRIDINDEX(int32_t number);
 // The program does not call it: its tests do.
 void GETGRIDTEMPLATE(int32_t number, int32_t& count, std::vector<int32_t>& widths, bool& extension,
-                     nimbo::Status& status);
+                     nimbo::Grib2Status& status);
 // The program does not call it: its tests do.
 void EXTGRIDTEMPLATE(int32_t number, std::span<const int32_t> values, int32_t& count,
                      std::vector<int32_t>& widths);
@@ -43,7 +43,7 @@ int32_t GETGDTLEN(int32_t number);
 int32_t GETPDSINDEX(int32_t number);
 // The program does not call it: its tests do.
 void GETPDSTEMPLATE(int32_t number, int32_t& count, std::vector<int32_t>& widths, bool& extension,
-                    nimbo::Status& status);
+                    nimbo::Grib2Status& status);
 // EXTPDSTEMPLATE lengthens the table's templates as the section readers do,
 // and 4.33, 4.34, 4.35, 4.53, 4.54, 4.57, 4.60 and 4.61, which the table
 // does not hold, by their WMO layouts (template_modules.cpp); other numbers
@@ -69,4 +69,4 @@ void GF_FREE(GB2FLD& field);
 // The program does not call it: its tests do.
 void IXGB2(std::span<const unsigned char> buffer, int32_t lskip, int32_t& lgrib,
            std::vector<char>& cbuf, int32_t& numfld, int32_t& mlen, bool& more,
-           nimbo::Status& status);
+           nimbo::Grib2Status& status);

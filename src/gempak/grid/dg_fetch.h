@@ -30,49 +30,51 @@
 // A new file table from the list (and the output file, appended when it is
 // not listed); an empty time list. Each file is opened and its first and
 // last times kept.
-void DG_NFIL(std::string_view gdfile, std::string_view gdoutf, nimbo::Status& iret);
+void DG_NFIL(std::string_view gdfile, std::string_view gdoutf, nimbo::GempakStatus& iret);
 // Appends the times of a specification to the time list.
-void DG_NDTM(std::string_view tspec, nimbo::Status& iret);
+void DG_NDTM(std::string_view tspec, nimbo::GempakStatus& iret);
 // The first min(room, count) times of the list ("first:second" with `both`
 // when there is a second) and a short range text of the first and the last
 // (230101/00F06-F12).
 void DG_QTMS(int32_t mxtim, bool both, std::vector<std::string>& timlst, int32_t& ntime,
-             std::string& trange, nimbo::Status& iret);
+             std::string& trange, nimbo::GempakStatus& iret);
 // Fetches a grid of file 1 into `grid` (room = its size). Writes the
 // status's line to the run log for the statuses of the front end.
 void DG_GETS(std::string_view parm, int32_t& num, int32_t lvlflg, std::span<float> grid,
-             nimbo::Status& iret);
+             nimbo::GempakStatus& iret);
 // Resolves the request of the stack's top: times, levels (the level pair
 // with lvlflg above 0), coordinate and parameter.
 void DG_TOPS(std::string_view parm, int32_t& num, int32_t lvlflg, nimbo::gd::GridTimes& time,
              nimbo::gd::GridLevels& level, int32_t& ivcord, std::string& parm_out,
-             nimbo::Status& iret);
+             nimbo::GempakStatus& iret);
 // Searches the internal grid list; a match blanks the parameter.
 void DG_FNDS(const nimbo::gd::GridTimes& time, const nimbo::gd::GridLevels& level, int32_t ivcord,
-             std::string& parm, int32_t& num, nimbo::Status& iret);
+             std::string& parm, int32_t& num, nimbo::GempakStatus& iret);
 // Writes an entry (1 to 100) of the internal grid list; kNoFailure.
 void DG_UPSG(const nimbo::gd::GridTimes& time, const nimbo::gd::GridLevels& level, int32_t ivcord,
-             int32_t ifile, std::string_view parm, int32_t num, nimbo::Status& iret);
+             int32_t ifile, std::string_view parm, int32_t num, nimbo::GempakStatus& iret);
 // Reads a grid of the current file; kDgGridNotRead when it cannot.
 void DG_GRDR(const nimbo::gd::GridTimes& time, const nimbo::gd::GridLevels& level, int32_t ivcord,
-             std::string_view parm, int32_t unused, std::span<float> grid, nimbo::Status& iret);
+             std::string_view parm, int32_t unused, std::span<float> grid,
+             nimbo::GempakStatus& iret);
 // Reads a grid of the file opened under a file number: kDgFileUnavailable
 // when the file cannot be opened, kDgGridNotRead when the grid cannot be
 // read.
 void DG_NRDT(int32_t ifile, const nimbo::gd::GridTimes& time, const nimbo::gd::GridLevels& level,
              int32_t ivcord, std::string_view parm, std::span<float> grid, int32_t& igx,
-             int32_t& igy, std::span<int32_t> ighdr, nimbo::Status& iret);
+             int32_t& igy, std::span<int32_t> ighdr, nimbo::GempakStatus& iret);
 
 // The time specification's helpers. RPFLST puts times for FIRST and LAST
 // (kDgBadTime, the text unchanged, when none is found); TMFLST gives the first and
 // last time of file 1 whose text holds the key's first 11 characters (a
 // blank key: of the file); TMRANG the times of a range; TMFILL appends
 // given times to the list; KWRPLC resolves FIRST, LAST and ALL in one part.
-void RPFLST(std::string& time, nimbo::Status& iret);
-void TMFLST(std::string_view key, std::string& first, std::string& last, nimbo::Status& iret);
+void RPFLST(std::string& time, nimbo::GempakStatus& iret);
+void TMFLST(std::string_view key, std::string& first, std::string& last, nimbo::GempakStatus& iret);
 void TMRANG(std::string_view first, std::string_view last, std::string_view increment,
-            int32_t& kind, int32_t& ntime, std::vector<std::string>& times, nimbo::Status& iret);
+            int32_t& kind, int32_t& ntime, std::vector<std::string>& times,
+            nimbo::GempakStatus& iret);
 // The program does not call it: its tests do.
 void TMFILL(std::span<const std::string> times1, std::span<const std::string> times2,
-            nimbo::Status& iret);
-void KWRPLC(std::string& part, nimbo::Status& iret);
+            nimbo::GempakStatus& iret);
+void KWRPLC(std::string& part, nimbo::GempakStatus& iret);

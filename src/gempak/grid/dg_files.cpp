@@ -75,7 +75,7 @@ void abbreviate(std::string& a, std::string& b) {
 
 } // namespace
 
-void DG_NFIL(std::string_view gdfile, std::string_view gdoutf, nimbo::Status& iret) {
+void DG_NFIL(std::string_view gdfile, std::string_view gdoutf, nimbo::GempakStatus& iret) {
     const nimbo::StatusTraceScope trace("DG_NFIL", iret);
     iret = nimbo::kNoFailure;
     DGTBLK.times.clear();
@@ -111,7 +111,7 @@ void DG_NFIL(std::string_view gdfile, std::string_view gdoutf, nimbo::Status& ir
         e.write = k == writer;
         bool exist = false;
         int32_t access = 0, maxgrd = 0, ngrid = 0;
-        nimbo::Status ier;
+        nimbo::GempakStatus ier;
         FL_INQR(e.name, exist, e.full_name, ier);
         GD_OPEN(e.full_name, e.write, 0, 0, access, {}, {}, maxgrd, ier);
         if (ier != nimbo::kNoFailure) {
@@ -128,7 +128,7 @@ void DG_NFIL(std::string_view gdfile, std::string_view gdoutf, nimbo::Status& ir
 }
 
 void DG_QTMS(int32_t mxtim, bool both, std::vector<std::string>& timlst, int32_t& ntime,
-             std::string& trange, nimbo::Status& iret) {
+             std::string& trange, nimbo::GempakStatus& iret) {
     const nimbo::StatusTraceScope trace("DG_QTMS", iret);
     iret = nimbo::kNoFailure;
     trange.clear();

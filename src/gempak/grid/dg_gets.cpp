@@ -21,7 +21,7 @@ using nimbo::gd::GridTimes;
 namespace {
 
 // The run-log lines of the fetch's statuses.
-constexpr std::array<std::pair<nimbo::Status, std::string_view>, 13> kStatusLines = {{
+constexpr std::array<std::pair<nimbo::GempakStatus, std::string_view>, 13> kStatusLines = {{
     {nimbo::kDgGridNotRead, "-7 = grid cannot be found"},
     {nimbo::kDgWrongSize, "-8 = grid is the wrong size"},
     {nimbo::kDgGridListFull, "-10 = internal grid list full"},
@@ -44,7 +44,7 @@ bool valid_file(int32_t n) {
 } // namespace
 
 void DG_GETS(std::string_view parm, int32_t& num, int32_t lvlflg, std::span<float> grid,
-             nimbo::Status& iret) {
+             nimbo::GempakStatus& iret) {
     const nimbo::StatusTraceScope trace("DG_GETS", iret);
     iret = nimbo::kNoFailure;
     DGTBLK.top = 1;
@@ -61,7 +61,7 @@ void DG_GETS(std::string_view parm, int32_t& num, int32_t lvlflg, std::span<floa
 }
 
 void DG_TOPS(std::string_view parm, int32_t& num, int32_t lvlflg, GridTimes& time,
-             GridLevels& level, int32_t& ivcord, std::string& parm_out, nimbo::Status& iret) {
+             GridLevels& level, int32_t& ivcord, std::string& parm_out, nimbo::GempakStatus& iret) {
     const nimbo::StatusTraceScope trace("DG_TOPS", iret);
     iret = nimbo::kNoFailure;
     time = {};
@@ -79,7 +79,7 @@ void DG_TOPS(std::string_view parm, int32_t& num, int32_t lvlflg, GridTimes& tim
     }
     const nimbo::gd::DgFile& e = DGTBLK.file(entry);
     DGTBLK.current = e.access;
-    nimbo::Status ier;
+    nimbo::GempakStatus ier;
     GR_GTIM(e.time_request, e.first_time, e.last_time, time[0], time[1], ier);
     if (ier != nimbo::kNoFailure) {
         iret = nimbo::kDgBadTime;
@@ -104,7 +104,7 @@ void DG_TOPS(std::string_view parm, int32_t& num, int32_t lvlflg, GridTimes& tim
 }
 
 void DG_FNDS(const GridTimes& time, const GridLevels& level, int32_t ivcord, std::string& parm,
-             int32_t& num, nimbo::Status& iret) {
+             int32_t& num, nimbo::GempakStatus& iret) {
     const nimbo::StatusTraceScope trace("DG_FNDS", iret);
     iret = nimbo::kNoFailure;
     const int32_t count = std::clamp(DGTBLK.ngrids, 0, nimbo::gd::kInternalGrids);
@@ -123,7 +123,7 @@ void DG_FNDS(const GridTimes& time, const GridLevels& level, int32_t ivcord, std
 }
 
 void DG_UPSG(const GridTimes& time, const GridLevels& level, int32_t ivcord, int32_t ifile,
-             std::string_view parm, int32_t num, nimbo::Status& iret) {
+             std::string_view parm, int32_t num, nimbo::GempakStatus& iret) {
     iret = nimbo::kNoFailure;
     if (num < 1 || num > nimbo::gd::kInternalGrids) return;
     nimbo::gd::DgInternalGrid& g = DGTBLK.grids[static_cast<std::size_t>(num - 1)];
@@ -135,7 +135,7 @@ void DG_UPSG(const GridTimes& time, const GridLevels& level, int32_t ivcord, int
 }
 
 void DG_GRDR(const GridTimes& time, const GridLevels& level, int32_t ivcord, std::string_view parm,
-             int32_t unused, std::span<float> grid, nimbo::Status& iret) {
+             int32_t unused, std::span<float> grid, nimbo::GempakStatus& iret) {
     const nimbo::StatusTraceScope trace("DG_GRDR", iret);
     (void)unused;
     int32_t igx = 0, igy = 0;
@@ -169,14 +169,14 @@ void DG_GRDR(const GridTimes& time, const GridLevels& level, int32_t ivcord, std
 
 void DG_NRDT(int32_t ifile, const GridTimes& time, const GridLevels& level, int32_t ivcord,
              std::string_view parm, std::span<float> grid, int32_t& igx, int32_t& igy,
-             std::span<int32_t> ighdr, nimbo::Status& iret) {
+             std::span<int32_t> ighdr, nimbo::GempakStatus& iret) {
     const nimbo::StatusTraceScope trace("DG_NRDT", iret);
     iret = nimbo::kNoFailure;
     igx = igy = 0;
     const std::string name = valid_file(ifile) ? GDTBLK.file(ifile).name : std::string();
     const bool write = valid_file(ifile) && DGTBLK.file(ifile).write;
     int32_t access = 0, maxgrd = 0;
-    nimbo::Status ier;
+    nimbo::GempakStatus ier;
     GD_OPEN(name, write, 0, 0, access, {}, {}, maxgrd, ier);
     if (ier != nimbo::kNoFailure) {
         iret = nimbo::kDgFileUnavailable;

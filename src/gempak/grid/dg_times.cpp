@@ -60,11 +60,11 @@ bool append(const std::string& first, const std::string& second) {
 
 // One part of a specification after its keywords: a pair, a range of
 // pairs, a time or a range; 0 or -22.
-nimbo::Status add_part(const std::string& part) {
+nimbo::GempakStatus add_part(const std::string& part) {
     const DgFile& e = file1();
     std::string lo, hi, step;
     int32_t kind = 0;
-    nimbo::Status ier;
+    nimbo::GempakStatus ier;
     nimbo::Status text_st;
     ST_RANG(part, lo, hi, step, kind, text_st);
     if (holds(part, ":")) {
@@ -77,7 +77,7 @@ nimbo::Status add_part(const std::string& part) {
             };
             std::vector<std::string> t1, t2;
             int32_t k1 = 0, k2 = 0, n1 = 0, n2 = 0;
-            nimbo::Status ier1, ier2;
+            nimbo::GempakStatus ier1, ier2;
             TMRANG(half(lo, 0), half(hi, 0), step, k1, n1, t1, ier1);
             TMRANG(half(lo, 1), half(hi, 1), step, k2, n2, t2, ier2);
             if (ier1 != nimbo::kNoFailure || ier2 != nimbo::kNoFailure || k1 != k2 || n1 != n2)
@@ -109,14 +109,14 @@ nimbo::Status add_part(const std::string& part) {
 // The time for FIRST (or LAST) of a key from TMFLST.
 std::string found_time(std::string_view key, bool want_first) {
     std::string first, last;
-    nimbo::Status ier;
+    nimbo::GempakStatus ier;
     TMFLST(key, first, last, ier);
     return want_first ? first : last;
 }
 
 } // namespace
 
-void DG_NDTM(std::string_view tspec, nimbo::Status& iret) {
+void DG_NDTM(std::string_view tspec, nimbo::GempakStatus& iret) {
     const nimbo::StatusTraceScope trace("DG_NDTM", iret);
     iret = nimbo::kNoFailure;
     std::vector<std::string> parts;
@@ -139,7 +139,7 @@ void DG_NDTM(std::string_view tspec, nimbo::Status& iret) {
     }
 }
 
-void KWRPLC(std::string& part, nimbo::Status& iret) {
+void KWRPLC(std::string& part, nimbo::GempakStatus& iret) {
     iret = nimbo::kNoFailure;
     std::string text = part;
     if (!holds(text, "ALL") && !holds(text, "FIRST") && !holds(text, "LAST")) return;
@@ -154,13 +154,13 @@ void KWRPLC(std::string& part, nimbo::Status& iret) {
     }
     std::string lo, hi, step;
     int32_t kind = 0;
-    nimbo::Status ier;
+    nimbo::GempakStatus ier;
     nimbo::Status text_st;
     ST_RANG(text, lo, hi, step, kind, text_st);
     if (kind == 0) {
         RPFLST(text, ier);
     } else {
-        nimbo::Status ier1, ier2;
+        nimbo::GempakStatus ier1, ier2;
         RPFLST(lo, ier1);
         RPFLST(hi, ier2);
         ier = ier1 != nimbo::kNoFailure ? ier1 : ier2;
@@ -171,11 +171,11 @@ void KWRPLC(std::string& part, nimbo::Status& iret) {
     iret = nimbo::kNoFailure;
 }
 
-void RPFLST(std::string& time, nimbo::Status& iret) {
+void RPFLST(std::string& time, nimbo::GempakStatus& iret) {
     iret = nimbo::kNoFailure;
     const DgFile& e = file1();
     nimbo::Grdtim last{};
-    nimbo::Status ier;
+    nimbo::GempakStatus ier;
     TG_CTOI(e.last_time, last, ier);
     const bool forecasts = ier == nimbo::kNoFailure && last[2] != 0;
     const std::string cycle = chars(e.last_time, 0, 11);
@@ -211,13 +211,14 @@ void RPFLST(std::string& time, nimbo::Status& iret) {
     time = result;
 }
 
-void TMFLST(std::string_view key, std::string& first, std::string& last, nimbo::Status& iret) {
+void TMFLST(std::string_view key, std::string& first, std::string& last,
+            nimbo::GempakStatus& iret) {
     first.clear();
     last.clear();
     iret = nimbo::kNoFailure;
     const DgFile& e = file1();
     int32_t access = 0, maxgrd = 0;
-    nimbo::Status ier;
+    nimbo::GempakStatus ier;
     GD_OPEN(e.full_name, e.write, 0, 0, access, {}, {}, maxgrd, ier);
     if (ier != nimbo::kNoFailure) {
         iret = nimbo::kDgCannotOpen;
@@ -240,14 +241,15 @@ void TMFLST(std::string_view key, std::string& first, std::string& last, nimbo::
 }
 
 void TMRANG(std::string_view first, std::string_view last, std::string_view increment,
-            int32_t& kind, int32_t& ntime, std::vector<std::string>& times, nimbo::Status& iret) {
+            int32_t& kind, int32_t& ntime, std::vector<std::string>& times,
+            nimbo::GempakStatus& iret) {
     kind = 0;
     ntime = 0;
     times.clear();
     iret = nimbo::kNoFailure;
     const DgFile& e = file1();
     std::string from, to;
-    nimbo::Status ier1, ier2;
+    nimbo::GempakStatus ier1, ier2;
     TG_FULL(first, e.first_time, e.last_time, from, ier1);
     TG_FULL(last, e.first_time, e.last_time, to, ier2);
     const auto part = [](const std::string& s, std::size_t at, std::size_t n) {
@@ -266,7 +268,7 @@ void TMRANG(std::string_view first, std::string_view last, std::string_view incr
         return;
     }
     int32_t access = 0, maxgrd = 0, navail = 0;
-    nimbo::Status ier;
+    nimbo::GempakStatus ier;
     std::vector<std::string> available;
     GD_OPEN(e.full_name, e.write, 0, 0, access, {}, {}, maxgrd, ier);
     if (ier == nimbo::kNoFailure) GD_GTIM(access, nimbo::gd::kMaxTimes, available, navail, ier);
@@ -294,7 +296,7 @@ void TMRANG(std::string_view first, std::string_view last, std::string_view incr
 }
 
 void TMFILL(std::span<const std::string> times1, std::span<const std::string> times2,
-            nimbo::Status& iret) {
+            nimbo::GempakStatus& iret) {
     iret = nimbo::kNoFailure;
     const bool pairs = times1.size() == times2.size();
     for (std::size_t k = 0; k < times1.size(); ++k)

@@ -36,7 +36,7 @@
 // kGdCannotOpen, but for a file cut short (kGdCutShort).
 void GD_OPEN(std::string_view filnam, bool wrtflg, int32_t ianlsz, int32_t inavsz, int32_t& iacss,
              std::span<float> anlblk, std::span<float> rnvblk, int32_t& maxgrd,
-             nimbo::Status& iret);
+             nimbo::GempakStatus& iret);
 // The opening: data-management file of type 3 with the part GRID, one row
 // key and the ten grid column keys, the NAVB header (ANLB when it has one);
 // builds the time list. A file of more than 2,000 times or 32,000 grids is
@@ -44,43 +44,45 @@ void GD_OPEN(std::string_view filnam, bool wrtflg, int32_t ianlsz, int32_t inavs
 // short, kGdCutShort.
 void GD_OFIL(std::string_view filnam, bool wrtflg, bool shrflg, int32_t& igdfln, int32_t& navsz,
              std::span<float> rnvblk, int32_t& ianlsz, std::span<float> anlblk, int32_t& ihdrsz,
-             int32_t& maxgrd, nimbo::Status& iret);
+             int32_t& maxgrd, nimbo::GempakStatus& iret);
 // Closes; access number 0 does nothing.
 // The program does not call it: its tests and benchmarks do.
-void GD_CLOS(int32_t iacss, nimbo::Status& iret);
+void GD_CLOS(int32_t iacss, nimbo::GempakStatus& iret);
 // The file number of an access number.
-void GD_FCHK(int32_t iacss, int32_t& igdfln, nimbo::Status& iret);
+void GD_FCHK(int32_t iacss, int32_t& igdfln, nimbo::GempakStatus& iret);
 // Number of grids and the first and last time (left as they were when the
 // file has no grids).
 void GD_NGRD(int32_t iacss, int32_t& numgrd, std::string& firstm, std::string& lasttm,
-             nimbo::Status& iret);
+             nimbo::GempakStatus& iret);
 // The first min(room, number of times) times, in order.
 void GD_GTIM(int32_t iacss, int32_t maxtim, std::vector<std::string>& timfnd, int32_t& ntime,
-             nimbo::Status& iret);
+             nimbo::GempakStatus& iret);
 // Builds the time list from the column headers; adds one grid of a time.
 // Nothing calls it yet: kept with the routines of its family.
-void GD_SRTT(int32_t iacss, nimbo::Status& iret);
+void GD_SRTT(int32_t iacss, nimbo::GempakStatus& iret);
 // Nothing calls it yet: kept with the routines of its family.
-void GD_ADDT(int32_t iacss, const nimbo::Grdtim& time, nimbo::Status& iret);
+void GD_ADDT(int32_t iacss, const nimbo::Grdtim& time, nimbo::GempakStatus& iret);
 // Builds the sorted grid list: times ascending, within a time the key
 // GVCD x 1,000,000 + GLV1 descending, equal keys in file order. Writes its
 // two run-log lines.
-void GD_SRTL(int32_t iacss, nimbo::Status& iret);
+void GD_SRTL(int32_t iacss, nimbo::GempakStatus& iret);
 // The names of grid number `ignum` (from 1) of the sorted list.
 void GD_GIDN(int32_t iacss, int32_t ignum, nimbo::gd::GridTimes& gdattm,
-             nimbo::gd::GridLevels& level, int32_t& ivcord, std::string& parm, nimbo::Status& iret);
+             nimbo::gd::GridLevels& level, int32_t& ivcord, std::string& parm,
+             nimbo::GempakStatus& iret);
 // A column header's ten words to the names (kTgNoTime when it holds no time)
 // and back (the first failing conversion's status).
 void GD_HTOI(std::span<const int32_t> iheadr, nimbo::gd::GridTimes& gdattm,
-             nimbo::gd::GridLevels& level, int32_t& ivcord, std::string& parm, nimbo::Status& iret);
+             nimbo::gd::GridLevels& level, int32_t& ivcord, std::string& parm,
+             nimbo::GempakStatus& iret);
 void GD_ITOH(const nimbo::gd::GridTimes& gdattm, const nimbo::gd::GridLevels& level, int32_t ivcord,
-             std::string_view parm, std::span<int32_t> iheadr, nimbo::Status& iret);
+             std::string_view parm, std::span<int32_t> iheadr, nimbo::GempakStatus& iret);
 // Reads the grid of those names (a coordinate below 0: whatever its levels
 // and coordinate) into `grid` (room = its size): its size and the grid
 // header words after KX and KY (as many as fit).
 void GD_RDAT(int32_t iacss, const nimbo::gd::GridTimes& gdattm, const nimbo::gd::GridLevels& level,
              int32_t ivcord, std::string_view parm, std::span<float> grid, int32_t& igx,
-             int32_t& igy, std::span<int32_t> ighdr, nimbo::Status& iret);
+             int32_t& igy, std::span<int32_t> ighdr, nimbo::GempakStatus& iret);
 
 namespace nimbo::gd {
 // The second time of the grid of a time pair with this first time, levels,

@@ -29,7 +29,7 @@ GridNameKeys name_keys(const GridKeys& k) {
 // The second-time words of a grid of one time.
 std::array<int32_t, 2> one_time() {
     std::array<int32_t, 2> words{};
-    nimbo::Status ier;
+    nimbo::GempakStatus ier;
     TG_ITOF(Grdtim{0, 0, 0}, words, ier);
     return words;
 }
@@ -47,7 +47,7 @@ void build_lookup(int32_t iflno) {
     const std::array<int32_t, 2> one = one_time();
     for (int32_t col = 1; col <= f.max_grids; ++col) {
         GridKeys keys{};
-        nimbo::Status ier;
+        nimbo::GempakStatus ier;
         DM_RCLH(iflno, col, keys, ier);
         if (ier != nimbo::kNoFailure) continue;
         // The first column of a set of keys is the one found.
@@ -65,7 +65,7 @@ bool paired_time(int32_t iflno, const GridTimes& gdattm, const GridLevels& level
     if (iflno < 1 || iflno > kMaxFiles) return false;
     const GdFile& f = GDTBLK.file(iflno);
     GridKeys keys{};
-    nimbo::Status ier;
+    nimbo::GempakStatus ier;
     GD_ITOH({gdattm[0], ""}, level, ivcord, parm, keys, ier);
     const auto hit = f.pairs.find(keys);
     if (ier != nimbo::kNoFailure || hit == f.pairs.end()) return false;
@@ -84,14 +84,14 @@ bool paired_time(int32_t iflno, const GridTimes& gdattm, const GridLevels& level
 } // namespace nimbo::gd
 
 void GD_HTOI(std::span<const int32_t> iheadr, GridTimes& gdattm, GridLevels& level, int32_t& ivcord,
-             std::string& parm, nimbo::Status& iret) {
+             std::string& parm, nimbo::GempakStatus& iret) {
     GridKeys h;
     h.fill(nimbo::dm::kImiss);
     std::copy_n(iheadr.begin(), std::min(iheadr.size(), h.size()), h.begin());
     Grdtim t{};
     TG_FTOI({h[0], h[1]}, t, iret);
     if (iret != nimbo::kNoFailure) return;
-    nimbo::Status ier;
+    nimbo::GempakStatus ier;
     nimbo::Status text_st;
     TG_ITOC(t, gdattm[0], ier);
     gdattm[1].clear();
@@ -107,14 +107,14 @@ void GD_HTOI(std::span<const int32_t> iheadr, GridTimes& gdattm, GridLevels& lev
 }
 
 void GD_ITOH(const GridTimes& gdattm, const GridLevels& level, int32_t ivcord,
-             std::string_view parm, std::span<int32_t> iheadr, nimbo::Status& iret) {
+             std::string_view parm, std::span<int32_t> iheadr, nimbo::GempakStatus& iret) {
     const nimbo::StatusTraceScope trace("GD_ITOH", iret);
     iret = nimbo::kNoFailure;
     GridKeys h{};
     for (std::size_t k = 0; k < 2; ++k) {
         Grdtim t{};
         std::array<int32_t, 2> pair{};
-        nimbo::Status ier;
+        nimbo::GempakStatus ier;
         TG_CTOI(gdattm[k], t, ier);
         if (ier == nimbo::kNoFailure) TG_ITOF(t, pair, ier);
         if (ier != nimbo::kNoFailure && iret == nimbo::kNoFailure) iret = ier;
@@ -132,7 +132,7 @@ void GD_ITOH(const GridTimes& gdattm, const GridLevels& level, int32_t ivcord,
 }
 
 void GD_GIDN(int32_t iacss, int32_t ignum, GridTimes& gdattm, GridLevels& level, int32_t& ivcord,
-             std::string& parm, nimbo::Status& iret) {
+             std::string& parm, nimbo::GempakStatus& iret) {
     gdattm = {};
     level = {};
     ivcord = 0;
@@ -152,7 +152,7 @@ void GD_GIDN(int32_t iacss, int32_t ignum, GridTimes& gdattm, GridLevels& level,
     const auto place = static_cast<std::size_t>(ignum - 1);
     const int32_t col = place < f.sorted.size() ? f.sorted[place].column : 0;
     GridKeys keys{};
-    nimbo::Status ier;
+    nimbo::GempakStatus ier;
     DM_RCLH(iflno, col, keys, ier);
     GD_HTOI(keys, gdattm, level, ivcord, parm, ier);
     if (ier != nimbo::kNoFailure) iret = nimbo::kGdGridWithoutTime;
@@ -160,7 +160,7 @@ void GD_GIDN(int32_t iacss, int32_t ignum, GridTimes& gdattm, GridLevels& level,
 
 void GD_RDAT(int32_t iacss, const GridTimes& gdattm, const GridLevels& level, int32_t ivcord,
              std::string_view parm, std::span<float> grid, int32_t& igx, int32_t& igy,
-             std::span<int32_t> ighdr, nimbo::Status& iret) {
+             std::span<int32_t> ighdr, nimbo::GempakStatus& iret) {
     const nimbo::StatusTraceScope trace("GD_RDAT", iret);
     igx = igy = 0;
     int32_t iflno = 0;
@@ -168,7 +168,7 @@ void GD_RDAT(int32_t iacss, const GridTimes& gdattm, const GridLevels& level, in
     if (iret != nimbo::kNoFailure) return;
     const GdFile& f = GDTBLK.file(iflno);
     GridKeys keys{};
-    nimbo::Status ier;
+    nimbo::GempakStatus ier;
     GD_ITOH(gdattm, level, ivcord, parm, keys, ier);
     int32_t col = 0;
     if (ier == nimbo::kNoFailure && ivcord < 0) {

@@ -10,7 +10,7 @@ namespace nimbo::gd {
 
 // Closes the data-management file of a file number and frees its entry;
 // the status of the close.
-Status close_file(int32_t iflno);
+GempakStatus close_file(int32_t iflno);
 
 // Builds the time list of an open file from its column headers. Once the
 // table is full the walk goes on counting only, so a refusal can name the

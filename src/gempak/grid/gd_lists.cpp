@@ -29,7 +29,7 @@ template <class Date> bool before(const Grdtim& a, const Grdtim& b, Date&& b_dat
 // The column header of a column in use; false for one outside the file or
 // not in use.
 bool column_keys(int32_t iflno, int32_t col, GridKeys& keys) {
-    nimbo::Status ier;
+    nimbo::GempakStatus ier;
     DM_RCLH(iflno, col, keys, ier);
     return ier == nimbo::kNoFailure;
 }
@@ -83,7 +83,7 @@ TimeCount build_time_list(int32_t iflno) {
     for (int32_t col = 1; col <= f.max_grids; ++col) {
         GridKeys keys{};
         Grdtim t{};
-        nimbo::Status ier;
+        nimbo::GempakStatus ier;
         if (!column_keys(iflno, col, keys)) continue;
         // A column without a time names no grid.
         TG_FTOI({keys[0], keys[1]}, t, ier);
@@ -103,20 +103,20 @@ TimeCount build_time_list(int32_t iflno) {
 
 } // namespace nimbo::gd
 
-void GD_SRTT(int32_t iacss, nimbo::Status& iret) {
+void GD_SRTT(int32_t iacss, nimbo::GempakStatus& iret) {
     const nimbo::StatusTraceScope trace("GD_SRTT", iret);
     int32_t iflno = 0;
     GD_FCHK(iacss, iflno, iret);
     if (iret == nimbo::kNoFailure) nimbo::gd::build_time_list(iflno);
 }
 
-void GD_ADDT(int32_t iacss, const Grdtim& time, nimbo::Status& iret) {
+void GD_ADDT(int32_t iacss, const Grdtim& time, nimbo::GempakStatus& iret) {
     int32_t iflno = 0;
     GD_FCHK(iacss, iflno, iret);
     if (iret == nimbo::kNoFailure) nimbo::gd::add_time(GDTBLK.file(iflno), time);
 }
 
-void GD_SRTL(int32_t iacss, nimbo::Status& iret) {
+void GD_SRTL(int32_t iacss, nimbo::GempakStatus& iret) {
     const nimbo::StatusTraceScope trace("GD_SRTL", iret);
     int32_t iflno = 0;
     GD_FCHK(iacss, iflno, iret);
@@ -132,7 +132,7 @@ void GD_SRTL(int32_t iacss, nimbo::Status& iret) {
     std::unordered_map<std::array<int32_t, 2>, std::size_t, nimbo::gd::KeysHash> block_of;
     for (std::size_t k = 0; k < f.times.size(); ++k) {
         std::array<int32_t, 2> pair{};
-        nimbo::Status ier;
+        nimbo::GempakStatus ier;
         TG_ITOF(f.times[k], pair, ier);
         block_of.emplace(pair, k);
     }
@@ -154,7 +154,7 @@ void GD_SRTL(int32_t iacss, nimbo::Status& iret) {
 }
 
 void GD_NGRD(int32_t iacss, int32_t& numgrd, std::string& firstm, std::string& lasttm,
-             nimbo::Status& iret) {
+             nimbo::GempakStatus& iret) {
     numgrd = 0;
     int32_t iflno = 0;
     GD_FCHK(iacss, iflno, iret);
@@ -162,13 +162,13 @@ void GD_NGRD(int32_t iacss, int32_t& numgrd, std::string& firstm, std::string& l
     const GdFile& f = GDTBLK.file(iflno);
     numgrd = f.grids;
     if (f.times.empty()) return;
-    nimbo::Status ier;
+    nimbo::GempakStatus ier;
     TG_ITOC(f.times.front(), firstm, ier);
     TG_ITOC(f.times.back(), lasttm, ier);
 }
 
 void GD_GTIM(int32_t iacss, int32_t maxtim, std::vector<std::string>& timfnd, int32_t& ntime,
-             nimbo::Status& iret) {
+             nimbo::GempakStatus& iret) {
     timfnd.clear();
     ntime = 0;
     int32_t iflno = 0;
@@ -178,7 +178,7 @@ void GD_GTIM(int32_t iacss, int32_t maxtim, std::vector<std::string>& timfnd, in
     ntime = std::clamp(maxtim, 0, static_cast<int32_t>(f.times.size()));
     timfnd.resize(static_cast<std::size_t>(ntime));
     for (int32_t k = 0; k < ntime; ++k) {
-        nimbo::Status ier;
+        nimbo::GempakStatus ier;
         TG_ITOC(f.times[static_cast<std::size_t>(k)], timfnd[static_cast<std::size_t>(k)], ier);
     }
 }

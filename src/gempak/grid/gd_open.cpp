@@ -27,7 +27,7 @@ constexpr std::array<std::string_view, nimbo::gd::kGridKeys> kColumnKeys = {
 // are damaged. Empty when they are.
 std::string grid_keys_fault(int32_t iflno) {
     int32_t nrkeys = 0, nckeys = 0;
-    nimbo::Status ier;
+    nimbo::GempakStatus ier;
     std::array<nimbo::C4, nimbo::dm::kMaxKeys> rows{}, cols{};
     DM_KEYS(iflno, nrkeys, rows, nckeys, cols, ier);
     const bool grid =
@@ -60,8 +60,8 @@ void copy_block(std::span<const float> block, int32_t room, std::span<float> out
 
 namespace nimbo::gd {
 
-Status close_file(int32_t iflno) {
-    nimbo::Status ier;
+GempakStatus close_file(int32_t iflno) {
+    nimbo::GempakStatus ier;
     DM_CLOS(iflno, ier);
     GDTBLK.file(iflno) = GdFile{};
     return ier;
@@ -71,7 +71,7 @@ Status close_file(int32_t iflno) {
 
 void GD_OPEN(std::string_view filnam, bool wrtflg, int32_t ianlsz, int32_t inavsz, int32_t& iacss,
              std::span<float> anlblk, std::span<float> rnvblk, int32_t& maxgrd,
-             nimbo::Status& iret) {
+             nimbo::GempakStatus& iret) {
     const nimbo::StatusTraceScope trace("GD_OPEN", iret);
     iacss = 0;
     maxgrd = 0;
@@ -84,14 +84,15 @@ void GD_OPEN(std::string_view filnam, bool wrtflg, int32_t ianlsz, int32_t inavs
     int32_t iflno = entry_where([&](const GdFile& f) { return f.name == name; });
     if (iflno == 0) {
         int32_t navsz = 0, anlsz = 0, hdrsz = 0, ncol = 0;
-        nimbo::Status ier;
+        nimbo::GempakStatus ier;
         GD_OFIL(name, wrtflg, false, iflno, navsz, {}, anlsz, {}, hdrsz, ncol, ier);
         if (ier != nimbo::kNoFailure) {
             iret = ier == nimbo::kGdCutShort ? nimbo::kGdCutShort : nimbo::kGdCannotOpen;
             return;
         }
         if (GDTBLK.last_access >= nimbo::gd::kMaxAccess) {
-            nimbo::gd::close_file(iflno);
+            // The refusal is the status; a failing close adds nothing to it.
+            nimbo::ignore_status(nimbo::gd::close_file(iflno));
             iret = nimbo::kGdAccessExhausted;
             return;
         }
@@ -109,13 +110,13 @@ void GD_OPEN(std::string_view filnam, bool wrtflg, int32_t ianlsz, int32_t inavs
 
 void GD_OFIL(std::string_view filnam, bool wrtflg, bool shrflg, int32_t& igdfln, int32_t& navsz,
              std::span<float> rnvblk, int32_t& ianlsz, std::span<float> anlblk, int32_t& ihdrsz,
-             int32_t& maxgrd, nimbo::Status& iret) {
+             int32_t& maxgrd, nimbo::GempakStatus& iret) {
     const nimbo::StatusTraceScope trace("GD_OFIL", iret);
     (void)shrflg; // files are never shared
     igdfln = navsz = ianlsz = ihdrsz = maxgrd = 0;
     iret = nimbo::kNoFailure;
     int32_t iflno = 0, iftype = 0, ifsrce = 0, nrow = 0, ncol = 0, nprt = 0, nfhdrs = 0;
-    nimbo::Status ier;
+    nimbo::GempakStatus ier;
     DM_OPEN(filnam, wrtflg, false, iflno, iftype, ifsrce, nrow, ncol, nprt, nfhdrs, ier);
     // The file number now holds another file, or none: its entry is void.
     if (iflno >= 1 && iflno <= kMaxFiles) GDTBLK.file(iflno) = GdFile{};
@@ -139,8 +140,9 @@ void GD_OFIL(std::string_view filnam, bool wrtflg, bool shrflg, int32_t& igdfln,
     f.marker = iflno;
     f.write = wrtflg;
     f.max_grids = ncol;
-    const auto refuse = [&](nimbo::Status status) {
-        nimbo::gd::close_file(iflno);
+    const auto refuse = [&](nimbo::GempakStatus status) {
+        // The refusal is the status; a failing close adds nothing to it.
+        nimbo::ignore_status(nimbo::gd::close_file(iflno));
         iret = status;
     };
 
@@ -202,7 +204,7 @@ void GD_OFIL(std::string_view filnam, bool wrtflg, bool shrflg, int32_t& igdfln,
     copy_block(f.analysis, ianlsz, anlblk);
 }
 
-void GD_CLOS(int32_t iacss, nimbo::Status& iret) {
+void GD_CLOS(int32_t iacss, nimbo::GempakStatus& iret) {
     iret = nimbo::kNoFailure;
     if (iacss == 0) return;
     int32_t iflno = 0;
@@ -211,7 +213,7 @@ void GD_CLOS(int32_t iacss, nimbo::Status& iret) {
     if (nimbo::gd::close_file(iflno) != nimbo::kNoFailure) iret = nimbo::kGdCloseFailed;
 }
 
-void GD_FCHK(int32_t iacss, int32_t& igdfln, nimbo::Status& iret) {
+void GD_FCHK(int32_t iacss, int32_t& igdfln, nimbo::GempakStatus& iret) {
     igdfln = 0;
     iret = nimbo::kNoFailure;
     if (iacss <= 0) {

@@ -9,13 +9,13 @@
 #include "gempak/records.h"
 #include "kit/paths.h"
 
-void IP_GEMPK(nimbo::Status& iret) {
+void IP_GEMPK(nimbo::GempakStatus& iret) {
     IP_INIT(iret);
     GDTBLK.files = {};
     DG_INTL();
 }
 
-void IP_INIT(nimbo::Status& iret) {
+void IP_INIT(nimbo::GempakStatus& iret) {
     IN_BDTA();
     IP_DFLT(iret);
 }
@@ -24,7 +24,7 @@ void IN_BDTA() {
     DMTBLK = {};
 }
 
-void IP_DFLT(nimbo::Status& iret) {
+void IP_DFLT(nimbo::GempakStatus& iret) {
     iret = nimbo::kNoFailure;
     IPTBLK.names.clear();
     std::ifstream in;

@@ -9,6 +9,7 @@
 #include "core/format/fixed_text.h"
 #include "core/text/strings.h"
 #include "gempak/grid/vcoord.h"
+#include "gempak/statuses.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ std::string_view cut(std::string_view s, std::size_t n) {
 
 void GDU_GLEV(std::string_view request, int32_t room, std::string_view vcoord, int32_t& count,
               std::span<float> levels, int32_t& kind, std::string& vcoord_name,
-              int32_t& vcoord_number, nimbo::Status& st) {
+              int32_t& vcoord_number, nimbo::GempakStatus& st) {
     count = 0;
     kind = 0;
     vcoord_name.clear();
@@ -64,12 +65,12 @@ void GDU_GLEV(std::string_view request, int32_t room, std::string_view vcoord, i
 
     std::string lo, hi, step;
     int32_t range = 0;
-    nimbo::Status ier;
+    nimbo::GempakStatus ier;
     nimbo::Status text_st; // the text routines' status
     ST_RANG(req, lo, hi, step, range, text_st);
     if (range == 1) {
         float a = 0, b = 0;
-        nimbo::Status ier1, ier2;
+        nimbo::GempakStatus ier1, ier2;
         LV_DECD(cut(lo, 8), a, ier1);
         LV_DECD(cut(hi, 8), b, ier2);
         if (room < 2 || ier1 != nimbo::kNoFailure || ier2 != nimbo::kNoFailure) {
@@ -119,7 +120,7 @@ void GDU_GLEV(std::string_view request, int32_t room, std::string_view vcoord, i
             int32_t added = 0;
             LV_GRNG(cut(lo, 8), cut(hi, 8), cut(step, 8), free_room(), added, ier);
             count += added;
-            if (ier < nimbo::kNoFailure) {
+            if (ier.failed()) {
                 st = ier;
                 return;
             }
@@ -159,7 +160,7 @@ void GDU_GLEV(std::string_view request, int32_t room, std::string_view vcoord, i
     }
 }
 
-void GR_LEVL(std::string_view text, int32_t& level1, int32_t& level2, nimbo::Status& st) {
+void GR_LEVL(std::string_view text, int32_t& level1, int32_t& level2, nimbo::GempakStatus& st) {
     const std::string t = upper_trimmed(text, 24);
     const std::size_t colon = t.find(':');
     const std::string one = t.substr(0, colon);
@@ -186,7 +187,7 @@ void GR_LEVL(std::string_view text, int32_t& level1, int32_t& level2, nimbo::Sta
 }
 
 void LV_GRNG(std::string_view first, std::string_view last, std::string_view increment,
-             std::span<float> levels, int32_t& added, nimbo::Status& st) {
+             std::span<float> levels, int32_t& added, nimbo::GempakStatus& st) {
     added = 0;
     st = nimbo::kNoFailure;
     int32_t a = 0, b = 0, step = 0;
@@ -215,7 +216,7 @@ void LV_GRNG(std::string_view first, std::string_view last, std::string_view inc
     }
 }
 
-void LV_DECD(std::string_view text, float& level, nimbo::Status& st) {
+void LV_DECD(std::string_view text, float& level, nimbo::GempakStatus& st) {
     const std::string t = upper_trimmed(text, text.size());
     st = nimbo::kNoFailure;
     if (t == "SFC") {
@@ -229,14 +230,15 @@ void LV_DECD(std::string_view text, float& level, nimbo::Status& st) {
     }
 }
 
-void LV_MANL(std::span<float> levels, int32_t& count, nimbo::Status& st) {
+void LV_MANL(std::span<float> levels, int32_t& count, nimbo::GempakStatus& st) {
     const std::size_t n = std::min(levels.size(), kMandatory.size());
     std::copy_n(kMandatory.begin(), n, levels.begin());
     count = static_cast<int32_t>(n);
     st = n < kMandatory.size() ? nimbo::kLvMoreThanRoom : nimbo::kNoFailure;
 }
 
-void LV_SORT(int32_t vcoord_number, int32_t& count, std::span<float> levels, nimbo::Status& st) {
+void LV_SORT(int32_t vcoord_number, int32_t& count, std::span<float> levels,
+             nimbo::GempakStatus& st) {
     const auto n = std::min(static_cast<std::size_t>(std::max(count, 0)), levels.size());
     const std::span<float> list = levels.first(n);
     // The surface to the front, the top to the end, the rest sorted between.
@@ -252,7 +254,7 @@ void LV_SORT(int32_t vcoord_number, int32_t& count, std::span<float> levels, nim
     LV_DUPL(count, list, st);
 }
 
-void LV_DUPL(int32_t& count, std::span<float> levels, nimbo::Status& st) {
+void LV_DUPL(int32_t& count, std::span<float> levels, nimbo::GempakStatus& st) {
     st = nimbo::kNoFailure;
     const auto n = std::min(static_cast<std::size_t>(std::max(count, 0)), levels.size());
     count = static_cast<int32_t>(std::unique(levels.begin(), levels.begin() + n) - levels.begin());

@@ -19,7 +19,7 @@ bool digits_and_capitals(const nimbo::C4& t) {
 
 } // namespace
 
-void LV_CORD(std::string_view name, std::string& found, int32_t& number, nimbo::Status& st) {
+void LV_CORD(std::string_view name, std::string& found, int32_t& number, nimbo::GempakStatus& st) {
     const nimbo::C4 text(name);
     st = nimbo::kNoFailure;
     number = -1;
@@ -39,11 +39,11 @@ void LV_CORD(std::string_view name, std::string& found, int32_t& number, nimbo::
         return;
     }
     ST_CTOI(std::span(&text, 1), 1, std::span(&number, 1), text_st);
-    st = text_st; // the code's status is the name's
+    st = nimbo::handed_on<nimbo::GempakStatus>(text_st); // the code's status is the name's
     found = text.str();
 }
 
-void LV_CCRD(int32_t number, std::string& name, nimbo::Status& st) {
+void LV_CCRD(int32_t number, std::string& name, nimbo::GempakStatus& st) {
     name.clear();
     st = nimbo::kNoFailure;
     if (number >= 0 && number < static_cast<int32_t>(kNames.size())) {

@@ -14,7 +14,7 @@
 // character a table name may be abbreviated). kLvUnknownCoordinate and
 // number -1 for a name that is neither in the table nor four digits and
 // capitals.
-void LV_CORD(std::string_view name, std::string& found, int32_t& number, nimbo::Status& st);
+void LV_CORD(std::string_view name, std::string& found, int32_t& number, nimbo::GempakStatus& st);
 // The name of a number: the table's, or the four characters of a number
 // above 100; a blank name and kLvUnknownCoordinate otherwise.
-void LV_CCRD(int32_t number, std::string& name, nimbo::Status& st);
+void LV_CCRD(int32_t number, std::string& name, nimbo::GempakStatus& st);

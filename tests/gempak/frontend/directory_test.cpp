@@ -64,7 +64,7 @@ TEST_F(GempakDirectoryTest, GridListInTheProgramsTerms) {
     const auto o = nimbo::testing::open_grid(path);
     ASSERT_EQ(o.status, nimbo::kNoFailure);
     gempak::Inventory inv;
-    nimbo::Status st = nimbo::Status::from_number(-1);
+    nimbo::GempakStatus st = nimbo::GempakStatus::from_number(-1);
     GR_LIST(o.access, inv, st);
     EXPECT_EQ(st, nimbo::kNoFailure);
     std::set<Entry> got;
@@ -167,7 +167,7 @@ TEST_F(GempakDirectoryTest, WorkingDirectoryEqualsTheGridList) {
     // The grid list of the open file, against the directory's look-ups.
     const auto o = nimbo::testing::open_grid(program_folder().string() + "/mixed.grd");
     gempak::Inventory inv;
-    nimbo::Status list_st;
+    nimbo::GempakStatus list_st;
     GR_LIST(o.access, inv, list_st);
     Status read;
     ASSERT_EQ(inv.ngrid(), 14);
@@ -204,7 +204,7 @@ TEST_F(GempakDirectoryTest, WorkingDirectoryEqualsTheGridList) {
     runlog::clear_captured();
     std::fill(grid.begin(), grid.end(), 5.0f);
     for (const char* code : {"B060", " 700"}) {
-        nimbo::Status fetch_st;
+        nimbo::GempakStatus fetch_st;
         GETITGEMPK(C8("TEMP"), grid, 3, 3, C4(code), 12, fetch_st);
         EXPECT_EQ(fetch_st, nimbo::kFetchNoLevel) << code;
     }
@@ -221,7 +221,7 @@ TEST_F(GempakDirectoryTest, WorkingDirectoryEqualsTheGridList) {
     int32_t nx = 0, ny = 0;
     nimbo::Status status;
     GRDOPN(false, nx, ny, status);
-    EXPECT_LE(status, nimbo::kNoFailure);
+    EXPECT_FALSE(nimbo::build_failed(status)) << status;
     EXPECT_EQ(slot_holding(C45("MIXED.GRD")), first_slot);
     SlotRecord again;
     ASSERT_TRUE(read_slot(first_slot, again));

@@ -38,7 +38,7 @@ std::vector<float> block(const char* proj, float kx, float ky, float lat1, float
 
 struct Converted {
     Kgds k{};
-    nimbo::Status status = nimbo::Status::from_number(99);
+    nimbo::GempakStatus status = nimbo::GempakStatus::from_number(99);
     int32_t word(int n) const { return k[static_cast<std::size_t>(n - 1)]; }
 };
 
@@ -82,7 +82,7 @@ TEST_F(GempakNavigationTest, LatitudeLongitudeGrids) {
     // 360, which closes the circle.
     std::vector<float> b = block("CED ", 0, 73, -90, 0, 90, 0);
     Kgds k{};
-    nimbo::Status st;
+    nimbo::GempakStatus st;
     GDS_LTLN(b, k, st);
     EXPECT_EQ(k[kgds::kNx], 73);
     EXPECT_EQ(k[kgds::kNy], 73);
@@ -153,7 +153,7 @@ TEST_F(GempakNavigationTest, PolarStereographicAndMercatorGrids) {
 TEST_F(GempakNavigationTest, UnusableBlocks) {
     std::string proj;
     int32_t kx = 0, ky = 0;
-    nimbo::Status st;
+    nimbo::GempakStatus st;
     GR_RNAV(block("LCC ", 151, 2, 0, 0, 1, 1), proj, 4, kx, ky, st);
     EXPECT_EQ(st, nimbo::kBadNavigation);
     EXPECT_EQ(proj, "LCC ");
@@ -173,7 +173,7 @@ TEST_F(GempakNavigationTest, AnalysisBlocks) {
     std::vector<float> a(128, 0.0f);
     a = {1, 2.5f, 1.0f, 0.5f, 0, 20, -120, 50, -60, 18, -124, 52, -55, 10, -130, 60, -50};
     AnalysisBlock out;
-    nimbo::Status st;
+    nimbo::GempakStatus st;
     GR_RBAN(a, out, st);
     EXPECT_EQ(st, nimbo::kNoFailure);
     EXPECT_EQ(out.extension, (std::array<int32_t, 4>{4, 4, 5, 4}));

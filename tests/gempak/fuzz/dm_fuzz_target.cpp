@@ -3,8 +3,8 @@
 // most 20,000 of them), with the walk, the column headers and the file
 // headers; then it is opened as a grid file and its grids are listed by
 // number and read by name (at most 2,000), each grid read with a size of
-// its own (no side below 1) that its values filled. Built with libFuzzer (NIMBO_FUZZ, clang) for long runs
-// by hand, and with dm_fuzz_main.cpp for the bounded run of the tests.
+// its own (no side below 1) that its values filled. Built with libFuzzer (NIMBO_FUZZ, clang) for
+// long runs by hand, and with dm_fuzz_main.cpp for the bounded run of the tests.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -13,11 +13,12 @@
 #include <vector>
 
 #include "gempak/dm/access.h"
-#include "gempak/fuzz/fuzz_input.h"
 #include "gempak/dm/record.h"
 #include "gempak/dm/search.h"
+#include "gempak/fuzz/fuzz_input.h"
 #include "gempak/grid/gd_file.h"
 #include "gempak/records.h"
+#include "gempak/statuses.h"
 #include "kit/paths.h"
 
 namespace {
@@ -37,9 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }();
     nimbo::fuzz::write_input(file, data, size);
     int32_t iflno = 0, iftype = 0, ifsrce = 0, nrow = 0, ncol = 0, nprt = 0, nfhdrs = 0;
-    nimbo::Status iret;
+    nimbo::GempakStatus iret;
     DM_OPEN(file.string(), false, false, iflno, iftype, ifsrce, nrow, ncol, nprt, nfhdrs, iret);
-    check(iret <= nimbo::kNoFailure);
+    check(!iret.warning());
     if (iret != nimbo::kNoFailure) return 0;
     static std::vector<float> values(1 << 20);
     static std::vector<int32_t> header(256);
@@ -50,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             for (const auto& part : parts) {
                 int32_t count = -1;
                 DM_RDTR(1, row, col, part.name.view(), header, values, count, iret);
-                check(iret <= nimbo::kNoFailure && count >= 0 &&
+                check(!iret.warning() && count >= 0 &&
                       count <= static_cast<int32_t>(values.size()));
                 check(iret == nimbo::kNoFailure || count == 0);
                 ++reads;
@@ -66,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const auto& h : DMTBLK.file(1).file_headers) {
         int32_t n = -1;
         DM_RFHR(1, h.name.view(), std::span(values).first(300), n, iret);
-        check(iret <= nimbo::kNoFailure && n >= 0 && n <= 300);
+        check(!iret.warning() && n >= 0 && n <= 300);
     }
     DM_CLOS(1, iret);
 
@@ -74,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int32_t access = 0, maxgrd = 0;
     GD_OPEN(file.string(), false, 128, 256, access, std::span(values).first(128),
             std::span(values).first(256), maxgrd, iret);
-    check(iret <= nimbo::kNoFailure);
+    check(!iret.warning());
     if (iret != nimbo::kNoFailure) return 0;
     int32_t ngrid = 0;
     std::string first, last;

@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<float> grid(static_cast<std::size_t>(std::max(kx * ky, 1)), 0.0f);
     const std::array<int32_t, 4> header{power, kx, ky, scan};
     int32_t npoints = 0;
-    nimbo::Status status;
+    nimbo::GempakStatus status;
     DP_UGB2(words, static_cast<int32_t>(words.size()), header, -9999.0f, npoints, grid, status);
     if (status != nimbo::kNoFailure && status != nimbo::kG2Unpackable) __builtin_trap();
     if (status == nimbo::kNoFailure && npoints != kx * ky) __builtin_trap();

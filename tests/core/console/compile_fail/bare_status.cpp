@@ -1,11 +1,14 @@
 // Forms that must not compile: a bare number stored in, compared with or
-// handed as a status, whatever the variable's name. The suite compiles this
-// file once for each form (NIMBO_BARE_STATUS=1, 2 ...) and expects each
-// compile to fail; without the macro it holds only the sound forms, which
-// compile.
+// handed as a status, whatever the variable's name; statuses ordered; a
+// status of one family compared with, stored in or handed as another's; a
+// status result left unread. The suite compiles this file once for each
+// form (NIMBO_BARE_STATUS=1, 2 ...), unread results as errors, and expects
+// each compile to fail; without the macro it holds only the sound forms,
+// which compile.
 #include <cstdint>
 
 #include "core/console/statuses.h"
+#include "gempak/statuses.h"
 
 using nimbo::Status;
 
@@ -17,11 +20,27 @@ void fetch(Status& status) {
     status = kNotFound;
 }
 
+// Two families of their own, with the same numbers.
+using ReadStatus = nimbo::StatusOf<struct ReadFamily>;
+using DrawStatus = nimbo::StatusOf<struct DrawFamily>;
+constexpr ReadStatus kReadFailed = ReadStatus::from_number(1);
+constexpr DrawStatus kDrawFailed = DrawStatus::from_number(1);
+
+ReadStatus read_file() {
+    return kReadFailed;
+}
+
 [[maybe_unused]] bool sound_forms() {
     Status kind;
     fetch(kind);
     const Status read = Status::from_number(999); // a number from a file
-    return kind == kNotFound && kind > nimbo::kNoFailure && read.number() == 999;
+    DrawStatus drawn = nimbo::kNoFailure;
+    const ReadStatus got = read_file();
+    nimbo::ignore_status(read_file()); // only its side effect wanted
+    // A status handed on by name to a family that gives it the same meaning.
+    drawn = nimbo::handed_on<DrawStatus>(got);
+    return kind == kNotFound && kind != nimbo::kNoFailure && read.number() == 999 &&
+           got == kReadFailed && drawn == kDrawFailed && got != nimbo::kNoFailure;
 }
 
 #if NIMBO_BARE_STATUS == 1
@@ -59,6 +78,27 @@ void fetch(Status& status) {
 #elif NIMBO_BARE_STATUS == 8
 [[maybe_unused]] Status returned() {
     return 99;
+}
+#elif NIMBO_BARE_STATUS == 9
+[[maybe_unused]] bool mixed() {
+    return kReadFailed == kDrawFailed;
+}
+#elif NIMBO_BARE_STATUS == 10
+[[maybe_unused]] void unread() {
+    read_file();
+}
+#elif NIMBO_BARE_STATUS == 11
+[[maybe_unused]] DrawStatus crossed() {
+    DrawStatus drawn = read_file();
+    return drawn;
+}
+#elif NIMBO_BARE_STATUS == 12
+[[maybe_unused]] bool ordered_alike(ReadStatus a) {
+    return a < kReadFailed;
+}
+#elif NIMBO_BARE_STATUS == 13
+[[maybe_unused]] bool real_families_mixed() {
+    return nimbo::kFileFailed == nimbo::kDmNoData;
 }
 #endif
 
