@@ -21,7 +21,11 @@ int main(int argc, char** argv) {
     // The programs under test (nimboscan, the converters, the tools) lie in
     // the build folder.
     setenv("NIMBO_BIN_DIR", NIMBO_BUILD_DIR, 0);
-    const std::string scratch = "/tmp/nimbo-test-home-" + std::to_string(::getpid());
+    // The program folder of the whole run, gone when it ends
+    // (NIMBO_TEST_SCRATCH names it where a check must find it).
+    const char* named = std::getenv("NIMBO_TEST_SCRATCH");
+    const std::string scratch =
+        named && *named ? named : "/tmp/nimbo-test-home-" + std::to_string(::getpid());
     setenv("NIMBOSCAN_HOME", scratch.c_str(), 1);
     // Qt wants a runtime folder of the user's own, readable by nobody else
     // (mkdtemp makes it so); the programs the tests start inherit it.
@@ -32,10 +36,15 @@ int main(int argc, char** argv) {
         setenv("XDG_RUNTIME_DIR", runtime.empty() ? "/tmp" : runtime.c_str(), 1);
     }
     ::testing::InitGoogleTest(&argc, argv);
-    QApplication app(argc, argv);
-    nimbo::runlog::capture(true);
-    nimbo::testing::ProgramFolder run_folder; // for tests without a fixture of their own
-    const int rc = RUN_ALL_TESTS();
+    int rc = 0;
+    {
+        // Gone before the scratch folder goes: what they write on their way
+        // out would make it again.
+        QApplication app(argc, argv);
+        nimbo::runlog::capture(true);
+        nimbo::testing::ProgramFolder run_folder; // for tests without a fixture of their own
+        rc = RUN_ALL_TESTS();
+    }
     std::error_code ec;
     std::filesystem::remove_all(scratch, ec);
     if (!runtime.empty()) std::filesystem::remove_all(runtime, ec);
