@@ -6,18 +6,16 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
-#include <filesystem>
 #include <vector>
 
+#include "gempak/fuzz/fuzz_input.h"
 #include "gempak/grib2/unpack.h"
 #include "kit/paths.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool ready = [] {
-        // The trace file goes to a folder of its own.
-        const auto dir = std::filesystem::temp_directory_path() / "nimbo_grib2_fuzz";
-        std::filesystem::create_directories(dir);
-        nimbo::set_program_folder(dir, false);
+        // The trace file goes to a folder of this process, removed at exit.
+        nimbo::set_program_folder(nimbo::fuzz::input_folder("nimbo_grib2_fuzz"), false);
         return true;
     }();
     (void)ready;
