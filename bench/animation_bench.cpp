@@ -70,7 +70,8 @@ void BM_AnimationFramesBuilt(benchmark::State& state) {
     }
     int64_t frames = 0;
     for (auto _ : state) {
-        bench::run_line("ANIM1.");
+        // The frames saved are what tells whether the line ran.
+        static_cast<void>(bench::run_line("ANIM1."));
         if (!IOsExists(frame_file(kHours))) {
             state.SkipWithError("the frames were not saved");
             return;
@@ -89,7 +90,7 @@ void BM_AnimationFramesShown(benchmark::State& state) {
         state.SkipWithError("the animation file did not open");
         return;
     }
-    if (!IOsExists(frame_file(kHours))) bench::run_line("ANIM1.");
+    if (!IOsExists(frame_file(kHours))) static_cast<void>(bench::run_line("ANIM1."));
     std::vector<C4> hours;
     for (int k = 0; k < kHours; ++k)
         hours.emplace_back(fmt_i(6 * k, 4));

@@ -44,9 +44,9 @@ fs::path bench_file(const std::string& name, const DmSpec& spec) {
     return p;
 }
 
-nimbo::Status open_file(const fs::path& p) {
+nimbo::GempakStatus open_file(const fs::path& p) {
     int32_t iflno = 0, a = 0, b = 0, c = 0, d = 0, e = 0, f = 0;
-    nimbo::Status iret;
+    nimbo::GempakStatus iret;
     DM_OPEN(p.string(), false, false, iflno, a, b, c, d, e, f, iret);
     return iret;
 }
@@ -54,7 +54,7 @@ nimbo::Status open_file(const fs::path& p) {
 void BM_DpUgrb16(benchmark::State& state) {
     const auto packed = as_ints(bit_string(field(16), 16), 0);
     std::vector<float> grid(kPoints);
-    nimbo::Status iret;
+    nimbo::GempakStatus iret;
     for (auto _ : state) {
         DP_UGRB(packed, kPoints, 16, 250.0f, 0.01f, true, grid, iret);
         benchmark::DoNotOptimize(grid.data());
@@ -67,7 +67,7 @@ BENCHMARK(BM_DpUgrb16)->Unit(benchmark::kMillisecond);
 void BM_DpUdif(benchmark::State& state) {
     const auto packed = as_ints(bit_string(field(16), 16), 0);
     std::vector<float> grid(kPoints);
-    nimbo::Status iret;
+    nimbo::GempakStatus iret;
     for (auto _ : state) {
         DP_UDIF(packed, kPoints, 16, 280.0f, -327.68f, 0.01f, true, 1000, grid, iret);
         benchmark::DoNotOptimize(grid.data());
@@ -96,7 +96,7 @@ void BM_RecordRead(benchmark::State& state) {
     std::vector<int32_t> header(128);
     std::vector<float> grid(kPoints);
     int32_t count = 0;
-    nimbo::Status iret;
+    nimbo::GempakStatus iret;
     for (auto _ : state) {
         DM_RDTR(1, 1, 1, "GRID", header, grid, count, iret);
         benchmark::DoNotOptimize(grid.data());

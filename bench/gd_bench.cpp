@@ -31,7 +31,7 @@ std::string forecast_time(int32_t t) {
 std::array<int32_t, 2> folded(const std::string& time) {
     nimbo::Grdtim t{};
     std::array<int32_t, 2> pair{};
-    nimbo::Status st;
+    nimbo::GempakStatus st;
     TG_CTOI(time, t, st);
     TG_ITOF(t, pair, st);
     return pair;
@@ -69,7 +69,7 @@ const fs::path& thirty_thousand() {
 
 int32_t open(const fs::path& p) {
     int32_t access = 0, maxgrd = 0;
-    nimbo::Status iret;
+    nimbo::GempakStatus iret;
     GD_OPEN(p.string(), false, 0, 0, access, {}, {}, maxgrd, iret);
     return iret == nimbo::kNoFailure ? access : -1;
 }
@@ -77,7 +77,7 @@ int32_t open(const fs::path& p) {
 void BM_GridFileOpenAndSort(benchmark::State& state) {
     const fs::path& p = thirty_thousand();
     int32_t access = 0;
-    nimbo::Status iret;
+    nimbo::GempakStatus iret;
     for (auto _ : state) {
         GD_CLOS(access, iret);
         access = open(p);
@@ -102,7 +102,7 @@ void BM_GridReadByName(benchmark::State& state) {
     std::vector<float> grid(4);
     std::array<int32_t, 1> header{};
     int32_t igx = 0, igy = 0;
-    nimbo::Status iret;
+    nimbo::GempakStatus iret;
     for (auto _ : state) {
         GD_RDAT(access, kTimesLast, kLevelsLast, 1, "RELH", grid, igx, igy, header, iret);
         benchmark::DoNotOptimize(grid.data());
@@ -117,11 +117,11 @@ void BM_GridKeyScan(benchmark::State& state) {
     const int32_t access = open(thirty_thousand());
     std::array<int32_t, 10> keys{};
     int32_t col = 0;
-    nimbo::Status iret;
+    nimbo::GempakStatus iret;
     GD_ITOH(kTimesLast, kLevelsLast, 1, "RELH", keys, iret);
     const int32_t positions[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
     for (auto _ : state) {
-        DM_SRCH(1, "COL", positions, keys, col, iret);
+        DM_SRCH(1, "COL", std::span<const int32_t>(positions), keys, col, iret);
         benchmark::DoNotOptimize(col);
     }
     if (col != kTimes * kPerTime) state.SkipWithError("DM_SRCH failed");

@@ -31,7 +31,7 @@ namespace {
 std::array<int32_t, 2> folded(const std::string& time) {
     Grdtim t{};
     std::array<int32_t, 2> pair{};
-    nimbo::Status st;
+    nimbo::GempakStatus st;
     TG_CTOI(time, t, st);
     TG_ITOF(t, pair, st);
     return pair;
@@ -66,7 +66,7 @@ void write_thirty_thousand(const fs::path& file) {
 // Opens a file of the program folder as the OPEN command does, closing
 // the GEMPAK file first so that each open reads it anew.
 bool open_fresh(const std::string& name) {
-    nimbo::Status ier;
+    nimbo::GempakStatus ier;
     if (GDTBLK.file(1).access > 0) GD_CLOS(GDTBLK.file(1).access, ier);
     DIRBUILD = {};
     OPNSTA = {};

@@ -72,7 +72,7 @@ void run_ours(benchmark::State& state, const Bytes& message) {
     std::vector<float> grid(static_cast<std::size_t>(kNx) * kNy);
     for (auto _ : state) {
         int32_t n = 0;
-        nimbo::Status st;
+        nimbo::GempakStatus st;
         gb2_ugem(framed, 0, -9999.0f, kNx, kNy, 0, n, grid, st);
         if (st != nimbo::kNoFailure) {
             state.SkipWithError("unpacking failed");

@@ -33,7 +33,7 @@ inline void run_new_sections(benchmark::State& state, const char* line,
         }
         ++sections;
         state.PauseTiming();
-        run_line("PLAN");
+        static_cast<void>(run_line("PLAN")); // back to the plan view for the next section
         state.ResumeTiming();
     }
     f = FieldRoutes::standard();

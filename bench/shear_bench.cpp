@@ -120,7 +120,8 @@ void BM_ShearIsentropicMean(benchmark::State& state) {
     std::vector<float> scratch(3 * kPoints);
     float* p = scratch.data();
     auto start = std::chrono::steady_clock::now();
-    isentropic_winds(C3("320"), 0, kNx, kNy, p, p + kPoints, p + 2 * kPoints);
+    if (isentropic_winds(C3("320"), 0, kNx, kNy, p, p + kPoints, p + 2 * kPoints) != kNoFailure)
+        return state.SkipWithError("the surface was not walked");
     state.counters["walk_ms"] = elapsed_ms(start);
     Status err;
     start = std::chrono::steady_clock::now();
