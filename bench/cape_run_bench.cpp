@@ -19,22 +19,26 @@
 // (goal: 0.8 or more on every run), and the word process's peak_MiB.
 // Needs the shared data; the runs are converted once per process.
 //
-// Last measured at load 10-11 on 8 cores (taskset -c 6), two rounds
-// alternated with the program as it was before the bands' rows were
-// shared out evenly: kernel_pace 0.28-0.63 on the NAM grid, 0.47-0.85 on
-// the GFS run, 0.67-1.00 on the 160 x 120 grid (before: 0.34-0.57,
-// 0.37-0.81, 0.81-1.06: the spread of one round to the next is wider than
-// the change), the word's peak 33.1-33.4 MiB on the GFS run and 34.4-34.5
-// on the 160 x 120 grid (34.5-34.8 and 36.1-36.3 before: its band store
-// 5.9 MiB in place of 8.0 and 7.1 in place of 8.0). The NAM grid is one
-// band, as before. A profile of the GFS word's process (perf, call graphs
-// from the stack): collecting the columns 32 % of the process, of which
-// the first writes into the band store 22 % (the huge pages zeroed as the
-// process meets them), the analysis 11 %, the program's start 9 %, the
-// file's opening and map 14 %, the outlines 11 %. Writing 8 MB of fresh
-// memory on huge pages takes about 1 ms here most times and 88 ms at
-// times (about one in eight), on small pages 44-64 ms: the share the word
-// keeps follows the virtual machine's memory more than the program.
+// Last measured at load 12-15 on 8 cores (taskset -c 6), five rounds
+// alternated with the program as it was before the dew points kept their
+// logarithms, the column store took whole huge pages and the fields were
+// read at their places: kernel_pace lowest 0.29, median 0.56 on the NAM
+// grid (before 0.33, 0.39), 0.39 and 0.50 on the GFS run (0.44, 0.55),
+// 0.72 and 0.93 on the 160 x 120 grid (0.68, 0.91). At that load the
+// spread of one round to the next is wider than the change; the word's own
+// time in its process (GETSTAB, CPU, medians of 15 alternated, load 11) is
+// steadier: 71.6 to 61.9 ms on the NAM grid, 105.4 to 101.7 on the GFS
+// run, 181.2 to 169.1 on the 160 x 120 grid. Where the NAM word's process
+// spends beyond the dump's (perf, ten of each, load 11): the analysis 80 %
+// (the kernel's own routines), the contours and labels of the word's
+// field and the other drawing 14 %, collecting the columns 4 %, the
+// program's start 2 %; at times the huge pages of the band store, zeroed
+// as the process first writes them, cost 1 ms and at times 20 (the virtual
+// machine's memory, not the program). Before, the first collection of a
+// run took 11-35 ms against 9-11 warm: the store's tail on small pages and
+// the dew point's logarithm, a seek and a read per field. The word's peak
+// is 35.3 MiB on the NAM grid, 33.6 on the GFS run and 36.2 on the 160 x
+// 120 grid (33.4, 33.5, 34.6 before): the store's last huge page whole.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

@@ -213,6 +213,40 @@ TEST_F(ThermoLibrary, HumidityFloorsAndClamps) {
     EXPECT_LT(AMIXR(60, 150), 0.0f);
 }
 
+// A grid's dew points are each point's own, bit for bit, whatever the
+// humidities before it: repeated, more distinct than the logarithms kept,
+// clamped (0, -0, below 1, above 100), or missing with the temperature.
+TEST_F(ThermoLibrary, GridDewPointsAreEachPointsOwn) {
+    std::vector<float> T, rh;
+    for (const float r : {0.0f, -0.0f, 0.4f, 1.0f, 55.5f, 100.0f, 104.0f, nimbo::GMISS}) {
+        T.push_back(280.0f);
+        rh.push_back(r);
+    }
+    T.push_back(nimbo::GMISS);
+    rh.push_back(50.0f);
+    // 3,000 humidities of 0.1 % steps, each met at two temperatures far
+    // apart in the grid.
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> temperature(220.0f, 310.0f);
+    for (int pass = 0; pass < 2; ++pass)
+        for (int k = 0; k < 3000; ++k) {
+            T.push_back(temperature(random));
+            rh.push_back(static_cast<float>((pass == 0 ? k : 2999 - k) % 1001) * 0.1f +
+                         static_cast<float>(k / 1001) * 0.03f);
+        }
+    std::vector<float> td(T.size());
+    for (int call = 0; call < 2; ++call) {
+        nimbo::thermo::kelvin_dew_points(T.data(), rh.data(), td.data(), T.size());
+        for (std::size_t k = 0; k < T.size(); ++k) {
+            const float own = nimbo::is_missing(T[k]) || nimbo::is_missing(rh[k])
+                                  ? nimbo::GMISS
+                                  : static_cast<float>(nimbo::thermo::kelvin_dew_point(T[k], rh[k]));
+            ASSERT_EQ(std::bit_cast<uint32_t>(td[k]), std::bit_cast<uint32_t>(own))
+                << "point " << k << " T " << T[k] << " rh " << rh[k] << " call " << call;
+        }
+    }
+}
+
 TEST_F(ThermoLibrary, DryAdiabatAndCondensationLevel) {
     EXPECT_EQ(O(293.16f, 850), O(20, 850));
     EXPECT_EQ(THETAK(293.16f, 850), THETAK(20, 850));

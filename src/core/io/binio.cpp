@@ -1,8 +1,13 @@
 #include "core/io/binio.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <ext/stdio_filebuf.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
 
 #include "kit/own_files.h"
 
@@ -15,9 +20,12 @@ bool DirectFile::open(const std::filesystem::path& path, std::size_t reclen, Mod
     path_ = path;
     writable_ = mode != Mode::Read;
     if (mode != Mode::Create && !std::filesystem::is_regular_file(path)) return false;
+    if (mode == Mode::Read && !buffered) {
+        fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        return fd_ >= 0;
+    }
     if (mode == Mode::Read) {
         auto buf = std::make_unique<std::filebuf>();
-        if (!buffered) buf->pubsetbuf(nullptr, 0);
         if (!buf->open(path, std::ios::binary | std::ios::in)) return false;
         buf_ = std::move(buf);
     } else {
@@ -36,6 +44,7 @@ DirectFile& DirectFile::operator=(DirectFile&& other) noexcept {
     if (this == &other) return *this;
     close();
     buf_ = std::move(other.buf_);
+    fd_ = std::exchange(other.fd_, -1);
     path_ = std::move(other.path_);
     reclen_ = other.reclen_;
     writable_ = other.writable_;
@@ -45,6 +54,11 @@ DirectFile& DirectFile::operator=(DirectFile&& other) noexcept {
 }
 
 bool DirectFile::close() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+        return true;
+    }
     const bool closed = !is_open() || buf_->close() != nullptr;
     f_.rdbuf(nullptr);
     buf_.reset();
@@ -52,8 +66,21 @@ bool DirectFile::close() {
     return closed;
 }
 
+bool DirectFile::read_at(std::size_t at, std::span<unsigned char> buf) {
+    std::size_t done = 0;
+    while (done < buf.size()) {
+        const ssize_t got =
+            ::pread(fd_, buf.data() + done, buf.size() - done, static_cast<off_t>(at + done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        done += static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
 bool DirectFile::read(std::size_t n, std::span<unsigned char> buf) {
     if (!is_open() || n < 1) return false;
+    if (fd_ >= 0) return read_at((n - 1) * reclen_, buf.first(std::min(buf.size(), reclen_)));
     f_.clear();
     f_.seekg(static_cast<std::streamoff>((n - 1) * reclen_));
     const std::size_t want = std::min(buf.size(), reclen_);
@@ -65,6 +92,7 @@ bool DirectFile::read(std::size_t n, std::span<unsigned char> buf) {
 
 bool DirectFile::read_records(std::size_t n, std::span<unsigned char> buf) {
     if (!is_open() || n < 1) return false;
+    if (fd_ >= 0) return read_at((n - 1) * reclen_, buf);
     f_.clear();
     f_.seekg(static_cast<std::streamoff>((n - 1) * reclen_));
     f_.read(reinterpret_cast<char*>(buf.data()), static_cast<std::streamsize>(buf.size()));
@@ -101,6 +129,10 @@ bool DirectFile::write_records(std::size_t n, std::span<const unsigned char> buf
 
 std::size_t DirectFile::records() {
     if (!is_open() || reclen_ == 0) return 0;
+    if (fd_ >= 0) {
+        struct stat st {};
+        return ::fstat(fd_, &st) == 0 ? static_cast<std::size_t>(st.st_size) / reclen_ : 0;
+    }
     f_.clear();
     f_.seekg(0, std::ios::end);
     const auto size = static_cast<std::size_t>(f_.tellg());

@@ -67,14 +67,15 @@ class DirectFile {
     // Unbuffered (`buffered` false, before the first open of the object),
     // each read takes from the file the bytes asked for and no more: a
     // record read at a seek fills the whole buffer otherwise, which the
-    // next seek throws away.
+    // next seek throws away. An unbuffered input is read at the records'
+    // places, one call to the system a read (no seek before it).
     // A file opened to be written is the program's own: it is written at
     // its name, never through a link there (kit/own_files.h).
     bool open(const std::filesystem::path& path, std::size_t reclen, Mode mode,
               bool buffered = true);
     // False where the file was open and its last writes fail.
     bool close();
-    bool is_open() const { return buf_ && buf_->is_open(); }
+    bool is_open() const { return fd_ >= 0 || (buf_ && buf_->is_open()); }
     std::size_t reclen() const { return reclen_; }
     const std::filesystem::path& path() const { return path_; }
 
@@ -95,8 +96,12 @@ class DirectFile {
     void flush() { f_.flush(); }
 
   private:
+    // The bytes from `at` on into buf; false where the file ends first.
+    bool read_at(std::size_t at, std::span<unsigned char> buf);
+
     std::iostream f_{nullptr};
     std::unique_ptr<std::filebuf> buf_;
+    int fd_ = -1; // an unbuffered input's, read at its places
     std::filesystem::path path_;
     std::size_t reclen_ = 0;
     bool writable_ = false;

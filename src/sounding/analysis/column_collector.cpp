@@ -307,6 +307,15 @@ KeptBlocks& kept_store() {
     return *kept;
 }
 
+// The block of a large store: whole huge pages. A tail on small pages
+// (0.7 of the 6.7 MiB a NAM run's columns take) costs a page fault for
+// each of them as the collection first writes it, more than the huge page
+// it would have filled.
+std::size_t kept_store_bytes(std::size_t bytes) {
+    const std::size_t huge = page_sizes().huge;
+    return huge == 0 ? bytes : (bytes + huge - 1) / huge * huge;
+}
+
 } // namespace
 
 void* column_store_allocate(std::size_t bytes) {
@@ -314,7 +323,7 @@ void* column_store_allocate(std::size_t bytes) {
     // A large store is a block of its own on huge pages: the first
     // collection of a run writes it fresh, a page fault every huge page
     // rather than every small one.
-    void* p = kept_store().take(bytes);
+    void* p = kept_store().take(kept_store_bytes(bytes));
     if (p == nullptr) throw std::bad_alloc();
     return p;
 }
@@ -323,7 +332,7 @@ void column_store_free(void* p, std::size_t bytes) noexcept {
     if (bytes < kKeptStore)
         ::operator delete(p);
     else
-        kept_store().give_back(p, bytes);
+        kept_store().give_back(p, kept_store_bytes(bytes));
 }
 
 void release_kept_column_store() noexcept {

@@ -59,11 +59,18 @@ inline double es_kelvin(double T) {
 }
 // The dew point (K) at which the kelvin exponential form gives rh percent of
 // its value at T (K): the smaller root of 0.009137902 Td^2 - c Td + 6106.396,
-// rh clamped to 1 .. 100.
-inline double kelvin_dew_point(double T, double rh) {
+// rh clamped to 1 .. 100. In two steps for a grid, where the relative
+// humidities repeat: the logarithm of the fraction, then the root.
+inline double humidity_log(double rh) {
     const double r = rh < 1.0 ? 1.0 : rh > 100.0 ? 100.0 : rh;
-    const double c = 0.009137902 * T + 6106.396 / T - std::log(r / 100.0);
+    return std::log(r / 100.0);
+}
+inline double kelvin_dew_point_of_log(double T, double log_fraction) {
+    const double c = 0.009137902 * T + 6106.396 / T - log_fraction;
     return (c - std::sqrt(c * c - 223.1986)) / 0.018275805;
+}
+inline double kelvin_dew_point(double T, double rh) {
+    return kelvin_dew_point_of_log(T, humidity_log(rh));
 }
 
 // Wobus polynomial, t in degrees Celsius, hPa. The polynomial is evaluated

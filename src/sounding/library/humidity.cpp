@@ -1,8 +1,11 @@
 #include "sounding/library/humidity.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <vector>
 
 #include "core/grid/missing.h"
 #include "sounding/library/lattice.h"
@@ -133,4 +136,27 @@ float F_TDEWI(float P, float Q) {
 float F_TDEWL(float P, float Q) {
     const double p = 100.0 * static_cast<double>(P);
     return static_cast<float>(buck_water_dew_point(vapour_of(Q, p), p));
+}
+
+// A field's humidities are packed to a few hundred values, whose
+// logarithms are kept: the logarithm is most of a point's cost, and a kept
+// one is the one the point would take.
+void nimbo::thermo::kelvin_dew_points(const float* T, const float* rh, float* td, std::size_t n) {
+    struct Kept {
+        uint32_t bits;
+        double log;
+    };
+    constexpr std::size_t kKept = 1024;
+    // Each entry the logarithm of the humidity of its bits: needs no reset.
+    thread_local std::vector<Kept> kept(kKept, Kept{0, humidity_log(0.0)});
+    for (std::size_t k = 0; k < n; ++k) {
+        if (is_missing(T[k]) || is_missing(rh[k])) {
+            td[k] = GMISS;
+            continue;
+        }
+        const auto bits = std::bit_cast<uint32_t>(rh[k]);
+        Kept& e = kept[(bits * 2654435761u) >> 22];
+        if (e.bits != bits) e = {bits, humidity_log(rh[k])};
+        td[k] = static_cast<float>(kelvin_dew_point_of_log(T[k], e.log));
+    }
 }

@@ -2,6 +2,7 @@
 // families. Pressures in hPa unless a member says otherwise.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "sounding/library/forms.h"
@@ -33,6 +34,12 @@ float DWPT(float& t, float RH);
 // Buck forms inverted: the water form when T + 273.15 >= 273.15 and its
 // dew point is at least 273.15 K, otherwise the frost point (ice form).
 float F_TDEW(float P, float T, float Q);
+
+namespace nimbo::thermo {
+// The dew points (K) of kelvin_dew_point at temperatures T (K) and relative
+// humidities rh (%) of n points, missing where either is.
+void kelvin_dew_points(const float* T, const float* rh, float* td, std::size_t n);
+} // namespace nimbo::thermo
 
 // Members with no caller in the system.
 

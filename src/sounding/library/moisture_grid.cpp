@@ -178,10 +178,7 @@ void MIXR(float* grid, int32_t nx, int32_t ny, const C4& level, int16_t hour, co
         return;
     }
     if (have_relh && !have_dwpt) {
-        for (std::size_t k = 0; k < n; ++k)
-            td[k] = is_missing(T[k]) || is_missing(rh[k])
-                        ? GMISS
-                        : static_cast<float>(kelvin_dew_point(T[k], rh[k]));
+        kelvin_dew_points(T, rh, td, n);
     } else if (!have_relh) {
         if (!have_dwpt) {
             for (std::size_t k = 0; k < n; ++k)
