@@ -116,7 +116,8 @@ struct StepCase {
     const char* name;
     std::vector<Part> earlier; // converted first; none: the folder holds no run
     std::vector<Part> added;   // the conversion that fails
-    const char* added_name;    // how the name of its data file starts
+    const char* added_name;    // how the names of its data files start
+    std::size_t files = 1;     // written by the conversion
 };
 
 const std::vector<StepCase>& step_cases() {
@@ -126,6 +127,13 @@ const std::vector<StepCase>& step_cases() {
         {"FirstOfVersion3", {}, {kRelhHoles, kTemp500At6}, "RUN."},
         {"AddingToVersion3", {kRelhHoles, kTemp500}, {kUgrd500, kHght500At6}, "RUN."},
         {"Version2BecomingVersion3", {kTemp500, kUgrd500}, {kRelhHoles, kTemp500At6}, "RUN."},
+        // Two data files of one run folder, put in place together: one
+        // adding to an earlier file, one new.
+        {"TwoDataFilesOfOneRun",
+         {kRelhHoles, kTemp500},
+         {kUgrd500, kRelhHolesSouth, kTemp500South},
+         "RUN.",
+         2},
     };
     return cases;
 }
@@ -147,8 +155,9 @@ class ConversionSteps : public MadeRuns, public ::testing::WithParamInterface<St
         fs::copy(earlier_dir_, new_dir_, fs::copy_options::recursive);
         const ConvertResult whole = convert_into(new_dir_, {added_});
         ASSERT_EQ(whole.exit_code, 0) << whole.reason;
-        ASSERT_EQ(whole.written.size(), 1u);
-        ASSERT_TRUE(whole.written[0].filename().string().starts_with(c.added_name));
+        ASSERT_EQ(whole.written.size(), c.files);
+        for (const fs::path& written : whole.written)
+            ASSERT_TRUE(written.filename().string().starts_with(c.added_name)) << written;
         new_ = shown(new_dir_);
         restore();
         with_taken_steps([&] { convert_into(dir_, {added_}); },

@@ -19,17 +19,19 @@
 namespace nimbo::converters::testing {
 
 // A field of a made run: a pattern of its own on the grid of 16 x 31 points
-// from 60N 0E (2 degrees), packed to tenths as NCEP packs (the version-2
-// packing keeps them); `holes` leaves points without a value.
+// from 60N 0E (2 degrees; `lat1` moves its first point), packed to tenths
+// as NCEP packs (the version-2 packing keeps them); `holes` leaves points
+// without a value.
 struct Part {
     long category, number, level, hour;
     bool holes = false;
+    double lat1 = 60;
 };
 
 inline std::vector<unsigned char> part_message(const Part& p) {
     LatLonMessage m;
     m.step = 2;
-    m.lat1 = 60;
+    m.lat1 = p.lat1;
     m.category = p.category;
     m.number = p.number;
     m.level = p.level * 100;
@@ -57,6 +59,8 @@ inline fs::path write_parts(const fs::path& file, const std::vector<Part>& parts
 inline const Part kTemp500{0, 0, 500, 0}, kTemp850{0, 0, 850, 0}, kUgrd500{2, 2, 500, 0},
     kVgrd500{2, 3, 500, 0}, kTemp500At6{0, 0, 500, 6}, kHght500At6{3, 5, 500, 6},
     kRelhHoles{1, 1, 700, 0, true}, kRelhHolesAt6{1, 1, 700, 6, true};
+// The same fields on a grid of their own, from 56N.
+inline const Part kTemp500South{0, 0, 500, 0, false, 56}, kRelhHolesSouth{1, 1, 700, 0, true, 56};
 
 // The fields of a version-3 data file, by parameter, level and hour, as
 // its inventory lists them.

@@ -22,6 +22,7 @@
 #include "pgdwriter/pak181.h"
 #include "pgdwriter/placed_file.h"
 #include "pgdwriter/writer.h"
+#include "pgdwriter/writer_v3.h"
 #include "pieces.h"
 #include "spool.h"
 
@@ -77,6 +78,7 @@ class Run {
         name_dropped();
         for (Group& g : groups_)
             write(g);
+        publish_pending();
         name_members();
         if (r_.exit_code == 0 && r_.written.empty()) {
             r_.exit_code = 3;
@@ -86,6 +88,22 @@ class Run {
     }
 
   private:
+    // A data file written and not yet in place, and what its note says.
+    struct Pending {
+        Group* group;
+        std::string name;
+        int version;
+        std::string why; // of its version
+        EarlierFile earlier;
+        bool maps;
+        pgdwriter::WriteResult result; // of version 2, in place already
+        std::size_t draft;             // of version 3, in batch_
+    };
+    // Version-3 data files are put in place together, their files flushed
+    // as one and each folder once (pgdwriter::Pgd3Batch), so many data
+    // files at a time as keeps this many files open.
+    static constexpr std::size_t kOpenFilesAtMost = 240;
+
     ConvertResult fail_setup(const std::string& why) {
         r_.exit_code = 2;
         r_.reason = why;
@@ -288,41 +306,10 @@ class Run {
         }
     }
 
-    // Says, for each ensemble run, how many members were written and where:
-    // a data file each, which the ensemble words (EAVG, EVAR, ESTD) read
-    // when all are open.
+    // Says, for each ensemble run, how many members were written and where.
     void name_members() {
-        std::set<const Group*> said;
-        for (const Group& first : groups_) {
-            if (first.member < 0 || said.count(&first)) continue;
-            std::vector<const Group*> run;
-            for (const Group& g : groups_)
-                if (g.member >= 0 && g.model == first.model && g.year == first.year &&
-                    g.month == first.month && g.day == first.day && g.hour == first.hour &&
-                    g.grid == first.grid) {
-                    run.push_back(&g);
-                    said.insert(&g);
-                }
-            std::sort(run.begin(), run.end(),
-                      [](const Group* a, const Group* b) { return a->member < b->member; });
-            std::vector<const Group*> written;
-            for (const Group* g : run)
-                if (!g->written.empty()) written.push_back(g);
-            std::string text = std::to_string(written.size()) + " of " +
-                               std::to_string(run.size()) + " ensemble members of " +
-                               first.model + " " + std::to_string(first.year) + two(first.month) +
-                               two(first.day) + two(first.hour) + " on grid " +
-                               first.grid->letter + " written, one data file each, into " +
-                               o_.output_dir.string();
-            if (!written.empty())
-                text += ": " + written.front()->written +
-                        (written.size() > 1 ? " to " + written.back()->written : "") +
-                        " (members " + std::to_string(written.front()->member) +
-                        (written.size() > 1 ? " to " + std::to_string(written.back()->member)
-                                            : "") +
-                        "); open them all for EAVG, EVAR and ESTD";
+        for (const std::string& text : member_notes(groups_, o_.output_dir))
             note(text);
-        }
     }
 
     // The run's copy of a scanned grid, with its coordinates; null when they
@@ -605,8 +592,34 @@ class Run {
             note(name + " not written: " + fault, NoteKind::Failure);
             return;
         }
+        Pending p{&g, name, version, why, std::move(earlier), maps != nullptr, {}, 0};
+        if (version == 2) {
+            p.result = store_data_file(spec, o_.output_dir, name, version);
+        } else {
+            p.draft = batch_->add(o_.output_dir, name, spec, version);
+        }
+        pending_.push_back(std::move(p));
+        if (batch_->open_files() >= kOpenFilesAtMost) publish_pending();
+    }
+
+    // The data files written since the last call put in place, and said in
+    // the order of their groups.
+    void publish_pending() {
+        batch_->publish();
+        for (Pending& p : pending_)
+            placed(p, p.version == 2
+                          ? p.result
+                          : static_cast<const pgdwriter::WriteResult&>(batch_->result(p.draft)));
+        pending_.clear();
+        batch_ = std::make_unique<pgdwriter::Pgd3Batch>();
+    }
+
+    void placed(Pending& p, const pgdwriter::WriteResult& w) {
+        Group& g = *p.group;
+        const GribGrid& grid = *g.grid;
+        const std::string& name = p.name;
+        const EarlierFile& earlier = p.earlier;
         const fs::path path = o_.output_dir / name;
-        const pgdwriter::WriteResult w = store_data_file(spec, o_.output_dir, name, version);
         if (!w.placed) {
             note(name + " not written: " + w.error +
                      (earlier.path.empty() ? std::string()
@@ -629,20 +642,21 @@ class Run {
                      NoteKind::Failure);
         }
         r_.written.push_back(path);
-        r_.versions.push_back(version);
+        r_.versions.push_back(p.version);
         g.written = name;
-        const auto kept = static_cast<std::size_t>(std::count_if(
-            g.fields.begin(), g.fields.end(), [](const FieldRef& f) { return f.file == kEarlier; }));
+        const auto kept = static_cast<std::size_t>(
+            std::count_if(g.fields.begin(), g.fields.end(),
+                          [](const FieldRef& f) { return f.file == kEarlier; }));
         note("wrote " + path.string() + ": " + std::to_string(g.fields.size()) + " fields" +
-             (earlier.path.empty() ? std::string()
-                                   : " (" + std::to_string(g.fields.size() - kept) +
-                                         " added to the " + std::to_string(kept) +
-                                         " of the earlier " + earlier.path.filename().string() +
-                                         ")") +
-             " (version " + std::to_string(version) + (why.empty() ? "" : ": " + why) +
-             (maps ? "; with the map fields, which the navigation of the grid's description "
-                     "cannot place within a thousandth of a grid length"
-                   : "") +
+             (earlier.path.empty()
+                  ? std::string()
+                  : " (" + std::to_string(g.fields.size() - kept) + " added to the " +
+                        std::to_string(kept) + " of the earlier " +
+                        earlier.path.filename().string() + ")") +
+             " (version " + std::to_string(p.version) + (p.why.empty() ? "" : ": " + p.why) +
+             (p.maps ? "; with the map fields, which the navigation of the grid's description "
+                       "cannot place within a thousandth of a grid length"
+                     : "") +
              ")");
     }
 
@@ -652,6 +666,8 @@ class Run {
     ConvertResult r_;
     DataFolder folder_; // held until the spool beside the data files is gone
     Spool spool_;
+    std::unique_ptr<pgdwriter::Pgd3Batch> batch_ = std::make_unique<pgdwriter::Pgd3Batch>();
+    std::deque<Pending> pending_;
     std::deque<GribGrid> grids_;
     std::deque<Group> groups_;
     std::set<std::string> used_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <span>
 
 #include "core/nav/earth_radius.h"
@@ -101,8 +102,8 @@ pgdwriter::FileSpec data_file_spec(const Group& g, const std::shared_ptr<const M
         }
         if (version == 2 && f.packed_at >= 0) {
             fd.copy_packing = [&spool, points, at = f.packed_at](int out, int64_t to,
-                                                               pgdwriter::Pak181Grid& packed,
-                                                               std::string& error) {
+                                                                 pgdwriter::Pak181Grid& packed,
+                                                                 std::string& error) {
                 std::byte head[kPackedHeadBytes];
                 const PackedStored stored = packed_stored(points);
                 if (spool.read(at, head) && unpack_head(head, packed) &&
@@ -112,7 +113,7 @@ pgdwriter::FileSpec data_file_spec(const Group& g, const std::shared_ptr<const M
                 return false;
             };
             fd.packing = [&spool, points, at = f.packed_at](pgdwriter::Pak181Grid& packed,
-                                                          std::string& error) {
+                                                            std::string& error) {
                 const std::size_t bytes = packed_record_size(points);
                 if (unpack_record(spool.view(at, bytes), points, packed)) return true;
                 error = "the decoded values cannot be read back";
@@ -122,7 +123,7 @@ pgdwriter::FileSpec data_file_spec(const Group& g, const std::shared_ptr<const M
         if (version == 3 && f.values_at >= 0) {
             fd.source = f.values_at;
             fd.copy_reals = [&spool, points, at = f.values_at](int out, int64_t to,
-                                                             std::string& error) {
+                                                               std::string& error) {
                 if (spool.copy_to(at, points * sizeof(float), out, to)) return true;
                 error = "the decoded values cannot be copied into their field file";
                 return false;
@@ -144,6 +145,45 @@ pgdwriter::WriteResult store_data_file(const pgdwriter::FileSpec& spec, const fs
                                        const std::string& name, int version) {
     if (version == 3) return pgdwriter::write_pgd3(dir, name, spec, 3);
     return pgdwriter::publish_pgd2(dir, name, spec);
+}
+
+std::vector<std::string> member_notes(const std::deque<Group>& groups, const fs::path& dir) {
+    const auto two = [](int v) {
+        char b[8];
+        std::snprintf(b, sizeof b, "%02d", v % 100);
+        return std::string(b);
+    };
+    std::vector<std::string> notes;
+    std::set<const Group*> said;
+    for (const Group& first : groups) {
+        if (first.member < 0 || said.count(&first)) continue;
+        std::vector<const Group*> run;
+        for (const Group& g : groups)
+            if (g.member >= 0 && g.model == first.model && g.year == first.year &&
+                g.month == first.month && g.day == first.day && g.hour == first.hour &&
+                g.grid == first.grid) {
+                run.push_back(&g);
+                said.insert(&g);
+            }
+        std::sort(run.begin(), run.end(),
+                  [](const Group* a, const Group* b) { return a->member < b->member; });
+        std::vector<const Group*> written;
+        for (const Group* g : run)
+            if (!g->written.empty()) written.push_back(g);
+        std::string text = std::to_string(written.size()) + " of " + std::to_string(run.size()) +
+                           " ensemble members of " + first.model + " " +
+                           std::to_string(first.year) + two(first.month) + two(first.day) +
+                           two(first.hour) + " on grid " + first.grid->letter +
+                           " written, one data file each, into " + dir.string();
+        if (!written.empty())
+            text += ": " + written.front()->written +
+                    (written.size() > 1 ? " to " + written.back()->written : "") + " (members " +
+                    std::to_string(written.front()->member) +
+                    (written.size() > 1 ? " to " + std::to_string(written.back()->member) : "") +
+                    "); open them all for EAVG, EVAR and ESTD";
+        notes.push_back(std::move(text));
+    }
+    return notes;
 }
 
 } // namespace nimbo::converters

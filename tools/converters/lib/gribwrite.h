@@ -81,4 +81,10 @@ pgdwriter::WriteResult store_data_file(const pgdwriter::FileSpec& spec,
                                        const std::filesystem::path& dir, const std::string& name,
                                        int version);
 
+// For each ensemble run among `groups`, how many members were written into
+// `dir` and where: a data file each, which the ensemble words (EAVG, EVAR,
+// ESTD) read when all are open.
+std::vector<std::string> member_notes(const std::deque<Group>& groups,
+                                      const std::filesystem::path& dir);
+
 } // namespace nimbo::converters

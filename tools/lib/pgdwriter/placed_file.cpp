@@ -130,6 +130,12 @@ bool PlacedFile::resize(int64_t bytes) {
     return ::ftruncate(fd_, bytes) == 0 || fail("write");
 }
 
+void PlacedFile::begin_flush() {
+#ifdef SYNC_FILE_RANGE_WRITE
+    if (fd_ >= 0) static_cast<void>(::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE));
+#endif
+}
+
 bool PlacedFile::flush() {
     const int answer = hook_answer(FileStep::Flush, path_);
     if (answer == kStepTakenAsDone) return true;

@@ -68,6 +68,11 @@ class PlacedFile {
     bool write_with(const std::function<bool(int fd, std::string& error)>& copy);
     // Cuts or extends the file to `bytes`.
     bool resize(int64_t bytes);
+    // Starts writing its data to the disk without waiting (advice only:
+    // flush() still says whether they reached it). Files flushed together
+    // after each has begun share the disk's writes of their folders and
+    // inodes where one flush after another would repeat them.
+    void begin_flush();
     // Its data on the disk.
     bool flush();
     // False where the file was not open or its last writes fail.

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <bit>
 #include <cctype>
+#include <deque>
+#include <functional>
 #include <map>
+#include <memory>
 #include <set>
 
 #include "core/io/binio.h"
@@ -77,6 +80,10 @@ struct Publication {
     std::set<std::string> made;    // the new run's field files' names (upper case)
     bool had_header = false, new_run = false;
     enum class Stage { Writing, Switched, Placed } stage = Stage::Writing;
+    // The files written and not yet flushed: flushed together once all are
+    // written (flush_written), up to kOpenAtMost of them.
+    std::deque<PlacedFile> open;
+    static constexpr std::size_t kOpenAtMost = 64;
 
     // The files of the run that the new one replaced, which nothing names
     // now. The reason where one cannot be removed.
@@ -106,16 +113,36 @@ struct Publication {
     }
 };
 
+// Flushes `file` to the disk and closes it; false with `res.error` set.
+bool finish(PlacedFile& file, WriteResultV3& res) {
+    file.begin_flush();
+    if (file.flush() && file.close()) return true;
+    res.error = file.error();
+    return false;
+}
+
+// Flushes every file written and not yet flushed (their writes to the
+// disk begun before) and closes it; false with `res.error` set on failure.
+bool flush_written(Publication& pub, WriteResultV3& res) {
+    for (PlacedFile& f : pub.open)
+        if (f.fd() >= 0 && !(f.flush() && f.close())) {
+            res.error = f.error();
+            return false;
+        }
+    pub.open.clear();
+    return true;
+}
+
 // Writes the inventory and the field files into the run directory, each
-// under its part name and on the disk; false with `res.error` set on
-// failure.
+// under its part name (left open for flush_written, or flushed at once past
+// kOpenAtMost); false with `res.error` set on failure.
 bool write_run(const std::string& name, const std::vector<Field>& fields, const FieldFileTake& take,
                WindowPoints& pts, int version, Publication& pub, WriteResultV3& res) {
     std::map<int16_t, std::vector<const Field*>> by_hour;
     for (const Field& f : fields)
         by_hour[f.hour].push_back(&f);
     const auto m = static_cast<int32_t>(by_hour.size()) + 1;
-    PlacedFile inv;
+    PlacedFile& inv = pub.open.emplace_back();
     const auto inv_write = [&](int32_t n, std::span<const unsigned char> rec) {
         if (inv.write(record_start(n, kInventoryRecordBytes), rec)) return true;
         res.error = inv.error();
@@ -147,7 +174,7 @@ bool write_run(const std::string& name, const std::vector<Field>& fields, const 
         const Part part{part_name(pub.run_dir / file), pub.run_dir / file};
         pub.fields.push_back(part);
         pub.made.insert(upper(file));
-        PlacedFile data;
+        PlacedFile& data = pub.open.emplace_back();
         sources.clear();
         for (const Field* fd : list)
             sources.push_back(fd->source);
@@ -204,24 +231,20 @@ bool write_run(const std::string& name, const std::vector<Field>& fields, const 
             inv_put_entry(rec, e, version == 4);
             if (!inv_write(entry++, rec)) return false;
         }
-        if (!data.flush() || !data.close()) {
-            res.error = data.error();
-            return false;
-        }
+        if (pub.open.size() > Publication::kOpenAtMost && !finish(data, res)) return false;
     }
-    if (inv.flush() && inv.close()) return true;
-    res.error = inv.error();
-    return false;
+    return true;
 }
 
-// Writes the header file under its part name, on the disk.
+// Writes the header file under its part name, left open for flush_written.
 bool write_header(const FileSpec& spec, const Window& w, int32_t igdsiz, int version,
-                  const std::vector<Field>& fields, const fs::path& part, WriteResultV3& res) {
+                  const std::vector<Field>& fields, const fs::path& part, Publication& pub,
+                  WriteResultV3& res) {
     const PgdLayout& L = res.layout;
     const int32_t G = res.nrecfl;
     const auto nfields = static_cast<int64_t>(fields.size());
     const int64_t groups = std::max<int64_t>(1, (nfields + G - 2) / (G - 1));
-    PlacedFile out;
+    PlacedFile& out = pub.open.emplace_back();
     if (!out.create(part)) {
         res.error = out.error();
         return false;
@@ -253,67 +276,42 @@ bool write_header(const FileSpec& spec, const Window& w, int32_t igdsiz, int ver
             return false;
         }
     }
-    if (out.flush() && out.close()) return true;
-    res.error = out.error();
-    return false;
-}
-
-// Moves the written files into place: the field files under names the
-// current run does not use, then the inventory, which names them (the
-// switch from the current run to the new one), then the header file; each
-// folder flushed before the next move that relies on it.
-bool publish(Publication& pub, WriteResultV3& res) {
-    for (; pub.fields_moved < pub.fields.size(); ++pub.fields_moved) {
-        const Part& f = pub.fields[pub.fields_moved];
-        if (res.error = move_file(f.part, f.name); !res.error.empty()) return false;
-    }
-    if (res.error = flush_folder(pub.run_dir); !res.error.empty()) return false;
-    if (pub.new_run) {
-        for (const fs::path& dir : {pub.run_dir.parent_path(), pub.data_dir})
-            if (res.error = flush_folder(dir); !res.error.empty()) return false;
-    }
-    if (res.error = move_file(pub.inventory.part, pub.inventory.name); !res.error.empty())
-        return false;
-    pub.stage = Publication::Stage::Switched;
-    if (res.error = flush_folder(pub.run_dir); !res.error.empty()) return false;
-    if (res.error = move_file(pub.header.part, pub.header.name); !res.error.empty()) return false;
-    pub.stage = Publication::Stage::Placed;
-    res.placed = true;
-    res.error = flush_folder(pub.data_dir);
-    if (std::string why = pub.remove_replaced(); res.error.empty()) res.error = why;
-    return res.error.empty();
+    return true;
 }
 
 } // namespace
 
-WriteResultV3 write_pgd3(const fs::path& data_dir, const std::string& name, const FileSpec& spec,
-                         int version) {
-    WriteResultV3 res;
+namespace {
+
+// Writes the files of the data file `name` under their part names, left
+// open; false, with the reason in `res`, where they cannot be (nothing of
+// them is left then).
+bool draft_files(const fs::path& data_dir, const std::string& name, const FileSpec& spec,
+                 int version, Publication& pub, WriteResultV3& res) {
     const Window w = window_of(spec);
-    if (!spec_usable(spec, w, res)) return res;
+    if (!spec_usable(spec, w, res)) return false;
     if ((version != 3 && version != 4) || spec.kgds[kgds::kSubKind] == 0) {
         res.error = "version 3 or 4 with a non-zero sub-kind word";
-        return res;
+        return false;
     }
     const int32_t igdsiz = grid_size_word(spec, w, version);
     res.layout = pgd3_layout(w.ixs, w.ixe, w.jys, w.jye, igdsiz, spec.ensemble);
     const PgdLayout& L = res.layout;
     if (L.IGDREC < 1 || L.IFLNTH <= kPgdHeaderLead || L.IFLNTH > 32767) {
         res.error = "grid size word gives no usable record length";
-        return res;
+        return false;
     }
 
     WindowPoints pts(spec);
     const std::vector<Field> fields = fields_with_latlon(spec);
     if (!slots_per_group(spec, fields.size(),
                          (L.IFLNTH - kPgdHeaderLead) / pgd3_entry_bytes(spec.ensemble) + 1, res))
-        return res;
+        return false;
     const int32_t G = res.nrecfl;
     const auto nfields = static_cast<int64_t>(fields.size());
     const int64_t groups = std::max<int64_t>(1, (nfields + G - 2) / (G - 1));
     res.lstrec = static_cast<int32_t>(1 + (groups - 1) * G);
 
-    Publication pub;
     pub.data_dir = data_dir;
     pub.header = {part_name(data_dir / name), data_dir / name};
     res.run_dir = pub.run_dir =
@@ -325,17 +323,149 @@ WriteResultV3 write_pgd3(const fs::path& data_dir, const std::string& name, cons
     pub.new_run = !fs::is_directory(res.run_dir, ec);
     if (!fs::create_directories(res.run_dir, ec) && ec) {
         res.error = "cannot make the run folder " + res.run_dir.string() + ": " + ec.message();
-        return res;
+        return false;
     }
     pub.current = current_field_files(res.inventory, name);
-    if (!write_header(spec, w, igdsiz, version, fields, pub.header.part, res) ||
-        !write_run(name, fields, spec.take_field_file, pts, version, pub, res) ||
-        !publish(pub, res)) {
+    if (write_header(spec, w, igdsiz, version, fields, pub.header.part, pub, res) &&
+        write_run(name, fields, spec.take_field_file, pts, version, pub, res))
+        return true;
+    pub.undo();
+    return false;
+}
+
+} // namespace
+
+struct Pgd3Batch::Draft {
+    Publication pub;
+    WriteResultV3 res;
+    bool live = false; // written, and neither in place nor undone
+
+    // Ends its publication with the reason in res.
+    void fail() {
         pub.undo();
-        return res;
+        live = false;
     }
-    res.ok = true;
-    return res;
+};
+
+Pgd3Batch::Pgd3Batch() = default;
+
+Pgd3Batch::~Pgd3Batch() {
+    for (const auto& d : drafts_)
+        if (d->live) d->pub.undo();
+}
+
+std::size_t Pgd3Batch::add(const fs::path& data_dir, const std::string& name, const FileSpec& spec,
+                           int version) {
+    Draft& d = *drafts_.emplace_back(std::make_unique<Draft>());
+    d.live = draft_files(data_dir, name, spec, version, d.pub, d.res);
+    // Their writes to the disk begin while the next data files are made.
+    if (d.live)
+        for (PlacedFile& f : d.pub.open)
+            f.begin_flush();
+    return drafts_.size() - 1;
+}
+
+std::size_t Pgd3Batch::open_files() const {
+    std::size_t n = 0;
+    for (const auto& d : drafts_)
+        for (const PlacedFile& f : d->pub.open)
+            n += f.fd() >= 0 ? 1 : 0;
+    return n;
+}
+
+const WriteResultV3& Pgd3Batch::result(std::size_t k) const {
+    return drafts_.at(k)->res;
+}
+
+void Pgd3Batch::publish() {
+    const auto each = [&](const std::function<void(Draft&)>& step) {
+        for (const auto& d : drafts_)
+            if (d->live) step(*d);
+    };
+    // Each folder that some drafts rely on, flushed once: a draft whose
+    // folder cannot be flushed fails with the reason, or (`undo` false)
+    // keeps its files and is done.
+    const auto flush_folders = [&](const std::function<std::vector<fs::path>(const Draft&)>& of,
+                                   bool undo) {
+        std::vector<fs::path> done;
+        for (const auto& d : drafts_) {
+            if (!d->live) continue;
+            for (const fs::path& dir : of(*d)) {
+                if (std::find(done.begin(), done.end(), dir) != done.end()) continue;
+                done.push_back(dir);
+                const std::string why = flush_folder(dir);
+                if (why.empty()) continue;
+                for (const auto& k : drafts_) {
+                    if (!k->live) continue;
+                    const std::vector<fs::path> its = of(*k);
+                    if (std::find(its.begin(), its.end(), dir) == its.end()) continue;
+                    k->res.error = why;
+                    if (undo) k->fail();
+                }
+            }
+        }
+    };
+    const auto move = [](Draft& d, const Part& p) {
+        d.res.error = move_file(p.part, p.name);
+        if (!d.res.error.empty()) d.fail();
+        return d.res.error.empty();
+    };
+    // Every file on the disk before any is moved.
+    each([](Draft& d) {
+        if (!flush_written(d.pub, d.res)) d.fail();
+    });
+    // The field files under names the current runs do not use, then the
+    // inventories, which name them (the switch from each current run to
+    // its new one), then the header files; each folder flushed before the
+    // next move that relies on it (a run folder made here with the folders
+    // that hold it).
+    each([&](Draft& d) {
+        for (; d.pub.fields_moved < d.pub.fields.size(); ++d.pub.fields_moved)
+            if (!move(d, d.pub.fields[d.pub.fields_moved])) return;
+    });
+    std::set<fs::path> made;
+    for (const auto& d : drafts_)
+        if (d->pub.new_run) made.insert(d->pub.run_dir);
+    const auto run_folder = [](const Draft& d) { return std::vector<fs::path>{d.pub.run_dir}; };
+    flush_folders(run_folder, true);
+    flush_folders(
+        [&](const Draft& d) {
+            return made.count(d.pub.run_dir)
+                       ? std::vector<fs::path>{d.pub.run_dir.parent_path(), d.pub.data_dir}
+                       : std::vector<fs::path>{};
+        },
+        true);
+    each([&](Draft& d) {
+        if (move(d, d.pub.inventory)) d.pub.stage = Publication::Stage::Switched;
+    });
+    flush_folders(run_folder, true);
+    each([&](Draft& d) {
+        if (!move(d, d.pub.header)) return;
+        d.pub.stage = Publication::Stage::Placed;
+        d.res.placed = true;
+    });
+    // In place: a folder that cannot be flushed, or a replaced field file
+    // that cannot be removed, is said.
+    flush_folders([](const Draft& d) { return std::vector<fs::path>{d.pub.data_dir}; }, false);
+    each([](Draft& d) {
+        if (std::string why = d.pub.remove_replaced(); d.res.error.empty()) d.res.error = why;
+        d.res.ok = d.res.error.empty();
+        d.live = false;
+    });
+    // A run folder made here that every data file of it failed to get
+    // into goes (where it is empty).
+    for (const fs::path& dir : made) {
+        std::error_code ec;
+        fs::remove(dir, ec);
+    }
+}
+
+WriteResultV3 write_pgd3(const fs::path& data_dir, const std::string& name, const FileSpec& spec,
+                         int version) {
+    Pgd3Batch batch;
+    const std::size_t k = batch.add(data_dir, name, spec, version);
+    batch.publish();
+    return batch.result(k);
 }
 
 } // namespace nimbo::pgdwriter

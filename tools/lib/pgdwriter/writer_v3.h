@@ -8,8 +8,11 @@
 // program never decodes them).
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "pgdwriter/writer.h"
 
@@ -37,6 +40,35 @@ struct WriteResultV3 : WriteResult {
 // was and none of the new files, nor a run directory it made.
 WriteResultV3 write_pgd3(const std::filesystem::path& data_dir, const std::string& name,
                          const FileSpec& spec, int version = 3);
+
+// Several data files written as write_pgd3 writes one, and put in place
+// together: every file of each on the disk first, then the moves of all of
+// them step by step (the field files, a flush of each folder they went to,
+// the inventories, the folders again, the header files, their folders),
+// each data file's steps in the order write_pgd3 takes them. A failure
+// costs only the data files it touches, each left as write_pgd3 leaves it.
+// Its files stay open from add() to publish(): open_files() says how many.
+class Pgd3Batch {
+  public:
+    Pgd3Batch();
+    Pgd3Batch(const Pgd3Batch&) = delete;
+    Pgd3Batch& operator=(const Pgd3Batch&) = delete;
+    // Undoes the data files added and not published.
+    ~Pgd3Batch();
+    // Writes the files of a data file (as write_pgd3's arguments) under
+    // their part names; its number in the batch. Where they cannot be
+    // written, its result says why and nothing of it is left.
+    std::size_t add(const std::filesystem::path& data_dir, const std::string& name,
+                    const FileSpec& spec, int version = 3);
+    std::size_t open_files() const;
+    void publish();
+    // The result of data file `k`, as write_pgd3 gives it once published.
+    const WriteResultV3& result(std::size_t k) const;
+
+  private:
+    struct Draft;
+    std::vector<std::unique_ptr<Draft>> drafts_;
+};
 
 // The field file of one forecast hour of the data file `name`, with the
 // letter before the hour.
