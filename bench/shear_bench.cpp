@@ -68,7 +68,7 @@ void BM_ShearRightMover(benchmark::State& state) {
     // The collection alone (into new arrays, as each call makes them), to
     // tell the per-point work from it.
     int32_t n = 0;
-    Status ierr;
+    ColumnStatus ierr;
     double collect = 1E30;
     for (int r = 0; r < 5; ++r) {
         ColumnStore column;
@@ -93,7 +93,7 @@ void BM_ShearStormMotionPoints(benchmark::State& state) {
     ColumnStore column;
     std::vector<float> zsfc;
     int32_t n = 0;
-    Status ierr;
+    ColumnStatus ierr;
     LevelColumn codes{};
     GETPARCEL(column, n, codes, zsfc, kNx, kNy, 1, ierr);
     runlog::clear_captured();
@@ -120,7 +120,8 @@ void BM_ShearIsentropicMean(benchmark::State& state) {
     std::vector<float> scratch(3 * kPoints);
     float* p = scratch.data();
     auto start = std::chrono::steady_clock::now();
-    isentropic_winds(C3("320"), 0, kNx, kNy, p, p + kPoints, p + 2 * kPoints);
+    // The walk is what is timed: the surface is there in the benchmark's file.
+    ignore_status(isentropic_winds(C3("320"), 0, kNx, kNy, p, p + kPoints, p + 2 * kPoints));
     state.counters["walk_ms"] = elapsed_ms(start);
     Status err;
     start = std::chrono::steady_clock::now();
