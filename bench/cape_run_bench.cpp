@@ -161,7 +161,7 @@ double kernel_seconds(const std::string& data, int16_t code, int32_t& columns) {
     std::vector<float> zsfc;
     nimbo::LevelColumn codes{};
     int32_t nlev = 0;
-    nimbo::Status collected;
+    nimbo::ColumnStatus collected;
     GETPARCEL(column, nlev, codes, zsfc, nx, ny, 1, collected, false);
     if (collected != nimbo::kNoFailure) return -1;
     columns = nx * ny;

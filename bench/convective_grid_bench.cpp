@@ -213,7 +213,7 @@ void BM_CapeWord(benchmark::State& state) {
     nimbo::ColumnStore column;
     std::vector<float> zsfc;
     int32_t nlev = 0;
-    nimbo::Status ierr;
+    nimbo::ColumnStatus ierr;
     nimbo::LevelColumn codes{};
     if (!whole) {
         GETPARCEL(column, nlev, codes, zsfc, kWordNx, kWordNy, 1, ierr, false);
@@ -228,8 +228,10 @@ void BM_CapeWord(benchmark::State& state) {
         }
         if (collect) {
             nimbo::ColumnStore fresh;
-            nimbo::Status collected;
+            nimbo::ColumnStatus collected;
             GETPARCEL(fresh, nlev, codes, zsfc, kWordNx, kWordNy, 1, collected, false);
+            // The collection is what is timed: it succeeded once above.
+            nimbo::ignore_status(collected);
             benchmark::DoNotOptimize(fresh.data());
             continue;
         }

@@ -48,7 +48,7 @@ void BM_FlagWordsOfAMacroMix(benchmark::State& state) {
     for (auto _ : state) {
         for (int32_t k = 0; k < 1000000; ++k) {
             int32_t index = kWords - k % kWords, consumed = 0;
-            nimbo::Status result;
+            nimbo::FlagStatus result;
             int16_t ngrid = 1;
             FLGSET(GRDSTK, GRDSTK.nx, GRDSTK.ny, ngrid, l.words, l.delims, index, consumed, result,
                    10);

@@ -54,7 +54,7 @@ void BM_PageReplay(benchmark::State& state) {
     draw_segments();
     DRWSTP();
     for (auto _ : state) {
-        nimbo::Status status = nimbo::kPageNotShown;
+        nimbo::PageFileStatus status = nimbo::kPageNotShown;
         SEEPAG("BNCH", status);
         benchmark::DoNotOptimize(status);
     }

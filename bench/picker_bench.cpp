@@ -55,8 +55,10 @@ void BM_DesignerTrackBarMove(benchmark::State& state) {
             script_user_step([k] { put_field_number(141, 1597, 200 + 2 * k); });
         float lat = 40, lon = 100, distance = 20;
         char ns = 'N', ew = 'W';
-        Status status;
+        MapDesignStatus status;
         MAPSELECTCUSTOM(lat, ns, lon, ew, distance, status);
+        // Only the moves are timed: how the designer closed changes nothing here.
+        ignore_status(status);
     }
     state.counters["ms_per_move"] =
         benchmark::Counter(kMoves * static_cast<double>(state.iterations()) / 1000.0,

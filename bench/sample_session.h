@@ -48,7 +48,7 @@ inline bool open_session(const std::string& tag, const std::string& file, int16_
     if (!runlog::is_open()) runlog::open(home / "BENCH.LOG");
     if (!setup::write_sample_folder(home)) return false;
     if (prepare && !prepare()) return false;
-    Status status;
+    SettingsStatus status;
     PROPERTIESLOAD(status);
     if (status != kNoFailure) return false;
     create_history();

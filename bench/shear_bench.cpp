@@ -68,7 +68,7 @@ void BM_ShearRightMover(benchmark::State& state) {
     // The collection alone (into new arrays, as each call makes them), to
     // tell the per-point work from it.
     int32_t n = 0;
-    Status ierr;
+    ColumnStatus ierr;
     double collect = 1E30;
     for (int r = 0; r < 5; ++r) {
         ColumnStore column;
@@ -93,7 +93,7 @@ void BM_ShearStormMotionPoints(benchmark::State& state) {
     ColumnStore column;
     std::vector<float> zsfc;
     int32_t n = 0;
-    Status ierr;
+    ColumnStatus ierr;
     LevelColumn codes{};
     GETPARCEL(column, n, codes, zsfc, kNx, kNy, 1, ierr);
     runlog::clear_captured();

@@ -119,7 +119,7 @@ void BM_ColumnCollector(benchmark::State& state) {
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         int32_t n = 0;
-        nimbo::Status ierr;
+        nimbo::ColumnStatus ierr;
         GETPARCEL(column, n, codes, zsfc, kNx, kNy, 2, ierr);
         total_seconds +=
             std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();

@@ -27,7 +27,7 @@ void BM_TitleLinesTenOverlays(benchmark::State& state) {
     close_all_windows();
     open_window(kMainWindow, 1300, 800);
     SETGRAPHICSPARMS();
-    Status status;
+    LabelFileStatus status;
     LBINIT(status);
     FILBLK.run_year = 2026;
     FILBLK.run_month = 12;

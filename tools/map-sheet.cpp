@@ -64,8 +64,10 @@ void picture(const fs::path& dir, const char* name, float lat, float lon, float 
 // Settings as the event loop reads them before a line, then the map list
 // or the classic world map.
 void settings(bool list) {
-    nimbo::Status status;
+    nimbo::SettingsStatus status;
     PROPERTIESLOAD(status);
+    // Without the user files the standard settings stand: the sheet is drawn either way.
+    nimbo::ignore_status(status);
     LOADCOLOR();
     SETBLK.standard_map = !list;
     SETBLK.hires_map = list;

@@ -27,7 +27,7 @@ struct DrawRoutes {
     using SectionSetup =
         std::function<void(std::span<C10> words, std::span<char> delims, int32_t capacity,
                            Words label_words, Delims label_delims, GrdStk& stack, int32_t& nx,
-                           int32_t& ny, SctSiz& sizes, Status& status)>;
+                           int32_t& ny, SctSiz& sizes, SectionStatus& status)>;
     // "XLBL", "XLBB": a section's component rearranged (XLFTCL, XBTMRW).
     using Reshape =
         std::function<void(std::span<float> component, int32_t ncol, int32_t npts, int32_t nrow)>;
@@ -71,7 +71,7 @@ struct DrawRoutes {
     // be; kSectionNotDefined, with the reason, where that file cannot show
     // it.
     std::function<void(bool cross, GrdStk& stack, int32_t& nx, int32_t& ny, SctSiz& sizes,
-                       Status& status)>
+                       SectionStatus& status)>
         section_anew;
     // A grid sampled along the section into row `lev` of a component
     // (XSCOUT).
@@ -101,7 +101,8 @@ struct DrawRoutes {
     std::function<void(int32_t colour)> clrnum;
     std::function<void(Status& status)> setqcv;
     std::function<void()> lstdsrs;
-    std::function<void(const C8& station, float& lat, float& lon, Status& status)> stltln;
+    std::function<void(const C8& station, float& lat, float& lon, StationLookupStatus& status)>
+        stltln;
     std::function<C4(const C10& word, float lat1, float lon1, float lat2, float lon2)>
         section_coordinate;
 

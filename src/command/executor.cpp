@@ -285,7 +285,7 @@ Flow chain(Group& g, int32_t i) {
     }
 
     int32_t index = i, consumed = 0;
-    nimbo::Status result;
+    nimbo::FlagStatus result;
     int16_t count = s.count;
     FLGSET(s, s.nx, s.ny, count, g.words, g.delims, index, consumed, result, 10);
     s.count = count;

@@ -44,9 +44,9 @@ struct FlagCall {
 };
 
 // The hour, level and layer words, with the trailing-word rules.
-Status hour_level_words(FlagCall& c);
+FlagStatus hour_level_words(FlagCall& c);
 // The last tests: level and hour words.
-Status level_or_hour_word(FlagCall& c);
+FlagStatus level_or_hour_word(FlagCall& c);
 // Writes the working level and hour back to the request and its copies.
 void write_back(const FlagCall& c);
 // Loads the open file's level list when it has changed; false when it is
@@ -70,7 +70,7 @@ std::string missing_level_hint(const C10& word);
 
 // The area words (the group's first word "AREA" or "ASTN", or the current
 // word "AREA") and the page, picture and panel words.
-Status area_words(FlagCall& c);
-Status page_words(FlagCall& c);
+FlagStatus area_words(FlagCall& c);
+FlagStatus page_words(FlagCall& c);
 
 } // namespace nimbo

@@ -45,7 +45,7 @@ NIMBO_RECORD(FlgBlk, FLGBLK);
 
 namespace {
 
-using Handler = Status (*)(FlagCall&);
+using Handler = FlagStatus (*)(FlagCall&);
 
 std::string_view trimmed(const C10& w) {
     return std::string_view(w.data(), w.len_trim());
@@ -55,7 +55,7 @@ bool plan_view() {
     return MODBLK.xsect_size == 1 && MODBLK.tsect_size == 1 && !MODBLK.xsect && !MODBLK.tsect;
 }
 
-nimbo::Status handled(FlagCall&) {
+nimbo::FlagStatus handled(FlagCall&) {
     return kFlagHandled;
 }
 
@@ -69,7 +69,7 @@ std::optional<int32_t> second_word_number(const FlagCall& c) {
 }
 
 // "THNc" in plan view: the thinning of the display, then its listing.
-nimbo::Status thinning_word(FlagCall& c) {
+nimbo::FlagStatus thinning_word(FlagCall& c) {
     if (!plan_view()) return kFlagStop;
     const auto factor = flags::thinning(c.first()[3]);
     if (!factor) return kFlagStop;
@@ -82,7 +82,7 @@ nimbo::Status thinning_word(FlagCall& c) {
 }
 
 // Words tested on the group's first word whatever word is current.
-nimbo::Status first_word_words(FlagCall& c) {
+nimbo::FlagStatus first_word_words(FlagCall& c) {
     const C10& w = c.first();
     if (w == "CNUM") {
         if (auto n = second_word_number(c)) WINBLK.NMAX = *n;
@@ -112,7 +112,7 @@ bool plain_name(std::string_view name) {
     });
 }
 
-nimbo::Status user_list(FlagCall& c, bool levels) {
+nimbo::FlagStatus user_list(FlagCall& c, bool levels) {
     const C4 name(c.at(2).view().substr(0, 4));
     const std::string ext = levels ? ".LVL" : ".HRS";
     const std::string file = "USER\\" + name.str() + ext;
@@ -146,7 +146,7 @@ nimbo::Status user_list(FlagCall& c, bool levels) {
 }
 
 // "XLVL", "ULVL", "THRS", "UTIM" as the group's first word.
-nimbo::Status section_list_words(FlagCall& c) {
+nimbo::FlagStatus section_list_words(FlagCall& c) {
     const C10& w = c.first();
     if (w == "XLVL") return user_list(c, true);
     if (w == "THRS") return user_list(c, false);
@@ -168,7 +168,7 @@ bool contour_mode_word(const C10& w) {
 // "CTLG", "CTFP", "CTFC", "CTFG": the contour mode, and the configuration
 // named by the next word when it begins as the mode asks; "NULL" names
 // none (the defaults).
-nimbo::Status contour_mode(FlagCall& c, int32_t mode, std::string_view prefix) {
+nimbo::FlagStatus contour_mode(FlagCall& c, int32_t mode, std::string_view prefix) {
     PNLBLK.contour_mode = mode;
     const C10& next = c.at(c.index + 1);
     if (next.view().starts_with(prefix) || next == "NULL") {
@@ -190,7 +190,7 @@ nimbo::Status contour_mode(FlagCall& c, int32_t mode, std::string_view prefix) {
     return kFlagHandled;
 }
 
-nimbo::Status set_pattern(int32_t pattern) {
+nimbo::FlagStatus set_pattern(int32_t pattern) {
     CLRSTA.pattern = pattern;
     return kFlagHandled;
 }
@@ -277,29 +277,29 @@ std::vector<std::string_view> nimbo::flag_table_words() {
 
 namespace {
 
-Status lookup(const std::unordered_map<std::string_view, Handler>& table, FlagCall& c) {
+FlagStatus lookup(const std::unordered_map<std::string_view, Handler>& table, FlagCall& c) {
     const auto it = table.find(trimmed(c.word()));
     return it == table.end() ? kNoFailure : it->second(c);
 }
 
 // The current word's own table, in its order.
-nimbo::Status current_word(FlagCall& c) {
+nimbo::FlagStatus current_word(FlagCall& c) {
     const C10& w = c.word();
     if (w.view().starts_with("LNW")) return kFlagHandled; // the line width stays 1
     if (set_line_word(trimmed(w))) return kFlagHandled;
-    if (const Status r = lookup(early_words(), c); r != kNoFailure) return r;
+    if (const FlagStatus r = lookup(early_words(), c); r != kNoFailure) return r;
     if (flags::four_letters(w))
         if (const auto layer = flags::shear_layer(w.view())) {
             SHRBLK = {1, layer->bottom, layer->top};
             return kFlagHandled;
         }
-    if (const Status r = section_list_words(c); r != kNoFailure) return r;
+    if (const FlagStatus r = section_list_words(c); r != kNoFailure) return r;
     if (w.view().starts_with("MAP") && w[3] != ' ' && flags::four_letters(w)) {
         MSCBLK.map_list_override = true;
         MSCBLK.map_list_word = C4(w.view().substr(0, 4));
         return kFlagHandled;
     }
-    if (const Status r = lookup(late_words(), c); r != kNoFailure) return r;
+    if (const FlagStatus r = lookup(late_words(), c); r != kNoFailure) return r;
     for (std::string_view p : {"CLN", "CFP", "CFC", "CFG"})
         if (w.view().starts_with(p)) return kFlagHandled;
     // The word after a contour mode word with a configuration is its
@@ -314,7 +314,7 @@ nimbo::Status current_word(FlagCall& c) {
 // pair, 0.51 of the largest speed first. A number written after it (that
 // is no level or hour) answers in place of the prompt, checked as an
 // answer is; one no field can be contoured at fails the line.
-nimbo::Status interval_prompt(FlagCall& c) {
+nimbo::FlagStatus interval_prompt(FlagCall& c) {
     GrdStk& s = c.stack;
     const auto nx = static_cast<int16_t>(s.nx), ny = static_cast<int16_t>(s.ny);
     int32_t top = c.ngrid;
@@ -348,7 +348,7 @@ nimbo::Status interval_prompt(FlagCall& c) {
 }
 
 // The contour-interval and value-limit words.
-nimbo::Status interval_and_limits(FlagCall& c, bool& cint) {
+nimbo::FlagStatus interval_and_limits(FlagCall& c, bool& cint) {
     const C10& w = c.word();
     if (w == "CINH") return kFlagPassedOver;
     if (w == "CINT") {
@@ -374,7 +374,7 @@ nimbo::Status interval_and_limits(FlagCall& c, bool& cint) {
 }
 
 // The pause and value-format words, on the codes of `w`.
-nimbo::Status format_or_pause(const C10& w) {
+nimbo::FlagStatus format_or_pause(const C10& w) {
     if (!flags::four_letters(w)) return nimbo::kNoFailure;
     if (const auto seconds = flags::pause_seconds(w.view())) {
         TWAIT(*seconds);
@@ -388,7 +388,7 @@ nimbo::Status format_or_pause(const C10& w) {
 }
 
 // "CLRc" and "BKGc": colours that do not count as an overlay.
-nimbo::Status colour_word(const C10& w) {
+nimbo::FlagStatus colour_word(const C10& w) {
     if (!flags::four_letters(w)) return nimbo::kNoFailure;
     const std::string_view v = w.view();
     if (v.starts_with("CLR")) {
@@ -407,32 +407,34 @@ nimbo::Status colour_word(const C10& w) {
 }
 
 // The tests in their order; the first that matches gives the result.
-nimbo::Status flag_word(FlagCall& c) {
+nimbo::FlagStatus flag_word(FlagCall& c) {
     const C10& w = c.word();
     if (w == "EAVG" || w == "EVAR" || w == "ESTD") return kFlagHandled;
     if (c.first() == "AREA" || c.first() == "ASTN" || (w == "AREA" && c.index != 1))
-        if (const Status r = area_words(c); r != kNoFailure) return r;
-    if (const Status r = first_word_words(c); r != kNoFailure) return r;
-    if (const Status r = current_word(c); r != kNoFailure) return r;
+        if (const FlagStatus r = area_words(c); r != kNoFailure) return r;
+    if (const FlagStatus r = first_word_words(c); r != kNoFailure) return r;
+    if (const FlagStatus r = current_word(c); r != kNoFailure) return r;
     bool cint = false;
     if (!MSCBLK.ENSPRBLTY) {
-        const nimbo::Status r = interval_and_limits(c, cint);
+        const nimbo::FlagStatus r = interval_and_limits(c, cint);
         if (r == kFlagPassedOver) return nimbo::kNoFailure;
         if (nimbo::flag_word_answered(r)) return r;
     }
     const bool first_codes = MSCBLK.ENSPRBLTY || cint;
-    if (const Status r = format_or_pause(first_codes ? c.first() : w); r != kNoFailure) return r;
+    if (const FlagStatus r = format_or_pause(first_codes ? c.first() : w); r != kNoFailure)
+        return r;
     if (cint) return interval_prompt(c);
-    if (const Status r = page_words(c); r != kNoFailure) return r;
-    if (const Status r = hour_level_words(c); r != kNoFailure) return r;
-    if (const Status r = level_or_hour_word(c); r != kNoFailure) return r;
+    if (const FlagStatus r = page_words(c); r != kNoFailure) return r;
+    if (const FlagStatus r = hour_level_words(c); r != kNoFailure) return r;
+    if (const FlagStatus r = level_or_hour_word(c); r != kNoFailure) return r;
     return colour_word(w);
 }
 
 } // namespace
 
 void FLGSET(GrdStk& stack, int32_t, int32_t, int16_t& ngrid, std::span<C10> words,
-            std::span<char> delims, int32_t& index, int32_t& consumed, Status& result, int32_t) {
+            std::span<char> delims, int32_t& index, int32_t& consumed, FlagStatus& result,
+            int32_t) {
     if (TRCFLG)
         runlog::line("*****flgset start " + std::to_string(WINBLK.label_scaling) + " " +
                      std::to_string(ngrid));

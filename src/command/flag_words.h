@@ -65,4 +65,4 @@ std::vector<std::string_view> flag_table_words();
 // flag word.
 void FLGSET(nimbo::GrdStk& stack, int32_t nx, int32_t ny, int16_t& ngrid,
             std::span<nimbo::C10> words, std::span<char> delims, int32_t& index, int32_t& consumed,
-            nimbo::Status& result, int32_t length);
+            nimbo::FlagStatus& result, int32_t length);

@@ -56,14 +56,14 @@ std::optional<int32_t> short_integer(const C10& w) {
 }
 
 // The line refused with `why`, on the prompt row and as the run's reason.
-nimbo::Status refuse_word(const std::string& why) {
+nimbo::FlagStatus refuse_word(const std::string& why) {
     WTVLMLN(0, why.substr(0, 78));
     outcome::reason(why);
     return kFlagFailed;
 }
 
 // A layer of one level has no depth: its words are refused, naming them.
-nimbo::Status one_level_layer(const C10& word, const C4& bottom, const C4& top) {
+nimbo::FlagStatus one_level_layer(const C10& word, const C4& bottom, const C4& top) {
     return refuse_word(word.trimmed() + " " + bottom.trimmed() + " " + top.trimmed() +
                        " IS A LAYER OF ONE LEVEL - A LAYER RUNS BETWEEN TWO LEVELS, AS IN "
                        "\"HGHT LDIF LAYR 1000 500\"");
@@ -71,14 +71,14 @@ nimbo::Status one_level_layer(const C10& word, const C4& bottom, const C4& top) 
 
 // The result of a keyword's values: the group ends when the keyword is its
 // first word and nothing is stacked.
-nimbo::Status keyword_result(const FlagCall& c, int32_t keyword, int32_t consumed) {
+nimbo::FlagStatus keyword_result(const FlagCall& c, int32_t keyword, int32_t consumed) {
     c.consumed = consumed;
     return keyword == 1 && c.ngrid == 0 ? kFlagStop : kFlagHandled;
 }
 
 // The rules by which the current word is the value of the keyword before
 // it (or the second of two values).
-nimbo::Status trailing_word(FlagCall& c) {
+nimbo::FlagStatus trailing_word(FlagCall& c) {
     const int32_t i = c.index;
     if (i < 2) return nimbo::kNoFailure;
     const C10& w = c.word();
@@ -164,7 +164,7 @@ int16_t hour_answer(std::string_view text) {
 
 constexpr std::string_view kHourQuestion = " INPUT FORECAST HOUR (INTEGER, e.g., 12, 24,...):";
 
-nimbo::Status prompt_word(FlagCall& c) {
+nimbo::FlagStatus prompt_word(FlagCall& c) {
     const C10& w = c.word();
     const bool first = c.index == 1;
     if ((w == "SFHR" && first) || w == "FHOR") {
@@ -358,14 +358,14 @@ bool level_list_ready() {
     return true;
 }
 
-Status hour_level_words(FlagCall& c) {
+FlagStatus hour_level_words(FlagCall& c) {
     const auto& table = operator_words();
     if (const auto it = table.find(std::string_view(c.word().data(), c.word().len_trim()));
         it != table.end()) {
         it->second(c);
         return kFlagHandled;
     }
-    if (const Status r = trailing_word(c); r != kNoFailure) return r;
+    if (const FlagStatus r = trailing_word(c); r != kNoFailure) return r;
     return prompt_word(c);
 }
 
@@ -374,8 +374,8 @@ namespace {
 // A second level or hour word before any field was fetched at the first
 // (the walk goes from the last word): one of the two would be dropped
 // unsaid. `kind`: "LEVEL WORD", "HOUR"; `example` a line fetching at `w`.
-nimbo::Status refuse_two_for_one(const C10& w, const C10& last, std::string_view kind,
-                                 const std::string& example) {
+nimbo::FlagStatus refuse_two_for_one(const C10& w, const C10& last, std::string_view kind,
+                                     const std::string& example) {
     return refuse_word(w.trimmed() + " AND " + last.trimmed() + " ARE TWO " + std::string(kind) +
                        "S FOR ONE FIELD - A FIELD IS FETCHED AT ONE " +
                        std::string(kind.substr(0, kind.find(' '))) + ", AS IN \"" + example + "\"");
@@ -383,7 +383,7 @@ nimbo::Status refuse_two_for_one(const C10& w, const C10& last, std::string_view
 
 } // namespace
 
-Status level_or_hour_word(FlagCall& c) {
+FlagStatus level_or_hour_word(FlagCall& c) {
     const C10& w = c.word();
     if (const std::string why = signed_level_word(w); !why.empty()) return refuse_word(why);
     if (is_level_word(w)) {

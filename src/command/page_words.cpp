@@ -49,7 +49,7 @@ C80 save_answer(std::string_view question) {
 }
 
 // Moves the map to the request (99 in all three when it was not read).
-Status move_map(float lat, float lon, float size, Status result) {
+FlagStatus move_map(float lat, float lon, float size, FlagStatus result) {
     MODBLK.map_area = true;
     runlog::line(ListLine("FLGSET: FLAT,FLON,BLOWUP = ") << lat << lon << size);
     Status status;
@@ -88,7 +88,7 @@ bool area_request(const FlagCall& c, float& lat, float& lon, float& size) {
         size = v[2];
         return status == '0';
     }
-    Status found;
+    StationLookupStatus found;
     draw_routes().stltln(C8(c.at(2).view().substr(0, 8)), lat, lon, found);
     if (found != kNoFailure) return false;
     const std::string size_text = c.at(3).blank() ? FLGBLK.station_area.str() : c.at(3).str();
@@ -137,7 +137,7 @@ std::string unread_area(const FlagCall& c) {
 // run's reasons. `unread`: words that did not read, with which the map is
 // moved as an unreadable request moves it (99 in all three: it keeps its
 // area), the line failing; else nothing is moved.
-nimbo::Status refuse_area(const FlagCall& c, std::string_view why, bool unread) {
+nimbo::FlagStatus refuse_area(const FlagCall& c, std::string_view why, bool unread) {
     std::string said = "AREA";
     for (int32_t k = 2; !c.at(k).blank(); ++k) {
         said += " " + c.at(k).trimmed();
@@ -157,12 +157,12 @@ nimbo::Status refuse_area(const FlagCall& c, std::string_view why, bool unread) 
 
 // SAVE as the group's first word: the page name by the print option, then
 // the page started. Result 900 when no name comes.
-nimbo::Status save_page(FlagCall& c) {
+nimbo::FlagStatus save_page(FlagCall& c) {
     C4 name;
     const C10& second = c.at(2);
     const char option = PAGOPT.option;
     if (option == 'D') {
-        Status status;
+        PageFileStatus status;
         AUTONAM(name, status);
         if (status != kNoFailure) return kFlagFailed;
     } else if (option == 'P' && second.blank()) {
@@ -188,7 +188,7 @@ nimbo::Status save_page(FlagCall& c) {
 // SAVS as the group's first word: the picture saved under the words after
 // it, each cut to nine characters and its delimiter, and the whole group
 // blanked.
-nimbo::Status save_picture(FlagCall& c) {
+nimbo::FlagStatus save_picture(FlagCall& c) {
     std::string name;
     // A name with a folder in it is refused as the user wrote it: the
     // words keep it cut at its slashes.
@@ -223,8 +223,10 @@ nimbo::Status save_picture(FlagCall& c) {
 // Shows the page the word names, on a new plot when no overlay is up.
 void show_page(std::string_view name) {
     if (OVLCNT == 0) PLOTS();
-    Status status;
+    PageFileStatus status;
     SEEPAG(C4(name.substr(0, 4)).upper(), status);
+    // A page not shown has had its pause: the line goes on either way.
+    ignore_status(status);
 }
 
 // The page name of a word followed by ";": the line cutter keeps the ";"
@@ -240,7 +242,7 @@ std::string_view shown_name(const FlagCall& c) {
 
 // The panel words; 4PNL gives back the last panel as the word index when
 // it builds the layout.
-nimbo::Status panel_word(FlagCall& c) {
+nimbo::FlagStatus panel_word(FlagCall& c) {
     const C10& w = c.word();
     if (w == "WIN1" || w == "WIN2" || w == "WIN3" || w == "WIN4") {
         shell_routes().choose_panel(w[3] - '0');
@@ -259,7 +261,7 @@ nimbo::Status panel_word(FlagCall& c) {
 
 } // namespace
 
-Status area_words(FlagCall& c) {
+FlagStatus area_words(FlagCall& c) {
     if (!(c.first() == "AREA") && !(c.first() == "ASTN")) {
         PNLBLK.view = 'M';
         return move_map(kUnread, kUnread, kUnread, kFlagFailed);
@@ -283,7 +285,7 @@ Status area_words(FlagCall& c) {
     return move_map(lat, lon, size, kFlagStop);
 }
 
-Status page_words(FlagCall& c) {
+FlagStatus page_words(FlagCall& c) {
     const C10& w = c.word();
     const int32_t i = c.index;
     if (c.first() == "SAVE" && (i == 1 || i == 2)) return save_page(c);

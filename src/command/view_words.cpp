@@ -259,7 +259,7 @@ std::optional<Flow> other_grid_overlay(Group& g, const C10& w) {
 // The section on display set up anew on the file now in use, as a new
 // section at its place (its background drawn afresh); true when it stands.
 bool set_up_section_again(Group& g, bool cross) {
-    Status st;
+    SectionStatus st;
     draw_routes().section_anew(cross, g.stack(), g.call.nx, g.call.ny, EXCBLK.section_sizes, st);
     if (st != kNoFailure) return false;
     section_on(cross);
@@ -457,11 +457,13 @@ Flow nimbo::view_word(Group& g) {
         word_in(w, {"TSCT", "TSCI", "TSTN", "TSTI", "TSCH", "TSTH", "TIME", "TIMI", "TIMH"});
     if (cross || time) {
         DrawRoutes& r = draw_routes();
-        nimbo::Status st;
+        nimbo::SectionStatus st;
         auto& setup = cross ? r.crssctnsetup : r.timsctnsetup;
         setup(g.words, g.delims, g.word_slots(), g.words, g.delims, g.stack(), g.call.nx, g.call.ny,
               EXCBLK.section_sizes, st);
-        g.call.status = st;
+        // The set-up's status is the group's as it stands (a section
+        // re-established, or not defined).
+        g.call.status = handed_on<Status>(st);
         if (section_shown(st)) {
             section_on(cross);
             return Flow::ReturnSteps;

@@ -46,7 +46,7 @@ double per_segment(double chord, double spacing, double limit) {
 
 void CV_PRMT(std::span<const float> x, std::span<const float> y, float density, int32_t limit,
              float step, int32_t first, int32_t last, std::vector<float>& xo,
-             std::vector<float>& yo, nimbo::Status& status) {
+             std::vector<float>& yo, nimbo::CurveStatus& status) {
     status = nimbo::kNoFailure;
     const int32_t n = static_cast<int32_t>(std::min(x.size(), y.size()));
     if (first <= 0 || first > n) first = 1;
@@ -110,7 +110,7 @@ void CV_PRMT(std::span<const float> x, std::span<const float> y, float density, 
 }
 
 void DSPLIN(int32_t, std::span<const float> x, std::span<const float> y, float density,
-            std::vector<float>& xo, std::vector<float>& yo, nimbo::Status& status) {
+            std::vector<float>& xo, std::vector<float>& yo, nimbo::CurveStatus& status) {
     status = nimbo::kNoFailure;
     const std::vector<Pt> kept = kept_points(x, y);
     if (kept.size() < 2) {
@@ -135,7 +135,7 @@ void DSPLIN(int32_t, std::span<const float> x, std::span<const float> y, float d
 }
 
 void DMATRX(int32_t end_kind, std::span<const float> x, std::span<const float> y, float density,
-            SplineSystem& s, int32_t& m, nimbo::Status& status) {
+            SplineSystem& s, int32_t& m, nimbo::CurveStatus& status) {
     status = nimbo::kNoFailure;
     const std::size_t k = std::min(x.size(), y.size());
     m = static_cast<int32_t>(k);
@@ -197,7 +197,7 @@ void DMATRX(int32_t end_kind, std::span<const float> x, std::span<const float> y
 }
 
 void DGAUSS(SplineSystem& s, std::vector<double>& dx, std::vector<double>& dy,
-            nimbo::Status& status) {
+            nimbo::CurveStatus& status) {
     status = nimbo::kNoFailure;
     const std::size_t k = s.diag.size();
     for (std::size_t i = 1; i < k; ++i) {
@@ -219,7 +219,7 @@ void DGAUSS(SplineSystem& s, std::vector<double>& dx, std::vector<double>& dy,
 
 void DESPLN(std::span<const float> x, std::span<const float> y, const SplineSystem& s,
             const std::vector<double>& dx, const std::vector<double>& dy, std::vector<float>& xo,
-            std::vector<float>& yo, nimbo::Status& status) {
+            std::vector<float>& yo, nimbo::CurveStatus& status) {
     status = nimbo::kNoFailure;
     const std::size_t k = std::min(x.size(), y.size());
     xo.clear();

@@ -15,13 +15,13 @@
 // would exceed `limit` points; two kept points or fewer come back unchanged.
 void CV_PRMT(std::span<const float> x, std::span<const float> y, float density, int32_t limit,
              float step, int32_t first, int32_t last, std::vector<float>& xo,
-             std::vector<float>& yo, nimbo::Status& status);
+             std::vector<float>& yo, nimbo::CurveStatus& status);
 // The natural cubic spline in the chord length, with trunc(chord / (SMOSTP /
 // density)) points inserted per segment. Status kSplineTooLong, and the input
 // unchanged, when the output would exceed 10000 points; fewer than two kept
 // points come back unchanged.
 void DSPLIN(int32_t reserved, std::span<const float> x, std::span<const float> y, float density,
-            std::vector<float>& xo, std::vector<float>& yo, nimbo::Status& status);
+            std::vector<float>& xo, std::vector<float>& yo, nimbo::CurveStatus& status);
 
 // The spline's parts on k points p (repeats already dropped): the
 // tridiagonal system of the slopes, its solution, and the evaluation. End
@@ -34,9 +34,9 @@ struct SplineSystem {
     std::vector<int32_t> count;                     // points inserted per segment
 };
 void DMATRX(int32_t end_kind, std::span<const float> x, std::span<const float> y, float density,
-            SplineSystem& s, int32_t& m, nimbo::Status& status);
+            SplineSystem& s, int32_t& m, nimbo::CurveStatus& status);
 void DGAUSS(SplineSystem& s, std::vector<double>& dx, std::vector<double>& dy,
-            nimbo::Status& status);
+            nimbo::CurveStatus& status);
 void DESPLN(std::span<const float> x, std::span<const float> y, const SplineSystem& s,
             const std::vector<double>& dx, const std::vector<double>& dy, std::vector<float>& xo,
-            std::vector<float>& yo, nimbo::Status& status);
+            std::vector<float>& yo, nimbo::CurveStatus& status);

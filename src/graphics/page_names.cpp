@@ -95,7 +95,7 @@ std::vector<std::string> print_folder_files() {
 
 using namespace nimbo;
 
-void NAM2FIL(const C4& name, char kind, PageFileName& file, nimbo::Status& status) {
+void NAM2FIL(const C4& name, char kind, PageFileName& file, nimbo::PageFileStatus& status) {
     const std::string n = trimmed(name.view());
     file = PageFileName(std::string(kFolder) + n + ".SVG");
     status = kPageFileNotOpened;
@@ -119,7 +119,7 @@ void FIL2NAM(const PageFileName& file, C4& name) {
     if (i + 1 < k - 1) name = C4(f.substr(i + 1, k - i - 1));
 }
 
-void AUTONAM(C4& name, nimbo::Status& status) {
+void AUTONAM(C4& name, nimbo::PageFileStatus& status) {
     status = nimbo::kNoFailure;
     if (!page_exists("!AAA")) write_placeholder("!AAA.SVG", " DUMMY SVG FILE ");
     std::error_code ec;

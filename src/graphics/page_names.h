@@ -32,7 +32,8 @@ std::vector<std::string> print_folder_files();
 // file being shown), any other kind for recording (created, or rewritten
 // from its start). Status kNoFailure, or kPageFileNotOpened when the open
 // failed or the name is not allowed.
-void NAM2FIL(const nimbo::C4& name, char kind, nimbo::PageFileName& file, nimbo::Status& status);
+void NAM2FIL(const nimbo::C4& name, char kind, nimbo::PageFileName& file,
+             nimbo::PageFileStatus& status);
 // The page name of a page file name: the characters between the first
 // backslash and the first ".SVG" when there are at least two, else blank.
 void FIL2NAM(const nimbo::PageFileName& file, nimbo::C4& name);
@@ -40,7 +41,7 @@ void FIL2NAM(const nimbo::PageFileName& file, nimbo::C4& name);
 // none is). Status kNoFailure; kNoAutomaticPageName when the folder cannot be listed or every name
 // from !AAB to !ZZY is taken ("NO FREE AUTOMATIC PAGE NAME"), the name
 // then left as it was.
-void AUTONAM(nimbo::C4& name, nimbo::Status& status);
+void AUTONAM(nimbo::C4& name, nimbo::PageFileStatus& status);
 // Lists the saved pages on the text rows ("LSVG"): "SVG FILES:" in row 1,
 // then eleven names a row from row 2; the print page "&PRT", the automatic
 // names and the listing placeholder A.SVG are left out.

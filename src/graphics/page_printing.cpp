@@ -69,8 +69,10 @@ void PRTONE(const C4& name, int32_t& result) {
     const C4 recorded = PAGOPT.current;
     const bool recording = PAGUNT == 1;
     DRWSTP();
-    Status status;
+    PageFileStatus status;
     SEEPAG(page, status);
+    // A page not shown prints as the blank plot it left: nothing to tell.
+    ignore_status(status);
     if (PAGOPT.option == 'P' || PAGOPT.option == 'I') {
         std::string text;
         SNDPRT(page, text);

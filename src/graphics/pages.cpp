@@ -104,7 +104,7 @@ void DRWPAG(const C4& name) {
         PAGUNT = 1;
         PAGOPT.current = name;
         PageFileName file;
-        Status status;
+        PageFileStatus status;
         NAM2FIL(name, ' ', file, status);
         if (status != kNoFailure) {
             runlog::line("PAGE FILE NOT CREATED: " + file.trimmed());
@@ -139,7 +139,7 @@ void ERSCRN() {
     plan_routes().rsetlbl();
 }
 
-void SEEPAG(const C4& name, nimbo::Status& status) {
+void SEEPAG(const C4& name, nimbo::PageFileStatus& status) {
     status = kPageNotShown;
     const int32_t colour = CLRSTA.colour, pattern = CLRSTA.pattern;
     const int16_t recording = PAGUNT;
@@ -152,7 +152,7 @@ void SEEPAG(const C4& name, nimbo::Status& status) {
         if (!shown_page_file().open(page_file().path())) return;
         PAGUNT = 0;
     } else {
-        Status open;
+        PageFileStatus open;
         NAM2FIL(name, 'O', file, open);
         if (open != kNoFailure) {
             BLVLMLN(1);

@@ -30,4 +30,4 @@ void ERSCRN();
 // kPageNotShown otherwise; a missing page draws nothing after a silent 3-second pause. A
 // damaged file ends the replay at the damage ("PAGE FILE DAMAGED: <name>"
 // in the log) and what was read stays drawn.
-void SEEPAG(const nimbo::C4& name, nimbo::Status& status);
+void SEEPAG(const nimbo::C4& name, nimbo::PageFileStatus& status);

@@ -135,7 +135,7 @@ void nimbo::smoothed_pixels(std::span<const float> x, std::span<const float> y,
     std::vector<float> sx, sy;
     std::span<const float> ux = x.first(n), uy = y.first(n);
     if (DRWBLK.SMODNS > 0 && n > 2 && (DRWBLK.SMOKND == 1 || DRWBLK.SMOKND == 2)) {
-        nimbo::Status st;
+        nimbo::CurveStatus st;
         if (DRWBLK.SMOKND == 1)
             DSPLIN(0, ux, uy, DRWBLK.SMODNS, sx, sy, st);
         else

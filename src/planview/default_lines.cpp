@@ -27,8 +27,10 @@ namespace {
 constexpr std::size_t kLineWidth = 200;
 
 void store(int32_t line, int32_t tag, std::string_view text, bool append, bool close) {
-    Status status;
+    LabelFileStatus status;
     SAVLBL(line, tag, text.substr(0, std::min(text.size(), kLineWidth)), append, close, status);
+    // A label file failure has its line in the log already: the picture stands.
+    ignore_status(status);
 }
 
 // The hour and the hour range as the status bar gives it: the request's

@@ -30,7 +30,7 @@
 // cleared. A missing or unreadable USER\NIMBLBL.USR leaves the title and
 // the table empty, logs a warning and sets STATUS kUserLabelsUnread (else
 // kNoFailure); the files are created all the same.
-void LBINIT(nimbo::Status& STATUS);
+void LBINIT(nimbo::LabelFileStatus& STATUS);
 // The same, for callers that need no status.
 void LBINIT();
 
@@ -52,7 +52,7 @@ void CLBLFLG();
 // and CLOSE comes back false. STATUS kNoFailure, or kLabelFileFailed on a
 // read or write failure.
 void SAVLBL(int32_t N, int32_t TAG, std::string_view TEXT, bool APPEND, bool& CLOSE,
-            nimbo::Status& STATUS);
+            nimbo::LabelFileStatus& STATUS);
 
 // The next line of a walk over the pages, from the first up to the most
 // recently closed one (the first page only while none is closed). MODE 1

@@ -119,7 +119,7 @@ void REWLBL() {
 }
 
 void SAVLBL(int32_t N, int32_t TAG, std::string_view TEXT, bool APPEND, bool& CLOSE,
-            Status& STATUS) {
+            LabelFileStatus& STATUS) {
     STATUS = kNoFailure;
     const auto fail = [&](std::string_view unit, int16_t code) {
         label_failure("SAVLBL", "UNIT=" + std::string(unit), code);
@@ -257,12 +257,14 @@ void SVGLBL() {
 void RSTLBL(int32_t NP, int32_t TAG, int32_t& NOUT, bool& ANY) {
     for (int32_t i = 1; i <= NP; ++i) {
         bool close = i == NP;
-        Status status;
+        LabelFileStatus status;
         SAVLBL(-i, TAG, "", false, close, status);
         if (status != kNoFailure) {
             // What was restored is kept as a page of its own.
             close = true;
             SAVLBL(0, TAG, "", false, close, status);
+            // Its failure is logged as the first one was: the restore ends either way.
+            ignore_status(status);
             break;
         }
     }

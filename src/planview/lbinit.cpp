@@ -146,7 +146,7 @@ void start_field_labels(std::string_view routine) {
 
 using namespace nimbo;
 
-void LBINIT(Status& STATUS) {
+void LBINIT(LabelFileStatus& STATUS) {
     STATUS = kNoFailure;
     start_field_labels("LBINIT");
     LBLCOM.USRTTL.clear();
@@ -174,8 +174,10 @@ void LBINIT(Status& STATUS) {
 }
 
 void LBINIT() {
-    Status status;
+    LabelFileStatus status;
     LBINIT(status);
+    // The missing user labels are a warning in the log: the run goes on without them.
+    ignore_status(status);
 }
 
 void RSETLBL() {

@@ -67,8 +67,10 @@ void move_kept_lines() {
         GTMPLBL(state, row, text);
         if (state == -2) return;
         bool close = false;
-        Status status;
+        LabelFileStatus status;
         SAVLBL(row, 0, text.view(), true, close, status);
+        // A label file failure has its line in the log already: the text stands.
+        ignore_status(status);
     } while (state == 0);
 }
 

@@ -23,7 +23,7 @@ using nimbo::StationTableReader;
 
 void STNIDINFO(int32_t MODE, FixedText<5>& STNID, FixedText<5>& STNIDOUT, const FixedText<6>& STNUM,
                FixedText<6>& STNUMOUT, FixedText<30>& NAME, nimbo::C2& STATE, nimbo::C2& COUNTRY,
-               float& RLAT, float& RLON, float& ELEV, nimbo::Status& IRET) {
+               float& RLAT, float& RLON, float& ELEV, nimbo::StationLookupStatus& IRET) {
     nimbo::trace("STNIDINFO STARTING " + STNID.str() + " " + STNUM.str() + " " +
                  std::to_string(MODE));
     StationTableReader table(nimbo::kStationTable);
@@ -82,7 +82,7 @@ void STNIDINFO(int32_t MODE, FixedText<5>& STNID, FixedText<5>& STNIDOUT, const 
     nimbo::trace("STNIDINFO ENDING " + NAME.str());
 }
 
-void STLTLN(const nimbo::C8& STN, float& RLAT, float& RLON, nimbo::Status& IRET) {
+void STLTLN(const nimbo::C8& STN, float& RLAT, float& RLON, nimbo::StationLookupStatus& IRET) {
     nimbo::trace("stltln start " + STN.str());
     RLAT = RLON = 0;
     IRET = nimbo::kStationTableUnreadable;
@@ -195,7 +195,7 @@ void put_position(const StationRecord& r, StationTexts& text, std::size_t first)
 
 } // namespace
 
-void STNIDLKUP(int32_t MODE, StationTexts& TEXT, nimbo::Status& IRET) {
+void STNIDLKUP(int32_t MODE, StationTexts& TEXT, nimbo::StationLookupStatus& IRET) {
     nimbo::trace("STNIDLKUP start " + std::to_string(MODE));
     for (auto& t : TEXT)
         t.clear();
@@ -209,7 +209,7 @@ void STNIDLKUP(int32_t MODE, StationTexts& TEXT, nimbo::Status& IRET) {
                              keys[static_cast<std::size_t>(i)].view());
         WDialogShow();
         if (WDialogAwait(d.id) != d.ok) { // Cancel, or no answer
-            IRET = nimbo::kDialogCancelled;
+            IRET = nimbo::kStationDialogCancelled;
             WDialogUnload();
             break;
         }
@@ -250,11 +250,13 @@ void STNIDLKUP(int32_t MODE, StationTexts& TEXT, nimbo::Status& IRET) {
 }
 
 void STNLTLN(int32_t MODE, float& RLAT1, float& RLON1, float& RLAT2, float& RLON2,
-             nimbo::Status& IRET) {
+             nimbo::StationLookupStatus& IRET) {
     WTVLMLN(0, MODE == 2 ? "Type left and right station id:" : "Type station id:");
     nimbo::C80 reply;
     nimbo::Status status;
     GETCOMMAND(reply, status);
+    // Reading an answer cannot fail: an empty reply is told below.
+    nimbo::ignore_status(status);
     std::istringstream words(reply.trimmed());
     std::string first, second;
     words >> first >> second;
@@ -262,7 +264,7 @@ void STNLTLN(int32_t MODE, float& RLAT1, float& RLON1, float& RLAT2, float& RLON
     if (first.empty() || (MODE == 2 && second.empty())) return;
     STLTLN(nimbo::C8(first.substr(0, 8)), RLAT1, RLON1, IRET);
     if (MODE != 2) return;
-    nimbo::Status iret2;
+    nimbo::StationLookupStatus iret2;
     STLTLN(nimbo::C8(second.substr(0, 8)), RLAT2, RLON2, iret2);
     if (IRET == nimbo::kNoFailure) IRET = iret2;
 }

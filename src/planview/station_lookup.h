@@ -22,14 +22,14 @@
 void STNIDINFO(int32_t MODE, nimbo::FixedText<5>& STNID, nimbo::FixedText<5>& STNIDOUT,
                const nimbo::FixedText<6>& STNUM, nimbo::FixedText<6>& STNUMOUT,
                nimbo::FixedText<30>& NAME, nimbo::C2& STATE, nimbo::C2& COUNTRY, float& RLAT,
-               float& RLON, float& ELEV, nimbo::Status& IRET);
+               float& RLON, float& ELEV, nimbo::StationLookupStatus& IRET);
 
 // The position of a station identifier (up to four characters, compared
 // without regard to case): tried as given, then a leading "K" as a blank,
 // then a leading blank as "K". IRET kNoFailure found; kNoSuchStation no
 // pass found it; kStationTableUnreadable the table cannot be opened or a
 // record cannot be read. RLAT, RLON are 0 unless found.
-void STLTLN(const nimbo::C8& STN, float& RLAT, float& RLON, nimbo::Status& IRET);
+void STLTLN(const nimbo::C8& STN, float& RLAT, float& RLON, nimbo::StationLookupStatus& IRET);
 
 // The "Station ID Entry" dialog: MODE 1 one station (dialog 110), 2 the
 // left and right ends of a section (dialog 111). Identifiers or station
@@ -37,10 +37,10 @@ void STLTLN(const nimbo::C8& STN, float& RLAT, float& RLON, nimbo::Status& IRET)
 // station no pass finds beeps and shows the dialog again. TEXT receives
 // each station's table latitude and longitude as text with their
 // hemisphere letters (1-4 the first station, 5-8 the second). IRET
-// kNoFailure found, kDialogCancelled Cancel, kStationTableUnreadable the
+// kNoFailure found, kStationDialogCancelled Cancel, kStationTableUnreadable the
 // table cannot be opened (message 2 shown).
 using StationTexts = std::array<nimbo::FixedText<72>, 8>;
-void STNIDLKUP(int32_t MODE, StationTexts& TEXT, nimbo::Status& IRET);
+void STNIDLKUP(int32_t MODE, StationTexts& TEXT, nimbo::StationLookupStatus& IRET);
 
 // The text-row form of the look-up: asks "Type station id:" (MODE 2 "Type
 // left and right station id:") on row 0, reads the reply and looks each
@@ -48,4 +48,4 @@ void STNIDLKUP(int32_t MODE, StationTexts& TEXT, nimbo::Status& IRET);
 // the first failure standing; kTooFewStationIds when the reply holds too
 // few identifiers. The program does not call it: its tests do.
 void STNLTLN(int32_t MODE, float& RLAT1, float& RLON1, float& RLAT2, float& RLON2,
-             nimbo::Status& IRET);
+             nimbo::StationLookupStatus& IRET);

@@ -134,7 +134,7 @@ bool plot_pixel(float x, float y, float& px, float& py) {
 } // namespace nimbo
 
 void STATIONPLOT(nimbo::ReportValues& values, nimbo::OverlapList& list, float size,
-                 const nimbo::C4& type, nimbo::Status& status) {
+                 const nimbo::C4& type, nimbo::StationPlotStatus& status) {
     using namespace nimbo;
     const bool wind_only = type == "QKSA" || type == "SATW";
     convert_units(values);
@@ -151,6 +151,8 @@ void STATIONPLOT(nimbo::ReportValues& values, nimbo::OverlapList& list, float si
     Status st;
     IGrLineType(0);
     SFMPLT(px, py, values[0], -values[1], values, 15, wind_only, st);
+    // The drawing kernel's routines draw or leave out: they fail in no way.
+    ignore_status(st);
 }
 
 void SFMCOF(int32_t n, bool wind, float size, nimbo::StationBox& box, nimbo::Status& status) {

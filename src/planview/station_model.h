@@ -34,7 +34,7 @@ bool plot_pixel(float x, float y, float& px, float& py);
 // skipped as overlapping, unchanged for a position outside the plot. Reports of type "QKSA" or
 // "SATW" show their wind only.
 void STATIONPLOT(nimbo::ReportValues& values, nimbo::OverlapList& list, float size,
-                 const nimbo::C4& type, nimbo::Status& status);
+                 const nimbo::C4& type, nimbo::StationPlotStatus& status);
 
 // The box of a station model over the first n positions of the extent
 // table, scaled by the text size and the size factor; with the wind flag

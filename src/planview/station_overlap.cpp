@@ -64,7 +64,7 @@ void OverlapList::add(float x, float y) {
 } // namespace nimbo
 
 void SFMOVR(float x, float y, std::span<const float> xs, std::span<const float> ys, int32_t count,
-            const nimbo::StationBox& box, nimbo::Status& status) {
+            const nimbo::StationBox& box, nimbo::StationPlotStatus& status) {
     using namespace nimbo;
     status = kNoFailure;
     const Box n = box_at(x, y, box);

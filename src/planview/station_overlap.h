@@ -50,4 +50,4 @@ class OverlapList {
 // new box (ends included).
 // The program does not call it: its tests do.
 void SFMOVR(float x, float y, std::span<const float> xs, std::span<const float> ys, int32_t count,
-            const nimbo::StationBox& box, nimbo::Status& status);
+            const nimbo::StationBox& box, nimbo::StationPlotStatus& status);

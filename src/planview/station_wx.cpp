@@ -60,7 +60,7 @@ struct Plotter {
     long drawn = 0;
 
     void plot(ReportValues v, const C4& type) {
-        nimbo::Status status = nimbo::kStationNotPlotted;
+        nimbo::StationPlotStatus status = nimbo::kStationNotPlotted;
         STATIONPLOT(v, list, size, type, status);
         if (status == nimbo::kNoFailure) ++drawn;
     }

@@ -60,8 +60,10 @@ RecordsRead read_field_records() {
 void save_line(int32_t line, int32_t tag, std::string text) {
     if (text.size() > kTextWidth) text.resize(kTextWidth);
     bool close = false;
-    Status status;
+    LabelFileStatus status;
     SAVLBL(line, tag, text, true, close, status);
+    // A label file failure has its line in the log already: the picture stands.
+    ignore_status(status);
 }
 
 // The positional labels of the requests, each on its line.
@@ -149,8 +151,10 @@ void WRTLBL(int32_t labels, std::span<const nimbo::C10> words, std::span<const c
     if (labels != 0) {
         if (!l.LNDFSW) WRTDEF(words, delims, ncount, lat1, lon1, lat2, lon2, tag);
         bool close = true;
-        Status status;
+        LabelFileStatus status;
         SAVLBL(0, tag, "", false, close, status);
+        // A label file failure has its line in the log already: the picture stands.
+        ignore_status(status);
         if (PAGUNT == 1) SVGLBL();
         row = 0;
         SCRNTXT(C3("WRX"), row, {}, {}, 0);

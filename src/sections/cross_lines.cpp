@@ -272,7 +272,7 @@ void keep_picture(SectionKind kind) {
 
 // Runs the lines twice and keeps the picture; an empty line of a time
 // section's file draws nothing and starts the overlays again.
-Status run_section_lines(SectionKind kind, GrdStk& stack, SctSiz& sizes, int32_t hour) {
+SectionStatus run_section_lines(SectionKind kind, GrdStk& stack, SctSiz& sizes, int32_t hour) {
     if (stack.nx != GRDHDR.nx || stack.ny != GRDHDR.ny) stack.allocate(GRDHDR.nx, GRDHDR.ny);
     // The lines draw on a clear area, not on the last section's picture,
     // and break at no label of an earlier picture.
@@ -386,16 +386,16 @@ std::vector<SetupLine> cut_setup_line(const std::string& text) {
     return out;
 }
 
-Status run_cross_lines(GrdStk& stack, SctSiz& sizes, int32_t hour) {
+SectionStatus run_cross_lines(GrdStk& stack, SctSiz& sizes, int32_t hour) {
     return run_section_lines(SectionKind::kCross, stack, sizes, hour);
 }
 
-Status run_time_lines(GrdStk& stack, SctSiz& sizes, int32_t hour) {
+SectionStatus run_time_lines(GrdStk& stack, SctSiz& sizes, int32_t hour) {
     return run_section_lines(SectionKind::kTime, stack, sizes, hour);
 }
 
 void set_up_section_anew(bool cross, GrdStk& stack, int32_t& nx, int32_t& ny, SctSiz& sizes,
-                         Status& status) {
+                         SectionStatus& status) {
     std::array<C10, 50> words{};
     std::array<char, 50> delims{};
     delims.fill(' ');

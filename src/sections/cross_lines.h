@@ -39,11 +39,11 @@ std::vector<SetupLine> cut_setup_line(const std::string& text);
 // displayed window) and keeps the picture. Status kNoFailure when CROS.BMP
 // was kept (a failing last line is a log line), kSectionNotDefined when no
 // section is shown (SLIN, a stop).
-Status run_cross_lines(GrdStk& stack, SctSiz& sizes, int32_t hour);
+SectionStatus run_cross_lines(GrdStk& stack, SctSiz& sizes, int32_t hour);
 // The same for a time section: every hour of FHRBLK at every level, hour t
 // sampled into column t of the section; TIME.BMP kept, the time display on.
 // Status kSectionNotDefined when the set-up ended early (no picture,
 // nothing shown).
-Status run_time_lines(GrdStk& stack, SctSiz& sizes, int32_t hour);
+SectionStatus run_time_lines(GrdStk& stack, SctSiz& sizes, int32_t hour);
 
 } // namespace nimbo

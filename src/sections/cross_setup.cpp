@@ -53,6 +53,8 @@ EndsRead ask(EndsFrom from, SectionEnds& ends) {
     C80 answer;
     nimbo::Status st;
     GETCOMMAND(answer, st);
+    // Reading an answer cannot fail: a blank one is told below.
+    nimbo::ignore_status(st);
     BLVLMLN(0);
     return ends_from_answer(from, answer.view(), ends);
 }
@@ -119,15 +121,15 @@ class CrossSetup {
     explicit CrossSetup(const SetupCall& call)
         : c_(call), from_(ends_from(call.words.empty() ? C10() : call.words[0])) {}
 
-    Status run() {
-        const Status status = define();
+    SectionStatus run() {
+        const SectionStatus status = define();
         exit();
         return status;
     }
 
   private:
     // Everything up to the layout (and the set-up lines of a new section).
-    Status define() {
+    SectionStatus define() {
         MODBLK.new_section = from_ != EndsFrom::kLastSection;
         SectionEnds ends;
         EndsRead got = EndsRead::kAsk;
@@ -166,7 +168,7 @@ class CrossSetup {
     }
 
     // CROS before any section: the box, the display item greyed.
-    Status undefined() {
+    SectionStatus undefined() {
         WMessageBox(kButtonsOk, kIconExclamation, 1,
                     "CAN NOT SWITCH TO CROSS MODE - \rCROSS SECTION NOT DEFINED", "Error");
         WMenuSetState(button_id::kCross, kItemEnabled, 0);
@@ -185,17 +187,17 @@ class CrossSetup {
 
     // A failed input: on the first attempt the display stays as it was;
     // after an off-grid refusal the cross display is left.
-    Status failed(bool refused) { return refused ? leave(false) : kSectionNotDefined; }
+    SectionStatus failed(bool refused) { return refused ? leave(false) : kSectionNotDefined; }
 
     // Ends an unattended run cannot take, with what the line must hold.
-    Status unanswered(bool off_grid) {
+    SectionStatus unanswered(bool off_grid) {
         outcome::failure(unattended_place_reason(c_.words[0], 2, from_ == EndsFrom::kStations,
                                                  off_grid, TXTBUF.view()));
         return failed(off_grid);
     }
 
     // Back to the plan view; `asked` when "9999" asked for it.
-    Status leave(bool asked) {
+    SectionStatus leave(bool asked) {
         ModBlk& m = MODBLK;
         m.xsect_length = kNoSectionLength;
         CNTBLK.left_station = CNTBLK.right_station = C4();
@@ -209,7 +211,7 @@ class CrossSetup {
         return kSectionNotDefined;
     }
 
-    Status accept(const SectionEnds& ends) {
+    SectionStatus accept(const SectionEnds& ends) {
         ModBlk& m = MODBLK;
         // In place of a time section: its hours go, and the plan view's
         // hour and hour range are the request's again.
@@ -314,7 +316,7 @@ class CrossSetup {
 
 void CRSSCTNSETUP(std::span<C10> words, std::span<char> delims, int32_t, std::span<const C10>,
                   std::span<const char>, GrdStk& stack, int32_t& nx, int32_t& ny, SctSiz& sizes,
-                  Status& status) {
+                  SectionStatus& status) {
     trace("CrossSectionSetup START");
     CrossSetup setup({words, delims, stack, nx, ny, sizes});
     status = setup.run();

@@ -156,7 +156,7 @@ WordOutcome cross_word(CrossLine& line, int32_t k) {
     }
 
     int32_t index = k, consumed = 0;
-    nimbo::Status result;
+    nimbo::FlagStatus result;
     int16_t count = s.count;
     FLGSET(s, s.nx, s.ny, count, line.words, line.delims, index, consumed, result, 10);
     s.count = count;

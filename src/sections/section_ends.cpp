@@ -54,7 +54,7 @@ EndsRead stations(std::string_view left, std::string_view right, SectionEnds& en
         right.find_first_not_of(' ') == std::string_view::npos)
         return EndsRead::kAsk;
     SectionEnds found;
-    Status iret;
+    StationLookupStatus iret;
     STLTLN(C8(left.substr(0, 8)), found.lat1, found.lon1, iret);
     if (iret != kNoFailure) return EndsRead::kAsk;
     STLTLN(C8(right.substr(0, 8)), found.lat2, found.lon2, iret);

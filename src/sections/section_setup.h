@@ -19,11 +19,11 @@
 void CRSSCTNSETUP(std::span<nimbo::C10> words, std::span<char> delims, int32_t capacity,
                   std::span<const nimbo::C10> label_words, std::span<const char> label_delims,
                   nimbo::GrdStk& stack, int32_t& nx, int32_t& ny, nimbo::SctSiz& sizes,
-                  nimbo::Status& status);
+                  nimbo::SectionStatus& status);
 void TIMSCTNSETUP(std::span<nimbo::C10> words, std::span<char> delims, int32_t capacity,
                   std::span<const nimbo::C10> label_words, std::span<const char> label_delims,
                   nimbo::GrdStk& stack, int32_t& nx, int32_t& ny, nimbo::SctSiz& sizes,
-                  nimbo::Status& status);
+                  nimbo::SectionStatus& status);
 
 namespace nimbo {
 // The section on display (`cross`, else the time section) set up anew on
@@ -33,7 +33,7 @@ namespace nimbo {
 // kSectionNotDefined with the reason where the file cannot show it (the
 // plan view is then on display).
 void set_up_section_anew(bool cross, GrdStk& stack, int32_t& nx, int32_t& ny, SctSiz& sizes,
-                         Status& status);
+                         SectionStatus& status);
 } // namespace nimbo
 
 // Samples `grid` (nx by ny) at the section points k1..k2 (grid positions

@@ -92,7 +92,7 @@ PointRead position_from_text(Point& p) {
 PointRead station(std::string_view id, Point& p) {
     if (id.find_first_not_of(' ') == std::string_view::npos) return PointRead::kAsk;
     Point found;
-    Status iret;
+    StationLookupStatus iret;
     STLTLN(C8(id.substr(0, 8)), found.lat, found.lon, iret);
     if (iret != kNoFailure) return PointRead::kAsk;
     found.station = C4(id.substr(0, 4));
@@ -106,8 +106,8 @@ class TimeSetup {
         : c_(call), word_(find_word(call.words.empty() ? C10() : call.words[0])),
           plan_before_(MODBLK.xsect_size == 1 && MODBLK.tsect_size == 1) {}
 
-    Status run() {
-        const Status status = word_ ? define() : kSectionNotDefined;
+    SectionStatus run() {
+        const SectionStatus status = word_ ? define() : kSectionNotDefined;
         exit();
         return status;
     }
@@ -118,7 +118,7 @@ class TimeSetup {
 
     // Everything up to the section's window (and the set-up lines of a new
     // section).
-    Status define() {
+    SectionStatus define() {
         MODBLK.tsect = false;
         MODBLK.recording_state = 5;
         CNTBLK.TSTNID = C4();
@@ -149,7 +149,7 @@ class TimeSetup {
                 return AUTFLG ? unanswered(false) : failed(refused);
             if (p.lat >= 99.9f) return leave();
             if (section_on_grid(p.lat, p.lon)) {
-                const Status st = accept(p);
+                const SectionStatus st = accept(p);
                 if (st != kSectionPointOffWindow) return st;
                 runlog::line("TSS: .. POINT IS OFF THE GRID");
             }
@@ -186,6 +186,8 @@ class TimeSetup {
         C80 answer;
         nimbo::Status st;
         GETCOMMAND(answer, st);
+        // Reading an answer cannot fail: a blank one is told below.
+        nimbo::ignore_status(st);
         BLVLMLN(0);
         if (answer.blank()) return PointRead::kAsk;
         TXTBUF = C90(answer.view());
@@ -197,7 +199,7 @@ class TimeSetup {
     }
 
     // TIME before any section: the box, the display item greyed.
-    Status undefined() {
+    SectionStatus undefined() {
         WMessageBox(kButtonsOk, kIconExclamation, 1,
                     "CAN NOT SWITCH TO TIME MODE - \rTIME SECTION NOT DEFINED", "Error");
         WMenuSetState(button_id::kTime, kItemEnabled, 0);
@@ -222,10 +224,10 @@ class TimeSetup {
 
     // A failed input: on the first attempt the display stays as it was;
     // after an off-grid refusal the time display is left.
-    Status failed(bool refused) { return refused ? leave() : kSectionNotDefined; }
+    SectionStatus failed(bool refused) { return refused ? leave() : kSectionNotDefined; }
 
     // A point an unattended run cannot take, with what the line must hold.
-    Status unanswered(bool off_grid) {
+    SectionStatus unanswered(bool off_grid) {
         outcome::failure(unattended_place_reason(c_.words[0], 1, from() == PointFrom::kStation,
                                                  off_grid, TXTBUF.view()));
         return failed(off_grid);
@@ -233,7 +235,7 @@ class TimeSetup {
 
     // Back to the plan view; its map drawn again unless `redraw` is false
     // (the plan view on display was never left).
-    Status leave(bool redraw = true) {
+    SectionStatus leave(bool redraw = true) {
         ModBlk& m = MODBLK;
         m.tsect_lat = m.tsect_lon = kNoPoint;
         CNTBLK.TSTNID = C4();
@@ -251,9 +253,9 @@ class TimeSetup {
     // A section the file cannot give: back to the plan view (a plan view
     // on display stays as it was, picture and all), the reason in a text
     // row after that and as an unattended run's reason.
-    Status refuse(const std::string& why) {
+    SectionStatus refuse(const std::string& why) {
         outcome::failure(why);
-        const Status status = leave(!plan_before_);
+        const SectionStatus status = leave(!plan_before_);
         C78 message(why);
         WTVLMMSG(message, "", 0, 0);
         return status;
@@ -261,7 +263,7 @@ class TimeSetup {
 
     // The section at an accepted point; kSectionPointOffWindow when the point lies off the
     // time-view window after all.
-    Status accept(const Point& p) {
+    SectionStatus accept(const Point& p) {
         ModBlk& m = MODBLK;
         m.tsect_defined = true;
         if (LVLBLK.LVLSRC != 10) {
@@ -399,7 +401,7 @@ class TimeSetup {
 
 void TIMSCTNSETUP(std::span<C10> words, std::span<char> delims, int32_t, std::span<const C10>,
                   std::span<const char>, GrdStk& stack, int32_t& nx, int32_t& ny, SctSiz& sizes,
-                  Status& status) {
+                  SectionStatus& status) {
     trace("TimeSectionSetup START");
     TimeSetup setup({words, delims, stack, nx, ny, sizes});
     status = setup.run();

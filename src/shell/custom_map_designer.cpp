@@ -78,7 +78,7 @@ std::string user_file(const std::string& chosen) {
 
 class Designer {
   public:
-    Designer(float& lat, char& ns, float& lon, char& ew, float& distance, Status& status)
+    Designer(float& lat, char& ns, float& lon, char& ew, float& distance, MapDesignStatus& status)
         : lat_(lat), ns_(ns), lon_(lon), ew_(ew), distance_(distance), status_(status) {}
 
     void run() {
@@ -231,7 +231,7 @@ class Designer {
         distance_ = std::fabs(g.FLATDST);
         g.CGRFLG = true;
         status_ = kNoFailure;
-        Status saved;
+        SettingsStatus saved;
         PROPERTIESSAVE(saved);
         if (saved != kNoFailure)
             runlog::line("MAPSELECTCUSTOM: SETTINGS NOT SAVED, THE GRID STAYS FOR THIS RUN");
@@ -368,7 +368,7 @@ class Designer {
     float& lon_;
     char& ew_;
     float& distance_;
-    Status& status_;
+    MapDesignStatus& status_;
     Kgds entry_kgds_{};
     NavBlk entry_nav_;
     bool entry_custom_ = false;
@@ -383,6 +383,6 @@ class Designer {
 } // namespace
 
 void MAPSELECTCUSTOM(float& lat, char& ns, float& lon, char& ew, float& distance,
-                     nimbo::Status& status) {
+                     nimbo::MapDesignStatus& status) {
     Designer(lat, ns, lon, ew, distance, status).run();
 }

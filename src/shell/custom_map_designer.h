@@ -16,4 +16,4 @@
 // grid was accepted or the data file's grid restored (Clear; the values are
 // then left alone), kMapDesignCancelled on Cancel.
 void MAPSELECTCUSTOM(float& lat, char& ns, float& lon, char& ew, float& distance,
-                     nimbo::Status& status);
+                     nimbo::MapDesignStatus& status);

@@ -263,9 +263,16 @@ MapPick pick_on_map(MapPicker picker, const MapPick& start) {
     case MapPicker::kPoint:
         MAPSELECTTSHBT(v[0], l[0], v[1], l[1], pick.status);
         break;
-    case MapPicker::kCustomGrid:
-        MAPSELECTCUSTOM(v[0], l[0], v[1], l[1], v[2], pick.status);
+    case MapPicker::kCustomGrid: {
+        // The designer's Cancel is the pickers' own.
+        MapDesignStatus designed;
+        MAPSELECTCUSTOM(v[0], l[0], v[1], l[1], v[2], designed);
+        if (designed == kNoFailure)
+            pick.status = kNoFailure;
+        else
+            pick.status = kMapPickCancelled;
         break;
+    }
     }
     return pick;
 }

@@ -99,7 +99,7 @@ void CrossDialog::from_texts(const std::array<FixedText<72>, 8>& t) {
 
 void CrossDialog::station() {
     StationTexts t;
-    Status iret;
+    StationLookupStatus iret;
     STNIDLKUP(2, t, iret);
     WDialogSelect(kDialog);
     WDialogUnload();

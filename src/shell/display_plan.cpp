@@ -96,7 +96,7 @@ void PlanDialog::lookup() {
 
 void PlanDialog::station() {
     StationTexts t;
-    Status iret;
+    StationLookupStatus iret;
     STNIDLKUP(1, t, iret);
     if (iret == kNoFailure) {
         lat_ = IStringToReal(t[0].view().substr(0, 5));

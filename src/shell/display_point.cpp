@@ -207,7 +207,7 @@ void PointDialog::lookup() {
 
 void PointDialog::station() {
     StationTexts t;
-    Status iret;
+    StationLookupStatus iret;
     STNIDLKUP(1, t, iret);
     again();
     if (iret == kNoFailure) take(t[0], t[1][0], t[2], t[3][0]);

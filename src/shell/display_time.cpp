@@ -108,7 +108,7 @@ void TimeDialog::from_texts(const FixedText<72>& lat, char lat_letter, const Fix
 
 void TimeDialog::station() {
     StationTexts t;
-    Status iret;
+    StationLookupStatus iret;
     STNIDLKUP(1, t, iret);
     WDialogSelect(kDialog);
     WDialogUnload();

@@ -171,7 +171,7 @@ bool start_up(std::string& reason, int32_t argument_count, std::string_view comm
     log_system();
     reset_shell_state();
 
-    Status status;
+    SettingsStatus status;
     PROPERTIESLOAD(status);
     if (status != kNoFailure) {
         reason = "cannot read the settings USER\\NIMBCFG.DAT and USER\\NIMBCONTFILLDEF.DAT of " +

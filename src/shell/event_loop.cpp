@@ -155,7 +155,7 @@ void EventLoop::reload_settings() {
     } else {
         const SetBlk settings = SETBLK;
         const FilTab fills = FILTAB;
-        Status status;
+        SettingsStatus status;
         PROPERTIESLOAD(status);
         if (status == kNoFailure) {
             settings_warned_ = false;

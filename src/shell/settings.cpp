@@ -174,7 +174,7 @@ void unable_to_open(const char* text) {
 
 // The contour-fill defaults: kNoFailure when read, kFillDefaultsUnopened
 // when the file cannot be opened.
-Status load_fill_defaults() {
+SettingsStatus load_fill_defaults() {
     std::ifstream in(resolve("USER\\NIMBCONTFILLDEF.DAT"));
     if (!in) {
         unable_to_open("Unable to open NIMBCONTFILLDEF.DAT file");
@@ -349,7 +349,7 @@ void CONTFILLDEFCOLOR() {
     nimbo::ignore_status(nimbo::load_fill_defaults());
 }
 
-void PROPERTIESLOAD(nimbo::Status& status) {
+void PROPERTIESLOAD(nimbo::SettingsStatus& status) {
     using namespace nimbo;
     trace("PROPERTIESLOAD Start ");
     status = kNoFailure;

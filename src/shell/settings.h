@@ -67,7 +67,7 @@ inline const Rgb* settings_colour(const SetBlk& s, int32_t line) {
 // kFillDefaultsUnopened when the contour-fill defaults cannot be opened;
 // kSettingsUnopened when the settings file cannot be opened (both after a
 // message box and a log line).
-void PROPERTIESLOAD(nimbo::Status& status);
+void PROPERTIESLOAD(nimbo::SettingsStatus& status);
 // Reads the contour-fill defaults USER\NIMBCONTFILLDEF.DAT into FILTAB
 // alone, as the settings load does.
 // The program does not call it: its tests do.

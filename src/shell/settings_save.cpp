@@ -161,7 +161,7 @@ void fail_settings_write_at(int32_t k) {
     failing_line() = k;
 }
 
-Status replace_settings_file(const SetBlk& s, int32_t custom_at_start, bool left_99) {
+SettingsStatus replace_settings_file(const SetBlk& s, int32_t custom_at_start, bool left_99) {
     const fs::path file = resolve("USER\\NIMBCFG.DAT");
     std::error_code ec;
     // A file or folder marked read-only is left alone, whoever runs the
@@ -191,13 +191,13 @@ Status replace_settings_file(const SetBlk& s, int32_t custom_at_start, bool left
 
 } // namespace nimbo
 
-void PROPERTIESSAVE(nimbo::Status& status) {
+void PROPERTIESSAVE(nimbo::SettingsStatus& status) {
     using namespace nimbo;
     trace("PROPERTIESSAVE Start");
     status = kNoFailure;
     if (!SETBLK.start_dir.blank()) IOsDirChange(SETBLK.start_dir.trimmed());
 
-    const Status replaced = replace_settings_file(SETBLK, 0, false);
+    const SettingsStatus replaced = replace_settings_file(SETBLK, 0, false);
     if (replaced == kSettingsUnopened) {
         report("Unable to open NIMBCFG.DAT file");
         status = kSettingsUnopened;

@@ -31,7 +31,7 @@ std::string settings_name(std::string_view value);
 // not exist, cannot be opened for writing or is marked read-only (it is
 // never created); kSettingsNotWritten a record cannot be written or the
 // folder is marked read-only. Nothing is shown.
-Status replace_settings_file(const SetBlk& s, int32_t custom_at_start, bool left_99);
+SettingsStatus replace_settings_file(const SetBlk& s, int32_t custom_at_start, bool left_99);
 
 // Tests: the write of line k fails on the next saves (0: none fails).
 void fail_settings_write_at(int32_t k);
@@ -45,4 +45,4 @@ void fail_settings_write_at(int32_t k);
 // cannot be opened for writing (it is never created); kSettingsNotWritten a
 // record cannot be written (the old file stays as it was). Failures show a
 // box and a log line. The settings in memory are not changed.
-void PROPERTIESSAVE(nimbo::Status& status);
+void PROPERTIESSAVE(nimbo::SettingsStatus& status);

@@ -16,7 +16,7 @@ bool name_station(int32_t mode, PointPlace& place) {
     FixedText<30> name;
     C2 state, country;
     float lat = r.lat, lon = r.lon, elevation = 0;
-    Status iret;
+    StationLookupStatus iret;
     STNIDINFO(mode, key, id_out, r.stnum, number_out, name, state, country, lat, lon, elevation,
               iret);
     if (iret != kNoFailure) {

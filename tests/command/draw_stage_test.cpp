@@ -205,10 +205,10 @@ TEST_F(DrawStageTest, ViewWordsSetTheMenus) {
     EXPECT_EQ(state(40011, kItemChecked), 1);
     EXPECT_EQ(state(40137, kItemEnabled), 1);
 
-    Status answer = kSectionReestablished;
+    SectionStatus answer = kSectionReestablished;
     draw_routes().crssctnsetup = [&](std::span<C10>, std::span<char>, int32_t, DrawRoutes::Words,
                                      DrawRoutes::Delims, GrdStk&, int32_t&, int32_t&, SctSiz&,
-                                     Status& st) { st = answer; };
+                                     SectionStatus& st) { st = answer; };
     nimbo::ignore_status(run("XSCT 40 100 30 90"));
     EXPECT_EQ(state(40109, kItemChecked), 1);
     EXPECT_EQ(state(40109, kItemEnabled), 1);

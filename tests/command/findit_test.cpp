@@ -109,7 +109,7 @@ class FileWordTest : public nimbo::testing::RecordingProcessorTest {
   protected:
     FileWordTest() {
         EXPECT_TRUE(setup::write_sample_folder(folder_.path()));
-        Status status = kSettingsUnopened; // PROPERTIESLOAD sets it
+        SettingsStatus status = kSettingsUnopened; // PROPERTIESLOAD sets it
         PROPERTIESLOAD(status);
         EXPECT_EQ(status, kNoFailure);
     }

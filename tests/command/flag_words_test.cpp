@@ -201,7 +201,7 @@ class FlagWordsTest : public nimbo::testing::KitTest {
             out.write(c.data(), 4);
     }
     struct Outcome {
-        nimbo::Status result = nimbo::Status::from_number(-1);
+        nimbo::FlagStatus result = nimbo::FlagStatus::from_number(-1);
         int32_t consumed = -1;
     };
     // FLGSET on word `index` of the line.
@@ -222,7 +222,7 @@ TEST_F(FlagWordsTest, WordsAndTheirSettings) {
     struct Case {
         const char* line;
         int32_t index;
-        nimbo::Status result;
+        nimbo::FlagStatus result;
         int32_t consumed;
         std::function<bool()> check;
     };

@@ -49,7 +49,7 @@ class PageWords : public testing::KitTest {
         clear_followup_script();
     }
     struct Outcome {
-        nimbo::Status result = nimbo::Status::from_number(-1);
+        nimbo::FlagStatus result = nimbo::FlagStatus::from_number(-1);
         int32_t consumed = -1;
     };
     // FLGSET on word `index` of the line, as the executor calls it first.
@@ -123,7 +123,7 @@ TEST_F(PageWords, SaveNamesThePageByThePrintOption) {
         const char* line;
         int32_t index;
         const char* answer;
-        nimbo::Status result;
+        nimbo::FlagStatus result;
         const char* page; // the page started, or nullptr
     } cases[] = {
         {'S', "SAVE ABCD", 2, "", nimbo::kFlagStop, "ABCD"},
@@ -176,7 +176,7 @@ TEST_F(PageWords, EndShowAndEraseWords) {
         const char* line;
         int32_t index;
         int16_t ngrid;
-        nimbo::Status result;
+        nimbo::FlagStatus result;
         int32_t consumed;
     } shows[] = {{"ABCD;", 1, 0, nimbo::kFlagHandled, 0},
                  {"REST ABCD", 2, 0, nimbo::kFlagStop, 0},

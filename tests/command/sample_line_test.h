@@ -18,7 +18,7 @@ class SampleLineTest : public NimboTest {
   protected:
     void SetUp() override {
         ASSERT_TRUE(setup::write_sample_folder(folder_.path()));
-        Status status = kSettingsUnopened; // PROPERTIESLOAD sets it
+        SettingsStatus status = kSettingsUnopened; // PROPERTIESLOAD sets it
         PROPERTIESLOAD(status);
         ASSERT_EQ(status, kNoFailure);
         create_history();

@@ -21,9 +21,9 @@ namespace fs = std::filesystem;
 class PageNames : public testing::NimboTest {
   protected:
     void touch(const std::string& name) const { folder_.write("PRTFIL\\" + name, "x"); }
-    static std::string next_name(Status expected_status = kNoFailure) {
+    static std::string next_name(PageFileStatus expected_status = kNoFailure) {
         C4 name("KEEP");
-        Status status = Status::from_number(-1);
+        PageFileStatus status = PageFileStatus::from_number(-1);
         AUTONAM(name, status);
         EXPECT_EQ(status, expected_status);
         return name.str();
@@ -39,7 +39,7 @@ class PageNames : public testing::NimboTest {
 
 TEST_F(PageNames, FileNamesAndBack) {
     PageFileName file;
-    Status status = Status::from_number(-1);
+    PageFileStatus status = PageFileStatus::from_number(-1);
     NAM2FIL(" AB ", 'X', file, status);
     EXPECT_EQ(status, kNoFailure);
     EXPECT_EQ(file.str(), "PRTFIL\\AB.SVG  ");

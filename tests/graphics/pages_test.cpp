@@ -34,7 +34,7 @@ class SavedPages : public testing::GraphicsTest {
   protected:
     SavedPages() {
         folder_.write("USER\\NIMBLBL.USR", "' '\n2\n3\n4\n5\n6\n850 /\n50 -1 /\n");
-        Status status;
+        LabelFileStatus status;
         LBINIT(status);
         set_clock(&clock_);
         CLRSTA.palette[2] = WRGB(0, 128, 0);
@@ -57,7 +57,7 @@ class SavedPages : public testing::GraphicsTest {
         const std::array<float, 2> x{0.25f, 0.75f}, y{0.5f, 0.25f};
         HLINE({x.data(), 1}, {y.data(), 1}, 0);
         HLINE({x.data() + 1, 1}, {y.data() + 1, 1}, 1);
-        Status status;
+        LabelFileStatus status;
         bool close = false;
         SAVLBL(1, 4, "TITLE", false, close, status);
         close = true;
@@ -69,7 +69,7 @@ class SavedPages : public testing::GraphicsTest {
     static QImage replayed(const char* name) {
         CLRSCRN();
         REWLBL();
-        Status status = Status::from_number(-1);
+        PageFileStatus status = PageFileStatus::from_number(-1);
         SEEPAG(name, status);
         EXPECT_EQ(status, kNoFailure);
         return picture();
@@ -161,7 +161,7 @@ TEST_F(SavedPages, ShownPageRepeatsThePictureAndItsLabelsAfterAResize) {
     open_window(kMainWindow, 640, 480);
     SETGRAPHICSPARMS();
     CLRSCRN();
-    Status status = Status::from_number(-1);
+    PageFileStatus status = PageFileStatus::from_number(-1);
     SEEPAG("ABCD", status);
     EXPECT_EQ(status, kNoFailure);
     const auto pages = label_pages();
@@ -207,7 +207,7 @@ TEST_F(SavedPages, RecordingAppendsRestartsAndGoesOnAfterAReplay) {
     PLOT(0.2f, 0.2f, 2);
     // Shown while recorded: the open page, whatever the name, and the
     // recording goes on after its last record.
-    Status status = Status::from_number(-1);
+    PageFileStatus status = PageFileStatus::from_number(-1);
     SEEPAG("ZZZZ", status);
     EXPECT_EQ(status, kNoFailure);
     EXPECT_EQ(PAGUNT, 1);
@@ -231,7 +231,7 @@ TEST_F(SavedPages, RecordingAppendsRestartsAndGoesOnAfterAReplay) {
 TEST_F(SavedPages, MissingEmptyAndDamagedPages) {
     // Missing: nothing drawn after a silent three-second pause.
     const auto before = clock_.now();
-    Status status = Status::from_number(-1);
+    PageFileStatus status = PageFileStatus::from_number(-1);
     SEEPAG("NONE", status);
     EXPECT_EQ(status, kPageNotShown);
     EXPECT_GE(clock_.now() - before, std::chrono::seconds(3));

@@ -20,7 +20,7 @@ class Smoothing : public DrawingTest {
   protected:
     struct Out {
         Line x, y;
-        nimbo::Status status = nimbo::Status::from_number(99);
+        nimbo::CurveStatus status = nimbo::CurveStatus::from_number(99);
     };
     static Out curve(const Line& x, const Line& y, float step, int32_t limit = 10000) {
         Out o;
@@ -83,7 +83,7 @@ TEST_F(Smoothing, UnsmoothableLinesComeBackUnchanged) {
     // The spline keeps the same limit.
     DRWBLK.SMOSTP = 30;
     Line sx, sy;
-    nimbo::Status st;
+    nimbo::CurveStatus st;
     DSPLIN(0, x, y, 1.0f, sx, sy, st);
     EXPECT_EQ(st, nimbo::kSplineTooLong);
     EXPECT_EQ(sx, x);
@@ -109,7 +109,7 @@ TEST_F(Smoothing, SplineMatchesTheNaturalSplineInTheChordLength) {
     ASSERT_EQ(x.size(), 6u);
     DRWBLK.SMOSTP = 30;
     Line sx, sy;
-    nimbo::Status st;
+    nimbo::CurveStatus st;
     DSPLIN(0, x, y, 1.0f, sx, sy, st);
     EXPECT_EQ(st, nimbo::kNoFailure);
     ASSERT_EQ(sx.size(), rx.size());
@@ -128,7 +128,7 @@ TEST_F(Smoothing, SplineEndKinds) {
         SCOPED_TRACE(kind);
         SplineSystem s;
         int32_t m = 0;
-        nimbo::Status st = nimbo::Status::from_number(9);
+        nimbo::CurveStatus st = nimbo::CurveStatus::from_number(9);
         DMATRX(kind, x, y, 1.0f, s, m, st);
         ASSERT_EQ(st, nimbo::kNoFailure);
         std::vector<double> dx, dy;

@@ -52,7 +52,7 @@ class LabelFiles : public testing::NimboTest {
     }
     void write(int32_t n, std::string_view text, bool append = false, bool close = false,
                int32_t tag = 0) {
-        Status st = Status::from_number(-1);
+        LabelFileStatus st = LabelFileStatus::from_number(-1);
         SAVLBL(n, tag, text, append, close, st);
         ASSERT_EQ(st, kNoFailure);
     }
@@ -86,7 +86,7 @@ class LabelFiles : public testing::NimboTest {
         return pages;
     }
 
-    Status status_ = Status::from_number(-1);
+    LabelFileStatus status_ = LabelFileStatus::from_number(-1);
 };
 
 TEST_F(LabelFiles, StartUpMakesEveryFile) {
@@ -211,7 +211,7 @@ TEST_F(LabelFiles, ClosingPagesAndTheWalk) {
 TEST_F(LabelFiles, WriteToABrokenFileFails) {
     std::ofstream(resolve("NIMBLBL.DAT"), std::ios::trunc) << "x";
     runlog::clear_captured();
-    Status st;
+    LabelFileStatus st;
     bool close = false;
     SAVLBL(1, 0, "TEXT", false, close, st);
     EXPECT_EQ(st, kLabelFileFailed);

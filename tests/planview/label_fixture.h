@@ -24,7 +24,7 @@ namespace nimbo::testing {
 class LabelTest : public NimboTest {
   protected:
     LabelTest() {
-        Status status;
+        LabelFileStatus status;
         LBINIT(status); // no USER\NIMBLBL.USR: no title and no flight-level table
         // Row n is drawn at y = 40 - n.
         PNLBLK.rows_fit = 40;

@@ -88,7 +88,7 @@ TEST_F(ScreenText, ReplayDrawsClosedPagesRowByRow) {
     EXPECT_EQ(empty.size(), 1u);
 
     bool close = false;
-    Status status;
+    LabelFileStatus status;
     SAVLBL(1, 1, "FIRST", false, close, status);
     SAVLBL(3, 1, "THIRD", false, close, status); // line 2 is a filler
     close = true;

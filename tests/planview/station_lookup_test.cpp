@@ -56,7 +56,7 @@ class StationLookup : public nimbo::testing::NimboTest {
 };
 
 struct Found {
-    nimbo::Status iret = nimbo::Status::from_number(-1);
+    nimbo::StationLookupStatus iret = nimbo::StationLookupStatus::from_number(-1);
     nimbo::FixedText<5> key, id{"x"};
     nimbo::FixedText<6> number{"x"};
     nimbo::FixedText<30> name{"x"};
@@ -153,7 +153,7 @@ TEST_F(StationLookup, PositionOfAnIdentifierOverThreePasses) {
     struct Case {
         const char* stn;
         const char* without; // left out of the table
-        nimbo::Status iret;
+        nimbo::StationLookupStatus iret;
         float lat, lon;
     };
     const Case cases[] = {
@@ -169,7 +169,7 @@ TEST_F(StationLookup, PositionOfAnIdentifierOverThreePasses) {
     for (const Case& c : cases) {
         write_table({c.without});
         float lat = -1, lon = -1;
-        nimbo::Status iret = nimbo::Status::from_number(-1);
+        nimbo::StationLookupStatus iret = nimbo::StationLookupStatus::from_number(-1);
         STLTLN(nimbo::C8(c.stn), lat, lon, iret);
         EXPECT_EQ(iret, c.iret) << c.stn;
         EXPECT_FLOAT_EQ(lat, c.lat) << c.stn;
@@ -179,7 +179,7 @@ TEST_F(StationLookup, PositionOfAnIdentifierOverThreePasses) {
     // kStationTableUnreadable, no table created.
     folder_.write("DATA/STNID.DAT", "KAAA  **.** -97.00\n");
     float lat = -1, lon = -1;
-    nimbo::Status iret = nimbo::Status::from_number(-1);
+    nimbo::StationLookupStatus iret = nimbo::StationLookupStatus::from_number(-1);
     STLTLN(nimbo::C8("KABC"), lat, lon, iret);
     EXPECT_EQ(iret, nimbo::kStationTableUnreadable);
     std::filesystem::remove(nimbo::resolve("DATA\\STNID.DAT"));
@@ -209,7 +209,7 @@ TEST_F(StationLookup, EntryDialogFindsIdentifiersAndNumbersOverFivePasses) {
     write_table();
     LBINIT(); // the hemisphere letters
     StationTexts text;
-    nimbo::Status iret = nimbo::Status::from_number(-1);
+    nimbo::StationLookupStatus iret = nimbo::StationLookupStatus::from_number(-1);
     // A five-digit WMO number: the six-digit station number on pass 5.
     nimbo::script_dialog(110, answer({{1041, "72558"}}, 1042));
     STNIDLKUP(1, text, iret);
@@ -227,7 +227,7 @@ TEST_F(StationLookup, EntryDialogFindsIdentifiersAndNumbersOverFivePasses) {
     nimbo::script_dialog(110, answer({{1041, "ZZZZ"}}, 1042));
     nimbo::script_dialog(110, answer({}, 1043));
     STNIDLKUP(1, text, iret);
-    EXPECT_EQ(iret, nimbo::kDialogCancelled);
+    EXPECT_EQ(iret, nimbo::kStationDialogCancelled);
     EXPECT_TRUE(nimbo::runlog::captured_contains("BEEP"));
     EXPECT_EQ(
         std::count_if(nimbo::runlog::captured().begin(), nimbo::runlog::captured().end(),
@@ -237,7 +237,7 @@ TEST_F(StationLookup, EntryDialogFindsIdentifiersAndNumbersOverFivePasses) {
     // Cancel.
     nimbo::script_dialog(111, answer({{1045, "KTOP"}, {1044, "KTOP"}}, 1046));
     STNIDLKUP(2, text, iret);
-    EXPECT_EQ(iret, nimbo::kDialogCancelled);
+    EXPECT_EQ(iret, nimbo::kStationDialogCancelled);
     EXPECT_TRUE(nimbo::shown_dialogs().empty());
     // No table: message 2, kStationTableUnreadable, no table created.
     std::filesystem::remove(nimbo::resolve("DATA\\STNID.DAT"));
@@ -252,7 +252,7 @@ TEST_F(StationLookup, TextRowFormAsksAndLooksUp) {
     write_table();
     nimbo::script_followup_answer("den KTOP");
     float lat1 = 0, lon1 = 0, lat2 = 0, lon2 = 0;
-    nimbo::Status iret = nimbo::Status::from_number(-1);
+    nimbo::StationLookupStatus iret = nimbo::StationLookupStatus::from_number(-1);
     STNLTLN(2, lat1, lon1, lat2, lon2, iret);
     EXPECT_EQ(iret, nimbo::kNoFailure);
     EXPECT_FLOAT_EQ(lat1, 39.77f);

@@ -150,7 +150,7 @@ TEST_F(StationPlots, StationModelUnitsRoundingAndSymbols) {
         SETBLK.wind_unit = C3(c.wind_unit);
         ReportValues v = c.values;
         Recorder rec;
-        Status status = kStationNotPlotted;
+        StationPlotStatus status = kStationNotPlotted;
         STATIONPLOT(v, list, 0, C4("KOAX"), status);
         EXPECT_EQ(status, kNoFailure);
         const auto e = elements(rec);
@@ -169,7 +169,7 @@ TEST_F(StationPlots, StationModelUnitsRoundingAndSymbols) {
     // A scatterometer report shows its wind alone.
     ReportValues v = cases[1].values;
     Recorder rec;
-    Status status = kStationNotPlotted;
+    StationPlotStatus status = kStationNotPlotted;
     STATIONPLOT(v, list, 0, C4("QKSA"), status);
     const auto e = elements(rec);
     ASSERT_EQ(e.size(), 1u);
@@ -178,8 +178,9 @@ TEST_F(StationPlots, StationModelUnitsRoundingAndSymbols) {
 
 TEST_F(StationPlots, OverlapSkipsCloseReportsAndKeepsOffPlotOnesOut) {
     StationBox box{};
-    Status status;
-    SFMCOF(12, true, 2000, box, status);
+    Status sized;
+    SFMCOF(12, true, 2000, box, sized);
+    EXPECT_EQ(sized, kNoFailure);
     EXPECT_GT(box[0], 2);
     OverlapList list;
     list.clear(box);
@@ -188,7 +189,7 @@ TEST_F(StationPlots, OverlapSkipsCloseReportsAndKeepsOffPlotOnesOut) {
     ReportValues a{40, -97, M, 20, 10, M, M, M, M, M, M, M, M, M, M};
     ReportValues b = a;
     b[1] = -lon2;
-    status = kStationNotPlotted;
+    StationPlotStatus status = kStationNotPlotted;
     STATIONPLOT(far, list, 2000, C4("FAR"), status);
     EXPECT_EQ(status, kStationNotPlotted);
     EXPECT_EQ(list.count(), 0u);
@@ -218,7 +219,7 @@ TEST_F(StationPlotsOverTheDateLine, StationAt179EastIsPlacedWestOfTheCentre) {
     ReportValues v{50, 179, M, 20, 10, M, M, M, M, M, M, M, M, M, M};
     OverlapList list;
     Recorder rec;
-    Status status = kStationNotPlotted;
+    StationPlotStatus status = kStationNotPlotted;
     STATIONPLOT(v, list, 0, C4("PADK"), status);
     EXPECT_EQ(status, kNoFailure);
     const auto e = elements(rec);
@@ -258,7 +259,7 @@ TEST(StationOverlap, IndexDecidesAsTheScan) {
         list.clear(box);
         for (int i = 0; i < 3000; ++i) {
             const float px = x(random), py = y(random);
-            Status status;
+            StationPlotStatus status;
             SFMOVR(px, py, list.xs(), list.ys(), static_cast<int32_t>(list.count()), box, status);
             ASSERT_EQ(list.overlaps(px, py), status == kStationOverlaps) << px << "," << py;
             if (status == kNoFailure) list.add(px, py);

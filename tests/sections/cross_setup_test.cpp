@@ -81,13 +81,13 @@ class CrossSetupTest : public nimbo::testing::SampleLineTest {
     }
 
     // The set-up called as the executor calls it.
-    Status setup(const char* text) {
+    SectionStatus setup(const char* text) {
         std::vector<C10> words(50);
         std::vector<char> delims(50, ' ');
         int32_t count = 0;
         CONVSTRG2CMD(C555(text), words, delims, count);
         int32_t nx = GRDSTK.nx, ny = GRDSTK.ny;
-        Status status = Status::from_number(-1);
+        SectionStatus status = SectionStatus::from_number(-1);
         CRSSCTNSETUP(words, delims, 50, words, delims, GRDSTK, nx, ny, sizes, status);
         return status;
     }

@@ -87,13 +87,13 @@ class TimeSectionTest : public nimbo::testing::SampleLineTest {
     }
 
     // The set-up called as the executor calls it.
-    Status setup(const char* text) {
+    SectionStatus setup(const char* text) {
         std::vector<C10> words(50);
         std::vector<char> delims(50, ' ');
         int32_t count = 0;
         CONVSTRG2CMD(C555(text), words, delims, count);
         int32_t nx = GRDSTK.nx, ny = GRDSTK.ny;
-        Status status = Status::from_number(-1);
+        SectionStatus status = SectionStatus::from_number(-1);
         TIMSCTNSETUP(words, delims, 50, words, delims, GRDSTK, nx, ny, sizes, status);
         return status;
     }
@@ -458,7 +458,7 @@ TEST_F(TimeSectionTest, ALaterFieldIsSampledAtEveryHourAndDrawnOverTheBackground
     open_hourly_file();
     ASSERT_EQ(run("TSCT 35 97"), kNoFailure);
     ASSERT_EQ(run("PLAN"), kNoFailure);
-    ASSERT_EQ(run("TIME"), kSectionReestablished);
+    ASSERT_EQ(handed_on<SectionStatus>(run("TIME")), kSectionReestablished);
     ASSERT_TRUE(MODBLK.tsect);
     DUMPMP();
     const QImage background = window_image(current_window());

@@ -129,14 +129,15 @@ TEST_F(TimeWordsTest, ConstantsGivenAndAskedFor) {
 // A label word alone ends the set-up: no picture, the time display stays
 // off, and TIME can still re-enter the section.
 TEST_F(TimeWordsTest, ALabelWordAloneEndsTheSetup) {
-    EXPECT_EQ(section("NCLB NLBL TEMP\nLLL1\nNLBL HOUR\n"), kSectionNotDefined);
+    EXPECT_EQ(handed_on<SectionStatus>(section("NCLB NLBL TEMP\nLLL1\nNLBL HOUR\n")),
+              kSectionNotDefined);
     EXPECT_EQ(drawn.size(), 1u);
     EXPECT_FALSE(image_file_exists("TIME.BMP"));
     EXPECT_FALSE(MODBLK.tsect);
     EXPECT_TRUE(MODBLK.plan);
     EXPECT_EQ(MODBLK.tsect_size, 1);
     EXPECT_TRUE(MODBLK.tsect_defined);
-    EXPECT_EQ(run("TIME"), kSectionReestablished);
+    EXPECT_EQ(handed_on<SectionStatus>(run("TIME")), kSectionReestablished);
     EXPECT_TRUE(MODBLK.tsect);
 }
 

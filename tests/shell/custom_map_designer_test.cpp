@@ -45,7 +45,7 @@ int32_t bar(int32_t page, int32_t field) {
 struct Call {
     float lat = 40, lon = 100, distance = 20;
     char ns = 'N', ew = 'W';
-    Status status = kDialogCancelled; // the designer sets it
+    MapDesignStatus status = MapDesignStatus::from_number(-1); // the designer sets it
     void run() { MAPSELECTCUSTOM(lat, ns, lon, ew, distance, status); }
 };
 

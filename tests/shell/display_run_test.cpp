@@ -78,7 +78,7 @@ TEST_F(DisplayRunTest, PlanViewMenuMovesTheMap) {
 }
 
 TEST_F(DisplayRunTest, CrossSectionMenuOpensOnTheLastSection) {
-    ASSERT_TRUE(section_shown(line("XSCT 40 110 35 90")));
+    ASSERT_TRUE(section_shown(handed_on<SectionStatus>(line("XSCT 40 110 35 90"))));
     ASSERT_TRUE(fs::exists(folder_.path() / "XSCT.INF"));
     MODBLK.xsect_left_lat = MODBLK.xsect_left_lon = 0;
     FieldState lat, lon, rlat, rlon;

@@ -111,7 +111,7 @@ TEST_F(PageWordsRun, FourPanelWordGivesTheLastPanelAsItsIndex) {
     const auto flag = [&](int32_t& index) {
         int16_t ngrid = 0;
         int32_t consumed = 0;
-        nimbo::Status result;
+        nimbo::FlagStatus result;
         FLGSET(GRDSTK, 4, 3, ngrid, words, delims, index, consumed, result, 10);
         return result;
     };

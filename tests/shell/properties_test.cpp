@@ -123,13 +123,13 @@ class Properties : public testing::KitTest {
         s.start_height = 768;
         s.old_format = 0;
         s.contour_labels = 1;
-        Status status = kSettingsUnopened; // PROPERTIESSAVE sets it
+        SettingsStatus status = kSettingsUnopened; // PROPERTIESSAVE sets it
         PROPERTIESSAVE(status);
         ASSERT_EQ(status, kNoFailure);
         load();
     }
     void load() {
-        Status status = kSettingsUnopened; // PROPERTIESLOAD sets it
+        SettingsStatus status = kSettingsUnopened; // PROPERTIESLOAD sets it
         PROPERTIESLOAD(status);
         ASSERT_EQ(status, kNoFailure);
     }

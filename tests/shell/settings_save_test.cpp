@@ -92,12 +92,12 @@ class SettingsSave : public testing::NimboTest {
     fs::path file() const { return folder_.path() / "USER" / "NIMBCFG.DAT"; }
     void load(const std::vector<std::string>& lines) {
         folder_.write("USER/NIMBCFG.DAT", joined(lines));
-        Status status = kSettingsNotWritten; // PROPERTIESLOAD sets it
+        SettingsStatus status = kSettingsNotWritten; // PROPERTIESLOAD sets it
         PROPERTIESLOAD(status);
         ASSERT_EQ(status, kNoFailure);
     }
-    Status save() {
-        Status status = kFillDefaultsUnopened; // PROPERTIESSAVE sets it
+    SettingsStatus save() {
+        SettingsStatus status = kFillDefaultsUnopened; // PROPERTIESSAVE sets it
         PROPERTIESSAVE(status);
         return status;
     }

@@ -18,7 +18,7 @@ using nimbo::kNoFailure;
 using nimbo::kSettingsNotWritten;
 using nimbo::kSettingsUnopened;
 using nimbo::SETBLK;
-using nimbo::Status;
+using nimbo::SettingsStatus;
 
 // A settings file as the Properties dialog writes it, line k at index k-1.
 std::vector<std::string> written_settings() {
@@ -68,12 +68,12 @@ std::vector<std::string> written_settings() {
 class SettingsTest : public nimbo::testing::NimboTest {
   protected:
     SettingsTest() { folder_.write("USER/NIMBCONTFILLDEF.DAT", "3\n1 2 3\n4 5 6\n7 8 9\n"); }
-    Status load(const std::vector<std::string>& lines) {
+    SettingsStatus load(const std::vector<std::string>& lines) {
         std::string text;
         for (const auto& l : lines)
             text += l + "\r\n";
         folder_.write("USER/NIMBCFG.DAT", text);
-        Status status = kSettingsNotWritten; // PROPERTIESLOAD sets it
+        SettingsStatus status = kSettingsNotWritten; // PROPERTIESLOAD sets it
         PROPERTIESLOAD(status);
         return status;
     }
@@ -216,7 +216,7 @@ TEST_F(SettingsTest, MissingFilesGiveStatusBoxAndLog) {
     EXPECT_EQ(nimbo::MAPNAM.file.trimmed(), "MAPFIL\\WORLD.MAP"); // derived values skipped
 
     std::filesystem::remove(folder_.path() / "USER" / "NIMBCFG.DAT");
-    Status status;
+    SettingsStatus status;
     PROPERTIESLOAD(status);
     EXPECT_EQ(status, kSettingsUnopened);
     EXPECT_TRUE(nimbo::runlog::captured_contains("Unable to open NIMBCFG.DAT file"));

@@ -37,8 +37,8 @@ class ColumnCollectorTest : public nimbo::testing::NimboTest {
         SPCBLK.LVL = C4(" 500");
     }
     // Collects; the request's level and hour are as they were.
-    Status collect(int16_t mode = 1) {
-        Status ierr = Status::from_number(-1);
+    ColumnStatus collect(int16_t mode = 1) {
+        ColumnStatus ierr = ColumnStatus::from_number(-1);
         GETPARCEL(column_, n_, codes_, zsfc_, atm::kNx, atm::kNy, mode, ierr);
         EXPECT_EQ(SPCBLK.LVL, C4(" 500"));
         EXPECT_EQ(SPCBLK.IFHR, 0);

@@ -37,11 +37,14 @@ inline void start_on_sample(const std::filesystem::path& folder, int32_t width =
 // settings and colours again first, as the shell does before every line.
 inline Status command_line(const char* text, bool as_shell = false) {
     int32_t nx = GRDHDR.nx, ny = GRDHDR.ny;
-    Status status;
     if (as_shell) {
-        PROPERTIESLOAD(status);
+        SettingsStatus settings;
+        PROPERTIESLOAD(settings);
+        // The settings were read when the program started: a failure here is the shell's to show.
+        ignore_status(settings);
         LOADCOLOR();
     }
+    Status status;
     C555 line(text);
     VELMORAN32(GRDSTK, nx, ny, line, status);
     return status;

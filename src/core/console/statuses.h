@@ -186,27 +186,33 @@ inline constexpr Status kConstantField = Status::from_number(998);
 using SystemStatus = StatusOf<struct SystemFamily>;
 
 // The settings files (shell/settings.h, shell/settings_save.h).
+using SettingsStatus = StatusOf<struct SettingsFamily>;
 // USER\NIMBCFG.DAT cannot be opened (to be written: it is missing or
 // marked read-only).
-inline constexpr Status kSettingsUnopened = Status::from_number(1);
+inline constexpr SettingsStatus kSettingsUnopened = SettingsStatus::from_number(1);
 // USER\NIMBCONTFILLDEF.DAT cannot be opened.
-inline constexpr Status kFillDefaultsUnopened = Status::from_number(2);
+inline constexpr SettingsStatus kFillDefaultsUnopened = SettingsStatus::from_number(2);
 // A record cannot be written, or the folder is marked read-only.
-inline constexpr Status kSettingsNotWritten = Status::from_number(3);
+inline constexpr SettingsStatus kSettingsNotWritten = SettingsStatus::from_number(3);
 
 // The custom-grid designer (shell/custom_map_designer.h): closed with
 // Cancel.
-inline constexpr Status kMapDesignCancelled = Status::from_number(1);
+using MapDesignStatus = StatusOf<struct MapDesignFamily>;
+inline constexpr MapDesignStatus kMapDesignCancelled = MapDesignStatus::from_number(1);
 
 // The station table's look-up (planview/station_lookup.h), and the display
 // dialogs.
-inline constexpr Status kNoSuchStation = Status::from_number(999);
-// Also a macro that could not be written, and the station dialog's Cancel.
+using StationLookupStatus = StatusOf<struct StationLookupFamily>;
+inline constexpr StationLookupStatus kNoSuchStation = StationLookupStatus::from_number(999);
+// The station dialog's Cancel.
+inline constexpr StationLookupStatus kStationDialogCancelled =
+    StationLookupStatus::from_number(999);
+// A display dialog's Cancel, and a macro that could not be written.
 inline constexpr Status kDialogCancelled = Status::from_number(999);
 // DATA\STNID.DAT cannot be opened (or, for STLTLN, a record not read).
-inline constexpr Status kStationTableUnreadable = Status::from_number(1);
+inline constexpr StationLookupStatus kStationTableUnreadable = StationLookupStatus::from_number(1);
 // STNLTLN: the reply holds too few station identifiers.
-inline constexpr Status kTooFewStationIds = Status::from_number(1);
+inline constexpr StationLookupStatus kTooFewStationIds = StationLookupStatus::from_number(1);
 
 // Fields and profiles derived from the file's.
 // A level code the routine cannot read.
@@ -223,8 +229,9 @@ inline constexpr Status kCollapsedWindow =
 // The sounding analysis (sounding/analysis): the columns of the display
 // grid (GETPARCEL): the level list cannot be opened or read; fewer than 5
 // levels.
-inline constexpr Status kColumnLevelsUnreadable = Status::from_number(1);
-inline constexpr Status kColumnTooFewLevels = Status::from_number(2);
+using ColumnStatus = StatusOf<struct ColumnFamily>;
+inline constexpr ColumnStatus kColumnLevelsUnreadable = ColumnStatus::from_number(1);
+inline constexpr ColumnStatus kColumnTooFewLevels = ColumnStatus::from_number(2);
 
 // The point views (soundingviews): the point is off the grid; the station
 // is unknown (to the station table or the observation file).
@@ -241,12 +248,13 @@ inline constexpr Status kBufkitUnwritable = Status::from_number(-2);
 // The section set-ups (sections/section_setup.h): the section was
 // re-established, or none is defined (back to the plan view); a time
 // section's point off the time view's window.
-inline constexpr Status kSectionReestablished = Status::from_number(1);
-inline constexpr Status kSectionNotDefined = Status::from_number(2);
-inline constexpr Status kSectionPointOffWindow = Status::from_number(-1);
+using SectionStatus = StatusOf<struct SectionFamily>;
+inline constexpr SectionStatus kSectionReestablished = SectionStatus::from_number(1);
+inline constexpr SectionStatus kSectionNotDefined = SectionStatus::from_number(2);
+inline constexpr SectionStatus kSectionPointOffWindow = SectionStatus::from_number(-1);
 // The section is shown: drawn, re-established, or a time section's point
 // off the window (the section as it was).
-constexpr bool section_shown(Status s) {
+constexpr bool section_shown(SectionStatus s) {
     return s.number() < kSectionNotDefined.number();
 }
 
@@ -336,13 +344,15 @@ inline constexpr Status kCustomGridMissing = Status::from_number(10);
 inline constexpr Status kCustomGridRefused = Status::from_number(12);
 
 // Results of FLGSET (command/flag_words.h).
-inline constexpr Status kFlagHandled = Status::from_number(1000);
-inline constexpr Status kFlagStop = Status::from_number(999);   // handled, the group ends
-inline constexpr Status kFlagFailed = Status::from_number(900); // not carried out, the line ends
+using FlagStatus = StatusOf<struct FlagFamily>;
+inline constexpr FlagStatus kFlagHandled = FlagStatus::from_number(1000);
+inline constexpr FlagStatus kFlagStop = FlagStatus::from_number(999); // handled, the group ends
+// Not carried out, the line ends.
+inline constexpr FlagStatus kFlagFailed = FlagStatus::from_number(900);
 // A word the interval words pass over (CINH): the search ends with no result.
-inline constexpr Status kFlagPassedOver = Status::from_number(-1);
+inline constexpr FlagStatus kFlagPassedOver = FlagStatus::from_number(-1);
 // A flag word handled or failed: the search for the word ends with it.
-constexpr bool flag_word_answered(Status s) {
+constexpr bool flag_word_answered(FlagStatus s) {
     return s.number() > 0;
 }
 
@@ -455,26 +465,30 @@ inline constexpr Status kBadArraySize = Status::from_number(10);
 // routines hand back kNoFailure. A smoothed line that would pass the room
 // for its points is drawn as given (graphics/line_smoothing.h): the
 // parametric curve's and the spline's.
-inline constexpr Status kCurveTooLong = Status::from_number(-1);
-inline constexpr Status kSplineTooLong = Status::from_number(-29);
+using CurveStatus = StatusOf<struct CurveFamily>;
+inline constexpr CurveStatus kCurveTooLong = CurveStatus::from_number(-1);
+inline constexpr CurveStatus kSplineTooLong = CurveStatus::from_number(-29);
 // The page files (graphics/page_names.h, pages.h): a page file that did not
 // open (or a name not allowed), no free automatic name, and a page not
 // shown (unreadable, or no record in it).
-inline constexpr Status kPageFileNotOpened = Status::from_number(20);
-inline constexpr Status kNoAutomaticPageName = Status::from_number(1);
-inline constexpr Status kPageNotShown = Status::from_number(1);
+using PageFileStatus = StatusOf<struct PageFileFamily>;
+inline constexpr PageFileStatus kPageFileNotOpened = PageFileStatus::from_number(20);
+inline constexpr PageFileStatus kNoAutomaticPageName = PageFileStatus::from_number(1);
+inline constexpr PageFileStatus kPageNotShown = PageFileStatus::from_number(1);
 
 // The label files (planview/label_files.h): USER\NIMBLBL.USR missing or
 // unreadable (LBINIT), and a read or write failure on NIMBLBL.DAT or the
 // page file shown (SAVLBL).
-inline constexpr Status kUserLabelsUnread = Status::from_number(1);
-inline constexpr Status kLabelFileFailed = Status::from_number(1);
+using LabelFileStatus = StatusOf<struct LabelFileFamily>;
+inline constexpr LabelFileStatus kUserLabelsUnread = LabelFileStatus::from_number(1);
+inline constexpr LabelFileStatus kLabelFileFailed = LabelFileStatus::from_number(1);
 
 // The station plot (planview/station_model.h, station_overlap.h): a report
 // left out as overlapping one already drawn; the status a caller starts
 // from, which a report outside the plot leaves as it is.
-inline constexpr Status kStationOverlaps = Status::from_number(-1);
-inline constexpr Status kStationNotPlotted = Status::from_number(1);
+using StationPlotStatus = StatusOf<struct StationPlotFamily>;
+inline constexpr StationPlotStatus kStationOverlaps = StationPlotStatus::from_number(-1);
+inline constexpr StationPlotStatus kStationNotPlotted = StationPlotStatus::from_number(1);
 
 // Exit statuses of a run.
 inline constexpr int kExitOk = 0;

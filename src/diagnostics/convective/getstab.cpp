@@ -98,10 +98,10 @@ void GETSTAB(const C10& name, float* grid, int32_t slot, int32_t nx, int32_t ny,
         trace("*******************************************");
     };
     // The collector's status, handed back as the status.
-    Status collected;
+    ColumnStatus collected;
     const auto unable = [&] {
-        status = collected;
-        runlog::line(std::string(kUnable) + (status == kColumnLevelsUnreadable
+        status = handed_on<Status>(collected);
+        runlog::line(std::string(kUnable) + (collected == kColumnLevelsUnreadable
                                                  ? "UNABLE TO OPEN FILE"
                                                  : "NOT ENOUGH LEVELS"));
     };

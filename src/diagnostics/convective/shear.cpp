@@ -357,9 +357,12 @@ void GETSHEAR(const C10& name, float* grid, int16_t nslot, const C4& btm, const 
         zsfc.assign(points, GMISS);
     } else {
         LevelColumn codes{};
-        GETPARCEL(column, nlev, codes, zsfc, nx, ny, 1, iret);
-        if (iret != kNoFailure) {
-            runlog::line(std::string(kUnable) + (iret == kColumnLevelsUnreadable
+        ColumnStatus collected;
+        GETPARCEL(column, nlev, codes, zsfc, nx, ny, 1, collected);
+        if (collected != kNoFailure) {
+            // The collector's status, handed back as GETSHEAR's.
+            iret = handed_on<Status>(collected);
+            runlog::line(std::string(kUnable) + (collected == kColumnLevelsUnreadable
                                                      ? "UNABLE TO OPEN FILE"
                                                      : "NOT ENOUGH LEVELS"));
             return finish();

@@ -347,7 +347,7 @@ namespace {
 // depth and the pressure levels; else the pressure levels only). ierr:
 // kNoFailure; kColumnLevelsUnreadable the list cannot be had;
 // kColumnTooFewLevels fewer than 5 levels.
-nimbo::Status order_levels(int16_t mode, nimbo::LevelColumn& codes, int32_t& n) {
+nimbo::ColumnStatus order_levels(int16_t mode, nimbo::LevelColumn& codes, int32_t& n) {
     char saved = '0';
     SAVLVTM(saved);
     std::vector<C4> list;
@@ -378,9 +378,9 @@ nimbo::Status order_levels(int16_t mode, nimbo::LevelColumn& codes, int32_t& n) 
 // held. `announce`: the message row says that data are being collected.
 // ierr kNoFailure, or kColumnTooFewLevels when fewer than 5 levels are
 // held. SPCBLK's level and hour are as they were.
-nimbo::Status collect_window(nimbo::ColumnStore& column, int32_t& n, nimbo::LevelColumn& codes,
-                             std::vector<float>& zsfc, int32_t nx, int32_t ny, bool winds,
-                             bool announce) {
+nimbo::ColumnStatus collect_window(nimbo::ColumnStore& column, int32_t& n,
+                                   nimbo::LevelColumn& codes, std::vector<float>& zsfc, int32_t nx,
+                                   int32_t ny, bool winds, bool announce) {
     // The reads' lines reach the run log together.
     const nimbo::runlog::HeldLines held;
     auto& spc = nimbo::SPCBLK;
@@ -454,8 +454,8 @@ class RowsOfWindow {
 } // namespace
 
 void GETPARCEL(nimbo::ColumnStore& column, int32_t& n, nimbo::LevelColumn& codes,
-               std::vector<float>& zsfc, int32_t nx, int32_t ny, int16_t mode, nimbo::Status& ierr,
-               bool winds) {
+               std::vector<float>& zsfc, int32_t nx, int32_t ny, int16_t mode,
+               nimbo::ColumnStatus& ierr, bool winds) {
     nimbo::trace("GETPARCEL start");
     // Every field at every level: the directory and the data file opened
     // once.
@@ -475,16 +475,16 @@ bool collect_by_bands(int32_t nx, int32_t ny) {
            ny == (SUBWIN.j2 - SUBWIN.j1) / s + 1;
 }
 
-Status collect_column_bands(int32_t nx, int32_t ny, int16_t mode, bool winds,
-                            std::size_t band_bytes,
-                            const std::function<void(const ColumnBand&)>& analyse) {
+ColumnStatus collect_column_bands(int32_t nx, int32_t ny, int16_t mode, bool winds,
+                                  std::size_t band_bytes,
+                                  const std::function<void(const ColumnBand&)>& analyse) {
     nimbo::trace("GETPARCEL start");
     // Each band reads every field again: the directory's records and the
     // data file are had once for all of them.
     const ReadsKept reads;
     LevelColumn ordered{};
     int32_t levels = 0;
-    Status ierr = order_levels(mode, ordered, levels);
+    ColumnStatus ierr = order_levels(mode, ordered, levels);
     ColumnBand band;
     bool estimated = false;
     RowsOfWindow window;

@@ -128,12 +128,12 @@ bool collect_by_bands(int32_t nx, int32_t ny);
 // own. The level list is read once; PCLBLK ends as one collection of the
 // whole grid leaves it. ierr as GETPARCEL's; no band is analysed after one
 // that fails.
-Status collect_column_bands(int32_t nx, int32_t ny, int16_t mode, bool winds,
-                            std::size_t band_bytes,
-                            const std::function<void(const ColumnBand&)>& analyse);
+ColumnStatus collect_column_bands(int32_t nx, int32_t ny, int16_t mode, bool winds,
+                                  std::size_t band_bytes,
+                                  const std::function<void(const ColumnBand&)>& analyse);
 
 } // namespace nimbo
 
 void GETPARCEL(nimbo::ColumnStore& column, int32_t& n, nimbo::LevelColumn& codes,
-               std::vector<float>& zsfc, int32_t nx, int32_t ny, int16_t mode, nimbo::Status& ierr,
-               bool winds = true);
+               std::vector<float>& zsfc, int32_t nx, int32_t ny, int16_t mode,
+               nimbo::ColumnStatus& ierr, bool winds = true);

@@ -113,7 +113,7 @@ class ColumnBandsTest : public nimbo::testing::NimboTest,
         std::vector<float> zsfc;
         int32_t nlev = 0;
         LevelColumn codes{};
-        Status collected;
+        ColumnStatus collected;
         GETPARCEL(column, nlev, codes, zsfc, nx, ny, 1, collected);
         EXPECT_EQ(collected, kNoFailure);
         if (levels) *levels = nlev;
@@ -136,7 +136,7 @@ class ColumnBandsTest : public nimbo::testing::NimboTest,
         std::size_t next = 0, first_points = 0;
         const std::size_t bytes =
             static_cast<std::size_t>(rows * nx * kColumnSlots * levels) * sizeof(float);
-        const Status ierr =
+        const ColumnStatus ierr =
             collect_column_bands(nx, ny, 1, true, bytes, [&](const ColumnBand& band) {
                 ++bands;
                 if (bands == 1) first_points = band.points;

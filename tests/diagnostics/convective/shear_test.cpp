@@ -298,7 +298,7 @@ TEST_F(ShearTest, Refusals) {
     open(levels(850, 750, [](float p) { return Level{p, atm::hght(p), 1, 1}; }));
     runlog::clear_captured();
     const auto g = shear("UAVG");
-    EXPECT_EQ(status, kColumnTooFewLevels);
+    EXPECT_EQ(handed_on<ColumnStatus>(status), kColumnTooFewLevels);
     EXPECT_EQ(g[0], -7.0f);
     EXPECT_TRUE(runlog::captured_contains("UNABLE TO CALCULATE PARAMETER - NOT ENOUGH LEVELS"));
 }

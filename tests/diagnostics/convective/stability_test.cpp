@@ -306,14 +306,14 @@ TEST_F(StabilityTest, CollectorFailuresLeaveTheGrid) {
     ASSERT_EQ(atm::open_file(folder_.path(), four).status, 0);
     Status status;
     EXPECT_EQ(dispatch("CPOS", status), Grid(atm::kPoints, -5.0f));
-    EXPECT_EQ(status, kColumnTooFewLevels);
+    EXPECT_EQ(handed_on<ColumnStatus>(status), kColumnTooFewLevels);
     EXPECT_TRUE(runlog::captured_contains("UNABLE TO CALCULATE PARAMETER - NOT ENOUGH LEVELS"));
     EXPECT_TRUE(runlog::captured_contains("CALCULATING CPOS - PLEASE WAIT..."));
 
     std::filesystem::remove(folder_.path() / "CURRLEV.DSP");
     std::filesystem::create_directories(folder_.path() / "CURRLEV.DSP" / "x");
     EXPECT_EQ(dispatch("PLCL", status), Grid(atm::kPoints, -5.0f));
-    EXPECT_EQ(status, kColumnLevelsUnreadable);
+    EXPECT_EQ(handed_on<ColumnStatus>(status), kColumnLevelsUnreadable);
     EXPECT_TRUE(runlog::captured_contains("UNABLE TO CALCULATE PARAMETER - UNABLE TO OPEN FILE"));
 }
 

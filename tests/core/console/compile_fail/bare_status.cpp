@@ -100,6 +100,10 @@ ReadStatus read_file() {
 [[maybe_unused]] bool real_families_mixed() {
     return nimbo::kFileFailed == nimbo::kDmNoData;
 }
+#elif NIMBO_BARE_STATUS == 14
+[[maybe_unused]] bool upper_families_mixed() {
+    return nimbo::kSectionNotDefined == nimbo::kColumnTooFewLevels;
+}
 #endif
 
 } // namespace
