@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "core/console/statuses.h"
+#include "core/text/datetime.h"
 #include "gempak/statuses.h"
 
 using nimbo::Status;
@@ -99,6 +100,16 @@ ReadStatus read_file() {
 #elif NIMBO_BARE_STATUS == 13
 [[maybe_unused]] bool real_families_mixed() {
     return nimbo::kFileFailed == nimbo::kDmNoData;
+}
+#elif NIMBO_BARE_STATUS == 14
+[[maybe_unused]] bool lower_families_mixed() {
+    return nimbo::kBadDateText == nimbo::kBlankText; // both -1
+}
+#elif NIMBO_BARE_STATUS == 15
+[[maybe_unused]] void text_status_for_a_date() {
+    nimbo::Dttim t{};
+    nimbo::TextStatus read;
+    TI_CTOI("240101/1200", t, read);
 }
 #endif
 
