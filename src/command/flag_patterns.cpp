@@ -94,7 +94,7 @@ bool interval_number_word(std::span<const C10> words, int32_t k) {
 std::optional<float> interval_number(std::string_view text, std::string& why) {
     float read = 0;
     int32_t decimals = 0;
-    nimbo::Status st;
+    nimbo::TextStatus st;
     ST_CRND(text, read, decimals, st);
     double v = read;
     // A power of ten beyond the number reader's is still judged as an

@@ -62,7 +62,7 @@ nimbo::FlagStatus handled(FlagCall&) {
 // A number from the word after the first; nothing when it does not read.
 std::optional<int32_t> second_word_number(const FlagCall& c) {
     int32_t value = 0;
-    nimbo::Status st;
+    nimbo::TextStatus st;
     ST_NUMB(c.at(2).view(), value, st);
     if (st != nimbo::kNoFailure) return std::nullopt;
     return value;

@@ -73,7 +73,7 @@ void smooth(Op& op, const C8& w, int kind) {
 // "GMIN", "GMAX", "GMEN", "GSDV": the top grid becomes its statistic.
 bool statistic(Op& op, const C8& w) {
     int32_t nmiss = 0;
-    nimbo::Status st;
+    nimbo::GridStatsStatus st;
     float amin = 0, amax = 0, amean = 0, astd = 0;
     GDSTAT(op.top(), op.nx, op.ny, GMISS, nmiss, amin, amax, amean, astd, st);
     if (st == kTooFewValues || (st == kConstantField && w == "GSDV")) return false;

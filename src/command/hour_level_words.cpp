@@ -156,7 +156,7 @@ std::vector<std::string> answer_words(const std::string& answer) {
 int16_t hour_answer(std::string_view text) {
     if (text.find_first_not_of(' ') == std::string_view::npos) return 0;
     int32_t value = 0;
-    nimbo::Status st;
+    nimbo::TextStatus st;
     ST_NUMB(text, value, st);
     if (st != nimbo::kNoFailure) log_unread_number(text);
     return static_cast<int16_t>(value);
@@ -261,7 +261,7 @@ bool is_level_word(const C10& w) {
         digit(w[2]) && digit(w[3]))
         return true;
     int32_t value = 0;
-    nimbo::Status st;
+    nimbo::TextStatus st;
     ST_NUMB(w.view(), value, st);
     return st == nimbo::kNoFailure && value > 0;
 }

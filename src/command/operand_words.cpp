@@ -66,7 +66,7 @@ void refuse_number(std::string_view op, std::string_view text, std::string_view 
 std::optional<float> constant(std::string_view op, std::string_view text) {
     float value = 0;
     int32_t decimals = 0;
-    nimbo::Status st;
+    nimbo::TextStatus st;
     ST_CRND(text, value, decimals, st);
     if (st == nimbo::kNoFailure && !ends_in_bare_exponent(text)) return value;
     refuse_number(op, text, unread_number_reason(text));
@@ -85,7 +85,7 @@ bool enough_grids(const GrdStk& s, const C10& op, int needed) {
 }
 
 bool whole_number(const C10& w, int32_t& value) {
-    nimbo::Status st;
+    nimbo::TextStatus st;
     ST_NUMB(word_as_written(w), value, st);
     return st == nimbo::kNoFailure;
 }

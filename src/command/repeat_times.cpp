@@ -34,7 +34,7 @@ void nimbo::set_repeat_time(const WordList& l, int32_t which) {
         for (std::size_t i = 0; i < 4; ++i)
             if (value[i] != ' ') digits += value[i];
         int32_t v = 0;
-        nimbo::Status st;
+        nimbo::TextStatus st;
         ST_INTG(digits, v, st);
         if (st == nimbo::kNoFailure) {
             int16_t* times[] = {&RPTTIM.begin, &RPTTIM.end, &RPTTIM.delta};

@@ -319,9 +319,14 @@ void GETIT1CLIMO(const C8& param, std::span<float> grid, int32_t nx, int32_t ny,
     std::vector<float> uo(mo, GMISS), vo(mo, GMISS);
     const int32_t options[20] = {};
     int32_t count = 0, ibo = 0;
-    Status iret;
+    InterpolationStatus iret;
     INTGRIB(vector ? 1 : 0, 0, options, climo, kPoints, 1, bitmap, u, v, own,
             static_cast<int32_t>(mo), count, ibo, out_bitmap, uo, vo, iret);
+    // A failed interpolation gives a field missing everywhere.
+    if (!interpolated(iret)) {
+        std::fill(uo.begin(), uo.end(), GMISS);
+        std::fill(vo.begin(), vo.end(), GMISS);
+    }
     cut_window(vector && param == "VGRD" ? vo : uo, onx, ony, grid, nx, ny);
     finish(kNoFailure);
 }

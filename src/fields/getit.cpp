@@ -145,9 +145,14 @@ Interpolated to_custom_grid(int32_t iv, std::span<const float> u, std::span<cons
                    std::vector<float>(static_cast<std::size_t>(o), GMISS)};
     std::vector<uint8_t> out_bitmap(static_cast<std::size_t>(o));
     int32_t count = 0, ibo = 0;
-    Status iret;
+    InterpolationStatus iret;
     INTGRIB(iv, 0, options, KGDBLK.saved_KGDS, static_cast<int32_t>(u.size()), 1, bitmap, u, v,
             KGDBLK.custom_KGDS, o, count, ibo, out_bitmap, r.u, r.v, iret);
+    // A failed interpolation gives a field missing everywhere.
+    if (!interpolated(iret)) {
+        std::fill(r.u.begin(), r.u.end(), GMISS);
+        std::fill(r.v.begin(), r.v.end(), GMISS);
+    }
     return r;
 }
 
@@ -241,9 +246,11 @@ void GETDMAPINTGRIB(std::span<int32_t> options, const Kgds& inputGrid, int32_t N
             inBitmap[k] = work[k] > kInterpolationMissing ? 1 : 0;
         std::fill(options.begin(), options.end(), 0);
         int32_t ibo = 0;
-        nimbo::Status iret;
+        nimbo::InterpolationStatus iret;
         INTGRIB(0, 0, options, inputGrid, N, 1, inBitmap, work, work2, outputGrid, O, outCount, ibo,
                 outBitmap, out, out2, iret);
+        // A failed interpolation gives a position field missing everywhere.
+        if (!interpolated(iret)) std::fill(out.begin(), out.end(), GMISS);
         into.assign(out.begin(),
                     out.begin() + static_cast<std::ptrdiff_t>(std::min(o, out.size())));
         return kNoFailure;

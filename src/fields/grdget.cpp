@@ -112,11 +112,12 @@ FieldResult post_process(const Request& rq, float* s, const C4& level) {
         GADDC(s, s, -273.16f, rq.nx, rq.ny, 1, w16(rq.nx), 1, w16(rq.ny));
     if (rq.name == "PRES" && level == " SFC") {
         int32_t nmiss = 0;
-        nimbo::Status iret;
+        nimbo::GridStatsStatus iret;
         float amin = 0, amax = 0, amean = 0, astd = 0;
         GDSTAT(s, rq.nx, rq.ny, nimbo::GMISS, nmiss, amin, amax, amean, astd, iret);
         // A flat field still has its minimum; too few points present do not.
-        if (iret == nimbo::kTooFewValues) return failed(iret);
+        if (iret == nimbo::kTooFewValues) // the fetch fails with the statistics' number
+            return failed(nimbo::handed_on<nimbo::Status>(iret));
         if (amin > 2000.0f) GMULTC(s, s, 0.01f, rq.nx, rq.ny, 1, rq.nx, 1, rq.ny);
     }
     return done();
@@ -139,7 +140,7 @@ Status estimated_omega(bool vvel, float* s, int32_t nx, int32_t ny, const C4& le
 // without spread is computed instead.
 FieldResult omega_scaling(const Request& rq, float* s, const C4& level, int16_t hour) {
     int32_t nmiss = 0;
-    nimbo::Status iret;
+    nimbo::GridStatsStatus iret;
     float amin = 0, amax = 0, amean = 0, astd = 0;
     GDSTAT(s, rq.nx, rq.ny, nimbo::GMISS, nmiss, amin, amax, amean, astd, iret);
     if (iret != kNoFailure)

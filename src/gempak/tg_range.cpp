@@ -42,7 +42,7 @@ bool forecast_code(std::string_view time, int32_t& code) {
 // Date and time (places 1 to 11) with a four-digit year, for comparing.
 std::string date_time4(std::string_view time) {
     std::string out;
-    nimbo::Status st;
+    nimbo::TimeStatus st;
     TI_DTM4(field(time, 0, 11), out, st);
     return out;
 }
@@ -54,7 +54,7 @@ void TG_FULL(std::string_view request, std::string_view first, std::string_view 
     full.clear();
     st = nimbo::kNoFailure;
     std::string req;
-    nimbo::Status text_st;
+    nimbo::TextStatus text_st;
     ST_LCUC(request.substr(0, std::min<std::size_t>(20, request.size())), req, text_st);
     req = trimmed(req);
     if (req.empty()) {
@@ -85,8 +85,9 @@ void TG_FULL(std::string_view request, std::string_view first, std::string_view 
         break;
     }
     std::string standard;
-    TI_STAN(date_time, trimmed(last), standard, text_st);
-    st = nimbo::handed_on<nimbo::GempakStatus>(text_st); // the date's status is the request's
+    nimbo::TimeStatus time_st;
+    TI_STAN(date_time, trimmed(last), standard, time_st);
+    st = nimbo::handed_on<nimbo::GempakStatus>(time_st); // the date's status is the request's
     if (st != nimbo::kNoFailure) return;
     if (forecast.empty()) forecast = trimmed(field(last, 12, 8));
 
@@ -203,7 +204,7 @@ void TG_RINC(std::string_view start, std::string_view stop, std::string_view inc
         for (int32_t days = advance(t[1], 24); days > 0; --days) {
             const nimbo::Dttim day{t[0] / 10000, t[0] / 100 % 100, t[0] % 100, 0, 0};
             nimbo::Dttim next{};
-            nimbo::Status ier;
+            nimbo::TimeStatus ier;
             TI_ADDD(day, next, ier);
             if (ier == nimbo::kNoFailure) t[0] = next[0] * 10000 + next[1] * 100 + next[2];
         }
@@ -212,7 +213,7 @@ void TG_RINC(std::string_view start, std::string_view stop, std::string_view inc
 
 int32_t TG_YYMD(int32_t date) {
     int32_t out = date;
-    nimbo::Status st;
+    nimbo::TimeStatus st;
     TI_YYMD(date, out, st);
     return out;
 }

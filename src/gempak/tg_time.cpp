@@ -14,7 +14,7 @@ void TG_IFTM(std::string_view type, std::string_view forecast, int32_t& code,
     code = 0;
     st = nimbo::kNoFailure;
     int32_t length = 0;
-    nimbo::Status text_st;
+    nimbo::TextStatus text_st;
     ST_LSTR(forecast.substr(0, std::min<std::size_t>(8, forecast.size())), length, text_st);
     if (length == 0) return;
     if (length > 5) {
@@ -63,7 +63,7 @@ void TG_VTOF(const Grdtim& valid, Grdtim& initial, nimbo::GempakStatus& st) {
     while (hour < 0) {
         hour += 24;
         nimbo::Dttim before{};
-        nimbo::Status ier;
+        nimbo::TimeStatus ier;
         TI_SUBD(day, before, ier);
         if (ier == nimbo::kNoFailure) day = before;
     }
@@ -97,7 +97,7 @@ void TG_CTOI(std::string_view text, Grdtim& intdtf, nimbo::GempakStatus& st) {
     TG_IFTM(std::string_view(&letter, 1), t.view().substr(12), code, st);
     if (st != nimbo::kNoFailure) return;
     Grdtim result{0, 0, code};
-    nimbo::Status text_st;
+    nimbo::TimeStatus text_st;
     TI_IDTM(t.view().substr(0, 11), result[0], result[1], text_st);
     if (text_st != nimbo::kNoFailure) {
         st = nimbo::kTgBadTime;
@@ -125,7 +125,7 @@ void TG_CFTM(int32_t code, std::string& type, std::string& forecast, nimbo::Gemp
     }
     type = std::string(1, "AFGI"[kind]);
     std::string digits;
-    nimbo::Status text_st;
+    nimbo::TextStatus text_st;
     ST_INCH(code - kind * 100000 + 100000, digits, text_st);
     st = nimbo::handed_on<nimbo::GempakStatus>(text_st); // the text's status is the code's
     digits.erase(0, 1);
@@ -136,7 +136,7 @@ void TG_ITOC(const Grdtim& intdtf, std::string& text, nimbo::GempakStatus& st) {
     text.clear();
     st = nimbo::kNoFailure;
     if (intdtf == Grdtim{0, 0, 0}) return;
-    nimbo::Status text_st;
+    nimbo::TimeStatus text_st;
     TI_CDTM(intdtf[0], intdtf[1], text, text_st);
     if (text_st != nimbo::kNoFailure) {
         st = nimbo::kTgBadTime;

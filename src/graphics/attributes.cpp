@@ -68,7 +68,7 @@ void read_row(std::string_view line, std::array<int32_t, DrwBlk::kPieces>& row) 
     const auto words = words_of(line);
     for (std::size_t j = 0; j < row.size() && j < words.size(); ++j) {
         int32_t v = 0;
-        nimbo::Status st;
+        nimbo::TextStatus st;
         ST_INTG(words[j], v, st);
         row[j] = st == nimbo::kNoFailure ? v : 0;
     }
@@ -102,7 +102,7 @@ void read_pattern_file(std::ifstream& in) {
         }
         const auto words = words_of(line);
         int32_t type = kUnknownPattern;
-        nimbo::Status st;
+        nimbo::TextStatus st;
         if (words.size() >= 2) ST_INTG(words[1], type, st);
         d.PATTYP[entries] = st == nimbo::kNoFailure ? type : kUnknownPattern;
         ++entries;

@@ -78,7 +78,7 @@ std::string expand(std::string_view text) {
         }
         if (ch == '\\' && i + 3 < text.size()) {
             int32_t n = 0;
-            nimbo::Status st;
+            nimbo::TextStatus st;
             ST_NUMB(text.substr(i + 1, 3), n, st);
             if (st == nimbo::kNoFailure) {
                 const int32_t code = (n / 100) * 64 + ((n % 100) / 10) * 8 + n % 10;
@@ -160,7 +160,7 @@ float dtext_size() {
 void GTEXT(int32_t colour_class, float x, float y, float, float, std::span<char> text,
            float rotation, int32_t x_offset, int32_t y_offset, nimbo::Status& status) {
     int32_t length = 0;
-    nimbo::Status st;
+    nimbo::TextStatus st;
     ST_LSTR({text.data(), text.size()}, length, st);
     DTEXT(colour_class, x, y, text, length, rotation, x_offset, y_offset, status);
     status = nimbo::kNoFailure;

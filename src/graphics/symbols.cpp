@@ -293,7 +293,7 @@ void DPTND(int32_t, float code, float x, float y, int32_t x_offset, int32_t y_of
         } else {
             std::string digits;
             int32_t len = 0;
-            nimbo::Status st;
+            nimbo::TextStatus st;
             ST_INLN(change, digits, len, st);
             text = (characteristic < 5 ? "+" : "-") + digits.substr(0, 3);
         }

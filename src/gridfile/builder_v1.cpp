@@ -179,7 +179,7 @@ nimbo::Status grid_type(Kgds& K) {
     int32_t number = 0;
     if (!find_grid_number(GRDHDR.IMODEL[3], number) || number == 0) return not_listed();
     Kgds D{};
-    nimbo::Status st;
+    nimbo::GridNumberStatus st;
     W3FI71(number, D, st);
     if (st != nimbo::kNoFailure) {
         runlog::line((ListLine("grddrx1 : GRID NUMBER NOT IN THE GRID TABLE") << number).str());

@@ -119,7 +119,7 @@ bool version1_grid(const C4& model, FileGrid& f) {
         return false;
     }
     Kgds d{};
-    nimbo::Status st;
+    nimbo::GridNumberStatus st;
     W3FI71(grid, d, st);
     if (st != nimbo::kNoFailure) {
         // An unknown number would read as a latitude/longitude grid at 0.
@@ -154,7 +154,7 @@ int32_t newer_grid(std::string_view path, C4& model, FileGrid& f) {
     return 0;
 }
 
-nimbo::Status compare(const FileGrid& f, const C4& display_word, const C60& name) {
+nimbo::GridFitStatus compare(const FileGrid& f, const C4& display_word, const C60& name) {
     if (KGDBLK.CGRFLG) return kGridsFit;
     if (display_word != g_file_word) {
         show_difference("GRID PROJECTION DIFFERENT", name);
@@ -178,7 +178,7 @@ nimbo::Status compare(const FileGrid& f, const C4& display_word, const C60& name
 }
 
 // The work of one call; returns the status.
-nimbo::Status match(int32_t open_flag, const C60& name, std::string_view path) {
+nimbo::GridFitStatus match(int32_t open_flag, const C60& name, std::string_view path) {
     const C4 display_word = NAVBLK.IPJTYP;
     FILBLK.slot_name = C45(name.view().substr(0, 45));
     FileGrid f;
@@ -220,7 +220,7 @@ nimbo::Status match(int32_t open_flag, const C60& name, std::string_view path) {
 } // namespace
 
 void GRIDMATCH(int32_t open_flag, const C60& name, int32_t, const std::string& path,
-               nimbo::Status& status) {
+               nimbo::GridFitStatus& status) {
     if (TRCFLG)
         runlog::line(
             (ListLine("GRIDMATCH start ") << open_flag << FILBLK.open_count << FILBLK.current_file)
@@ -232,6 +232,6 @@ void GRIDMATCH(int32_t open_flag, const C60& name, int32_t, const std::string& p
 }
 
 void GRIDMATCH(int32_t open_flag, const C60& name, int32_t unused, const C60& path,
-               nimbo::Status& status) {
+               nimbo::GridFitStatus& status) {
     GRIDMATCH(open_flag, name, unused, path.trimmed(), status);
 }

@@ -15,8 +15,8 @@
 // could not be read or its grid type is not listed). Sets KGDBLK's WAFSFLG
 // for a WAFS grid and FILBLK's slot name; the third argument is not used.
 void GRIDMATCH(int32_t open_flag, const nimbo::C60& name, int32_t unused, const std::string& path,
-               nimbo::Status& status);
+               nimbo::GridFitStatus& status);
 // The same with the path in its 60-character field (trailing blanks are not
 // part of the path); a path longer than 60 characters needs the form above.
 void GRIDMATCH(int32_t open_flag, const nimbo::C60& name, int32_t unused, const nimbo::C60& path,
-               nimbo::Status& status);
+               nimbo::GridFitStatus& status);

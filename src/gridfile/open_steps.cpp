@@ -165,7 +165,7 @@ std::optional<OpenExit> nimbo::match_display_grid(bool new_file, C60& name,
                                                   const std::string& full) {
     // A GEMPAK file's grid is known once its directory is built.
     if (OPNSTA.running_total >= 1 && !NAVBLK.gempak) {
-        nimbo::Status match = kGridsNotCompared;
+        nimbo::GridFitStatus match = kGridsNotCompared;
         GRIDMATCH(new_file ? 1 : 0, name, 0, full, match);
         if (match == kGridsFit) OPNSTA.grid_differs = false;
         if (match == kGridsDiffer) OPNSTA.grid_differs = true;

@@ -24,7 +24,7 @@ namespace {
 // A record of a level or hour list as a whole number.
 std::optional<int32_t> number_of(const C4& record) {
     int32_t value = 0;
-    nimbo::Status status;
+    nimbo::TextStatus status;
     const std::string text = record.left_justified().trimmed();
     if (text.empty() || text.find_first_not_of("0123456789-") != std::string::npos)
         return std::nullopt;

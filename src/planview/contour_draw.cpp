@@ -259,7 +259,7 @@ LabelText label_text(const ContourLevel& level, const ContourStyle& s) {
     if (setting == 0) (PNLBLK.label_real ? text : t.stroked) = true;
     if (setting == 1) (PNLBLK.label_integer ? t.stroked : text) = true;
     if (text) {
-        nimbo::Status st;
+        nimbo::TextStatus st;
         int32_t n = 0;
         ST_RLCH(static_cast<float>(level.V), -1, t.text, st);
         ST_LSTR(t.text, n, st);

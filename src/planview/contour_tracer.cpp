@@ -151,7 +151,7 @@ void CTOUR(std::span<const float> grid, int32_t nx, int32_t ny, float& interval)
         return;
 
     int32_t missing = 0;
-    nimbo::Status st;
+    nimbo::GridStatsStatus st;
     GDSTAT(grid.data(), nx, ny, GMISS, missing, w.AMIN, w.AMAX, w.AMEAN, w.ASTD, st);
     if (st != nimbo::kNoFailure) {
         // The statistics' status is the log's: the user is told why

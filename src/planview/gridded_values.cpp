@@ -108,7 +108,7 @@ void PRTVAL(std::span<const float> grid, int32_t nx, int32_t ny, float, float si
         std::max(ds, kMarkPixels / (4.4f * std::max(1.0f, static_cast<float>(PNLBLK.height))));
 
     int32_t missing = 0;
-    nimbo::Status st;
+    nimbo::GridStatsStatus st;
     GDSTAT(grid.data(), nx, ny, 9.8E25f, missing, w.AMIN, w.AMAX, w.AMEAN, w.ASTD, st);
     if (st == kTooFewValues) {
         say_nothing_drawn(st, w.AMIN);

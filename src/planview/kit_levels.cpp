@@ -116,7 +116,7 @@ void CTOURCALC(std::span<const float> grid, int32_t nx, int32_t ny, nimbo::KitLe
         grid.size() < static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny))
         return;
     int32_t missing = 0;
-    nimbo::Status st;
+    nimbo::GridStatsStatus st;
     GDSTAT(grid.data(), nx, ny, 9.0E31f, missing, w.AMIN, w.AMAX, w.AMEAN, w.ASTD, st);
     if (st != nimbo::kNoFailure) {
         say_nothing_drawn(st, w.AMIN);

@@ -10,7 +10,7 @@
 
 namespace nimbo {
 
-void say_nothing_drawn(Status status, float value) {
+void say_nothing_drawn(GridStatsStatus status, float value) {
     if (status == kTooFewValues) {
         outcome::failure("NO VALUE TO CONTOUR - THE FIELD IS MISSING AT EVERY POINT");
         return;

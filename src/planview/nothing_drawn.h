@@ -9,6 +9,6 @@
 
 namespace nimbo {
 
-void say_nothing_drawn(Status status, float value);
+void say_nothing_drawn(GridStatsStatus status, float value);
 
 } // namespace nimbo

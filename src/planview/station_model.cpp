@@ -66,7 +66,7 @@ void draw_number(int32_t slot, float value, float x, float y, nimbo::Status& sta
     const auto whole = static_cast<int32_t>(std::lround(value));
     std::string text;
     int32_t n = 0;
-    nimbo::Status st;
+    nimbo::TextStatus st;
     ST_INLN(whole, text, n, st);
     int32_t xo = 3, yo = 3;
     if (slot == 4 || slot == 5) {

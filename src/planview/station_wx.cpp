@@ -49,7 +49,7 @@ ReportValues blank_report(float lat, float lon) {
 bool at_level(float p) {
     if (obs::missing(p) || !(p > -1.0e6f && p < 1.0e6f)) return false;
     std::string text;
-    nimbo::Status st;
+    nimbo::TextStatus st;
     ST_RLCH(p, 0, text, st);
     return st == nimbo::kNoFailure && C4(text) == SPCBLK.LVL;
 }

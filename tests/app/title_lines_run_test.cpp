@@ -57,7 +57,7 @@ TEST_F(TitleLinesRun, DefaultLinesOfAPlanView) {
     EXPECT_EQ(row4.size(), at + 12 + 4 * 9);
     // The statistics of the drawn grid (its first point left out).
     int32_t missing = 0;
-    nimbo::Status st;
+    nimbo::GridStatsStatus st;
     float stats[4] = {};
     GDSTAT(grid.data() + 1, static_cast<int32_t>(grid.size() - 1), 1, 9.9e31f, missing, stats[0],
            stats[1], stats[2], stats[3], st);

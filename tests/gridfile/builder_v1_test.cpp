@@ -31,7 +31,7 @@ float temp850(const Point& p) {
 FileSpec grid3_fixture(const std::string& model = "AVNT") {
     FileSpec s;
     s.model = model;
-    nimbo::Status st;
+    nimbo::GridNumberStatus st;
     W3FI71(3, s.kgds, st);
     s.ixs = 101;
     s.ixe = 110;
@@ -173,7 +173,7 @@ TEST_F(BuilderV1Test, BuiltFileFitsItselfUnderGridMatch) {
     for (const auto& [model, number] : {std::pair{"AVNT", 3}, {"ETAA", 211}}) {
         SCOPED_TRACE(model);
         FileSpec s = grid3_fixture(model);
-        nimbo::Status st;
+        nimbo::GridNumberStatus st;
         W3FI71(number, s.kgds, st);
         s.ixs = s.jys = 1;
         s.ixe = s.jye = 10;

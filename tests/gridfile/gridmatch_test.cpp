@@ -75,7 +75,7 @@ class GridMatch : public nimbo::testing::NimboTest {
         NAVBLK.GLONVT = glonvt;
     }
     int32_t match(const std::string& path, int32_t open_flag = 1) {
-        nimbo::Status status = nimbo::Status::from_number(-7);
+        nimbo::GridFitStatus status = nimbo::GridFitStatus::from_number(-7);
         GRIDMATCH(open_flag, C60("FILE.PGD"), 0, path, status);
         return status.number();
     }

@@ -37,7 +37,7 @@ inline OpenedFixture write_and_open(const std::filesystem::path& folder, const s
 // GRIDMATCH's status for the data file `name` of the program folder as it
 // is being opened (10: it fits the grid on display).
 inline int32_t match_grid_of(const std::string& name) {
-    nimbo::Status status = nimbo::Status::from_number(-7);
+    nimbo::GridFitStatus status = nimbo::GridFitStatus::from_number(-7);
     GRIDMATCH(1, C60(name), 0, name, status);
     return status.number();
 }

@@ -171,15 +171,18 @@ inline constexpr Status kListEmpty = Status::from_number(9999); // the file has 
                                                                 // parameters)
 
 // Whether a file's grid fits the grid on display.
+using GridFitStatus = StatusOf<struct GridFitFamily>;
 // Unreadable file, or grid type not listed.
-inline constexpr Status kGridsNotCompared = Status::from_number(0);
-inline constexpr Status kGridsFit = Status::from_number(10);
-inline constexpr Status kGridsDiffer = Status::from_number(100);
+inline constexpr GridFitStatus kGridsNotCompared = GridFitStatus::from_number(0);
+inline constexpr GridFitStatus kGridsFit = GridFitStatus::from_number(10);
+inline constexpr GridFitStatus kGridsDiffer = GridFitStatus::from_number(100);
 
 // Statistics of a grid.
-inline constexpr Status kTooFewValues = Status::from_number(999); // fewer than two values present
+using GridStatsStatus = StatusOf<struct GridStatsFamily>;
+inline constexpr GridStatsStatus kTooFewValues =
+    GridStatsStatus::from_number(999); // fewer than two values present
 // The range is nil next to the values.
-inline constexpr Status kConstantField = Status::from_number(998);
+inline constexpr GridStatsStatus kConstantField = GridStatsStatus::from_number(998);
 
 // A file the system would not open: the system's own error number, as the
 // messages give it (shell/lookup_table.h).
@@ -264,28 +267,38 @@ inline constexpr Status kTooFewGrids = Status::from_number(11);
 inline constexpr Status kStackFull = Status::from_number(12);
 
 // Intersections of a line with a polyline (core/grid/interp_point.h).
-inline constexpr Status kNoIntersection = Status::from_number(2);
-inline constexpr Status kIntersectionLimit = Status::from_number(3); // the room for points is full
-inline constexpr Status kNoIntersectionAhead = Status::from_number(100);
+using IntersectionStatus = StatusOf<struct IntersectionFamily>;
+inline constexpr IntersectionStatus kNoIntersection = IntersectionStatus::from_number(2);
+inline constexpr IntersectionStatus kIntersectionLimit =
+    IntersectionStatus::from_number(3); // the room for points is full
+inline constexpr IntersectionStatus kNoIntersectionAhead = IntersectionStatus::from_number(100);
 
 // A grid number's description (core/nav/gridnums.h).
-inline constexpr Status kGridNumberUnknown = Status::from_number(1);
+using GridNumberStatus = StatusOf<struct GridNumberFamily>;
+inline constexpr GridNumberStatus kGridNumberUnknown = GridNumberStatus::from_number(1);
 
 // The interpolation from grid to grid (core/nav/intgrib.h).
-inline constexpr Status kSameGridCopied = Status::from_number(-1); // the fields copied as they are
-inline constexpr Status kNoInterpolationMethod = Status::from_number(1);
+using InterpolationStatus = StatusOf<struct InterpolationFamily>;
+inline constexpr InterpolationStatus kSameGridCopied =
+    InterpolationStatus::from_number(-1); // the fields copied as they are
+inline constexpr InterpolationStatus kNoInterpolationMethod = InterpolationStatus::from_number(1);
 // No output point on the input grid.
-inline constexpr Status kNoPointConverted = Status::from_number(2);
-inline constexpr Status kNoOutputPoints = Status::from_number(3);
-inline constexpr Status kBadCoverageOption = Status::from_number(32);
-inline constexpr Status kGridWithoutPoints = Status::from_number(101);
+inline constexpr InterpolationStatus kNoPointConverted = InterpolationStatus::from_number(2);
+inline constexpr InterpolationStatus kNoOutputPoints = InterpolationStatus::from_number(3);
+inline constexpr InterpolationStatus kBadCoverageOption = InterpolationStatus::from_number(32);
+inline constexpr InterpolationStatus kGridWithoutPoints = InterpolationStatus::from_number(101);
+// An interpolation that gave the output field: done, or the same grid copied.
+constexpr bool interpolated(InterpolationStatus s) {
+    return s == kNoFailure || s == kSameGridCopied;
+}
 
 // BARNES (core/grid/barnes.h).
-inline constexpr Status kBarnesDone = Status::from_number(0);
+using BarnesStatus = StatusOf<struct BarnesFamily>;
+inline constexpr BarnesStatus kBarnesDone = BarnesStatus::from_number(0);
 // No usable observation reached the grid.
-inline constexpr Status kBarnesNoData = Status::from_number(1);
+inline constexpr BarnesStatus kBarnesNoData = BarnesStatus::from_number(1);
 // The grid length is not positive.
-inline constexpr Status kBarnesBadLength = Status::from_number(2);
+inline constexpr BarnesStatus kBarnesBadLength = BarnesStatus::from_number(2);
 
 // GRDGET (fields/grdget.h). Status in: a silent fetch (no text line,
 // message box or pause).
@@ -437,29 +450,32 @@ inline constexpr Status kSysmoNoWind =
 
 // The text routines (core/text/strings.h): failures below 0, warnings
 // above.
-inline constexpr Status kBlankText = Status::from_number(-1);
-inline constexpr Status kNotANumber = Status::from_number(-2);
-inline constexpr Status kListItemNotANumber = Status::from_number(-3);
-inline constexpr Status kTooFewOccurrences = Status::from_number(-5);
-inline constexpr Status kMoreItemsThanRoom = Status::from_number(1);
-inline constexpr Status kEmptySearchText = Status::from_number(3);
-inline constexpr Status kEmptyReplacementText = Status::from_number(4);
-inline constexpr Status kNoSearchLength = Status::from_number(5);
-inline constexpr Status kNoReplacementLength = Status::from_number(6);
+using TextStatus = StatusOf<struct TextFamily>;
+inline constexpr TextStatus kBlankText = TextStatus::from_number(-1);
+inline constexpr TextStatus kNotANumber = TextStatus::from_number(-2);
+inline constexpr TextStatus kListItemNotANumber = TextStatus::from_number(-3);
+inline constexpr TextStatus kTooFewOccurrences = TextStatus::from_number(-5);
+inline constexpr TextStatus kMoreItemsThanRoom = TextStatus::from_number(1);
+inline constexpr TextStatus kEmptySearchText = TextStatus::from_number(3);
+inline constexpr TextStatus kEmptyReplacementText = TextStatus::from_number(4);
+inline constexpr TextStatus kNoSearchLength = TextStatus::from_number(5);
+inline constexpr TextStatus kNoReplacementLength = TextStatus::from_number(6);
 
 // Dates and times (core/text/datetime.h).
-inline constexpr Status kBadDateText = Status::from_number(-1);
-inline constexpr Status kBadYear = Status::from_number(-7);
-inline constexpr Status kBadMonth = Status::from_number(-8);
-inline constexpr Status kBadDay = Status::from_number(-9);
-inline constexpr Status kBadHour = Status::from_number(-10);
-inline constexpr Status kBadMinute = Status::from_number(-11);
-inline constexpr Status kNegativeMinutes = Status::from_number(-16);
+using TimeStatus = StatusOf<struct TimeFamily>;
+inline constexpr TimeStatus kBadDateText = TimeStatus::from_number(-1);
+inline constexpr TimeStatus kBadYear = TimeStatus::from_number(-7);
+inline constexpr TimeStatus kBadMonth = TimeStatus::from_number(-8);
+inline constexpr TimeStatus kBadDay = TimeStatus::from_number(-9);
+inline constexpr TimeStatus kBadHour = TimeStatus::from_number(-10);
+inline constexpr TimeStatus kBadMinute = TimeStatus::from_number(-11);
+inline constexpr TimeStatus kNegativeMinutes = TimeStatus::from_number(-16);
 
 // Resizing an array (core/text/numerics.h).
-inline constexpr Status kAllocationError = Status::from_number(1);
+using ArrayStatus = StatusOf<struct ArrayFamily>;
+inline constexpr ArrayStatus kAllocationError = ArrayStatus::from_number(1);
 // A negative keep count or no entry.
-inline constexpr Status kBadArraySize = Status::from_number(10);
+inline constexpr ArrayStatus kBadArraySize = ArrayStatus::from_number(10);
 
 // The drawing kernel (graphics/): its line, text, symbol and attribute
 // routines hand back kNoFailure. A smoothed line that would pass the room

@@ -123,7 +123,7 @@ struct Analysis {
     std::span<const float> v;
     float* grid;
     int32_t nobs;
-    nimbo::Status& status;
+    nimbo::BarnesStatus& status;
     std::vector<int32_t> count{};
     std::vector<double> sumw{}, sumwv{};
     std::vector<std::ptrdiff_t> empty{};
@@ -263,15 +263,15 @@ int32_t observations(std::span<const float> x, std::span<const float> y, std::sp
 } // namespace
 
 void BARNES(std::span<const float> x, std::span<const float> y, std::span<const float> v,
-            int32_t nx, int32_t ny, float* grid, float dxkm, nimbo::Status& status) {
+            int32_t nx, int32_t ny, float* grid, float dxkm, nimbo::BarnesStatus& status) {
     Analysis a{v, grid, observations(x, y, v), status};
     analyse(x, y, {&a, 1}, nx, ny, dxkm);
 }
 
 void nimbo::barnes_pair(std::span<const float> x, std::span<const float> y,
                         std::span<const float> u, std::span<const float> v, int32_t nx, int32_t ny,
-                        float* grid_u, float* grid_v, float dxkm, nimbo::Status& status_u,
-                        nimbo::Status& status_v) {
+                        float* grid_u, float* grid_v, float dxkm, nimbo::BarnesStatus& status_u,
+                        nimbo::BarnesStatus& status_v) {
     Analysis a[2] = {{u, grid_u, observations(x, y, u), status_u},
                      {v, grid_v, observations(x, y, v), status_v}};
     analyse(x, y, a, nx, ny, dxkm);

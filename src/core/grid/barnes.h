@@ -17,7 +17,7 @@
 // with -9999 everywhere, or kBarnesBadLength (also -9999 everywhere).
 // The program does not call it: its tests and benchmarks do.
 void BARNES(std::span<const float> x, std::span<const float> y, std::span<const float> v,
-            int32_t nx, int32_t ny, float* grid, float dxkm, nimbo::Status& status);
+            int32_t nx, int32_t ny, float* grid, float dxkm, nimbo::BarnesStatus& status);
 
 namespace nimbo {
 
@@ -26,6 +26,6 @@ namespace nimbo {
 // list alone, the u list's lines first; the weights are computed once.
 void barnes_pair(std::span<const float> x, std::span<const float> y, std::span<const float> u,
                  std::span<const float> v, int32_t nx, int32_t ny, float* grid_u, float* grid_v,
-                 float dxkm, Status& status_u, Status& status_v);
+                 float dxkm, BarnesStatus& status_u, BarnesStatus& status_v);
 
 } // namespace nimbo

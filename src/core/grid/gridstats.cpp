@@ -22,7 +22,7 @@
 using nimbo::fmt_i;
 
 void GDSTAT(const float* a, int32_t nx, int32_t ny, float rmiss, int32_t& nmiss, float& amin,
-            float& amax, float& amean, float& astd, nimbo::Status& iret) {
+            float& amax, float& amean, float& astd, nimbo::GridStatsStatus& iret) {
     if (nimbo::TRCFLG) nimbo::trace((nimbo::ListLine("gdstat start ") << nx << ny).str());
     nmiss = 0;
     float lo = 1.0E30f, hi = -1.0E30f;

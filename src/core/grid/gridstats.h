@@ -16,7 +16,7 @@
 // AMIN and AMAX are the running values (1.0E30 and -1.0E30 when nothing was
 // present).
 void GDSTAT(const float* a, int32_t nx, int32_t ny, float rmiss, int32_t& nmiss, float& amin,
-            float& amax, float& amean, float& astd, nimbo::Status& iret);
+            float& amax, float& amean, float& astd, nimbo::GridStatsStatus& iret);
 // Over the window, A := max(A, B) (MODE >= 1) or min(A, B) (MODE < 1) where
 // neither value is above 1.0E30.
 void MAXMIN(float* a, const float* b, int32_t nx, int32_t ny, int16_t i1, int16_t i2, int16_t j1,

@@ -128,7 +128,8 @@ void VINTRP(const float* a, const float* b, const float* c, const float* d, cons
 }
 
 void LNSGIN(const float* sx, const float* sy, const float* lx, const float* ly, int32_t nl,
-            int32_t limit, int32_t& found, float* fx, float* fy, nimbo::Status& status) {
+            int32_t limit, int32_t& found, float* fx, float* fy,
+            nimbo::IntersectionStatus& status) {
     found = 0;
     status = nimbo::kNoFailure;
     // Appends one point; false once the limit is reached.
@@ -182,14 +183,17 @@ void LNSGIN(const float* sx, const float* sy, const float* lx, const float* ly, 
 }
 
 void LNSGI1(float x1, float y1, float x2, float y2, int32_t nl, const float* lx, const float* ly,
-            float& xo, float& yo, nimbo::Status& status) {
+            float& xo, float& yo, nimbo::IntersectionStatus& status) {
     xo = kMiss;
     yo = kMiss;
     const float sx[2] = {x1, x2}, sy[2] = {y1, y2};
     float fx[2], fy[2];
     int32_t found = 0;
-    nimbo::Status st;
+    nimbo::IntersectionStatus st;
     LNSGIN(sx, sy, lx, ly, nl, 2, found, fx, fy, st);
+    // None found leaves FOUND at 0, and the limit of two only keeps later
+    // crossings out of the search: the points found are all it needs.
+    nimbo::ignore_status(st);
 
     // The search runs along x, or along y for a vertical motion; coincident
     // points have no direction.

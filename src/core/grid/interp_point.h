@@ -44,7 +44,7 @@ void VINTRP(const float* a, const float* b, const float* c, const float* d, cons
 // kNoIntersection when none was found, kIntersectionLimit when the limit was
 // reached.
 void LNSGIN(const float* sx, const float* sy, const float* lx, const float* ly, int32_t nl,
-            int32_t limit, int32_t& found, float* fx, float* fy, nimbo::Status& status);
+            int32_t limit, int32_t& found, float* fx, float* fy, nimbo::IntersectionStatus& status);
 
 // The first intersection of the polyline ahead of (X1, Y1) moving toward
 // (X2, Y2), searched within (0, 1000) along the motion. kNoIntersectionAhead when none
@@ -52,4 +52,4 @@ void LNSGIN(const float* sx, const float* sy, const float* lx, const float* ly, 
 // the other 9.9E31 (both 9.9E31 when the two points coincide).
 // The program does not call it: its tests do.
 void LNSGI1(float x1, float y1, float x2, float y2, int32_t nl, const float* lx, const float* ly,
-            float& xo, float& yo, nimbo::Status& status);
+            float& xo, float& yo, nimbo::IntersectionStatus& status);

@@ -104,7 +104,7 @@ Kgds grid_number_description(const GridNumberRow& row) {
 
 } // namespace nimbo
 
-void W3FI71(int32_t grid, nimbo::Kgds& kgds, nimbo::Status& status) {
+void W3FI71(int32_t grid, nimbo::Kgds& kgds, nimbo::GridNumberStatus& status) {
     using namespace nimbo;
     trace("W3FI71 START");
     const auto rows = grid_number_rows();

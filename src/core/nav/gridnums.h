@@ -41,4 +41,4 @@ Kgds grid_number_description(const GridNumberRow& row);
 // Description of grid `grid`: kNoFailure and the description, also copied
 // into KGDBLK's current description; for a number not in the table
 // kGridNumberUnknown, an all-zero KGDS, and KGDBLK left as it was.
-void W3FI71(int32_t grid, nimbo::Kgds& kgds, nimbo::Status& status);
+void W3FI71(int32_t grid, nimbo::Kgds& kgds, nimbo::GridNumberStatus& status);

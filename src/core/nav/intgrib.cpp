@@ -181,7 +181,7 @@ Plan& plan_for(const Kgds& kgdsi, const Kgds& kgdso, int32_t mi, int32_t mo, boo
 }
 
 // Coverage threshold from option 1; kBadCoverageOption for a bad option.
-float coverage(std::span<const int32_t> ipopt, nimbo::Status& iret) {
+float coverage(std::span<const int32_t> ipopt, nimbo::InterpolationStatus& iret) {
     int32_t m = ipopt.empty() ? 0 : ipopt[0];
     if (m == -1 || m == 0) m = 50;
     if (m > 100 || m < -1) iret = nimbo::kBadCoverageOption;
@@ -189,10 +189,10 @@ float coverage(std::span<const int32_t> ipopt, nimbo::Status& iret) {
 }
 
 // The listing's statuses: no output point, none on the input grid.
-void listing_status(const Plan& p, nimbo::Status& iret) {
+void listing_status(const Plan& p, nimbo::InterpolationStatus& iret) {
     if (p.no == 0) iret = nimbo::kNoOutputPoints;
 }
-void placement_status(const Plan& p, nimbo::Status& iret) {
+void placement_status(const Plan& p, nimbo::InterpolationStatus& iret) {
     if (iret == nimbo::kNoFailure && p.converted == 0) iret = nimbo::kNoPointConverted;
 }
 
@@ -360,7 +360,7 @@ void POLATES0(std::span<const int32_t> ipopt, const Kgds& kgdsi, const Kgds& kgd
               int32_t mo, int32_t km, std::span<const int32_t> ibi, std::span<const uint8_t> li,
               std::span<const float> gi, int32_t& no, std::span<float> rlat, std::span<float> rlon,
               std::span<int32_t> ibo, std::span<uint8_t> lo, std::span<float> go,
-              nimbo::Status& iret) {
+              nimbo::InterpolationStatus& iret) {
     using namespace nimbo;
     trace("POLATES0 start ");
     iret = nimbo::kNoFailure;
@@ -405,7 +405,7 @@ void POLATEV0(std::span<const int32_t> ipopt, const Kgds& kgdsi, const Kgds& kgd
               std::span<const float> ui, std::span<const float> vi, int32_t& no,
               std::span<float> rlat, std::span<float> rlon, std::span<float> crot,
               std::span<float> srot, std::span<int32_t> ibo, std::span<uint8_t> lo,
-              std::span<float> uo, std::span<float> vo, nimbo::Status& iret) {
+              std::span<float> uo, std::span<float> vo, nimbo::InterpolationStatus& iret) {
     using namespace nimbo;
     iret = nimbo::kNoFailure;
     LAMBPR = kgdsi[kgds::kProjection] == 3 && kgdso[kgds::kProjection] == 3;
@@ -463,7 +463,7 @@ namespace {
 // Any method but the bilinear one: nothing is interpolated.
 void no_method(const Kgds& kgdso, int32_t& no, std::span<int32_t> ibo, int32_t km,
                std::span<uint8_t> lo, std::initializer_list<std::span<float>> fields, int32_t mo,
-               nimbo::Status& iret) {
+               nimbo::InterpolationStatus& iret) {
     if (kgdso[kgds::kProjection] >= 0) no = 0;
     const auto nmo = static_cast<std::size_t>(std::max(mo, 0));
     const auto count = static_cast<std::size_t>(std::max(no, 0));
@@ -486,7 +486,7 @@ void IPOLATES(int32_t ip, std::span<const int32_t> ipopt, const Kgds& kgdsi, con
               int32_t mi, int32_t mo, int32_t km, std::span<const int32_t> ibi,
               std::span<const uint8_t> li, std::span<const float> gi, int32_t& no,
               std::span<float> rlat, std::span<float> rlon, std::span<int32_t> ibo,
-              std::span<uint8_t> lo, std::span<float> go, nimbo::Status& iret) {
+              std::span<uint8_t> lo, std::span<float> go, nimbo::InterpolationStatus& iret) {
     nimbo::trace("IPOLATES start ");
     if (ip == 0)
         POLATES0(ipopt, kgdsi, kgdso, mi, mo, km, ibi, li, gi, no, rlat, rlon, ibo, lo, go, iret);
@@ -500,7 +500,7 @@ void IPOLATEV(int32_t ip, std::span<const int32_t> ipopt, const Kgds& kgdsi, con
               std::span<const uint8_t> li, std::span<const float> ui, std::span<const float> vi,
               int32_t& no, std::span<float> rlat, std::span<float> rlon, std::span<float> crot,
               std::span<float> srot, std::span<int32_t> ibo, std::span<uint8_t> lo,
-              std::span<float> uo, std::span<float> vo, nimbo::Status& iret) {
+              std::span<float> uo, std::span<float> vo, nimbo::InterpolationStatus& iret) {
     nimbo::trace("IPOLATEV start ");
     // A staggered input grid is read with its staggering bit for the call.
     Kgds in = kgdsi;
@@ -517,7 +517,7 @@ void INTGRIB1(int32_t s_in, int32_t s_out, int32_t n_out, int32_t n_rot, int32_t
               std::span<const int32_t> ipopt, const Kgds& kgdsi, int32_t mi, int32_t ibi,
               std::span<const uint8_t> li, std::span<const float> ui, std::span<const float> vi,
               const Kgds& kgdso, int32_t mo, int32_t& no, int32_t& ibo, std::span<uint8_t> lo,
-              std::span<float> uo, std::span<float> vo, nimbo::Status& iret) {
+              std::span<float> uo, std::span<float> vo, nimbo::InterpolationStatus& iret) {
     using namespace nimbo;
     trace("INTGRIB1 start ");
     // The output positions and rotation terms stay with the cached pair of
@@ -550,7 +550,8 @@ void INTGRIB1(int32_t s_in, int32_t s_out, int32_t n_out, int32_t n_rot, int32_t
 void INTGRIB(int32_t iv, int32_t ip, std::span<const int32_t> ipopt, const Kgds& kgdsi, int32_t mi,
              int32_t ibi, std::span<const uint8_t> li, std::span<const float> ui,
              std::span<const float> vi, const Kgds& kgdso, int32_t mo, int32_t& no, int32_t& ibo,
-             std::span<uint8_t> lo, std::span<float> uo, std::span<float> vo, nimbo::Status& iret) {
+             std::span<uint8_t> lo, std::span<float> uo, std::span<float> vo,
+             nimbo::InterpolationStatus& iret) {
     using namespace nimbo;
     if (TRCFLG)
         runlog::line((ListLine("INTGRIB start ,IV,IP,IB1 = ") << iv << ip << ibi << mo).str());

@@ -49,7 +49,7 @@ void INTGRIB(int32_t iv, int32_t ip, std::span<const int32_t> ipopt, const nimbo
              int32_t mi, int32_t ibi, std::span<const uint8_t> li, std::span<const float> ui,
              std::span<const float> vi, const nimbo::Kgds& kgdso, int32_t mo, int32_t& no,
              int32_t& ibo, std::span<uint8_t> lo, std::span<float> uo, std::span<float> vo,
-             nimbo::Status& iret);
+             nimbo::InterpolationStatus& iret);
 
 // s_in, s_out: 1 when the field lengths equal the grids' point counts;
 // n_out: output points; n_rot: rotation points (n_out for a vector, else 1);
@@ -58,7 +58,8 @@ void INTGRIB1(int32_t s_in, int32_t s_out, int32_t n_out, int32_t n_rot, int32_t
               std::span<const int32_t> ipopt, const nimbo::Kgds& kgdsi, int32_t mi, int32_t ibi,
               std::span<const uint8_t> li, std::span<const float> ui, std::span<const float> vi,
               const nimbo::Kgds& kgdso, int32_t mo, int32_t& no, int32_t& ibo,
-              std::span<uint8_t> lo, std::span<float> uo, std::span<float> vo, nimbo::Status& iret);
+              std::span<uint8_t> lo, std::span<float> uo, std::span<float> vo,
+              nimbo::InterpolationStatus& iret);
 
 // km fields; ibi and ibo hold one switch per field. rlat, rlon receive the
 // output points' positions.
@@ -66,12 +67,12 @@ void IPOLATES(int32_t ip, std::span<const int32_t> ipopt, const nimbo::Kgds& kgd
               const nimbo::Kgds& kgdso, int32_t mi, int32_t mo, int32_t km,
               std::span<const int32_t> ibi, std::span<const uint8_t> li, std::span<const float> gi,
               int32_t& no, std::span<float> rlat, std::span<float> rlon, std::span<int32_t> ibo,
-              std::span<uint8_t> lo, std::span<float> go, nimbo::Status& iret);
+              std::span<uint8_t> lo, std::span<float> go, nimbo::InterpolationStatus& iret);
 void POLATES0(std::span<const int32_t> ipopt, const nimbo::Kgds& kgdsi, const nimbo::Kgds& kgdso,
               int32_t mi, int32_t mo, int32_t km, std::span<const int32_t> ibi,
               std::span<const uint8_t> li, std::span<const float> gi, int32_t& no,
               std::span<float> rlat, std::span<float> rlon, std::span<int32_t> ibo,
-              std::span<uint8_t> lo, std::span<float> go, nimbo::Status& iret);
+              std::span<uint8_t> lo, std::span<float> go, nimbo::InterpolationStatus& iret);
 
 // crot, srot receive the output grid's rotation terms.
 void IPOLATEV(int32_t ip, std::span<const int32_t> ipopt, const nimbo::Kgds& kgdsi,
@@ -79,13 +80,14 @@ void IPOLATEV(int32_t ip, std::span<const int32_t> ipopt, const nimbo::Kgds& kgd
               std::span<const int32_t> ibi, std::span<const uint8_t> li, std::span<const float> ui,
               std::span<const float> vi, int32_t& no, std::span<float> rlat, std::span<float> rlon,
               std::span<float> crot, std::span<float> srot, std::span<int32_t> ibo,
-              std::span<uint8_t> lo, std::span<float> uo, std::span<float> vo, nimbo::Status& iret);
+              std::span<uint8_t> lo, std::span<float> uo, std::span<float> vo,
+              nimbo::InterpolationStatus& iret);
 void POLATEV0(std::span<const int32_t> ipopt, const nimbo::Kgds& kgdsi, const nimbo::Kgds& kgdso,
               int32_t mi, int32_t mo, int32_t km, std::span<const int32_t> ibi,
               std::span<const uint8_t> li, std::span<const float> ui, std::span<const float> vi,
               int32_t& no, std::span<float> rlat, std::span<float> rlon, std::span<float> crot,
               std::span<float> srot, std::span<int32_t> ibo, std::span<uint8_t> lo,
-              std::span<float> uo, std::span<float> vo, nimbo::Status& iret);
+              std::span<float> uo, std::span<float> vo, nimbo::InterpolationStatus& iret);
 
 // Pole averaging of the first `no` points of each of km fields (size mo).
 void POLFIXS(int32_t no, int32_t mo, int32_t km, std::span<const float> rlat,

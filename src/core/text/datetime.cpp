@@ -22,7 +22,7 @@ bool valid_date(int32_t year, int32_t month, int32_t day) {
 
 // The checks of a five-integer time in the order of TI_CTOI: each failure
 // overwrites the status.
-nimbo::Status check_time(const Dttim& t, nimbo::Status st) {
+nimbo::TimeStatus check_time(const Dttim& t, nimbo::TimeStatus st) {
     const auto [year, month, day, hour, minute] = t;
     if (month < 1 || month > 12)
         st = nimbo::kBadMonth;
@@ -35,7 +35,7 @@ nimbo::Status check_time(const Dttim& t, nimbo::Status st) {
     return st;
 }
 
-void add_minutes(const Dttim& in, int32_t minutes, Dttim& out, nimbo::Status& st, int sign) {
+void add_minutes(const Dttim& in, int32_t minutes, Dttim& out, nimbo::TimeStatus& st, int sign) {
     if (minutes < 0) {
         st = nimbo::kNegativeMinutes;
         return;
@@ -131,12 +131,12 @@ int32_t days_in_month(int32_t year, int32_t month) {
 
 using nimbo::Dttim;
 
-void TI_DAYM(int32_t year, int32_t month, int32_t& days, nimbo::Status& st) {
+void TI_DAYM(int32_t year, int32_t month, int32_t& days, nimbo::TimeStatus& st) {
     days = nimbo::days_in_month(year, month);
     st = days == 0 ? nimbo::kBadMonth : nimbo::kNoFailure;
 }
 
-void TI_YY24(int32_t year, int32_t& year_out, nimbo::Status& st) {
+void TI_YY24(int32_t year, int32_t& year_out, nimbo::TimeStatus& st) {
     st = nimbo::kNoFailure;
     if (year < 0 || (year >= 100 && year < 1000)) {
         st = nimbo::kBadYear;
@@ -146,14 +146,14 @@ void TI_YY24(int32_t year, int32_t& year_out, nimbo::Status& st) {
     year_out = nimbo::widen_year(year);
 }
 
-void TI_YYMD(int32_t date, int32_t& date_out, nimbo::Status& st) {
+void TI_YYMD(int32_t date, int32_t& date_out, nimbo::TimeStatus& st) {
     int32_t year = 0;
     TI_YY24(date / 10000, year, st);
     date_out = st == nimbo::kNoFailure ? year * 10000 + date % 10000 : date;
 }
 
 void TI_ITOJ(const std::array<int32_t, 3>& date, int32_t& year, int32_t& day_of_year,
-             nimbo::Status& st) {
+             nimbo::TimeStatus& st) {
     const auto [y, month, day] = date;
     year = y;
     day_of_year = 0;
@@ -167,11 +167,13 @@ void TI_ITOJ(const std::array<int32_t, 3>& date, int32_t& year, int32_t& day_of_
         day_of_year += nimbo::days_in_month(y, m);
 }
 
-void TI_CTOI(std::string_view text, Dttim& idtarr, nimbo::Status& st) {
+void TI_CTOI(std::string_view text, Dttim& idtarr, nimbo::TimeStatus& st) {
     st = nimbo::kNoFailure;
     idtarr = {};
     int32_t n = 0;
-    ST_LSTR(text, n, st);
+    nimbo::TextStatus measured;
+    ST_LSTR(text, n, measured);
+    nimbo::ignore_status(measured); // counting the trailing blanks cannot fail
     text = text.substr(0, static_cast<std::size_t>(n));
     const std::size_t slash = text.find('/');
     std::string_view date_text, time_text;
@@ -190,7 +192,7 @@ void TI_CTOI(std::string_view text, Dttim& idtarr, nimbo::Status& st) {
         return;
     }
     int32_t date = 0, time = 0;
-    nimbo::Status ier1, ier2;
+    nimbo::TextStatus ier1, ier2;
     ST_NUMB(date_text, date, ier1);
     ST_NUMB(time_text, time, ier2);
     if (ier1 != nimbo::kNoFailure || ier2 != nimbo::kNoFailure) {
@@ -211,7 +213,7 @@ void TI_CTOI(std::string_view text, Dttim& idtarr, nimbo::Status& st) {
     if (st == nimbo::kNoFailure) idtarr = t;
 }
 
-void TI_ITOC(const Dttim& idtarr, std::string& text, nimbo::Status& st) {
+void TI_ITOC(const Dttim& idtarr, std::string& text, nimbo::TimeStatus& st) {
     st = nimbo::kNoFailure;
     text.clear();
     if (idtarr[0] % 100 < 0) st = nimbo::kBadYear;
@@ -230,7 +232,7 @@ void TI_ITOC(const Dttim& idtarr, std::string& text, nimbo::Status& st) {
     text = date + "/" + time;
 }
 
-void TI_IDTM(std::string_view text, int32_t& date, int32_t& time, nimbo::Status& st) {
+void TI_IDTM(std::string_view text, int32_t& date, int32_t& time, nimbo::TimeStatus& st) {
     Dttim t{};
     TI_CTOI(text, t, st);
     date = 0;
@@ -240,12 +242,12 @@ void TI_IDTM(std::string_view text, int32_t& date, int32_t& time, nimbo::Status&
     time = t[3] * 100 + t[4];
 }
 
-void TI_CDTM(int32_t date, int32_t time, std::string& text, nimbo::Status& st) {
+void TI_CDTM(int32_t date, int32_t time, std::string& text, nimbo::TimeStatus& st) {
     const Dttim t = {date / 10000, date % 10000 / 100, date % 100, time / 100, time % 100};
     TI_ITOC(t, text, st);
 }
 
-void TI_CCNT(std::string_view text, std::string& century, nimbo::Status& st) {
+void TI_CCNT(std::string_view text, std::string& century, nimbo::TimeStatus& st) {
     st = nimbo::kNoFailure;
     century.clear();
     if (text.size() > 8 && text[8] == '/') {
@@ -253,18 +255,21 @@ void TI_CCNT(std::string_view text, std::string& century, nimbo::Status& st) {
         return;
     }
     int32_t yy = 0;
-    ST_NUMB(text.substr(0, std::min<std::size_t>(2, text.size())), yy, st);
-    if (st != nimbo::kNoFailure || yy < 0) {
+    nimbo::TextStatus read;
+    ST_NUMB(text.substr(0, std::min<std::size_t>(2, text.size())), yy, read);
+    if (read != nimbo::kNoFailure || yy < 0) {
         st = nimbo::kBadDateText;
         return;
     }
     century = nimbo::fmt_i(nimbo::widen_year(yy) / 100, 2);
 }
 
-void TI_DTM4(std::string_view text, std::string& text_out, nimbo::Status& st) {
+void TI_DTM4(std::string_view text, std::string& text_out, nimbo::TimeStatus& st) {
     st = nimbo::kNoFailure;
     int32_t n = 0;
-    ST_LSTR(text, n, st);
+    nimbo::TextStatus measured;
+    ST_LSTR(text, n, measured);
+    nimbo::ignore_status(measured); // counting the trailing blanks cannot fail
     const std::string_view t = text.substr(0, static_cast<std::size_t>(n));
     if (t.size() == 13 && t[8] == '/') {
         text_out.assign(t);
@@ -275,13 +280,17 @@ void TI_DTM4(std::string_view text, std::string& text_out, nimbo::Status& st) {
     text_out = st == nimbo::kNoFailure ? century + std::string(t) : std::string();
 }
 
-void TI_FORM(std::string_view text, std::string& text_out, nimbo::Status& st) {
+void TI_FORM(std::string_view text, std::string& text_out, nimbo::TimeStatus& st) {
     st = nimbo::kNoFailure;
     text_out.clear();
     std::string work;
-    ST_LCUC(text.substr(0, std::min<std::size_t>(20, text.size())), work, st);
+    nimbo::TextStatus raised, measured;
+    ST_LCUC(text.substr(0, std::min<std::size_t>(20, text.size())), work, raised);
     int32_t n = 0;
-    ST_LSTR(work, n, st);
+    ST_LSTR(work, n, measured);
+    // Raising the case and counting the trailing blanks cannot fail.
+    nimbo::ignore_status(raised);
+    nimbo::ignore_status(measured);
     work.resize(static_cast<std::size_t>(n));
     if (work == "LAST") {
         text_out = work;
@@ -315,7 +324,7 @@ void TI_FORM(std::string_view text, std::string& text_out, nimbo::Status& st) {
 }
 
 void TI_STAN(std::string_view text, std::string_view reference, std::string& text_out,
-             nimbo::Status& st) {
+             nimbo::TimeStatus& st) {
     std::string form;
     TI_FORM(text, form, st);
     text_out.clear();
@@ -331,19 +340,19 @@ void TI_STAN(std::string_view text, std::string_view reference, std::string& tex
     text_out = form;
 }
 
-void TI_ADDM(const Dttim& idtarr, int32_t minutes, Dttim& out, nimbo::Status& st) {
+void TI_ADDM(const Dttim& idtarr, int32_t minutes, Dttim& out, nimbo::TimeStatus& st) {
     nimbo::add_minutes(idtarr, minutes, out, st, +1);
 }
 
-void TI_SUBM(const Dttim& idtarr, int32_t minutes, Dttim& out, nimbo::Status& st) {
+void TI_SUBM(const Dttim& idtarr, int32_t minutes, Dttim& out, nimbo::TimeStatus& st) {
     nimbo::add_minutes(idtarr, minutes, out, st, -1);
 }
 
-void TI_ADDD(const Dttim& idtarr, Dttim& out, nimbo::Status& st) {
+void TI_ADDD(const Dttim& idtarr, Dttim& out, nimbo::TimeStatus& st) {
     TI_ADDM(idtarr, 1440, out, st);
 }
 
-void TI_SUBD(const Dttim& idtarr, Dttim& out, nimbo::Status& st) {
+void TI_SUBD(const Dttim& idtarr, Dttim& out, nimbo::TimeStatus& st) {
     TI_SUBM(idtarr, 1440, out, st);
 }
 

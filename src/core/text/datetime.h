@@ -38,32 +38,32 @@ void step_days(int32_t& year, int32_t& month, int32_t& day, int64_t days);
 
 // Days in the month; 0 with kBadMonth for a month outside 1-12.
 // The program does not call it: its tests do.
-void TI_DAYM(int32_t year, int32_t month, int32_t& days, nimbo::Status& st);
+void TI_DAYM(int32_t year, int32_t month, int32_t& days, nimbo::TimeStatus& st);
 // Two-digit years through the century rule; 1000 and above pass; negative
 // years and 100-999 give kBadYear and the year unchanged.
-void TI_YY24(int32_t year, int32_t& year_out, nimbo::Status& st);
+void TI_YY24(int32_t year, int32_t& year_out, nimbo::TimeStatus& st);
 // YYMMDD to YYYYMMDD (the input back with kBadYear for a bad year).
-void TI_YYMD(int32_t date, int32_t& date_out, nimbo::Status& st);
+void TI_YYMD(int32_t date, int32_t& date_out, nimbo::TimeStatus& st);
 // Day of the year of (year, month, day).
 // The program does not call it: its tests do.
 void TI_ITOJ(const std::array<int32_t, 3>& date, int32_t& year, int32_t& day_of_year,
-             nimbo::Status& st);
-void TI_CTOI(std::string_view text, nimbo::Dttim& idtarr, nimbo::Status& st);
-void TI_ITOC(const nimbo::Dttim& idtarr, std::string& text, nimbo::Status& st);
-void TI_IDTM(std::string_view text, int32_t& date, int32_t& time, nimbo::Status& st);
-void TI_CDTM(int32_t date, int32_t time, std::string& text, nimbo::Status& st);
-void TI_CCNT(std::string_view text, std::string& century, nimbo::Status& st);
-void TI_DTM4(std::string_view text, std::string& text_out, nimbo::Status& st);
+             nimbo::TimeStatus& st);
+void TI_CTOI(std::string_view text, nimbo::Dttim& idtarr, nimbo::TimeStatus& st);
+void TI_ITOC(const nimbo::Dttim& idtarr, std::string& text, nimbo::TimeStatus& st);
+void TI_IDTM(std::string_view text, int32_t& date, int32_t& time, nimbo::TimeStatus& st);
+void TI_CDTM(int32_t date, int32_t time, std::string& text, nimbo::TimeStatus& st);
+void TI_CCNT(std::string_view text, std::string& century, nimbo::TimeStatus& st);
+void TI_DTM4(std::string_view text, std::string& text_out, nimbo::TimeStatus& st);
 // User input to the 15-character form YYMMDD/HHMM (date 6, "/", time 8) with
 // blanks where parts are missing; "LAST" passes unchanged.
-void TI_FORM(std::string_view text, std::string& text_out, nimbo::Status& st);
+void TI_FORM(std::string_view text, std::string& text_out, nimbo::TimeStatus& st);
 // Completes the input from a reference time.
 void TI_STAN(std::string_view text, std::string_view reference, std::string& text_out,
-             nimbo::Status& st);
-void TI_ADDM(const nimbo::Dttim& idtarr, int32_t minutes, nimbo::Dttim& out, nimbo::Status& st);
-void TI_SUBM(const nimbo::Dttim& idtarr, int32_t minutes, nimbo::Dttim& out, nimbo::Status& st);
-void TI_ADDD(const nimbo::Dttim& idtarr, nimbo::Dttim& out, nimbo::Status& st);
-void TI_SUBD(const nimbo::Dttim& idtarr, nimbo::Dttim& out, nimbo::Status& st);
+             nimbo::TimeStatus& st);
+void TI_ADDM(const nimbo::Dttim& idtarr, int32_t minutes, nimbo::Dttim& out, nimbo::TimeStatus& st);
+void TI_SUBM(const nimbo::Dttim& idtarr, int32_t minutes, nimbo::Dttim& out, nimbo::TimeStatus& st);
+void TI_ADDD(const nimbo::Dttim& idtarr, nimbo::Dttim& out, nimbo::TimeStatus& st);
+void TI_SUBD(const nimbo::Dttim& idtarr, nimbo::Dttim& out, nimbo::TimeStatus& st);
 
 // The program does not call it: its tests do.
 void IDAYMON(int32_t year, int32_t month, int32_t& days);

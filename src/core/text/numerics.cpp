@@ -55,7 +55,8 @@ float ATNABV(float a, float x, float y) {
 namespace {
 
 template <class T>
-void realloc_keep(std::vector<T>& array, int32_t keep, int32_t new_size, nimbo::Status& status) {
+void realloc_keep(std::vector<T>& array, int32_t keep, int32_t new_size,
+                  nimbo::ArrayStatus& status) {
     if (keep < 0 || new_size < 1) {
         status = nimbo::kBadArraySize;
         return;
@@ -74,13 +75,16 @@ void realloc_keep(std::vector<T>& array, int32_t keep, int32_t new_size, nimbo::
 
 } // namespace
 
-void REALLOC_C1(std::vector<char>& array, int32_t keep, int32_t new_size, nimbo::Status& status) {
+void REALLOC_C1(std::vector<char>& array, int32_t keep, int32_t new_size,
+                nimbo::ArrayStatus& status) {
     realloc_keep(array, keep, new_size, status);
 }
-void REALLOC_R(std::vector<float>& array, int32_t keep, int32_t new_size, nimbo::Status& status) {
+void REALLOC_R(std::vector<float>& array, int32_t keep, int32_t new_size,
+               nimbo::ArrayStatus& status) {
     realloc_keep(array, keep, new_size, status);
 }
-void REALLOC_I(std::vector<int32_t>& array, int32_t keep, int32_t new_size, nimbo::Status& status) {
+void REALLOC_I(std::vector<int32_t>& array, int32_t keep, int32_t new_size,
+               nimbo::ArrayStatus& status) {
     realloc_keep(array, keep, new_size, status);
 }
 

@@ -30,11 +30,14 @@ float ATNABV(float a, float x, float y);
 // min(keep, new_size, old size) of them; kBadArraySize for a negative keep
 // count or a new size below 1, kAllocationError when memory runs out (the
 // array is then unchanged), kNoFailure otherwise.
-void REALLOC_C1(std::vector<char>& array, int32_t keep, int32_t new_size, nimbo::Status& status);
+void REALLOC_C1(std::vector<char>& array, int32_t keep, int32_t new_size,
+                nimbo::ArrayStatus& status);
 // The program does not call it: its tests do.
-void REALLOC_R(std::vector<float>& array, int32_t keep, int32_t new_size, nimbo::Status& status);
+void REALLOC_R(std::vector<float>& array, int32_t keep, int32_t new_size,
+               nimbo::ArrayStatus& status);
 // The program does not call it: its tests do.
-void REALLOC_I(std::vector<int32_t>& array, int32_t keep, int32_t new_size, nimbo::Status& status);
+void REALLOC_I(std::vector<int32_t>& array, int32_t keep, int32_t new_size,
+               nimbo::ArrayStatus& status);
 
 // Index (1-based) of the level nearest a value in levels given in
 // descending order; logged.

@@ -69,9 +69,9 @@ bool read_integer(std::string_view s, int32_t& value) {
 // Items of a cleaned list text, split at `sep`; calls store(k, item) for
 // each non-empty item k (1-based) within room. Returns the status.
 template <class Store>
-nimbo::Status split_list(std::string_view text, char sep, int32_t room, int32_t& count,
-                         Store store) {
-    nimbo::Status st;
+nimbo::TextStatus split_list(std::string_view text, char sep, int32_t room, int32_t& count,
+                             Store store) {
+    nimbo::TextStatus st;
     count = 0;
     std::size_t pos = 0;
     while (pos < text.size()) {
@@ -92,7 +92,7 @@ nimbo::Status split_list(std::string_view text, char sep, int32_t room, int32_t&
 std::string clean_list_text(std::string_view text, char sep) {
     std::string out;
     int32_t n = 0;
-    nimbo::Status st;
+    nimbo::TextStatus st;
     if (sep != ' ')
         ST_RMBL(text, out, n, st);
     else
@@ -109,7 +109,7 @@ char separator_char(std::string_view separator) {
 std::string tidy_number(const std::string& field) {
     std::string s;
     int32_t n = 0;
-    nimbo::Status st;
+    nimbo::TextStatus st;
     ST_LDSP(field, s, n, st);
     if (!s.empty() && s.back() == '.') s.pop_back();
     if (s.size() == 3) s.insert(s.begin(), ' ');
@@ -123,7 +123,7 @@ std::size_t find_range_dash(std::string_view s) {
 
 } // namespace
 
-void ST_LSTR(std::string_view text, int32_t& length, nimbo::Status& st) {
+void ST_LSTR(std::string_view text, int32_t& length, nimbo::TextStatus& st) {
     std::size_t n = text.size();
     while (n > 0 && (text[n - 1] == ' ' || text[n - 1] == '\t' || text[n - 1] == '\0'))
         --n;
@@ -131,14 +131,14 @@ void ST_LSTR(std::string_view text, int32_t& length, nimbo::Status& st) {
     st = nimbo::kNoFailure;
 }
 
-void ST_LCUC(std::string_view text, std::string& out, nimbo::Status& st) {
+void ST_LCUC(std::string_view text, std::string& out, nimbo::TextStatus& st) {
     out.assign(text);
     for (char& c : out)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     st = nimbo::kNoFailure;
 }
 
-void ST_LDSP(std::string_view text, std::string& out, int32_t& length, nimbo::Status& st) {
+void ST_LDSP(std::string_view text, std::string& out, int32_t& length, nimbo::TextStatus& st) {
     text = cut(text, kWorkLength);
     std::size_t first = 0;
     while (first < text.size() && is_space(text[first]))
@@ -149,7 +149,7 @@ void ST_LDSP(std::string_view text, std::string& out, int32_t& length, nimbo::St
     st = nimbo::kNoFailure;
 }
 
-void ST_RMBL(std::string_view text, std::string& out, int32_t& length, nimbo::Status& st) {
+void ST_RMBL(std::string_view text, std::string& out, int32_t& length, nimbo::TextStatus& st) {
     text = cut(text, kWorkLength);
     out.clear();
     for (char c : text)
@@ -158,7 +158,7 @@ void ST_RMBL(std::string_view text, std::string& out, int32_t& length, nimbo::St
     st = nimbo::kNoFailure;
 }
 
-void ST_RXBL(std::string_view text, std::string& out, int32_t& length, nimbo::Status& st) {
+void ST_RXBL(std::string_view text, std::string& out, int32_t& length, nimbo::TextStatus& st) {
     std::string rest;
     int32_t n = 0;
     ST_LDSP(text, rest, n, st);
@@ -175,7 +175,7 @@ void ST_RXBL(std::string_view text, std::string& out, int32_t& length, nimbo::St
 }
 
 void ST_ABBR(std::string_view text, std::string_view abbreviation, bool& result,
-             nimbo::Status& st) {
+             nimbo::TextStatus& st) {
     const std::string_view abbr = abbreviation.substr(0, len_blank_trimmed(abbreviation));
     const std::string_view name = text.substr(0, len_blank_trimmed(text));
     result = name.size() >= abbr.size() && name.substr(0, abbr.size()) == abbr;
@@ -183,7 +183,7 @@ void ST_ABBR(std::string_view text, std::string_view abbreviation, bool& result,
 }
 
 void ST_NOCC(std::string_view text, std::string_view search, int32_t n, int32_t& position,
-             nimbo::Status& st) {
+             nimbo::TextStatus& st) {
     position = 0;
     st = nimbo::kNoFailure;
     std::size_t from = 0;
@@ -201,7 +201,7 @@ void ST_NOCC(std::string_view text, std::string_view search, int32_t n, int32_t&
 }
 
 void ST_RMST(std::string_view text, std::string_view search, int32_t& position, std::string& out,
-             nimbo::Status& st) {
+             nimbo::TextStatus& st) {
     text = cut(text, kWorkLength);
     std::string_view s = search.substr(0, std::max<std::size_t>(1, len_blank_trimmed(search)));
     st = nimbo::kNoFailure;
@@ -218,7 +218,7 @@ void ST_RMST(std::string_view text, std::string_view search, int32_t& position, 
 
 void ST_RPSL(std::string_view text, std::string_view search, int32_t search_length,
              std::string_view replacement, int32_t replacement_length, int32_t& position,
-             std::string& out, nimbo::Status& st) {
+             std::string& out, nimbo::TextStatus& st) {
     text = cut(text, kReplaceLength);
     position = 0;
     st = nimbo::kNoFailure;
@@ -250,7 +250,7 @@ void ST_RPSL(std::string_view text, std::string_view search, int32_t search_leng
 }
 
 void ST_RPST(std::string_view text, std::string_view search, std::string_view replacement,
-             int32_t& position, std::string& out, nimbo::Status& st) {
+             int32_t& position, std::string& out, nimbo::TextStatus& st) {
     const auto ls = static_cast<int32_t>(len_blank_trimmed(search));
     const auto lr = static_cast<int32_t>(len_blank_trimmed(replacement));
     if (ls == 0 || lr == 0) {
@@ -263,34 +263,34 @@ void ST_RPST(std::string_view text, std::string_view search, std::string_view re
 }
 
 void ST_CLST(std::string_view text, std::string_view separator, std::string_view default_item,
-             int32_t room, std::vector<std::string>& items, int32_t& count, nimbo::Status& st) {
+             int32_t room, std::vector<std::string>& items, int32_t& count, nimbo::TextStatus& st) {
     items.assign(static_cast<std::size_t>(std::max(room, 0)), std::string(default_item));
     const char sep = separator_char(separator);
     st = split_list(clean_list_text(text, sep), sep, room, count,
-                    [&](int32_t k, std::string_view item, nimbo::Status&) {
+                    [&](int32_t k, std::string_view item, nimbo::TextStatus&) {
                         items[static_cast<std::size_t>(k - 1)] = item;
                     });
 }
 
 void ST_CLSL(std::string_view text, std::string_view separator, std::string_view default_item,
-             int32_t room, std::vector<std::string>& items, int32_t& count, nimbo::Status& st) {
+             int32_t room, std::vector<std::string>& items, int32_t& count, nimbo::TextStatus& st) {
     items.assign(static_cast<std::size_t>(std::max(room, 0)), std::string(default_item));
     const char sep = separator_char(separator);
     text = cut(text, kWorkLength);
     st = split_list(text.substr(0, len_blank_trimmed(text)), sep, room, count,
-                    [&](int32_t k, std::string_view item, nimbo::Status&) {
+                    [&](int32_t k, std::string_view item, nimbo::TextStatus&) {
                         items[static_cast<std::size_t>(k - 1)] = item;
                     });
 }
 
 void ST_ILST(std::string_view text, std::string_view separator, int32_t default_value, int32_t room,
-             std::vector<int32_t>& items, int32_t& count, nimbo::Status& st) {
+             std::vector<int32_t>& items, int32_t& count, nimbo::TextStatus& st) {
     items.assign(static_cast<std::size_t>(std::max(room, 0)), default_value);
     const char sep = separator_char(separator);
     st = split_list(clean_list_text(text, sep), sep, room, count,
-                    [&](int32_t k, std::string_view item, nimbo::Status& status) {
+                    [&](int32_t k, std::string_view item, nimbo::TextStatus& status) {
                         int32_t v = 0;
-                        nimbo::Status ier;
+                        nimbo::TextStatus ier;
                         ST_NUMB(item, v, ier);
                         if (ier == nimbo::kNoFailure)
                             items[static_cast<std::size_t>(k - 1)] = v;
@@ -300,7 +300,7 @@ void ST_ILST(std::string_view text, std::string_view separator, int32_t default_
 }
 
 void ST_RANG(std::string_view text, std::string& first, std::string& last, std::string& increment,
-             int32_t& kind, nimbo::Status& st) {
+             int32_t& kind, nimbo::TextStatus& st) {
     first.clear();
     last.clear();
     increment.clear();
@@ -324,7 +324,7 @@ void ST_RANG(std::string_view text, std::string& first, std::string& last, std::
     }
 }
 
-void ST_INTG(std::string_view text, int32_t& value, nimbo::Status& st) {
+void ST_INTG(std::string_view text, int32_t& value, nimbo::TextStatus& st) {
     value = static_cast<int32_t>(nimbo::kNumberNotRead);
     st = nimbo::kNotANumber;
     int32_t v = 0;
@@ -335,12 +335,12 @@ void ST_INTG(std::string_view text, int32_t& value, nimbo::Status& st) {
     }
 }
 
-void ST_NUMB(std::string_view text, int32_t& value, nimbo::Status& st) {
+void ST_NUMB(std::string_view text, int32_t& value, nimbo::TextStatus& st) {
     value = static_cast<int32_t>(nimbo::kNumberNotRead);
     st = nimbo::kNotANumber;
     std::string s;
     int32_t n = 0;
-    nimbo::Status ier;
+    nimbo::TextStatus ier;
     ST_RMBL(text, s, n, ier);
     // A longer text is no integer of ours: cut, it would read as another.
     if (s.size() > kIntegerLength) return;
@@ -352,14 +352,14 @@ void ST_NUMB(std::string_view text, int32_t& value, nimbo::Status& st) {
     }
 }
 
-void ST_CRND(std::string_view text, float& value, int32_t& decimals, nimbo::Status& st) {
+void ST_CRND(std::string_view text, float& value, int32_t& decimals, nimbo::TextStatus& st) {
     nimbo::trace(nimbo::ListLine("ST_CRND start ") << static_cast<int>(text.size()) << " " << text);
     value = nimbo::kNumberNotRead;
     decimals = 0;
     st = nimbo::kNotANumber;
     std::string s;
     int32_t n = 0;
-    nimbo::Status ier;
+    nimbo::TextStatus ier;
     ST_RMBL(text, s, n, ier);
     // A longer text is no number of ours: cut, it would read as another.
     if (s.size() > kRealLength) {
@@ -419,25 +419,25 @@ void ST_CRND(std::string_view text, float& value, int32_t& decimals, nimbo::Stat
     finish();
 }
 
-void ST_CRNM(std::string_view text, float& value, nimbo::Status& st) {
+void ST_CRNM(std::string_view text, float& value, nimbo::TextStatus& st) {
     int32_t decimals = 0;
     ST_CRND(text, value, decimals, st);
 }
 
-void ST_INLN(int32_t value, std::string& text, int32_t& length, nimbo::Status& st) {
+void ST_INLN(int32_t value, std::string& text, int32_t& length, nimbo::TextStatus& st) {
     const std::string field = nimbo::fmt_i(value, 10);
     ST_LDSP(field, text, length, st);
     if (field[0] == '*') st = nimbo::kNotANumber;
 }
 
-void ST_INCH(int32_t value, std::string& text, nimbo::Status& st) {
+void ST_INCH(int32_t value, std::string& text, nimbo::TextStatus& st) {
     const std::string field = nimbo::fmt_i(value, 6);
     int32_t length = 0;
     ST_LDSP(field, text, length, st);
     if (field[0] == '*') st = nimbo::kNotANumber;
 }
 
-void ST_RLCH(float value, int32_t decimals, std::string& text, nimbo::Status& st) {
+void ST_RLCH(float value, int32_t decimals, std::string& text, nimbo::TextStatus& st) {
     st = nimbo::kNoFailure;
     const double v = value;
     std::string field;
@@ -456,7 +456,7 @@ void ST_RLCH(float value, int32_t decimals, std::string& text, nimbo::Status& st
 }
 
 void ST_ITOS(std::span<const int32_t> ints, int32_t count, int32_t& characters,
-             std::span<char> text, nimbo::Status& st) {
+             std::span<char> text, nimbo::TextStatus& st) {
     st = nimbo::kNoFailure;
     std::fill(text.begin(), text.end(), ' ');
     const std::size_t groups = std::min<std::size_t>(std::max(count, 0), ints.size());
@@ -470,7 +470,7 @@ void ST_ITOS(std::span<const int32_t> ints, int32_t count, int32_t& characters,
 }
 
 void ST_ITOC(std::span<const int32_t> ints, int32_t count, std::span<nimbo::C4> texts,
-             nimbo::Status& st) {
+             nimbo::TextStatus& st) {
     st = nimbo::kNoFailure;
     const std::size_t n =
         std::min({static_cast<std::size_t>(std::max(count, 0)), ints.size(), texts.size()});
@@ -479,7 +479,7 @@ void ST_ITOC(std::span<const int32_t> ints, int32_t count, std::span<nimbo::C4> 
 }
 
 void ST_STOI(std::string_view text, int32_t characters, int32_t& count, std::span<int32_t> ints,
-             nimbo::Status& st) {
+             nimbo::TextStatus& st) {
     st = nimbo::kNoFailure;
     count = characters >= 1 ? (characters - 1) / 4 + 1 : 0;
     const std::size_t nchar =
@@ -494,7 +494,7 @@ void ST_STOI(std::string_view text, int32_t characters, int32_t& count, std::spa
 }
 
 void ST_CTOI(std::span<const nimbo::C4> texts, int32_t count, std::span<int32_t> ints,
-             nimbo::Status& st) {
+             nimbo::TextStatus& st) {
     st = nimbo::kNoFailure;
     const std::size_t n =
         std::min({static_cast<std::size_t>(std::max(count, 0)), ints.size(), texts.size()});
@@ -511,7 +511,7 @@ std::string nimbo::unread_number_reason(std::string_view text) {
     const std::size_t e = text.find_first_of("Ee", 1);
     if (e != std::string_view::npos && e + 1 < text.size()) {
         int32_t power = 0;
-        nimbo::Status st;
+        nimbo::TextStatus st;
         const std::string_view digits =
             text.substr(e + 1 + (text[e + 1] == '+' || text[e + 1] == '-'));
         ST_NUMB(digits, power, st);

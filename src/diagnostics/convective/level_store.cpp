@@ -93,7 +93,7 @@ bool height_step(const LevelStore& store, std::size_t hght, int32_t nx, int32_t 
 bool read_layer_word(std::string_view word, int32_t& bottom, int32_t& top) {
     const std::size_t dash = word.find('-');
     // Not read until both halves are.
-    nimbo::Status st1 = nimbo::kNotANumber, st2 = nimbo::kNotANumber;
+    nimbo::TextStatus st1 = nimbo::kNotANumber, st2 = nimbo::kNotANumber;
     if (dash != std::string_view::npos) {
         ST_NUMB(word.substr(0, dash), bottom, st1);
         ST_NUMB(word.substr(dash + 1), top, st2);

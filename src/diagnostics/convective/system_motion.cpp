@@ -231,7 +231,7 @@ Status system_motion(std::vector<float>& a, std::vector<float>& b, int32_t nx, i
         SMOOTH1(b.data(), nx, ny, 0.25f);
     }
     int32_t nmiss = 0;
-    nimbo::Status sa, sb;
+    nimbo::GridStatsStatus sa, sb;
     float amin = 0, amax = 0, bmin = 0, bmax = 0, mean = 0, sd = 0;
     GDSTAT(a.data(), nx, ny, GMISS, nmiss, amin, amax, mean, sd, sa);
     GDSTAT(b.data(), nx, ny, GMISS, nmiss, bmin, bmax, mean, sd, sb);
@@ -267,8 +267,8 @@ Status system_motion(std::vector<float>& a, std::vector<float>& b, int32_t nx, i
     if (!any) return kSysmoNoResult;
 
     const auto t2 = clock::now();
-    nimbo::Status su;
-    nimbo::Status sv;
+    nimbo::BarnesStatus su;
+    nimbo::BarnesStatus sv;
     barnes_pair(px, py, pu, pv, nx, ny, a.data(), b.data(), dx_km, su, sv);
     if (times) times->barnes += seconds_since(t2);
     if (su != kBarnesDone || sv != kBarnesDone) return kSysmoNoResult;

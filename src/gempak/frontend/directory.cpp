@@ -164,7 +164,7 @@ nimbo::Status build(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t
     runlog::line((ListLine(" GSZ,XS/E,YS/E=") << GRDHDR.IGDSIZ << 1 << NX << 1 << NY).str());
 
     int32_t date = 0;
-    nimbo::Status st;
+    nimbo::TimeStatus st;
     TI_YYMD(inv.year * 10000 + inv.month * 100 + inv.day, date, st);
     FILBLK.run_year = static_cast<int16_t>(date / 10000);
     FILBLK.run_month = inv.month;

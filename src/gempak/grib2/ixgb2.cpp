@@ -121,7 +121,7 @@ void IXGB2(std::span<const unsigned char> buffer, int32_t lskip, int32_t& lgrib,
             ++numfld;
             const auto need = static_cast<std::size_t>(mlen) + rec.size();
             if (need > cbuf.size()) {
-                nimbo::Status st; // the resizing's own
+                nimbo::ArrayStatus st; // the resizing's own
                 REALLOC_C1(
                     cbuf, mlen,
                     static_cast<int32_t>(cbuf.size() + std::max<std::size_t>(10000, rec.size())),

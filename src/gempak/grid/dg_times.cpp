@@ -27,7 +27,7 @@ std::string trimmed(std::string_view text) {
 
 std::string upper(std::string_view text) {
     std::string out;
-    nimbo::Status st;
+    nimbo::TextStatus st;
     ST_LCUC(text, out, st);
     return out;
 }
@@ -42,7 +42,7 @@ std::string chars(std::string_view text, std::size_t from, std::size_t count) {
 void replace_first(std::string& text, std::string_view keyword, std::string_view by) {
     std::string out;
     int32_t position = 0;
-    nimbo::Status st;
+    nimbo::TextStatus st;
     ST_RPST(text, keyword, by, position, out, st);
     if (st == nimbo::kNoFailure) text = out;
 }
@@ -65,7 +65,7 @@ nimbo::GempakStatus add_part(const std::string& part) {
     std::string lo, hi, step;
     int32_t kind = 0;
     nimbo::GempakStatus ier;
-    nimbo::Status text_st;
+    nimbo::TextStatus text_st;
     ST_RANG(part, lo, hi, step, kind, text_st);
     if (holds(part, ":")) {
         if (kind == 1) return nimbo::kDgBadTime;
@@ -121,7 +121,7 @@ void DG_NDTM(std::string_view tspec, nimbo::GempakStatus& iret) {
     iret = nimbo::kNoFailure;
     std::vector<std::string> parts;
     int32_t count = 0;
-    nimbo::Status ier;
+    nimbo::TextStatus ier;
     ST_CLST(tspec, ";", " ", kMaxParts, parts, count, ier);
     if (ier != nimbo::kNoFailure) {
         iret = nimbo::kDgBadTime;
@@ -155,7 +155,7 @@ void KWRPLC(std::string& part, nimbo::GempakStatus& iret) {
     std::string lo, hi, step;
     int32_t kind = 0;
     nimbo::GempakStatus ier;
-    nimbo::Status text_st;
+    nimbo::TextStatus text_st;
     ST_RANG(text, lo, hi, step, kind, text_st);
     if (kind == 0) {
         RPFLST(text, ier);

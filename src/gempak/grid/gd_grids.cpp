@@ -92,7 +92,7 @@ void GD_HTOI(std::span<const int32_t> iheadr, GridTimes& gdattm, GridLevels& lev
     TG_FTOI({h[0], h[1]}, t, iret);
     if (iret != nimbo::kNoFailure) return;
     nimbo::GempakStatus ier;
-    nimbo::Status text_st;
+    nimbo::TextStatus text_st;
     TG_ITOC(t, gdattm[0], ier);
     gdattm[1].clear();
     t = {};
@@ -126,7 +126,7 @@ void GD_ITOH(const GridTimes& gdattm, const GridLevels& level, int32_t ivcord,
     h[6] = ivcord;
     const nimbo::FixedText<12> name(parm);
     int32_t count = 0;
-    nimbo::Status ier;
+    nimbo::TextStatus ier;
     ST_STOI(name.view(), 12, count, std::span(h).subspan(7, 3), ier);
     std::copy_n(h.begin(), std::min(iheadr.size(), h.size()), iheadr.begin());
 }

@@ -39,7 +39,7 @@ void IP_DFLT(nimbo::GempakStatus& iret) {
     while (in && std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         std::string name;
-        nimbo::Status st;
+        nimbo::TextStatus st;
         ST_LCUC(line.substr(0, 8), name, st);
         name.resize(nimbo::len_trim(name));
         if (name.empty()) continue;

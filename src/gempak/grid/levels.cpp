@@ -19,7 +19,7 @@ constexpr std::array<float, 12> kMandatory = {0.0f,   1000.0f, 925.0f, 850.0f, 7
 // Upper case, at most `room` characters, without trailing blanks.
 std::string upper_trimmed(std::string_view text, std::size_t room) {
     std::string out;
-    nimbo::Status st;
+    nimbo::TextStatus st;
     ST_LCUC(text.substr(0, std::min(room, text.size())), out, st);
     out.resize(nimbo::len_trim(out));
     return out;
@@ -66,7 +66,7 @@ void GDU_GLEV(std::string_view request, int32_t room, std::string_view vcoord, i
     std::string lo, hi, step;
     int32_t range = 0;
     nimbo::GempakStatus ier;
-    nimbo::Status text_st; // the text routines' status
+    nimbo::TextStatus text_st; // the text routines' status
     ST_RANG(req, lo, hi, step, range, text_st);
     if (range == 1) {
         float a = 0, b = 0;
@@ -129,8 +129,8 @@ void GDU_GLEV(std::string_view request, int32_t room, std::string_view vcoord, i
         }
         if (const std::size_t colon = item.find(':'); colon != std::string::npos) {
             float a = 0, b = 0;
-            nimbo::Status ier1;
-            nimbo::Status ier2;
+            nimbo::TextStatus ier1;
+            nimbo::TextStatus ier2;
             ST_CRNM(item.substr(0, colon), a, ier1);
             ST_CRNM(item.substr(colon + 1), b, ier2);
             // A layer whose ends are no numbers is no level.
@@ -167,7 +167,7 @@ void GR_LEVL(std::string_view text, int32_t& level1, int32_t& level2, nimbo::Gem
     const std::string two = colon == std::string::npos ? std::string() : t.substr(colon + 1);
     st = nimbo::kNoFailure;
     level1 = level2 = -1;
-    nimbo::Status ier;
+    nimbo::TextStatus ier;
     if (nimbo::len_trim(one) == 0) {
         st = nimbo::kLvBadLevelText;
     } else {
@@ -191,9 +191,9 @@ void LV_GRNG(std::string_view first, std::string_view last, std::string_view inc
     added = 0;
     st = nimbo::kNoFailure;
     int32_t a = 0, b = 0, step = 0;
-    nimbo::Status ier1;
-    nimbo::Status ier2;
-    nimbo::Status ier3;
+    nimbo::TextStatus ier1;
+    nimbo::TextStatus ier2;
+    nimbo::TextStatus ier3;
     ST_NUMB(first, a, ier1);
     ST_NUMB(last, b, ier2);
     ST_NUMB(increment, step, ier3);
@@ -224,7 +224,7 @@ void LV_DECD(std::string_view text, float& level, nimbo::GempakStatus& st) {
     } else if (t == "TOP") {
         level = -1.0f;
     } else {
-        nimbo::Status ier;
+        nimbo::TextStatus ier;
         ST_CRNM(t, level, ier);
         if (ier != nimbo::kNoFailure) st = nimbo::kLvUnreadable;
     }

@@ -24,7 +24,7 @@ void LV_CORD(std::string_view name, std::string& found, int32_t& number, nimbo::
     st = nimbo::kNoFailure;
     number = -1;
     found.clear();
-    nimbo::Status text_st;
+    nimbo::TextStatus text_st;
     for (std::size_t k = 0; k < kNames.size(); ++k) {
         bool match = text == kNames[k];
         if (text[3] == ' ') ST_ABBR(kNames[k], text.view(), match, text_st);
@@ -51,7 +51,7 @@ void LV_CCRD(int32_t number, std::string& name, nimbo::GempakStatus& st) {
         return;
     }
     nimbo::C4 text;
-    nimbo::Status text_st;
+    nimbo::TextStatus text_st;
     if (number > 100) ST_ITOC(std::span(&number, 1), 1, std::span(&text, 1), text_st);
     if (number <= 100 || text_st != nimbo::kNoFailure || !digits_and_capitals(text)) {
         st = nimbo::kLvUnknownCoordinate;

@@ -22,7 +22,7 @@ TEST_F(GridStatsTest, StatisticsLeaveOutTheFirstPointAndReportFlatOrEmptyFields)
         Grid a;
         int nx, ny;
         int32_t nmiss;
-        nimbo::Status iret;
+        nimbo::GridStatsStatus iret;
         float amin, amax, amean, astd;
     };
     Grid constant(6);
@@ -53,7 +53,7 @@ TEST_F(GridStatsTest, StatisticsLeaveOutTheFirstPointAndReportFlatOrEmptyFields)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         int32_t nmiss = -1;
-        nimbo::Status iret = nimbo::Status::from_number(-1);
+        nimbo::GridStatsStatus iret = nimbo::GridStatsStatus::from_number(-1);
         float amin = 0, amax = 0, amean = -1, astd = -1;
         GDSTAT(c.a.data(), c.nx, c.ny, 9.9E31f, nmiss, amin, amax, amean, astd, iret);
         EXPECT_EQ(nmiss, c.nmiss);

@@ -76,7 +76,7 @@ TEST_F(InterpPoint, LineMeetsPolyline) {
     const float lx[] = {0, 2, 4, 6}, ly[] = {0, 2, 0, 2}; // a zigzag
     float fx[4], fy[4];
     int32_t found = 0;
-    nimbo::Status status;
+    nimbo::IntersectionStatus status;
 
     const float hx[] = {0, 6}, hy[] = {1, 1}; // horizontal line y = 1
     LNSGIN(hx, hy, lx, ly, 4, 4, found, fx, fy, status);

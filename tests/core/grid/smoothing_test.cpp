@@ -134,7 +134,7 @@ TEST_F(Smoothing, BarnesOneObservationFillsTheGrid) {
     const int nx = 60, ny = 40;
     Grid grid(nx * ny, -1.0f);
     const float x[] = {20.3f, 5.0f}, y[] = {15.7f, 5.0f}, v[] = {10.0f, -9999.0f};
-    nimbo::Status status = nimbo::Status::from_number(-1);
+    nimbo::BarnesStatus status = nimbo::BarnesStatus::from_number(-1);
     BARNES(x, y, v, nx, ny, grid.data(), 40.0f, status);
     EXPECT_EQ(status, nimbo::kBarnesDone);
     for (float g : grid)
@@ -193,7 +193,7 @@ TEST_F(Smoothing, BarnesWeighsEveryPointByItsDistance) {
                              y = {5.5f, 11.0f, 15.0f, 2.0f, 23.0f, 1.4f, 20.75f, 9.0f},
                              u = {3.0f, -1.5f, 7.25f, 0.5f, 4.0f, -2.0f, 6.5f, 1.0f};
     Grid grid(nx * ny);
-    auto status = nimbo::Status::from_number(-1);
+    auto status = nimbo::BarnesStatus::from_number(-1);
     BARNES(x, y, u, nx, ny, grid.data(), 40.0f, status);
     ASSERT_EQ(status, nimbo::kBarnesDone);
     EXPECT_EQ(grid, barnes_direct(x, y, u, nx, ny, 40.0));
@@ -202,7 +202,7 @@ TEST_F(Smoothing, BarnesWeighsEveryPointByItsDistance) {
     v[2] = -9999.0f;
     v[5] = 9.9E31f;
     Grid alone_u(grid.size()), alone_v(grid.size()), pair_u(grid.size()), pair_v(grid.size());
-    auto su = nimbo::Status::from_number(-1), sv = su, pu = su, pv = su;
+    auto su = nimbo::BarnesStatus::from_number(-1), sv = su, pu = su, pv = su;
     nimbo::runlog::clear_captured();
     BARNES(x, y, u, nx, ny, alone_u.data(), 40.0f, su);
     BARNES(x, y, v, nx, ny, alone_v.data(), 40.0f, sv);
@@ -223,7 +223,7 @@ TEST_F(Smoothing, BarnesWithoutUsableObservationsLeavesTheEmptyGrid) {
     Grid grid(nx * ny, 1.0f);
     const float nan = std::nanf("");
     const float x[] = {3, nan, 4, 200}, y[] = {2, 2, 3, 2}, v[] = {-9999.0f, 5, 9.9E31f, 7};
-    nimbo::Status status;
+    nimbo::BarnesStatus status;
     BARNES(x, y, v, nx, ny, grid.data(), 1.0f, status);
     EXPECT_EQ(status, nimbo::kBarnesNoData);
     for (float g : grid)

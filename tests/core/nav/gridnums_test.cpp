@@ -54,7 +54,7 @@ TEST_F(GridNumbers, GeneratedTableEqualsTheTextAndEveryRowIsFound) {
     // nothing left behind by the previous row, KGDBLK in step.
     Kgds k{};
     for (const auto& [grid, w] : text) {
-        nimbo::Status status = nimbo::Status::from_number(-1);
+        nimbo::GridNumberStatus status = nimbo::GridNumberStatus::from_number(-1);
         W3FI71(grid, k, status);
         ASSERT_EQ(status, nimbo::kNoFailure) << grid;
         for (int n = 0; n < 8; ++n)
@@ -68,7 +68,7 @@ TEST_F(GridNumbers, GeneratedTableEqualsTheTextAndEveryRowIsFound) {
 
 TEST_F(GridNumbers, NamedRows) {
     Kgds k{};
-    nimbo::Status st = nimbo::Status::from_number(-1);
+    nimbo::GridNumberStatus st = nimbo::GridNumberStatus::from_number(-1);
     W3FI71(211, k, st);
     EXPECT_EQ(st, nimbo::kNoFailure);
     const int32_t g211[14] = {3,     93,    65, 12190, -133459, 8,     -95000,
@@ -120,7 +120,7 @@ TEST_F(GridNumbers, UnknownNumbersLeaveTheCurrentDescription) {
     for (int32_t grid : {7, 9, 99, 102, 254, 0, -1}) {
         Kgds k{};
         k.fill(5);
-        nimbo::Status st;
+        nimbo::GridNumberStatus st;
         W3FI71(grid, k, st);
         EXPECT_EQ(st, nimbo::kGridNumberUnknown) << grid;
         EXPECT_EQ(k, Kgds{}) << grid;
@@ -135,7 +135,7 @@ TEST_F(GridNumbers, RowsInOtherWordOrdersNavigate) {
     for (int32_t grid : {1, 8, 53, 204, 208, 210, 225, 98, 126, 170, 241, 245, 246, 247, 252}) {
         SCOPED_TRACE(grid);
         Kgds k{};
-        nimbo::Status st = nimbo::Status::from_number(-1);
+        nimbo::GridNumberStatus st = nimbo::GridNumberStatus::from_number(-1);
         W3FI71(grid, k, st);
         ASSERT_EQ(st, nimbo::kNoFailure);
         const float lat1 = k[3] * 0.001f, lon1 = k[4] * 0.001f;

@@ -85,7 +85,7 @@ struct Result {
     std::vector<float> u, v;
     std::vector<uint8_t> bitmap;
     int32_t ibo = -7, no = 0;
-    nimbo::Status iret = nimbo::Status::from_number(-7);
+    nimbo::InterpolationStatus iret = nimbo::InterpolationStatus::from_number(-7);
 };
 Result run(int32_t iv, int32_t ip, int32_t coverage, const Kgds& in, const std::vector<float>& u,
            const std::vector<float>& v, const Kgds& out, std::vector<uint8_t> bitmap = {}) {
@@ -129,16 +129,16 @@ TEST_F(Intgrib, GridWithoutPointsAndMismatchedLengths) {
     struct Case {
         const Kgds& out;
         int32_t mi;
-        nimbo::Status iret;
+        nimbo::InterpolationStatus iret;
     };
     // No output points: 101. A length that is not the grid's point count
     // interpolates nothing and leaves the status as it was.
     for (const Case& c : {Case{empty, 100, nimbo::kGridWithoutPoints},
-                          Case{out, 99, nimbo::Status::from_number(77)}}) {
+                          Case{out, 99, nimbo::InterpolationStatus::from_number(77)}}) {
         std::vector<uint8_t> lo(25, 0);
         std::vector<float> uo(25, -1.0f), vo(25, -1.0f);
         int32_t no = 0, ibo = 0;
-        nimbo::Status iret = nimbo::Status::from_number(77);
+        nimbo::InterpolationStatus iret = nimbo::InterpolationStatus::from_number(77);
         INTGRIB(0, 0, opts, in, c.mi, 1, li, u, u, c.out, 25, no, ibo, lo, uo, vo, iret);
         EXPECT_EQ(iret, c.iret);
         EXPECT_EQ(uo, std::vector<float>(25, -1.0f));
@@ -158,7 +158,7 @@ TEST_F(Intgrib, CoverageAndMissingInput) {
     struct Case {
         int32_t coverage, missing;
         bool valid;
-        nimbo::Status iret;
+        nimbo::InterpolationStatus iret;
     };
     const Case cases[] = {
         {0, 2, true, nimbo::kNoFailure},

@@ -36,7 +36,7 @@ class DateTest2090 : public DateTest {
 
 TEST_F(DateTest, CenturyWindowSlidesWithToday) {
     Dttim t{};
-    nimbo::Status st = nimbo::Status::from_number(-1);
+    nimbo::TimeStatus st = nimbo::TimeStatus::from_number(-1);
     TI_CTOI("230115/1200", t, st);
     EXPECT_EQ(t, (Dttim{2023, 1, 15, 12, 0}));
     TI_CTOI("740403/0000", t, st);
@@ -44,7 +44,7 @@ TEST_F(DateTest, CenturyWindowSlidesWithToday) {
 
     struct Case {
         int32_t in, out;
-        nimbo::Status st;
+        nimbo::TimeStatus st;
     };
     for (const Case c : {Case{0, 2000, nimbo::kNoFailure}, Case{36, 2036, nimbo::kNoFailure},
                          Case{37, 1937, nimbo::kNoFailure}, Case{99, 1999, nimbo::kNoFailure},
@@ -78,7 +78,7 @@ TEST_F(DateTest, CenturyWindowSlidesWithToday) {
 
 TEST_F(DateTest2090, CenturyWindowLaterInTheCentury) {
     int32_t y = 0;
-    nimbo::Status st;
+    nimbo::TimeStatus st;
     TI_YY24(99, y, st);
     EXPECT_EQ(y, 2099);
     TI_YY24(0, y, st);
@@ -91,7 +91,7 @@ TEST_F(DateTest, TextToIntegers) {
     struct Case {
         const char* text;
         Dttim t;
-        nimbo::Status st;
+        nimbo::TimeStatus st;
     };
     const Case cases[] = {
         {"230115/1200", {2023, 1, 15, 12, 0}, nimbo::kNoFailure},
@@ -114,13 +114,13 @@ TEST_F(DateTest, TextToIntegers) {
     };
     for (const Case& c : cases) {
         Dttim t{9, 9, 9, 9, 9};
-        nimbo::Status st;
+        nimbo::TimeStatus st;
         TI_CTOI(c.text, t, st);
         EXPECT_EQ(st, c.st) << c.text;
         EXPECT_EQ(t, c.t) << c.text;
     }
     int32_t date = -1, time = -1;
-    nimbo::Status st;
+    nimbo::TimeStatus st;
     TI_IDTM("20230115/0630", date, time, st);
     EXPECT_EQ(date, 230115);
     EXPECT_EQ(time, 630);
@@ -131,7 +131,7 @@ TEST_F(DateTest, TextToIntegers) {
 
 TEST_F(DateTest, IntegersToText) {
     std::string text;
-    nimbo::Status st = nimbo::Status::from_number(-1);
+    nimbo::TimeStatus st = nimbo::TimeStatus::from_number(-1);
     TI_ITOC({2023, 1, 5, 6, 0}, text, st);
     EXPECT_EQ(text, "230105/0600");
     EXPECT_EQ(st, nimbo::kNoFailure);
@@ -148,7 +148,7 @@ TEST_F(DateTest, CompletingPartialTimes) {
     struct Case {
         const char* input;
         const char* out; // TI_STAN against 230115/1230
-        nimbo::Status st;
+        nimbo::TimeStatus st;
     };
     const Case cases[] = {
         {"/6", "230115/0600", nimbo::kNoFailure},
@@ -166,13 +166,13 @@ TEST_F(DateTest, CompletingPartialTimes) {
     };
     for (const Case& c : cases) {
         std::string out;
-        nimbo::Status st;
+        nimbo::TimeStatus st;
         TI_STAN(c.input, "230115/1230", out, st);
         EXPECT_EQ(st, c.st) << c.input;
         EXPECT_EQ(nimbo::C20(out), c.out) << c.input;
     }
     std::string form;
-    nimbo::Status st;
+    nimbo::TimeStatus st;
     TI_FORM("15/", form, st);
     EXPECT_EQ(form, "    15/        ");
 }
@@ -197,7 +197,7 @@ TEST_F(DateTest, AddingAndSubtractingMinutes) {
     };
     for (const Case& c : cases) {
         Dttim out{};
-        nimbo::Status st = nimbo::Status::from_number(-1);
+        nimbo::TimeStatus st = nimbo::TimeStatus::from_number(-1);
         if (c.add)
             TI_ADDM(c.in, c.minutes, out, st);
         else
@@ -209,20 +209,20 @@ TEST_F(DateTest, AddingAndSubtractingMinutes) {
     struct Bad {
         Dttim in;
         int32_t minutes;
-        nimbo::Status st;
+        nimbo::TimeStatus st;
     };
     for (const Bad b :
          {Bad{{2023, 1, 1, 0, 0}, -1, nimbo::kNegativeMinutes},
           Bad{{500, 1, 1, 0, 0}, 1, nimbo::kBadYear}, Bad{{2023, 13, 1, 0, 0}, 1, nimbo::kBadMonth},
           Bad{{2023, 2, 29, 0, 0}, 1, nimbo::kBadDay}}) {
         Dttim out{7, 7, 7, 7, 7};
-        nimbo::Status st;
+        nimbo::TimeStatus st;
         TI_ADDM(b.in, b.minutes, out, st);
         EXPECT_EQ(st, b.st);
         EXPECT_EQ(out, (Dttim{7, 7, 7, 7, 7}));
     }
     Dttim out{};
-    nimbo::Status st;
+    nimbo::TimeStatus st;
     TI_ADDD({2023, 12, 31, 6, 0}, out, st);
     EXPECT_EQ(out, (Dttim{2024, 1, 1, 6, 0}));
     TI_SUBD({2023, 1, 1, 6, 0}, out, st);
@@ -252,7 +252,7 @@ TEST_F(DateTest, AgreesWithTheStandardCalendar) {
                          int(h.hours().count()), int(h.minutes().count())};
         };
         Dttim out{};
-        nimbo::Status st = nimbo::Status::from_number(-1);
+        nimbo::TimeStatus st = nimbo::TimeStatus::from_number(-1);
         TI_ADDM(in, m, out, st);
         ASSERT_EQ(st, nimbo::kNoFailure);
         ASSERT_EQ(out, as_dttim(t + minutes(m)))
@@ -266,7 +266,7 @@ TEST_F(DateTest, AgreesWithTheStandardCalendar) {
 
 TEST_F(DateTest, MonthLengthsAndDaysOfTheYear) {
     int32_t days = 0;
-    nimbo::Status st;
+    nimbo::TimeStatus st;
     for (const auto [y, m, n] :
          {std::array{2024, 2, 29}, std::array{2023, 2, 28}, std::array{1900, 2, 28},
           std::array{2000, 2, 29}, std::array{0, 2, 29}, std::array{2023, 12, 31}}) {

@@ -40,7 +40,7 @@ TEST(LimitedRangeFunctions, SeriesAndDirectFormsAgree) {
 
 TEST(ArrayEnlarging, KeepsTheFirstEntries) {
     std::vector<char> c = {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j'};
-    nimbo::Status st = nimbo::Status::from_number(-1);
+    nimbo::ArrayStatus st = nimbo::ArrayStatus::from_number(-1);
     REALLOC_C1(c, 10, 5, st);
     EXPECT_EQ(st, nimbo::kNoFailure);
     EXPECT_EQ(std::string(c.begin(), c.end()), "abcde");

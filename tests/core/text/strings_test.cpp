@@ -13,7 +13,7 @@ using namespace std::string_literals;
 
 TEST(StringUtilities, LengthsBlanksAndCase) {
     int32_t n = -1;
-    nimbo::Status st = nimbo::Status::from_number(-1);
+    nimbo::TextStatus st = nimbo::TextStatus::from_number(-1);
     ST_LSTR("AB\t\0"s, n, st);
     EXPECT_EQ(n, 2);
     EXPECT_EQ(st, nimbo::kNoFailure);
@@ -37,7 +37,7 @@ TEST(StringUtilities, LengthsBlanksAndCase) {
 
 TEST(StringUtilities, AbbreviationsAndSearches) {
     bool yes = false;
-    nimbo::Status st = nimbo::Status::from_number(-1);
+    nimbo::TextStatus st = nimbo::TextStatus::from_number(-1);
     int32_t pos = -1;
     ST_ABBR("PRES", "PR  ", yes, st);
     EXPECT_TRUE(yes);
@@ -67,7 +67,7 @@ TEST(StringUtilities, AbbreviationsAndSearches) {
 TEST(StringUtilities, Replacement) {
     std::string out;
     int32_t pos = -1;
-    nimbo::Status st = nimbo::Status::from_number(-1);
+    nimbo::TextStatus st = nimbo::TextStatus::from_number(-1);
     ST_RPST("TMPK850   ", "850 ", "500", pos, out, st);
     EXPECT_EQ(out, "TMPK500");
     EXPECT_EQ(pos, 5);
@@ -78,7 +78,7 @@ TEST(StringUtilities, Replacement) {
     struct Case {
         const char* search;
         const char* replacement;
-        nimbo::Status st;
+        nimbo::TextStatus st;
     };
     // An empty search wins over an empty replacement.
     for (const Case c :
@@ -103,7 +103,7 @@ TEST(StringUtilities, Replacement) {
 TEST(StringUtilities, TextLists) {
     std::vector<std::string> items;
     int32_t count = -1;
-    nimbo::Status st = nimbo::Status::from_number(-1);
+    nimbo::TextStatus st = nimbo::TextStatus::from_number(-1);
     ST_CLST("P,,R", ",", "X", 5, items, count, st);
     EXPECT_EQ(count, 3);
     EXPECT_EQ(st, nimbo::kNoFailure);
@@ -136,7 +136,7 @@ TEST(StringUtilities, TextLists) {
 TEST(StringUtilities, IntegerLists) {
     std::vector<int32_t> v;
     int32_t count = -1;
-    nimbo::Status st = nimbo::Status::from_number(-1);
+    nimbo::TextStatus st = nimbo::TextStatus::from_number(-1);
     ST_ILST("1,x,3", ",", 7, 4, v, count, st);
     EXPECT_EQ(count, 3);
     EXPECT_EQ(st, nimbo::kListItemNotANumber);
@@ -165,7 +165,7 @@ TEST(StringUtilities, Ranges) {
     for (const Case& c : cases) {
         std::string first, last, inc;
         int32_t kind = -1;
-        nimbo::Status st = nimbo::Status::from_number(-1);
+        nimbo::TextStatus st = nimbo::TextStatus::from_number(-1);
         ST_RANG(c.text, first, last, inc, kind, st);
         EXPECT_EQ(first, c.first) << c.text;
         EXPECT_EQ(last, c.last) << c.text;
@@ -179,9 +179,9 @@ TEST(StringUtilities, IntegersFromText) {
     struct Case {
         const char* text;
         int32_t numb;
-        nimbo::Status numb_st;
+        nimbo::TextStatus numb_st;
         int32_t intg;
-        nimbo::Status intg_st;
+        nimbo::TextStatus intg_st;
     };
     const Case cases[] = {
         {" 1 2 ", 12, nimbo::kNoFailure, -9999, nimbo::kNotANumber},
@@ -203,7 +203,7 @@ TEST(StringUtilities, IntegersFromText) {
     };
     for (const Case& c : cases) {
         int32_t v = 0;
-        nimbo::Status st;
+        nimbo::TextStatus st;
         ST_NUMB(c.text, v, st);
         EXPECT_EQ(v, c.numb) << "ST_NUMB " << c.text;
         EXPECT_EQ(st, c.numb_st) << "ST_NUMB " << c.text;
@@ -218,7 +218,7 @@ TEST(StringUtilities, RealsFromText) {
         const char* text;
         float value;
         int32_t decimals;
-        nimbo::Status st;
+        nimbo::TextStatus st;
     };
     const Case cases[] = {
         {"-1.25", -1.25f, 2, nimbo::kNoFailure},
@@ -253,14 +253,14 @@ TEST(StringUtilities, RealsFromText) {
     for (const Case& c : cases) {
         float v = 0;
         int32_t dec = -1;
-        nimbo::Status st;
+        nimbo::TextStatus st;
         ST_CRND(c.text, v, dec, st);
         EXPECT_FLOAT_EQ(v, c.value) << c.text;
         EXPECT_EQ(dec, c.decimals) << c.text;
         EXPECT_EQ(st, c.st) << c.text;
     }
     float v = 0;
-    nimbo::Status st;
+    nimbo::TextStatus st;
     ST_CRNM("-2.5E1", v, st);
     EXPECT_FLOAT_EQ(v, -25.0f);
     EXPECT_EQ(st, nimbo::kNoFailure);
@@ -271,7 +271,7 @@ class StringTrace : public nimbo::testing::NimboTest {};
 TEST_F(StringTrace, RealReaderTracesWhileTracing) {
     float v = 0;
     int32_t dec = 0;
-    nimbo::Status st;
+    nimbo::TextStatus st;
     ST_CRND("1.5", v, dec, st);
     EXPECT_FALSE(nimbo::runlog::captured_contains("ST_CRND start"));
     nimbo::TRCFLG = true;
@@ -301,7 +301,7 @@ TEST(StringUtilities, NumbersToText) {
     };
     for (const Case& c : cases) {
         std::string text;
-        nimbo::Status st = nimbo::Status::from_number(-1);
+        nimbo::TextStatus st = nimbo::TextStatus::from_number(-1);
         ST_RLCH(c.value, c.decimals, text, st);
         EXPECT_EQ(text, c.text) << c.value << " " << c.decimals;
         EXPECT_EQ(st, nimbo::kNoFailure);
@@ -309,7 +309,7 @@ TEST(StringUtilities, NumbersToText) {
 
     std::string text;
     int32_t n = 0;
-    nimbo::Status st = nimbo::Status::from_number(-1);
+    nimbo::TextStatus st = nimbo::TextStatus::from_number(-1);
     ST_INLN(-42, text, n, st);
     EXPECT_EQ(text, "-42");
     EXPECT_EQ(n, 3);
@@ -329,7 +329,7 @@ TEST(StringUtilities, PackedTexts) {
     // "TMPK" packed by ST_STOI comes back through ST_ITOC and ST_ITOS.
     std::array<int32_t, 3> ints{};
     int32_t count = 0;
-    nimbo::Status st = nimbo::Status::from_number(-1);
+    nimbo::TextStatus st = nimbo::TextStatus::from_number(-1);
     ST_STOI("TMPKDWPTRH", 10, count, ints, st);
     EXPECT_EQ(count, 3);
     std::array<nimbo::C4, 3> texts;

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "core/console/statuses.h"
+#include "core/text/datetime.h"
 #include "gempak/statuses.h"
 
 using nimbo::Status;
@@ -103,6 +104,16 @@ ReadStatus read_file() {
 #elif NIMBO_BARE_STATUS == 14
 [[maybe_unused]] bool upper_families_mixed() {
     return nimbo::kSectionNotDefined == nimbo::kColumnTooFewLevels;
+}
+#elif NIMBO_BARE_STATUS == 15
+[[maybe_unused]] bool lower_families_mixed() {
+    return nimbo::kBadDateText == nimbo::kBlankText; // both -1
+}
+#elif NIMBO_BARE_STATUS == 16
+[[maybe_unused]] void text_status_for_a_date() {
+    nimbo::Dttim t{};
+    nimbo::TextStatus read;
+    TI_CTOI("240101/1200", t, read);
 }
 #endif
 
