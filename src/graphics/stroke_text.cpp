@@ -162,6 +162,8 @@ void GTEXT(int32_t colour_class, float x, float y, float, float, std::span<char>
     int32_t length = 0;
     nimbo::TextStatus st;
     ST_LSTR({text.data(), text.size()}, length, st);
+    // Every text has a length (0 for a blank one, which draws nothing).
+    nimbo::ignore_status(st);
     DTEXT(colour_class, x, y, text, length, rotation, x_offset, y_offset, status);
     status = nimbo::kNoFailure;
 }

@@ -295,6 +295,8 @@ void DPTND(int32_t, float code, float x, float y, int32_t x_offset, int32_t y_of
             int32_t len = 0;
             nimbo::TextStatus st;
             ST_INLN(change, digits, len, st);
+            // Every integer has its digits.
+            nimbo::ignore_status(st);
             text = (characteristic < 5 ? "+" : "-") + digits.substr(0, 3);
         }
         const float old = DRWBLK.TXTSCL;

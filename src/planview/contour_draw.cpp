@@ -262,7 +262,10 @@ LabelText label_text(const ContourLevel& level, const ContourStyle& s) {
         nimbo::TextStatus st;
         int32_t n = 0;
         ST_RLCH(static_cast<float>(level.V), -1, t.text, st);
+        // A level always has its digits, and they a length.
+        ignore_status(st);
         ST_LSTR(t.text, n, st);
+        ignore_status(st);
         t.text.resize(static_cast<std::size_t>(std::clamp(n, 0, 10)));
     }
     if (t.stroked) {
