@@ -63,8 +63,9 @@ void gmgntd(G a, G b, float* out) {
 // them (its sums in the order of the points).
 void gdstat(G a, G, float* out) {
     int32_t nmiss = 0;
-    nimbo::Status iret;
+    nimbo::GridStatsStatus iret;
     GDSTAT(a, kN, kN, nimbo::GMISS, nmiss, out[0], out[1], out[2], out[3], iret);
+    nimbo::ignore_status(iret); // the statistics are what is timed
 }
 void grplac(G, G, float* out) {
     GRPLAC(out, kN, kN, 1, kN, 1, kN, 500.0f, 1);

@@ -44,9 +44,10 @@ struct Fields {
     void run(int32_t iv) {
         const int32_t options[20] = {};
         int32_t no = 0, ibo = 0;
-        nimbo::Status iret;
+        nimbo::InterpolationStatus iret;
         INTGRIB(iv, 0, options, global_quarter_degree(), kIn, 1, li, u, v, lambert_5km(), kOut, no,
                 ibo, lo, uo, vo, iret);
+        nimbo::ignore_status(iret); // the interpolation is what is timed
         benchmark::DoNotOptimize(uo.data());
     }
 };

@@ -65,7 +65,7 @@ void BM_Barnes(benchmark::State& state) {
         x[k] = pos(rng), y[k] = pos(rng), v[k] = val(rng);
     std::vector<float> grid(kPoints);
     for (auto _ : state) {
-        nimbo::Status status;
+        nimbo::BarnesStatus status;
         BARNES(x, y, v, kSide, kSide, grid.data(), 20.0f, status);
         benchmark::DoNotOptimize(status);
     }
