@@ -361,7 +361,15 @@ TEST(Layers, IntegerStatusesAreFoundInDeclarations) {
 // outside the type but the exit statuses of a run.
 TEST(Layers, StatusesAreOfTheStatusType) {
     static const std::regex untyped_entry(R"(inline constexpr (?!\w*Status\b)[\w:]+ (k\w+) =)");
-    for (const char* table : {"src/core/console/statuses.h", "src/gempak/statuses.h"}) {
+    // The one table, and each family's own beside its routines (a file
+    // named statuses.h in the family's folder).
+    std::vector<std::string> tables;
+    for (const fs::path& file : source_files()) {
+        const std::string at = slashed(fs::relative(file, kRoot));
+        if (at.starts_with("src/") && file.filename() == "statuses.h") tables.push_back(at);
+    }
+    ASSERT_GE(tables.size(), 2u);
+    for (const std::string& table : tables) {
         const std::string text = text_of(kRoot / table);
         ASSERT_TRUE(std::regex_search(text, std::regex(R"(inline constexpr \w*Status k)")))
             << table;
