@@ -147,7 +147,7 @@ void BM_Bufkit(benchmark::State& state) {
         nimbo::CMPLIN = nimbo::C555(line);
         nimbo::C90 message;
         int32_t nx = 60, ny = 40;
-        nimbo::Status status = nimbo::Status::from_number(-1);
+        nimbo::BufkitStatus status = nimbo::BufkitStatus::from_number(-1);
         BUFKIT(nullptr, nx, ny, message, status);
         if (status != nimbo::kNoFailure) {
             state.SkipWithError("the export failed");

@@ -168,9 +168,10 @@ double kernel_seconds(const std::string& data, int16_t code, int32_t& columns) {
     std::vector<float> grid(static_cast<std::size_t>(columns));
     std::vector<double> took;
     for (int k = 0; k <= kRuns; ++k) {
-        nimbo::Status st;
+        nimbo::DiagnosticStatus st;
         const double start = cpu_seconds();
         CALCCAPE(grid.data(), column, nlev, zsfc, nx, ny, SPCBLK.LVL, 0, code, st);
+        nimbo::ignore_status(st); // only its time is measured
         if (k > 0) took.push_back(cpu_seconds() - start);
         benchmark::DoNotOptimize(grid.data());
         nimbo::runlog::clear_captured();

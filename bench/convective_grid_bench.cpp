@@ -75,10 +75,11 @@ void BM_ConvectiveGrid(benchmark::State& state) {
     const std::vector<float> block = column_block(nx, ny);
     std::vector<float> grid(static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny));
     nimbo::PCLBLK.parcel = 1;
-    nimbo::Status ierr;
+    nimbo::DiagnosticStatus ierr;
     for (auto _ : state) {
         CALCCAPE(grid.data(), block, nimbo::bench::kProfileLevels, {}, nx, ny, nimbo::C4(" 500"), 0,
                  code, ierr);
+        nimbo::ignore_status(ierr); // only its time is measured
         benchmark::DoNotOptimize(grid.data());
         nimbo::runlog::clear_captured();
     }
@@ -235,7 +236,7 @@ void BM_CapeWord(benchmark::State& state) {
             benchmark::DoNotOptimize(fresh.data());
             continue;
         }
-        nimbo::Status st;
+        nimbo::DiagnosticStatus st;
         if (whole)
             GETSTAB(nimbo::C10("CPOS"), grid.data(), 1, kWordNx, kWordNy, nimbo::C4(" 500"), 0, 0,
                     st);

@@ -110,7 +110,7 @@ template <class Word> void creator(benchmark::State& state, Word word) {
     GRDSTK.allocate(kNx, kNy);
     for (auto _ : state) {
         GRDSTK.count = 1;
-        Status ierr;
+        DiagnosticStatus ierr;
         word(ierr);
         if (ierr != kNoFailure) state.SkipWithError("the word failed");
         benchmark::DoNotOptimize(GRDSTK.grids.data());
@@ -119,23 +119,23 @@ template <class Word> void creator(benchmark::State& state, Word word) {
 }
 
 void BM_Fnzn(benchmark::State& state) {
-    creator(state, [](Status& ierr) { FRNTZONE(GRDSTK, ierr); });
+    creator(state, [](DiagnosticStatus& ierr) { FRNTZONE(GRDSTK, ierr); });
 }
 BENCHMARK(BM_Fnzn)->Unit(benchmark::kMillisecond);
 
 void BM_Fnadvta(benchmark::State& state) {
-    creator(state, [](Status& ierr) { FRNTADVCT(GRDSTK, 1, ierr); });
+    creator(state, [](DiagnosticStatus& ierr) { FRNTADVCT(GRDSTK, 1, ierr); });
 }
 BENCHMARK(BM_Fnadvta)->Unit(benchmark::kMillisecond);
 
 void BM_Fntw(benchmark::State& state) {
-    creator(state, [](Status& ierr) { FRNTWAVE(GRDSTK, ierr); });
+    creator(state, [](DiagnosticStatus& ierr) { FRNTWAVE(GRDSTK, ierr); });
 }
 BENCHMARK(BM_Fntw)->Unit(benchmark::kMillisecond);
 
 // The layer 700 to 500 hPa; theta-e from the double of THETAE.
 void BM_Pvte(benchmark::State& state) {
-    creator(state, [](Status& ierr) {
+    creator(state, [](DiagnosticStatus& ierr) {
         SPCBLK.LVL1 = C4(" 700");
         SPCBLK.LVL2 = C4(" 500");
         CALCPV(GRDSTK, GRDSTK.count, "PVTE", ierr);
@@ -145,8 +145,10 @@ BENCHMARK(BM_Pvte)->Unit(benchmark::kMillisecond);
 
 // The vertical-motion estimate at 500 hPa, where the file has none.
 void BM_OmegaEstimate(benchmark::State& state) {
-    creator(state, [](Status& ierr) {
-        GETOMEGAVVEL(GRDSTK.grids.data(), GRDSTK.count, kNx, kNy, C4(" 500"), 0, 1, ierr);
+    creator(state, [](DiagnosticStatus& ierr) {
+        Status estimated;
+        GETOMEGAVVEL(GRDSTK.grids.data(), GRDSTK.count, kNx, kNy, C4(" 500"), 0, 1, estimated);
+        ierr = handed_on<DiagnosticStatus>(estimated);
     });
 }
 BENCHMARK(BM_OmegaEstimate)->Unit(benchmark::kMillisecond);
@@ -161,7 +163,7 @@ template <class Word> void on_display_column(Word word) {
 }
 
 void BM_Cfa(benchmark::State& state) {
-    creator(state, [](Status& ierr) {
+    creator(state, [](DiagnosticStatus& ierr) {
         on_display_column([&] { CALCCOLDFNTSALOFT(GRDSTK, GRDSTK.count, "CFA", ierr); });
     });
 }
@@ -171,7 +173,7 @@ BENCHMARK(BM_Cfa)->Unit(benchmark::kMillisecond);
 // I320 to I330 (pressures interpolated from the column).
 void BM_Bvfs(benchmark::State& state) {
     const bool isentropic = state.range(0) == 1;
-    creator(state, [isentropic](Status& ierr) {
+    creator(state, [isentropic](DiagnosticStatus& ierr) {
         SPCBLK.LVL1 = C4(isentropic ? "I320" : " 850");
         SPCBLK.LVL2 = C4(isentropic ? "I330" : " 700");
         CALCBVF(GRDSTK, 1, GRDSTK.count, 1, ierr);
@@ -182,14 +184,14 @@ BENCHMARK(BM_Bvfs)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Symmetric instability over the 19 layers of the column.
 void BM_Csi(benchmark::State& state) {
-    creator(state, [](Status& ierr) {
+    creator(state, [](DiagnosticStatus& ierr) {
         on_display_column([&] { CALCCSI(GRDSTK, GRDSTK.count, "CSI", ierr); });
     });
 }
 BENCHMARK(BM_Csi)->Unit(benchmark::kMillisecond);
 
 void BM_Isal(benchmark::State& state) {
-    creator(state, [](Status& ierr) { CALCISAL(GRDSTK, ierr); });
+    creator(state, [](DiagnosticStatus& ierr) { CALCISAL(GRDSTK, ierr); });
 }
 BENCHMARK(BM_Isal)->Unit(benchmark::kMillisecond);
 
@@ -200,7 +202,7 @@ template <class Word> void on_wind(benchmark::State& state, Word word) {
     fill(u.data(), "UGRD", 500, 0);
     fill(v.data(), "VGRD", 500, 0);
     for (auto _ : state) {
-        Status ierr;
+        DiagnosticStatus ierr;
         word(u.data(), v.data(), out.data(), second.data(), ierr);
         if (ierr != kNoFailure) state.SkipWithError("the word failed");
         benchmark::DoNotOptimize(out.data());
@@ -209,14 +211,14 @@ template <class Word> void on_wind(benchmark::State& state, Word word) {
 }
 
 void BM_Rfgn(benchmark::State& state) {
-    on_wind(state, [](const float* u, const float* v, float* out, float*, Status& ierr) {
+    on_wind(state, [](const float* u, const float* v, float* out, float*, DiagnosticStatus& ierr) {
         CALCROTFRNTG(u, v, out, kNx, kNy, 1, ierr);
     });
 }
 BENCHMARK(BM_Rfgn)->Unit(benchmark::kMillisecond);
 
 void BM_Frtg(benchmark::State& state) {
-    on_wind(state, [](const float* u, const float* v, float* out, float*, Status& ierr) {
+    on_wind(state, [](const float* u, const float* v, float* out, float*, DiagnosticStatus& ierr) {
         CALCFRTG(u, v, out, kNx, kNy, ierr);
     });
 }
@@ -225,7 +227,8 @@ BENCHMARK(BM_Frtg)->Unit(benchmark::kMillisecond);
 // Arguments: the flag (1 SHRRVRT, 6 JETAXIS).
 void BM_NaturalVorticity(benchmark::State& state) {
     const auto flag = static_cast<int16_t>(state.range(0));
-    on_wind(state, [flag](const float* u, const float* v, float* out, float* second, Status& ierr) {
+    on_wind(state, [flag](const float* u, const float* v, float* out, float* second,
+                          DiagnosticStatus& ierr) {
         CALCVTCYTROUGH(u, v, out, second, kNx, kNy, flag, ierr);
     });
     state.SetLabel(flag == 1 ? "SHRRVRT" : "JETAXIS");
@@ -233,12 +236,12 @@ void BM_NaturalVorticity(benchmark::State& state) {
 BENCHMARK(BM_NaturalVorticity)->Arg(1)->Arg(6)->Unit(benchmark::kMillisecond);
 
 void BM_Qvcts(benchmark::State& state) {
-    creator(state, [](Status& ierr) { QFVECTOR(GRDSTK, 4, ierr); });
+    creator(state, [](DiagnosticStatus& ierr) { QFVECTOR(GRDSTK, 4, ierr); });
 }
 BENCHMARK(BM_Qvcts)->Unit(benchmark::kMillisecond);
 
 void BM_Trvc(benchmark::State& state) {
-    creator(state, [](Status& ierr) { ierr = trough_ridge_word(GRDSTK); });
+    creator(state, [](DiagnosticStatus& ierr) { ierr = trough_ridge_word(GRDSTK); });
 }
 BENCHMARK(BM_Trvc)->Unit(benchmark::kMillisecond);
 

@@ -88,10 +88,11 @@ void set_up() {
 template <class Field> void run(benchmark::State& state, Field field) {
     set_up();
     std::vector<float> out(3 * kPoints);
-    Status warm;
+    DiagnosticStatus warm;
     field(out.data(), warm); // the memory atmosphere made before the clock runs
     for (auto _ : state) {
-        Status err;
+        DiagnosticStatus err;
+        ignore_status(warm); // the warm-up run is not measured
         field(out.data(), err);
         if (err != kNoFailure || out[kPoints / 2] > 1.0E25f)
             state.SkipWithError("the field failed");
@@ -102,19 +103,21 @@ template <class Field> void run(benchmark::State& state, Field field) {
 }
 
 void BM_IsentropicPressure(benchmark::State& state) {
-    run(state,
-        [](float* out, Status& err) { MAKTHT(C10("PRES"), out, 1, C3("300"), 0, kNx, kNy, err); });
+    run(state, [](float* out, DiagnosticStatus& err) {
+        MAKTHT(C10("PRES"), out, 1, C3("300"), 0, kNx, kNy, err);
+    });
 }
 BENCHMARK(BM_IsentropicPressure)->Unit(benchmark::kMillisecond);
 
 void BM_IsentropicMontgomery(benchmark::State& state) {
-    run(state,
-        [](float* out, Status& err) { MAKTHT(C10("PSYM"), out, 1, C3("300"), 0, kNx, kNy, err); });
+    run(state, [](float* out, DiagnosticStatus& err) {
+        MAKTHT(C10("PSYM"), out, 1, C3("300"), 0, kNx, kNy, err);
+    });
 }
 BENCHMARK(BM_IsentropicMontgomery)->Unit(benchmark::kMillisecond);
 
 void BM_Pv20Height(benchmark::State& state) {
-    run(state, [](float* out, Status& err) {
+    run(state, [](float* out, DiagnosticStatus& err) {
         MAKEPV(C10("HGHT"), out, 1, C4("PV20"), 1, -1, 0, kNx, kNy, err);
     });
 }

@@ -85,13 +85,14 @@ template <class Word> void level_word(benchmark::State& state, Word word) {
     {
         // The memory atmosphere's planes are made on first use.
         GRDSTK.count = 1;
-        Status ierr;
+        DiagnosticStatus ierr;
         word(ierr);
+        ignore_status(ierr); // the warm-up run is not measured
     }
     g_fetches = 0;
     for (auto _ : state) {
         GRDSTK.count = 1;
-        Status ierr;
+        DiagnosticStatus ierr;
         word(ierr);
         if (ierr != kNoFailure) state.SkipWithError("the word failed");
         benchmark::DoNotOptimize(GRDSTK.grids.data());
@@ -103,7 +104,7 @@ template <class Word> void level_word(benchmark::State& state, Word word) {
 }
 
 void BM_MeanWindHeightLayer(benchmark::State& state) {
-    level_word(state, [](Status& ierr) {
+    level_word(state, [](DiagnosticStatus& ierr) {
         int16_t slot = GRDSTK.count;
         CALCMNWND(GRDSTK, slot, "MWNDHU", "0-6", ierr);
     });
@@ -111,12 +112,12 @@ void BM_MeanWindHeightLayer(benchmark::State& state) {
 BENCHMARK(BM_MeanWindHeightLayer)->Unit(benchmark::kMillisecond);
 
 void BM_LidPressure(benchmark::State& state) {
-    level_word(state, [](Status& ierr) { CALCLIDS(GRDSTK, GRDSTK.count, "LIDS", ierr); });
+    level_word(state, [](DiagnosticStatus& ierr) { CALCLIDS(GRDSTK, GRDSTK.count, "LIDS", ierr); });
 }
 BENCHMARK(BM_LidPressure)->Unit(benchmark::kMillisecond);
 
 void BM_WetBulbZeroHeight(benchmark::State& state) {
-    level_word(state, [](Status& ierr) {
+    level_word(state, [](DiagnosticStatus& ierr) {
         CALCWBZ(GRDSTK.grids.data(), GRDSTK.count, kNx, kNy, SPCBLK.LVL, 0, 3, ierr);
     });
 }

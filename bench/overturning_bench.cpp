@@ -99,7 +99,7 @@ void BM_Vchi(benchmark::State& state) {
     GRDSTK.allocate(kNx, kNy);
     for (auto _ : state) {
         GRDSTK.count = 1;
-        Status status;
+        DiagnosticStatus status;
         CALCSTRMFUNCVECTOR(GRDSTK.slot(1), GRDSTK.slot(2), flag, GRDSTK.count, kNx, kNy, status);
         if (status != kNoFailure) state.SkipWithError("the word failed");
         benchmark::DoNotOptimize(GRDSTK.grids.data());
@@ -137,7 +137,7 @@ template <class Word> void on_pair(benchmark::State& state, Word word) {
     fill(u.data(), "UGRD", 500);
     fill(v.data(), "VGRD", 500);
     for (auto _ : state) {
-        Status ierr;
+        DiagnosticStatus ierr;
         word(u.data(), v.data(), out.data(), ierr);
         if (ierr != kNoFailure) state.SkipWithError("the word failed");
         benchmark::DoNotOptimize(out.data());
@@ -146,14 +146,14 @@ template <class Word> void on_pair(benchmark::State& state, Word word) {
 }
 
 void BM_Turbt(benchmark::State& state) {
-    on_pair(state, [](const float* u, const float* v, float* out, Status& ierr) {
+    on_pair(state, [](const float* u, const float* v, float* out, DiagnosticStatus& ierr) {
         CALCTURB(u, v, out, kNx, kNy, 3, ierr);
     });
 }
 BENCHMARK(BM_Turbt)->Unit(benchmark::kMillisecond);
 
 void BM_Vforce(benchmark::State& state) {
-    on_pair(state, [](const float* u, const float* v, float* out, Status& ierr) {
+    on_pair(state, [](const float* u, const float* v, float* out, DiagnosticStatus& ierr) {
         CALCVFORCE(u, v, out, kNx, kNy, ierr);
     });
 }
@@ -163,7 +163,7 @@ void BM_Psym(benchmark::State& state) {
     set_up();
     std::vector<float> out(kPoints);
     for (auto _ : state) {
-        Status ierr;
+        DiagnosticStatus ierr;
         CALCPSYM(out.data(), kNx, kNy, ierr);
         if (ierr != kNoFailure) state.SkipWithError("the word failed");
         benchmark::DoNotOptimize(out.data());

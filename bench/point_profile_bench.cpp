@@ -74,7 +74,7 @@ void BM_GriddedProfile19(benchmark::State& state) {
     const auto options = nimbo::skewt_profile_options("SKEW");
     for (auto _ : state) {
         int32_t nx = 200, ny = 150;
-        nimbo::Status status = nimbo::Status::from_number(-1);
+        nimbo::PointViewStatus status = nimbo::PointViewStatus::from_number(-1);
         nimbo::POINTPROFILE(options, "SKEW LAT40.00N LON100.00W", nx, ny, place, sounding, status,
                             message);
         if (status != nimbo::kNoFailure || sounding.n != 19) std::abort();
@@ -92,7 +92,7 @@ template <typename View> void run_view(benchmark::State& state, View view) {
     SETGRAPHICSPARMS();
     for (auto _ : state) {
         int32_t nx = 200, ny = 150;
-        nimbo::Status status = nimbo::Status::from_number(-1);
+        nimbo::PointViewStatus status = nimbo::PointViewStatus::from_number(-1);
         view(nx, ny, status);
         if (status != nimbo::kNoFailure) std::abort();
     }
@@ -100,7 +100,7 @@ template <typename View> void run_view(benchmark::State& state, View view) {
 }
 
 void BM_SkewView(benchmark::State& state) {
-    run_view(state, [](int32_t& nx, int32_t& ny, nimbo::Status& status) {
+    run_view(state, [](int32_t& nx, int32_t& ny, nimbo::PointViewStatus& status) {
         nimbo::C555 line("SKEW LAT40.00N LON100.00W");
         SKEWT(nullptr, nx, ny, line, 1, status);
     });
@@ -108,7 +108,7 @@ void BM_SkewView(benchmark::State& state) {
 BENCHMARK(BM_SkewView)->Unit(benchmark::kMillisecond);
 
 void BM_TephigramView(benchmark::State& state) {
-    run_view(state, [](int32_t& nx, int32_t& ny, nimbo::Status& status) {
+    run_view(state, [](int32_t& nx, int32_t& ny, nimbo::PointViewStatus& status) {
         nimbo::C555 line("TEPH LAT40.00N LON100.00W");
         TEPHIGRAM(nx, ny, line, status);
     });
@@ -116,7 +116,7 @@ void BM_TephigramView(benchmark::State& state) {
 BENCHMARK(BM_TephigramView)->Unit(benchmark::kMillisecond);
 
 void BM_HodographView(benchmark::State& state) {
-    run_view(state, [](int32_t& nx, int32_t& ny, nimbo::Status& status) {
+    run_view(state, [](int32_t& nx, int32_t& ny, nimbo::PointViewStatus& status) {
         nimbo::C555 line("HODO LAT40.00N LON100.00W");
         HODOGRAPH(nullptr, nx, ny, line, status);
     });

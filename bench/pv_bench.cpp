@@ -114,8 +114,9 @@ void BM_Ipvu(benchmark::State& state) {
     };
     std::vector<float> stack(8 * kPoints);
     for (auto _ : state) {
-        Status status;
+        DiagnosticStatus status;
         CALCIPV(stack.data(), kNx, kNy, 1, C4("I300"), C4("I310"), C8("IPVU"), status);
+        ignore_status(status); // only its time is measured
         benchmark::DoNotOptimize(stack.data());
     }
     routes = kept;

@@ -48,7 +48,7 @@ double run_word(benchmark::State& state, const char* word, const char* btm, cons
     double best = 1E30;
     for (auto _ : state) {
         SHRBLK = {};
-        Status status;
+        DiagnosticStatus status;
         const auto start = std::chrono::steady_clock::now();
         GETSHEAR(C10(word), grid.data(), 1, C4(btm), C4(top), kNx, kNy, status);
         best = std::min(best, elapsed_ms(start));
@@ -123,9 +123,10 @@ void BM_ShearIsentropicMean(benchmark::State& state) {
     if (isentropic_winds(C3("320"), 0, kNx, kNy, p, p + kPoints, p + 2 * kPoints) != kNoFailure)
         return state.SkipWithError("the surface was not walked");
     state.counters["walk_ms"] = elapsed_ms(start);
-    Status err;
+    DiagnosticStatus err;
     start = std::chrono::steady_clock::now();
     MAKTHT(C10("HGHT"), p, 1, C3("320"), 0, kNx, kNy, err);
+    ignore_status(err); // only its time is measured
     state.counters["height_ms"] = elapsed_ms(start);
     state.counters["surfaces"] = (350 - 300) / 5 + 1;
     runlog::clear_captured();

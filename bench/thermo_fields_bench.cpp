@@ -74,7 +74,7 @@ void BM_EquivalentPotentialTemperature(benchmark::State& state) {
     std::vector<float> block(10 * kPoints);
     SPCBLK.LVL = C4(" 500");
     for (auto _ : state) {
-        Status err;
+        DiagnosticStatus err;
         THETAE(block.data(), kNx, kNy, 1, 1, err);
         if (err != kNoFailure) return state.SkipWithError("no equivalent potential temperature");
         benchmark::DoNotOptimize(block.data());
@@ -89,7 +89,7 @@ void BM_Corfidi(benchmark::State& state) {
     GRDSTK.allocate(kNx, kNy);
     for (auto _ : state) {
         GRDSTK.count = 1;
-        Status ierr;
+        DiagnosticStatus ierr;
         CALCCORFIDI(GRDSTK, 1, ierr);
         if (ierr != kNoFailure) return state.SkipWithError("no Corfidi vector");
         benchmark::DoNotOptimize(GRDSTK.grids.data());

@@ -24,7 +24,7 @@ DiagOutcome isentropic_pv(DiagWord& x) {
         !level_begins(SPCBLK.LVL2, "I"))
         return refuse_pv_layer("ISENTROPIC", "NON-ISENTROPIC LAYERS", name,
                                "AN ISENTROPIC LEVEL AND LAYER (\"IPVO I310 SLYR I300 I320\")");
-    return raised_call(x, 3, [&](int16_t t, Status& st) {
+    return raised_call(x, 3, [&](int16_t t, DiagnosticStatus& st) {
         r.calcipv(base, s.nx, s.ny, t, SPCBLK.LVL1, SPCBLK.LVL2, C8(name.substr(0, 4)), st);
     });
 }
@@ -40,7 +40,8 @@ DiagOutcome isobaric_pv(DiagWord& x) {
         level_begins(SPCBLK.LVL2, "IH"))
         return refuse_pv_layer("ISOBARIC", "NON-PRESSURE LAYERS", name,
                                "A PRESSURE LEVEL (\"PVTA 300\")");
-    return raised_call(x, 0, [&](int16_t t, Status& st) { r.calcpv(s, t, word8.view(), st); });
+    return raised_call(x, 0,
+                       [&](int16_t t, DiagnosticStatus& st) { r.calcpv(s, t, word8.view(), st); });
 }
 
 // "ERPV": Ertel's potential vorticity at a pressure level.
@@ -57,8 +58,9 @@ DiagOutcome ertel_pv(DiagWord& x) {
     if (!x.fits(1)) return DiagOutcome::kFailed;
     ++s.count;
     {
-        Status st;
+        DiagnosticStatus st;
         r.calcerpv(base, s.nx, s.ny, s.count, st);
+        ignore_status(st); // it has said why; the walk goes on
     }
     return DiagOutcome::kDone;
 }
@@ -78,7 +80,7 @@ DiagOutcome stack_routine(DiagWord& x) {
                               routine == DiagRoutine::kFrntSpeed
                           ? 1
                           : 0;
-    return raised_call(x, extra, [&](int16_t, Status& st) { f(s, st); });
+    return raised_call(x, extra, [&](int16_t, DiagnosticStatus& st) { f(s, st); });
 }
 
 // The routines of the stack that take the row's mode.
@@ -86,7 +88,7 @@ DiagOutcome mode_routine(DiagWord& x) {
     GrdStk& s = x.s;
     DiagnosticRoutines& r = diagnostic_routines();
     const auto routine = x.found.row->routine;
-    return raised_call(x, 1, [&](int16_t t, Status& st) {
+    return raised_call(x, 1, [&](int16_t t, DiagnosticStatus& st) {
         if (routine == DiagRoutine::kFrntAdvct) r.frntadvct(s, x.mode(), st);
         if (routine == DiagRoutine::kCorfidi) r.calccorfidi(s, x.mode(), st);
         if (routine == DiagRoutine::kQfVector) r.qfvector(s, x.mode(), st);
@@ -100,7 +102,7 @@ DiagOutcome vector_stream(DiagWord& x) {
     DiagnosticRoutines& r = diagnostic_routines();
     if (!x.fits(2)) return DiagOutcome::kFailed;
     int16_t count = static_cast<int16_t>(s.count + 1);
-    Status st;
+    DiagnosticStatus st;
     r.strmfuncvector(s.slot(count), s.slot(count + 1), x.mode(), count, s.nx, s.ny, st);
     if (st != kNoFailure) return DiagOutcome::kFailed;
     s.count = count;
@@ -116,7 +118,7 @@ DiagOutcome shear(DiagWord& x) {
     // The bulk Richardson shear words take the layer from the ground
     // to 6 km (9 km for the deep form).
     if (name == "BRSH" || name == "DBRSH") SHRBLK = {1, 0, name == "BRSH" ? 6000 : 9000};
-    return raised_call(x, 1, [&](int16_t t, Status& st) {
+    return raised_call(x, 1, [&](int16_t t, DiagnosticStatus& st) {
         r.getshear(x.w, base, t, SPCBLK.LVL1, SPCBLK.LVL2, s.nx, s.ny, st);
     });
 }
@@ -136,7 +138,7 @@ DiagOutcome wind_pair(DiagWord& x) {
 DiagOutcome vorticity_trough(DiagWord& x) {
     GrdStk& s = x.s;
     DiagnosticRoutines& r = diagnostic_routines();
-    Status st;
+    DiagnosticStatus st;
     r.vtcytrough(s.slot(s.count - 1), s.slot(s.count), s.slot(s.count - 1), s.slot(s.count), s.nx,
                  s.ny, x.mode(), st);
     if (st != kNoFailure) return DiagOutcome::kFailed;
@@ -185,7 +187,7 @@ DiagOutcome run_diagnostic(DiagWord& x) {
     case DiagRoutine::kTurb:
         return pair_in_place(x, r.calcturb);
     case DiagRoutine::kHelmholtz: {
-        Status st;
+        DiagnosticStatus st;
         r.strmfunc_velpot(s, x.mode(), st);
         return diag_outcome(st);
     }
@@ -194,8 +196,8 @@ DiagOutcome run_diagnostic(DiagWord& x) {
     case DiagRoutine::kPsym:
         // Isentropic-type levels store it as a field.
         if (level_begins(SPCBLK.LVL, "IEW")) return DiagOutcome::kNotMine;
-        return raised_call(x, 0,
-                           [&](int16_t t, Status& st) { r.calcpsym(s.slot(t), s.nx, s.ny, st); });
+        return raised_call(
+            x, 0, [&](int16_t t, DiagnosticStatus& st) { r.calcpsym(s.slot(t), s.nx, s.ny, st); });
     case DiagRoutine::kGeos:
         return geos(x);
     case DiagRoutine::kWgeo:
@@ -213,7 +215,7 @@ DiagOutcome run_diagnostic(DiagWord& x) {
     case DiagRoutine::kWind:
         return wind_pair(x);
     case DiagRoutine::kFlux: {
-        nimbo::Status st;
+        StackStatus st;
         SVMLDV(s, st);
         return diag_outcome(st);
     }
@@ -233,8 +235,9 @@ DiagOutcome run_diagnostic(DiagWord& x) {
     case DiagRoutine::kDvdxy:
         return derivative(x, 2);
     case DiagRoutine::kThetae:
-        return raised_call(
-            x, 3, [&](int16_t t, Status& st) { r.thetae(base, s.nx, s.ny, t, x.mode(), st); });
+        return raised_call(x, 3, [&](int16_t t, DiagnosticStatus& st) {
+            r.thetae(base, s.nx, s.ny, t, x.mode(), st);
+        });
     case DiagRoutine::kStab:
         return stab(x);
     case DiagRoutine::kVtmk:
@@ -244,21 +247,26 @@ DiagOutcome run_diagnostic(DiagWord& x) {
     case DiagRoutine::kSurface:
         return surface(x);
     case DiagRoutine::kFrontsAloft:
-        return raised_call(
-            x, 0, [&](int16_t t, Status& st) { r.coldfrontsaloft(s, t, word8.view(), st); });
+        return raised_call(x, 0, [&](int16_t t, DiagnosticStatus& st) {
+            r.coldfrontsaloft(s, t, word8.view(), st);
+        });
     case DiagRoutine::kSlantwise:
-        return raised_call(x, 0, [&](int16_t t, Status& st) {
+        return raised_call(x, 0, [&](int16_t t, DiagnosticStatus& st) {
             int16_t hour = SPCBLK.IFHR;
             r.slantwisecape(s, t, s.nx, s.ny, name, 0, hour, st);
         });
     case DiagRoutine::kCsi:
-        return raised_call(x, 1, [&](int16_t t, Status& st) { r.calccsi(s, t, word8.view(), st); });
+        return raised_call(
+            x, 1, [&](int16_t t, DiagnosticStatus& st) { r.calccsi(s, t, word8.view(), st); });
     case DiagRoutine::kMaul:
-        return raised_call(x, 0, [&](int16_t t, Status& st) { r.calcmaul(s, t, name, st); });
+        return raised_call(x, 0,
+                           [&](int16_t t, DiagnosticStatus& st) { r.calcmaul(s, t, name, st); });
     case DiagRoutine::kLids:
-        return raised_call(x, 0, [&](int16_t t, Status& st) { r.calclids(s, t, name, st); });
+        return raised_call(x, 0,
+                           [&](int16_t t, DiagnosticStatus& st) { r.calclids(s, t, name, st); });
     case DiagRoutine::kMcs:
-        return raised_call(x, 0, [&](int16_t t, Status& st) { r.mcsmatprob(s, t, name, st); });
+        return raised_call(x, 0,
+                           [&](int16_t t, DiagnosticStatus& st) { r.mcsmatprob(s, t, name, st); });
     case DiagRoutine::kSectionRel:
     case DiagRoutine::kTangent:
     case DiagRoutine::kNormal:

@@ -59,7 +59,7 @@ DiagOutcome nimbo::tthe(DiagWord& x) {
     if (!x.fits(2, 3)) return DiagOutcome::kFailed;
     const int k = s.count + 1;
     if (fetch_into_slot(s, "PRES", k) != kNoFailure) return DiagOutcome::kFailed;
-    Status st;
+    DiagnosticStatus st;
     diagnostic_routines().thetae(s.grids.data(), s.nx, s.ny, static_cast<int16_t>(k + 1), 1, st);
     if (st != kNoFailure) return DiagOutcome::kFailed;
     TMPTHE(s.slot(k + 1), s.slot(k), s.nx, s.ny, s.slot(k));

@@ -41,8 +41,11 @@ struct DiagWord {
 
 // The shared steps.
 
-// kDone for kNoFailure, else kFailed.
-DiagOutcome diag_outcome(Status st);
+// kDone for kNoFailure, else kFailed, whatever the family of the routine
+// (a fetch, a stack operator, a diagnostic).
+template <class Family> DiagOutcome diag_outcome(StatusOf<Family> st) {
+    return st == kNoFailure ? DiagOutcome::kDone : DiagOutcome::kFailed;
+}
 
 // An error box with its log line.
 void diag_error_box(std::string_view box, std::string_view log);
@@ -76,7 +79,7 @@ Status height_with_layer(GrdStk& s, int16_t layer);
 template <class Call> DiagOutcome raised_call(DiagWord& x, int scratch, Call call) {
     if (!x.fits(1, scratch)) return DiagOutcome::kFailed;
     ++x.s.count;
-    Status st;
+    DiagnosticStatus st;
     call(x.s.count, st);
     if (st != kNoFailure) return DiagOutcome::kFailed;
     x.s.count = static_cast<int16_t>(x.s.count + (x.found.member ? x.found.member->more : 0));

@@ -47,13 +47,13 @@ DiagnosticRoutines DiagnosticRoutines::standard() {
     r.qfvector = ::QFVECTOR;
     r.strmfunc_velpot = ::CALCSTRMFUNC_VELPOT;
     r.calcfrtg = [](const float* u, const float* v, float* out, int32_t nx, int32_t ny, int16_t,
-                    Status& st) { CALCFRTG(u, v, out, nx, ny, st); };
+                    DiagnosticStatus& st) { CALCFRTG(u, v, out, nx, ny, st); };
     r.calcvforce = [](const float* u, const float* v, float* out, int32_t nx, int32_t ny, int16_t,
-                      Status& st) { CALCVFORCE(u, v, out, nx, ny, st); };
+                      DiagnosticStatus& st) { CALCVFORCE(u, v, out, nx, ny, st); };
     r.rotfrntg = ::CALCROTFRNTG;
     r.escalarfrntg = ::CALCESCALARFRNTG;
     r.calcturb = [](const float* u, const float* v, float* out, int32_t nx, int32_t ny,
-                    int16_t flag, Status& st) { CALCTURB(u, v, out, nx, ny, flag, st); };
+                    int16_t flag, DiagnosticStatus& st) { CALCTURB(u, v, out, nx, ny, flag, st); };
     r.strmfuncvector = ::CALCSTRMFUNCVECTOR;
     r.calcerpv = ::CALCERPV;
     r.calcpsym = ::CALCPSYM;

@@ -12,10 +12,6 @@
 
 using namespace nimbo;
 
-DiagOutcome nimbo::diag_outcome(Status st) {
-    return st == kNoFailure ? DiagOutcome::kDone : DiagOutcome::kFailed;
-}
-
 void nimbo::diag_error_box(std::string_view box, std::string_view log) {
     runlog::line(std::string(log));
     WMessageBox(kButtonsOk, kIconExclamation, 1, box, "Error");
@@ -59,7 +55,7 @@ bool nimbo::map_spacing(const GrdStk& s, std::vector<float>& dmap) {
 
 DiagOutcome nimbo::pair_in_place(DiagWord& x, const DiagnosticRoutines::Pair& routine) {
     GrdStk& s = x.s;
-    Status st;
+    DiagnosticStatus st;
     routine(s.slot(s.count - 1), s.slot(s.count), s.slot(s.count - 1), s.nx, s.ny, x.mode(), st);
     if (st != kNoFailure) return DiagOutcome::kFailed;
     s.count = static_cast<int16_t>(s.count + x.found.row->after);

@@ -27,7 +27,7 @@ DiagOutcome nimbo::geostrophic(DiagWord& x) {
     if (map_field_into(x.span(top + 3), "DMAP") != kNoFailure ||
         map_field_into(x.span(top + 4), "FFFF") != kNoFailure)
         return DiagOutcome::kFailed;
-    Status st;
+    DiagnosticStatus st;
     WGEOSX(s, s.slot(top + 3), s.slot(top + 4), 1, x.nx16(), 1, x.ny16(), st);
     return diag_outcome(st);
 }
@@ -98,7 +98,7 @@ DiagOutcome nimbo::kinematics(DiagWord& x) {
     GrdStk& s = x.s;
     std::vector<float> dmap;
     if (!map_spacing(s, dmap)) return DiagOutcome::kFailed;
-    nimbo::Status st;
+    StackStatus st;
     const DiagRoutine r = x.found.row->routine;
     if (r == DiagRoutine::kAdvect)
         ADVECT(s, dmap.data(), 1, x.nx16(), 1, x.ny16(), st);

@@ -15,6 +15,7 @@
 #include "core/console/statuses.h"
 #include "core/format/fixed_text.h"
 #include "core/grid/gridstack.h"
+#include "sounding/statuses.h"
 
 namespace nimbo {
 
@@ -33,8 +34,8 @@ struct DrawRoutes {
         std::function<void(std::span<float> component, int32_t ncol, int32_t npts, int32_t nrow)>;
     // A point display of its own ("BUFK", "TRAJ"): `message` the line the
     // display writes to.
-    using PointView =
-        std::function<void(float* grid, int32_t& nx, int32_t& ny, C90& message, Status& status)>;
+    using PointView = std::function<void(float* grid, int32_t& nx, int32_t& ny, C90& message,
+                                         PointViewStatus& status)>;
 
     // The scalar driver (DOQCON): `mask` one truth value a point (empty:
     // none), `value_word` the display word, `extremes_word` the high/low
@@ -83,12 +84,14 @@ struct DrawRoutes {
     // The sounding views: "SKEW" (mode 1) and "STUV" (mode 2), "TEPH",
     // "HODO"; `line` the line that asked.
     std::function<void(float* grid, int32_t& nx, int32_t& ny, C555& line, int32_t mode,
-                       Status& status)>
+                       PointViewStatus& status)>
         skewt;
-    std::function<void(int32_t& nx, int32_t& ny, C555& line, Status& status)> tephigram;
-    std::function<void(float* grid, int32_t& nx, int32_t& ny, C555& line, Status& status)>
+    std::function<void(int32_t& nx, int32_t& ny, C555& line, PointViewStatus& status)> tephigram;
+    std::function<void(float* grid, int32_t& nx, int32_t& ny, C555& line, PointViewStatus& status)>
         hodograph;
-    PointView bufkit, plottrajectory;
+    std::function<void(float* grid, int32_t& nx, int32_t& ny, C90& message, BufkitStatus& status)>
+        bufkit;
+    PointView plottrajectory;
     // The animations (ANIMATION): `macro` 1 while the lines come from a
     // macro, `kind` 1 "ANIM", 2 "ANMA", 3 "ANFA", `lines` a frame may take.
     std::function<void(GrdStk& stack, std::span<C10> words, std::span<char> delims, int32_t& nx,

@@ -169,7 +169,7 @@ int needs(const C8& w) {
 bool apply(Op& op, const C8& w) {
     GrdStk& g = op.g;
     const int32_t nx = op.nx, ny = op.ny;
-    nimbo::Status st;
+    StackStatus st;
     if (w == "ZERO") {
         if (!room_for(g, 1)) return false;
         ++g.count;
@@ -241,6 +241,8 @@ bool apply(Op& op, const C8& w) {
         GMULTC(op.top(), op.top(), k, nx, ny, 1, nx, 1, ny);
         if (g.count > 1) GMULTC(g.slot(1), g.slot(1), k, nx, ny, 1, nx, 1, ny);
     }
+    // The operator's grids were counted before it was called, and none takes a scratch slot.
+    ignore_status(st);
     return true;
 }
 

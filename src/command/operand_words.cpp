@@ -143,7 +143,7 @@ Operand distance(GrdStk& s, const C10& lat_word, const C10& lon_word) {
 // and "MWND...".
 Operand named_operand(OperandCall& c, const C10& op, const C10& w) {
     GrdStk& s = c.stack;
-    Status st;
+    DiagnosticStatus st;
     if (op == "CALCSYSMO") {
         c.skip = 1;
         if (!room(s, 2)) return Operand::kFailed;

@@ -325,7 +325,7 @@ std::optional<Status> section_file_word(Group& g, const C10& w) {
 Flow point_view(Group& g, const C10& w) {
     const FieldLabelsKept labels;
     int32_t nx = g.call.nx, ny = g.call.ny;
-    Status st;
+    PointViewStatus st;
     float* grid = g.stack().slot(1);
     DrawRoutes& r = draw_routes();
     if (w == "SKEW" || w == "STUV" || w == "TEPH" || w == "HODO") {
@@ -339,9 +339,10 @@ Flow point_view(Group& g, const C10& w) {
             r.skewt(grid, nx, ny, text, w == "SKEW" ? 1 : 2, st);
     } else if (w == "BUFK") {
         C90 message;
-        r.bufkit(grid, nx, ny, message, st);
+        BufkitStatus exported;
+        r.bufkit(grid, nx, ny, message, exported);
         // An export that failed fails the line with its status.
-        if (st != kNoFailure) g.call.status = st;
+        if (exported != kNoFailure) g.call.status = handed_on<Status>(exported);
     } else {
         if (OVLFLG) ++OVLCNT;
         WINBLK.window_set = OVLCNT == 0 ? 1 : WINBLK.window_set + 1;
@@ -359,6 +360,8 @@ Flow point_view(Group& g, const C10& w) {
         const auto n = static_cast<std::size_t>(g.nwords);
         r.wrtlbl(g.title, {g.words.data(), n}, {g.delims.data(), n}, 13, 0, 0, 0, 0);
     }
+    // A point view says itself why it shows no profile; the line goes on.
+    ignore_status(st);
     return Flow::EndGroup;
 }
 

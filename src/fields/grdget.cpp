@@ -46,6 +46,12 @@ namespace {
 
 using nimbo::SPCBLK;
 
+// MAKEPV's and MAKTHT's refusals as the field routes hand them on to the
+// fetch, by their numbers: two usable levels or fewer, and no pressure at
+// the bottom.
+constexpr Status kIsentropicTooFewLevels = Status::from_number(2);
+constexpr Status kIsentropicBottomMissing = Status::from_number(3);
+
 // How one field of a request ended.
 enum class Outcome {
     kDone,        // delivered; the layer operator follows
@@ -433,9 +439,9 @@ void clear_operators() {
 void report_refusal(const Request& rq, Status code) {
     if (!rq.silent) {
         std::string line = " NO ISENTROPIC DATA CALCULATED ";
-        if (code == nimbo::kNotEnoughData)
+        if (code == kIsentropicTooFewLevels)
             line = " NO ISENTROPIC DATA CALCULATED - NOT ENOUGH DATA ";
-        else if (code == nimbo::kBottomPressureMissing)
+        else if (code == kIsentropicBottomMissing)
             line = " NO ISENTROPIC DATA CALCULATED -                    BOTTOM PRESSURE MISSING ";
         WTVLMLN(0, line);
         nimbo::outcome::reason(line);

@@ -18,7 +18,7 @@ void WIND(nimbo::GrdStk& stack, int32_t nx, int32_t ny, int16_t& ngrid, int32_t,
     const int32_t climo = nimbo::WRKNAM.climo;
     // Each component needs two free slots behind its own.
     if (!stack.has_slot(ngrid + 4)) {
-        status = nimbo::kStackFull;
+        status = nimbo::handed_on<nimbo::Status>(nimbo::kStackFull);
         nimbo::trace("wind end");
         return;
     }

@@ -107,7 +107,7 @@ bool geostrophic(GrdStk& s) {
     if (s.count < 1 || !room(s, s.count + 2)) return false;
     if (!map_grid(s, "DMAP", dmap) || !map_grid(s, "FFFF", coriolis)) return false;
     const Extent w(s);
-    Status ierr;
+    DiagnosticStatus ierr;
     WGEOSX(s, dmap.data(), coriolis.data(), 1, w.i2, 1, w.j2, ierr);
     return ierr == kNoFailure;
 }
@@ -253,7 +253,7 @@ void per_second(GrdStk& s, int32_t grids) {
 Outcome stack_word(CrossLine& line, const C10& w) {
     GrdStk& s = *line.stack;
     const Extent win(s);
-    nimbo::Status st;
+    nimbo::StackStatus st;
     if (w == "VTND" || w == "STND") {
         const bool vector = w == "VTND";
         if (s.count < (vector ? 4 : 2)) return kFailed;
@@ -362,7 +362,7 @@ void error_box(CrossLine& line, std::string_view text) {
 bool push_thetae(GrdStk& s) {
     const auto slot = static_cast<int16_t>(s.count + 1);
     if (slot > GrdStk::kMaxCount || !s.has_room(slot + 3)) return false;
-    Status status;
+    DiagnosticStatus status;
     THETAE(s.slot(1), s.nx, s.ny, slot, 1, status);
     if (status != kNoFailure) return false;
     ++s.count;
@@ -375,7 +375,7 @@ bool push_thetae(GrdStk& s) {
 Outcome thermo_word(CrossLine& line, const C10& w) {
     GrdStk& s = *line.stack;
     const int16_t layer = SPCBLK.layer_word;
-    nimbo::Status st;
+    nimbo::StackStatus st;
     if (w == "THTE") {
         if (SPCBLK.layer_word >= 3 || SPCBLK.time_word >= 3) {
             error_box(line, "CANNOT CALCULATE LAYER/MULTIPLE-TIME THETA-E");

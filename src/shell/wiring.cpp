@@ -3,7 +3,10 @@
 // that names routines of every layer; each table is filled from here when
 // it is first used.
 
+#include <cstddef>
 #include <span>
+#include <tuple>
+#include <utility>
 
 #include "command/draw_routes.h"
 #include "command/fileword.h"
@@ -57,6 +60,22 @@ namespace nimbo {
 
 namespace {
 
+// A diagnostic that field evaluation reaches through its routes: the
+// fetch's status goes in and the diagnostic's comes back out as the fetch's,
+// by its number (a fetch fails with the derivation's refusal).
+template <auto Routine>
+constexpr auto for_fetch = [](auto&&... args) {
+    auto all = std::forward_as_tuple(args...);
+    constexpr std::size_t last = sizeof...(args) - 1;
+    Status& status = std::get<last>(all);
+    DiagnosticStatus derived = handed_on<DiagnosticStatus>(status);
+    [&]<std::size_t... k>(std::index_sequence<k...>) {
+        Routine(std::get<k>(all)..., derived);
+    }
+    (std::make_index_sequence<last>{});
+    status = handed_on<Status>(derived);
+};
+
 void stored_field(const C8& name, float* grid, int32_t nx, int32_t ny, C4& level, int16_t hour,
                   Status& status) {
     const std::size_t n =
@@ -74,13 +93,13 @@ FieldRoutes FieldRoutes::standard() {
     r.calcvtemp = virtual_temperature_field;
     r.calcdensity = ::CALCDENSITY;
     r.condpr = ::CONDPR;
-    r.calcwbt = ::CALCWBT;
-    r.calcwbz = ::CALCWBZ;
+    r.calcwbt = for_fetch<::CALCWBT>;
+    r.calcwbz = for_fetch<::CALCWBZ>;
     r.getomegavvel = ::GETOMEGAVVEL;
-    r.thetae = ::THETAE;
-    r.getstab = ::GETSTAB;
-    r.makepv = ::MAKEPV;
-    r.maktht = ::MAKTHT;
+    r.thetae = for_fetch<::THETAE>;
+    r.getstab = for_fetch<::GETSTAB>;
+    r.makepv = for_fetch<::MAKEPV>;
+    r.maktht = for_fetch<::MAKTHT>;
     r.dptemp = ::DPTEMP;
     r.getconsthght = ::GETCONSTHGHT;
     r.getconstsigma = ::GETCONSTSIGMA;

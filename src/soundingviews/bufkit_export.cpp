@@ -18,7 +18,6 @@
 #include "command/shell_routes.h"
 #include "command/words.h"
 #include "core/console/run_outcome.h"
-#include "core/console/statuses.h"
 #include "core/console/textrows.h"
 #include "core/format/fortran_format.h"
 #include "core/grid/gridstack.h"
@@ -46,6 +45,7 @@
 #include "maps/mapgeometry.h"
 #include "sections/records.h"
 #include "sounding/records.h"
+#include "sounding/statuses.h"
 #include "soundingviews/bufkit_file.h"
 #include "soundingviews/bufkit_hour.h"
 #include "soundingviews/leave_section.h"
@@ -247,9 +247,9 @@ class Export {
     // file in turn, after which the file in use is current again. A member
     // on another grid than most members is passed over, said by its
     // number and name.
-    Status run(const fs::path& final_name) {
+    BufkitStatus run(const fs::path& final_name) {
         const int16_t in_use = FILBLK.current_file;
-        const Status st = write(final_name);
+        const BufkitStatus st = write(final_name);
         // The export's own status stands: a file in use that cannot be made
         // current again is said by the opener.
         if (FILBLK.current_file != in_use) nimbo::ignore_status(make_member_current(in_use));
@@ -257,7 +257,7 @@ class Export {
     }
 
   private:
-    Status write(const fs::path& final_name) {
+    BufkitStatus write(const fs::path& final_name) {
         PendingFile file(final_name);
         if (!file.is_open()) return kBufkitUnwritable;
         bufkit::FileWriter writer(file.stream());
@@ -286,9 +286,9 @@ class Export {
                              " LIES ON ANOTHER GRID");
                 continue;
             }
-            if (st != nimbo::kNoFailure) return st;
+            if (st != nimbo::kNoFailure) return handed_on<BufkitStatus>(st);
             GRPBLK.last_member = f == members.back();
-            const Status member = export_member(
+            const BufkitStatus member = export_member(
                 writer, ensemble_ ? names[static_cast<std::size_t>(f - 1)].str() : "");
             if (member != kNoFailure) return member;
         }
@@ -303,7 +303,7 @@ class Export {
         WTVLMLN(3, text);
     }
 
-    Status export_member(bufkit::FileWriter& writer, const std::string& member) {
+    BufkitStatus export_member(bufkit::FileWriter& writer, const std::string& member) {
         FHRBLK.saved_level = SPCBLK.LVL;
         PCLBLK.saved_hour = SPCBLK.IFHR;
         const auto list =
@@ -368,7 +368,7 @@ class Export {
             if (w.collapsed(true)) {
                 runlog::line("BUFKIT: (SUBSET) .. POINT IS OFF THE GRID");
                 show_off_grid(message_);
-                return kCollapsedWindow;
+                return kBufkitWindowCollapsed;
             }
             PointFetch fetch("BUFKIT", pt_.x, pt_.y, w);
             nx_ = fetch.nx;
@@ -389,7 +389,7 @@ class Export {
 };
 
 // The export from the command line to the closed file; its status.
-Status export_profiles(int32_t& nx, int32_t& ny, C90& message) {
+BufkitStatus export_profiles(int32_t& nx, int32_t& ny, C90& message) {
     std::string line = CMPLIN.upper().trimmed();
     const bool ensemble = take_ensemble_word(line);
     std::optional<ExportPoint> pt = read_point(line, message);
@@ -432,17 +432,16 @@ Status export_profiles(int32_t& nx, int32_t& ny, C90& message) {
         return report(" ---- BUFKIT DIRECTORY DOES NOT EXISTS OR NIMBOSCAN DOES NOT SEE IT ----  ");
     }
     Export e(std::move(*pt), ensemble, nx, ny, message);
-    const Status st = e.run(resolve(dir) / name);
+    const BufkitStatus st = e.run(resolve(dir) / name);
     if (st == kBufkitUnwritable) return report(" ---- UNABLE TO OPEN BUFKIT DATA FILE:  ----  ");
     return st;
 }
 
 } // namespace
 
-void BUFKIT(float*, int32_t& nx, int32_t& ny, C90& message, Status& status) {
+void BUFKIT(float*, int32_t& nx, int32_t& ny, C90& message, BufkitStatus& status) {
     trace("BUFKIT STARTING ");
-    Status left;
-    leave_section_display(left);
+    leave_section_display();
     WRKNAM.result_word = 0;
     GRPBLK.ensemble = false;
     GRPBLK.last_member = false;

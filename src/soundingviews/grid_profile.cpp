@@ -167,8 +167,9 @@ void surface_first(PointFetch& fetch, float lon, PointSounding& s, std::vector<L
 
 } // namespace
 
-std::optional<Status> gridded_profile(const PointProfileOptions& o, PointPlace& place,
-                                      PointSounding& s, int32_t& nx, int32_t& ny, C90& message) {
+std::optional<PointViewStatus> gridded_profile(const PointProfileOptions& o, PointPlace& place,
+                                               PointSounding& s, int32_t& nx, int32_t& ny,
+                                               C90& message) {
     PointRequest& r = place.request;
     // The point on the grid, and its station.
     float x = r.grid_x, y = r.grid_y;

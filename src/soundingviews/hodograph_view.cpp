@@ -43,19 +43,18 @@ float ring_range(const PointSounding& s) {
 
 } // namespace
 
-void HODOGRAPH(float*, int32_t& nx, int32_t& ny, C555& line, Status& status) {
+void HODOGRAPH(float*, int32_t& nx, int32_t& ny, C555& line, PointViewStatus& status) {
     trace("HODOGRAPH STARTING ");
-    Status left;
-    leave_section_display(left);
+    leave_section_display();
     HINIT();
 
     PointPlace place;
     PointSounding s;
     C90 message; // the work line of messages and panel lines
-    const std::optional<Status> got =
+    const std::optional<PointViewStatus> got =
         PNLBLK.view == 'M'
             ? point_profile(hodograph_profile_options(), line.view(), nx, ny, place, s, message)
-            : std::optional<Status>(kNoFailure);
+            : std::optional<PointViewStatus>(kNoFailure);
     if (got != kNoFailure) { // a message, or no point to show
         if (got) status = *got;
         trace("HODOGRAPH ENDING ");
@@ -78,7 +77,7 @@ void HODOGRAPH(float*, int32_t& nx, int32_t& ny, C555& line, Status& status) {
 
     // Analysis.
     const ViewAnalysis a = analyse_view_profile(s, request_level(place, s));
-    status = a.status;
+    status = handed_on<PointViewStatus>(a.status); // the parcel's, until the view is drawn
 
     // The hodograph and the panel.
     const PnlBlk& pnl = PNLBLK;

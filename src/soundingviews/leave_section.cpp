@@ -45,4 +45,10 @@ void leave_section_display(Status& status) {
             WMenuSetState(item, kItemChecked, 0);
 }
 
+void leave_section_display() {
+    Status left;
+    leave_section_display(left);
+    ignore_status(left); // the map set-up leaves the status as it was: nothing to read
+}
+
 } // namespace nimbo

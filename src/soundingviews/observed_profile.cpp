@@ -358,8 +358,8 @@ void surface_update(ObsLines& f, const C4& id, const PointProfileOptions& o, Poi
 
 } // namespace
 
-std::optional<Status> observed_profile(const PointProfileOptions& o, PointPlace& place,
-                                       PointSounding& s, C90& message) {
+std::optional<PointViewStatus> observed_profile(const PointProfileOptions& o, PointPlace& place,
+                                                PointSounding& s, C90& message) {
     place.observed = true;
     const std::string file = FILBLK.slot_name.trimmed();
     const std::string stem = file.substr(0, std::min<std::size_t>(file.find('.'), 25));

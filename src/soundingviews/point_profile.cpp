@@ -12,9 +12,10 @@
 
 namespace nimbo {
 
-std::optional<Status> point_profile(const PointProfileOptions& options, std::string_view line,
-                                    int32_t& nx, int32_t& ny, PointPlace& place,
-                                    PointSounding& sounding, C90& message) {
+std::optional<PointViewStatus> point_profile(const PointProfileOptions& options,
+                                             std::string_view line, int32_t& nx, int32_t& ny,
+                                             PointPlace& place, PointSounding& sounding,
+                                             C90& message) {
     trace("POINTPROFILE STARTING ");
     PointRequest request;
     if (!read_point_location(line, options.line, request, message)) return std::nullopt;
@@ -26,7 +27,7 @@ std::optional<Status> point_profile(const PointProfileOptions& options, std::str
 
     const C4 kept_level = SPCBLK.LVL;
     const int16_t kept_hour = SPCBLK.IFHR;
-    const std::optional<Status> result =
+    const std::optional<PointViewStatus> result =
         OBSFLG >= 2 && !request.grid_point
             ? observed_profile(options, place, sounding, message)
             : gridded_profile(options, place, sounding, nx, ny, message);
@@ -37,9 +38,9 @@ std::optional<Status> point_profile(const PointProfileOptions& options, std::str
 }
 
 void POINTPROFILE(const PointProfileOptions& options, std::string_view line, int32_t& nx,
-                  int32_t& ny, PointPlace& place, PointSounding& sounding, Status& status,
+                  int32_t& ny, PointPlace& place, PointSounding& sounding, PointViewStatus& status,
                   C90& message) {
-    if (const std::optional<Status> result =
+    if (const std::optional<PointViewStatus> result =
             point_profile(options, line, nx, ny, place, sounding, message))
         status = *result;
 }

@@ -21,12 +21,13 @@ namespace nimbo {
 // nx, ny come back as the size of the window the fields were read on.
 // The program does not call it: its tests and benchmarks do.
 void POINTPROFILE(const PointProfileOptions& options, std::string_view line, int32_t& nx,
-                  int32_t& ny, PointPlace& place, PointSounding& sounding, Status& status,
+                  int32_t& ny, PointPlace& place, PointSounding& sounding, PointViewStatus& status,
                   C90& message);
 // POINTPROFILE's status; none after a message about the command, where
 // POINTPROFILE leaves the status as passed.
-std::optional<Status> point_profile(const PointProfileOptions& options, std::string_view line,
-                                    int32_t& nx, int32_t& ny, PointPlace& place,
-                                    PointSounding& sounding, C90& message);
+std::optional<PointViewStatus> point_profile(const PointProfileOptions& options,
+                                             std::string_view line, int32_t& nx, int32_t& ny,
+                                             PointPlace& place, PointSounding& sounding,
+                                             C90& message);
 
 } // namespace nimbo

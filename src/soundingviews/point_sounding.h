@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/console/statuses.h"
 #include "core/format/fixed_text.h"
+#include "sounding/statuses.h"
 #include "soundingviews/point_location.h"
 #include "soundingviews/sounding_record.h"
 
@@ -27,7 +27,7 @@ struct PointProfileOptions {
     bool virtual_log = false;           // observed: a second log block of Tv and Td
     // The fetch window about the point: the status of one that collapses,
     // and whether a window of one column or row counts as collapsed.
-    Status collapsed_status = kPointOffGrid;
+    PointViewStatus collapsed_status = kPointOffGrid;
     bool single_line_collapses = false;
 };
 // SKEW and STUV; TEPH; HODO.

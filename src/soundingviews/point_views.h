@@ -6,18 +6,20 @@
 
 #include <cstdint>
 
-#include "core/console/statuses.h"
 #include "core/format/fixed_text.h"
+#include "sounding/statuses.h"
 
 // "SKEW" (mode 1) and "STUV" (mode 2).
 void SKEWT(float* grid, int32_t& nx, int32_t& ny, nimbo::C555& line, int32_t mode,
-           nimbo::Status& status);
+           nimbo::PointViewStatus& status);
 // "TEPH".
-void TEPHIGRAM(int32_t& nx, int32_t& ny, nimbo::C555& line, nimbo::Status& status);
+void TEPHIGRAM(int32_t& nx, int32_t& ny, nimbo::C555& line, nimbo::PointViewStatus& status);
 // "HODO": the first 90 characters of `line` serve as the message line.
-void HODOGRAPH(float* grid, int32_t& nx, int32_t& ny, nimbo::C555& line, nimbo::Status& status);
+void HODOGRAPH(float* grid, int32_t& nx, int32_t& ny, nimbo::C555& line,
+               nimbo::PointViewStatus& status);
 // "BUFK".
-void BUFKIT(float* grid, int32_t& nx, int32_t& ny, nimbo::C90& message, nimbo::Status& status);
+void BUFKIT(float* grid, int32_t& nx, int32_t& ny, nimbo::C90& message,
+            nimbo::BufkitStatus& status);
 // "TRAJ".
 void PLOTTRAJECTORY(float* grid, int32_t& nx, int32_t& ny, nimbo::C90& message,
-                    nimbo::Status& status);
+                    nimbo::PointViewStatus& status);

@@ -55,11 +55,12 @@ std::optional<GroundLevel> ground_level(PointFetch& fetch, float lon);
 
 // The gridded profile; POINTPROFILE's status (none, the status kept as
 // passed, after a message about the level list).
-std::optional<Status> gridded_profile(const PointProfileOptions& options, PointPlace& place,
-                                      PointSounding& sounding, int32_t& nx, int32_t& ny,
-                                      C90& message);
+std::optional<PointViewStatus> gridded_profile(const PointProfileOptions& options,
+                                               PointPlace& place, PointSounding& sounding,
+                                               int32_t& nx, int32_t& ny, C90& message);
 // The observed profile of the open file's observation file.
-std::optional<Status> observed_profile(const PointProfileOptions& options, PointPlace& place,
-                                       PointSounding& sounding, C90& message);
+std::optional<PointViewStatus> observed_profile(const PointProfileOptions& options,
+                                                PointPlace& place, PointSounding& sounding,
+                                                C90& message);
 
 } // namespace nimbo

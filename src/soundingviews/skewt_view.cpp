@@ -36,10 +36,9 @@
 
 using namespace nimbo;
 
-void SKEWT(float*, int32_t& nx, int32_t& ny, C555& line, int32_t mode, Status& status) {
+void SKEWT(float*, int32_t& nx, int32_t& ny, C555& line, int32_t mode, PointViewStatus& status) {
     trace("SKEWT STARTING ");
-    Status left;
-    leave_section_display(left);
+    leave_section_display();
     HINIT();
     SKWBLK.kind = mode;
 
@@ -47,7 +46,7 @@ void SKEWT(float*, int32_t& nx, int32_t& ny, C555& line, int32_t mode, Status& s
     PointPlace place;
     PointSounding s;
     C90 message; // the work line of messages, never the caller's command buffer
-    const std::optional<Status> got =
+    const std::optional<PointViewStatus> got =
         point_profile(skewt_profile_options(word), line.view(), nx, ny, place, s, message);
     if (!got) { // a message ended the view
         trace("SKEWT ENDING ");

@@ -42,10 +42,9 @@ float panel_top() {
 
 } // namespace
 
-void TEPHIGRAM(int32_t& nx, int32_t& ny, C555& line, Status& status) {
+void TEPHIGRAM(int32_t& nx, int32_t& ny, C555& line, PointViewStatus& status) {
     trace("TEPHIGRAM STARTING " + std::string(line.view().substr(0, 90)));
-    Status left;
-    leave_section_display(left);
+    leave_section_display();
     HINIT();
     TphBlk& tph = TPHBLK;
     tph.mode = 1;
@@ -59,7 +58,7 @@ void TEPHIGRAM(int32_t& nx, int32_t& ny, C555& line, Status& status) {
     PointPlace place;
     PointSounding s;
     C90 message; // the work line of messages, never the caller's command buffer
-    std::optional<Status> got;
+    std::optional<PointViewStatus> got;
     if (PNLBLK.view == 'M') {
         got = point_profile(options, line.view(), nx, ny, place, s, message);
     } else if (read_point_location(line.view(), options.line, place.request, message)) {

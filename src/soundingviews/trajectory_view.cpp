@@ -263,7 +263,7 @@ void draw_path(const Trajectory& t, bool isentropic, Status& status) {
 
 // The start on the grid, or nothing when it is off the navigation window
 // or the station is unknown (status kPointStationUnknown).
-bool start_position(PointRequest& r, Status& status) {
+bool start_position(PointRequest& r, PointViewStatus& status) {
     if (r.kind == 2 || r.kind == 3) {
         PointPlace place;
         place.request = r;
@@ -282,11 +282,10 @@ bool start_position(PointRequest& r, Status& status) {
 
 } // namespace
 
-void PLOTTRAJECTORY(float*, int32_t& nx, int32_t& ny, C90& message, Status& status) {
+void PLOTTRAJECTORY(float*, int32_t& nx, int32_t& ny, C90& message, PointViewStatus& status) {
     trace("PLOTTRAJECTORY STARTING ");
     const auto end = [] { trace("PLOTTRAJECTORY END "); };
-    Status left;
-    leave_section_display(left);
+    leave_section_display();
     MODBLK.xsect_size = 1;
     MODBLK.tsect_size = 1;
     DINIT();
@@ -316,7 +315,10 @@ void PLOTTRAJECTORY(float*, int32_t& nx, int32_t& ny, C90& message, Status& stat
         const Trajectory t = follow_parcel(hours, direction, isentropic ? 60 : 10, request.lat,
                                            request.lon, open_file_wind(nx, ny, isentropic));
         if (!t.why.empty()) runlog::line(t.why);
-        draw_path(t, isentropic, status);
+        Status drawn;
+        draw_path(t, isentropic, drawn);
+        // The drawing kernel's lines and texts hand back kNoFailure.
+        ignore_status(drawn);
     }
     WGrTextFont(103, 0, PNLBLK.text_width, PNLBLK.text_height);
     IGrCharOptions(0);

@@ -17,7 +17,7 @@ struct ViewAnalysis {
     ConvectResults convect{};          // by ConvectOut
     SndSlots params{};                 // by SndSlot: the parcel in 9-41, the results in 42-101
     int32_t ptype = 0;                 // 1 snow, 2 sleet, 3 freezing rain, 4 rain
-    Status status;                     // of the convective analysis (kNoFreeConvection)
+    DiagnosticStatus status;           // of the convective analysis (kNoFreeConvection)
     float wet_bulb_zero = kSndMissing; // pressure (hPa) of the wet-bulb zero
 };
 

@@ -102,7 +102,7 @@ TEST_F(ConvectiveRunTest, PositiveEnergyOfFileColumns) {
     // (the most unstable parcel).
     PCLBLK.parcel = 0;
     ConvectResults want{};
-    Status status;
+    DiagnosticStatus status;
     CALCCONVECT(1, 1, col.pres, col.temp, col.dwpt, col.hght, col.n, 0, want, status);
     ASSERT_EQ(status, kNoFailure);
     EXPECT_NEAR(want[kRCape], 5682, 568);

@@ -68,7 +68,9 @@ TEST_F(DiagnosticSampleTest, FrontSpeedLeavesAPairAndPsymIsStoredOnIsentropes) {
     EXPECT_EQ(EXCBLK.previous_count, 2);
     DiagnosticRoutines saved = diagnostic_routines();
     bool called = false;
-    diagnostic_routines().calcpsym = [&](float*, int32_t, int32_t, Status&) { called = true; };
+    diagnostic_routines().calcpsym = [&](float*, int32_t, int32_t, DiagnosticStatus&) {
+        called = true;
+    };
     SPCBLK.LVL = "I300";
     EXPECT_EQ(run("PSYM"), kNoFailure);
     EXPECT_FALSE(called);

@@ -35,27 +35,35 @@ class Recorder {
     explicit Recorder(GrdStk& s) : saved_(diagnostic_routines()) {
         DiagnosticRoutines& r = diagnostic_routines();
         r.calcipv = [this](float*, int32_t, int32_t, int16_t t, const C4&, const C4&, const C8&,
-                           Status&) { note("CALCIPV", 0, t); };
+                           DiagnosticStatus&) { note("CALCIPV", 0, t); };
         r.calcpv = word("CALCPV");
         r.coldfrontsaloft = word("CALCCOLDFNTSALOFT");
         r.calccsi = word("CALCCSI");
         r.calcmaul = word("CALCMAUL");
         r.calclids = word("CALCLIDS");
         r.mcsmatprob = word("CALCMCSMATPROB");
-        r.calcisal = [this](GrdStk& g, Status&) { note("CALCISAL", 0, g.count), ++g.count; };
-        r.calcinad = [this](GrdStk& g, Status&) { note("CALCINAD", 0, g.count), ++g.count; };
-        r.frntwave = [this](GrdStk& g, Status&) { note("FRNTWAVE", 0, g.count); };
-        r.frntspeed = [this](GrdStk& g, Status&) { note("FRNTSPEED", 0, g.count); };
-        r.frntzone = [this](GrdStk& g, Status&) { note("FRNTZONE", 0, g.count); };
-        r.calstrm = [this](GrdStk& g, Status&) { note("CALSTRM", 0, g.count); };
+        r.calcisal = [this](GrdStk& g, DiagnosticStatus&) {
+            note("CALCISAL", 0, g.count), ++g.count;
+        };
+        r.calcinad = [this](GrdStk& g, DiagnosticStatus&) {
+            note("CALCINAD", 0, g.count), ++g.count;
+        };
+        r.frntwave = [this](GrdStk& g, DiagnosticStatus&) { note("FRNTWAVE", 0, g.count); };
+        r.frntspeed = [this](GrdStk& g, DiagnosticStatus&) { note("FRNTSPEED", 0, g.count); };
+        r.frntzone = [this](GrdStk& g, DiagnosticStatus&) { note("FRNTZONE", 0, g.count); };
+        r.calstrm = [this](GrdStk& g, DiagnosticStatus&) { note("CALSTRM", 0, g.count); };
         r.calcjcbn = [this](GrdStk& g) { note("CALCJCBN", 0, g.count - 1), --g.count; };
-        r.frntadvct = [this](GrdStk& g, int16_t f, Status&) { note("FRNTADVCT", f, g.count); };
-        r.calccorfidi = [this](GrdStk& g, int16_t f, Status&) { note("CALCCORFIDI", f, g.count); };
-        r.qfvector = [this](GrdStk& g, int16_t f, Status&) {
+        r.frntadvct = [this](GrdStk& g, int16_t f, DiagnosticStatus&) {
+            note("FRNTADVCT", f, g.count);
+        };
+        r.calccorfidi = [this](GrdStk& g, int16_t f, DiagnosticStatus&) {
+            note("CALCCORFIDI", f, g.count);
+        };
+        r.qfvector = [this](GrdStk& g, int16_t f, DiagnosticStatus&) {
             note("QFVECTOR", f, g.count);
             if (f <= 6 || f == 19) ++g.count; // the whole vectors
         };
-        r.strmfunc_velpot = [this](GrdStk& g, int16_t f, Status&) {
+        r.strmfunc_velpot = [this](GrdStk& g, int16_t f, DiagnosticStatus&) {
             note("CALCSTRMFUNC_VELPOT", f, g.count - 1);
             if (f < 27) --g.count; // a single grid in place of the pair
         };
@@ -65,34 +73,35 @@ class Recorder {
         r.escalarfrntg = pair("CALCESCALARFRNTG");
         r.calcturb = pair("CALCTURB");
         r.strmfuncvector = [this, &s](float* s1, float*, int16_t f, int16_t& n, int32_t, int32_t,
-                                      Status&) {
+                                      DiagnosticStatus&) {
             note("CALCSTRMFUNCVECTOR", f, slot_of(s, s1));
             if (f == 2 || f == 5 || f == 6) ++n;
         };
-        r.calcerpv = [this](float*, int32_t, int32_t, int16_t t, Status& st) {
+        r.calcerpv = [this](float*, int32_t, int32_t, int16_t t, DiagnosticStatus& st) {
             note("CALCERPV", 0, t);
             st = kErtelRelaxationMissing; // its status is not looked at
         };
-        r.calcbvf = [this](GrdStk&, int32_t f, int16_t t, int32_t, Status&) {
+        r.calcbvf = [this](GrdStk&, int32_t f, int16_t t, int32_t, DiagnosticStatus&) {
             note("CALCBVF", f, t);
         };
-        r.calcpsym = [this, &s](float* out, int32_t, int32_t, Status&) {
+        r.calcpsym = [this, &s](float* out, int32_t, int32_t, DiagnosticStatus&) {
             note("CALCPSYM", 0, slot_of(s, out));
         };
         r.vtcytrough = [this, &s](const float* u, const float*, float*, float*, int32_t, int32_t,
-                                  int16_t f, Status&) { note("CALCVTCYTROUGH", f, slot_of(s, u)); };
+                                  int16_t f,
+                                  DiagnosticStatus&) { note("CALCVTCYTROUGH", f, slot_of(s, u)); };
         r.trough_ridge = [this](GrdStk& g) {
             note("TROFRIDGEVECTOR", 0, g.count);
             g.count = 2;
             return kNoFailure;
         };
-        r.thetae = [this](float*, int32_t, int32_t, int16_t t, int16_t m, Status&) {
+        r.thetae = [this](float*, int32_t, int32_t, int16_t t, int16_t m, DiagnosticStatus&) {
             note("THETAE", m, t);
         };
         r.slantwisecape = [this](GrdStk&, int16_t t, int32_t, int32_t, std::string_view, int32_t,
-                                 int16_t&, Status&) { note("CALCSLANTWISECAPE", 0, t); };
+                                 int16_t&, DiagnosticStatus&) { note("CALCSLANTWISECAPE", 0, t); };
         r.getshear = [this](const C10&, float*, int16_t t, const C4&, const C4&, int32_t, int32_t,
-                            Status&) { note("GETSHEAR", 0, t); };
+                            DiagnosticStatus&) { note("GETSHEAR", 0, t); };
         stack_ = &s;
     }
     ~Recorder() { diagnostic_routines() = saved_; }
@@ -109,11 +118,13 @@ class Recorder {
         return static_cast<int>((p - s.grids.data()) / static_cast<std::ptrdiff_t>(s.points())) + 1;
     }
     DiagnosticRoutines::StackWord word(const char* name) {
-        return [this, name](GrdStk&, int16_t t, std::string_view, Status&) { note(name, 0, t); };
+        return [this, name](GrdStk&, int16_t t, std::string_view, DiagnosticStatus&) {
+            note(name, 0, t);
+        };
     }
     DiagnosticRoutines::Pair pair(const char* name) {
         return [this, name](const float* u, const float*, float*, int32_t, int32_t, int16_t f,
-                            Status&) { note(name, f, slot_of(*stack_, u)); };
+                            DiagnosticStatus&) { note(name, f, slot_of(*stack_, u)); };
     }
     DiagnosticRoutines saved_;
     GrdStk* stack_ = nullptr;

@@ -133,7 +133,7 @@ TEST_F(ExecutorTest, AnimationWordsHandedToTheExecutorOnlyLowerTheOverlayNumber)
 // goes on with its other groups.
 TEST_F(ExecutorTest, APointViewEndsItsGroupAndTheLineGoesOn) {
     std::vector<std::string> seen;
-    draw_routes().tephigram = [&seen](int32_t&, int32_t&, C555& text, Status&) {
+    draw_routes().tephigram = [&seen](int32_t&, int32_t&, C555& text, PointViewStatus&) {
         seen.push_back(text.trimmed());
     };
     // Status 0: "LAT35.50N" fetched as a field would fail the group.

@@ -313,7 +313,7 @@ TEST_F(MaskSampleTest, GroupsCombineByTheirWords) {
     DiagnosticRoutines& d = diagnostic_routines();
     const DiagnosticRoutines saved = d;
     std::vector<int16_t> modes;
-    d.qfvector = [&modes, real = d.qfvector](GrdStk& g, int16_t mode, Status& st) {
+    d.qfvector = [&modes, real = d.qfvector](GrdStk& g, int16_t mode, DiagnosticStatus& st) {
         modes.push_back(mode);
         real(g, mode, st);
     };

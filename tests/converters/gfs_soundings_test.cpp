@@ -105,7 +105,7 @@ TEST_F(GfsSoundings, BestLiftedIndexAsStoredAndAsComputed) {
     const int32_t shown = SUBWIN.i2 - SUBWIN.i1 + 1;
     ASSERT_EQ(shown, 145);
     std::vector<float> window(static_cast<std::size_t>(shown) * 73, -5.0f);
-    Status status = Status::from_number(-1);
+    DiagnosticStatus status = DiagnosticStatus::from_number(-1);
     GETSTAB(C10("LFT4"), window.data(), 1, shown, 73, C4("B090"), 72, 0, status);
     ASSERT_EQ(status, kNoFailure);
     std::vector<float> computed;

@@ -9,6 +9,7 @@
 #include "command/records.h"
 #include "core/grid/gridstack.h"
 #include "core/grid/missing.h"
+#include "diagnostics/statuses.h"
 #include "field_store.h"
 #include "fields/grdget.h"
 #include "fields/records.h"
@@ -333,7 +334,7 @@ TEST_F(GrdgetTest, RefusalsAndQuietEnds) {
     SPCBLK.LVL = C4(" 500");
     // An isentropic refusal: row 0, status 301, words cleared, no TRY AGAIN.
     set_operators(LAVE, TNONE);
-    derive_with(0.0f, kNoFailure, kNotEnoughData);
+    derive_with(0.0f, kNoFailure, handed_on<Status>(kNotEnoughData));
     EXPECT_EQ(grdget("SPENT"), kFieldNotFound);
     EXPECT_TRUE(runlog::captured_contains(" NO ISENTROPIC DATA CALCULATED - NOT ENOUGH DATA"));
     EXPECT_FALSE(runlog::captured_contains("TRY AGAIN"));

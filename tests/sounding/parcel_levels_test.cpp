@@ -417,7 +417,7 @@ TEST_F(ParcelLevels, CondensationLevels) {
 TEST_F(ParcelLevels, RefinementHalvesThickLayers) {
     std::vector<float> z = {0, 1000}, p = {1000, 900}, t = {20, 10};
     int32_t n = 2;
-    nimbo::Status status = nimbo::kTooManyLayers;
+    nimbo::RefineStatus status = nimbo::kTooManyLayers;
     INTPOS(40, z, p, t, n, status);
     EXPECT_EQ(status, nimbo::kNoFailure);
     ASSERT_EQ(n, 33);

@@ -359,8 +359,9 @@ TEST_F(SoundingParms, UpdraftAndHailOfTheTestSoundings) {
     NIMBO_REQUIRE_SHARED_DATA("soundings");
     const auto views = [](const SndProf& p) {
         nimbo::ConvectResults c{};
-        nimbo::Status status;
+        nimbo::DiagnosticStatus status;
         CALCCONVECT(31, 0, p.pres, p.temp, p.dwpt, p.hght, p.n, 0, c, status);
+        nimbo::ignore_status(status); // a parcel without free convection has its values too
         Analysis r;
         r.s.fill(M);
         for (int k = nimbo::kRPlpl; k <= nimbo::kRCin; ++k)

@@ -70,11 +70,11 @@ class Bufkit : public KitTest {
         return f.status;
     }
     // BUFK with the line; its status.
-    Status bufk(const std::string& line) {
+    BufkitStatus bufk(const std::string& line) {
         CMPLIN = C555(line);
         C90 message;
         int32_t nx = 31, ny = 16;
-        Status status = Status::from_number(-5);
+        BufkitStatus status = BufkitStatus::from_number(-5);
         BUFKIT(nullptr, nx, ny, message, status);
         return status;
     }
@@ -404,8 +404,8 @@ TEST_F(Bufkit, EnsembleMembersEachHaveTheirPart) {
     other.kgds[kgds::latlon::kLat2] = 37500;
     other.kgds[kgds::latlon::kDlat] = other.kgds[kgds::latlon::kDlon] = 500;
     other.kgds[kgds::latlon::kLon2] =
-        -100000 + 500 * (other.kgds[kgds::kNx] - 1);     // its last column
-    EXPECT_EQ(open_spec(other, "GFS4.PGD"), -1);         // another grid
+        -100000 + 500 * (other.kgds[kgds::kNx] - 1); // its last column
+    EXPECT_EQ(open_spec(other, "GFS4.PGD"), -1);     // another grid
     int32_t nx = 0, ny = 0;
     nimbo::Status st;
     FILBLK.current_file = 1;
@@ -454,8 +454,9 @@ TEST_F(Bufkit, IndicesAreTheAnalysisOfTheHour) {
     fill_sounding_record({s.P, s.Z, s.T, s.Td2, s.DIR, s.SPD, s.n});
     PCLBLK.parcel = 0;
     ConvectResults r{};
-    Status st;
+    DiagnosticStatus st;
     CALCCONVECT(31, PCLBLK.surface_height, s.P, s.T, s.Td2, s.Z, s.n, 0, r, st);
+    ignore_status(st); // a parcel without free convection has its values too
     SndSlots q{};
     q.fill(-9999);
     for (int k = kRPlpl; k <= kRCin; ++k)

@@ -72,9 +72,9 @@ class ObservedProfile : public nimbo::testing::KitTest {
         std::string error;
         ASSERT_TRUE(pw::write_obs(obs_path(), lines, error)) << error;
     }
-    nimbo::Status collect(const std::string& line) {
+    nimbo::PointViewStatus collect(const std::string& line) {
         int32_t nx = 0, ny = 0;
-        nimbo::Status status = nimbo::Status::from_number(-5);
+        nimbo::PointViewStatus status = nimbo::PointViewStatus::from_number(-5);
         nimbo::POINTPROFILE(nimbo::skewt_profile_options("SKEW"), line, nx, ny, place_, s_, status,
                             message_);
         return status;
@@ -151,7 +151,7 @@ TEST_F(ObservedProfile, ReportPartsMergedAtTheirPressures) {
 
     // The hodograph keeps no tropopause.
     int32_t nx = 0, ny = 0;
-    nimbo::Status status = nimbo::Status::from_number(-5);
+    nimbo::PointViewStatus status = nimbo::PointViewStatus::from_number(-5);
     nimbo::POINTPROFILE(nimbo::hodograph_profile_options(), "HODO STIDKOAX", nx, ny, place_, s_,
                         status, message_);
     EXPECT_EQ(status, nimbo::kNoFailure);

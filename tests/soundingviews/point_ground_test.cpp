@@ -136,9 +136,9 @@ TEST_F(SoundingViews, TheGroundIsTakenAtThePointAsTheLevelsAre) {
         for (const char* view : {"SKEW", "TEPH", "HODO"}) {
             SCOPED_TRACE(view);
             const std::string command = view + std::string(line);
-            const nimbo::Status status = view[0] == 'S'   ? skewt(command)
-                                         : view[0] == 'T' ? tephigram(command)
-                                                          : hodograph(command);
+            const nimbo::PointViewStatus status = view[0] == 'S'   ? skewt(command)
+                                                  : view[0] == 'T' ? tephigram(command)
+                                                                   : hodograph(command);
             ASSERT_EQ(status, nimbo::kNoFailure);
             const nimbo::SndLevel& bottom = nimbo::SNDBLK.levels[0];
             EXPECT_NEAR(bottom[0], pressure.bilin(g.x, g.y), 0.01); // hPa as read

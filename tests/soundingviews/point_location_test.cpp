@@ -211,8 +211,8 @@ TEST_F(PointLocation, MessagesLeaveTheStatusAndTheLine) {
     nimbo::PointPlace place;
     nimbo::PointSounding sounding;
     int32_t nx = 30, ny = 20;
-    const nimbo::Status handed = nimbo::Status::from_number(77);
-    nimbo::Status status = handed;
+    const nimbo::PointViewStatus handed = nimbo::PointViewStatus::from_number(77);
+    nimbo::PointViewStatus status = handed;
     nimbo::C90 message;
     nimbo::POINTPROFILE(nimbo::skewt_profile_options("SKEW"), line, nx, ny, place, sounding, status,
                         message);

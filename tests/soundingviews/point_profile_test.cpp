@@ -90,12 +90,12 @@ class PointProfile : public nimbo::testing::KitTest {
         SAVLVTM(st);
     }
     // A status POINTPROFILE never gives: what a message leaves as handed.
-    static constexpr nimbo::Status kHanded = nimbo::Status::from_number(-5);
-    nimbo::Status
+    static constexpr nimbo::PointViewStatus kHanded = nimbo::PointViewStatus::from_number(-5);
+    nimbo::PointViewStatus
     collect(const std::string& line,
             const nimbo::PointProfileOptions& o = nimbo::skewt_profile_options("SKEW")) {
         int32_t nx = 30, ny = 20;
-        nimbo::Status status = kHanded;
+        nimbo::PointViewStatus status = kHanded;
         nimbo::POINTPROFILE(o, line, nx, ny, place_, sounding_, status, message_);
         nx_ = nx;
         EXPECT_EQ(nimbo::SPCBLK.LVL, nimbo::C4(" 500"));

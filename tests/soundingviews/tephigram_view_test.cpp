@@ -140,7 +140,7 @@ TEST_F(TephigramView, MessagesEndTheViewWithoutDrawing) {
     struct Case {
         const char* line;
         const char* message;
-        nimbo::Status status;
+        nimbo::PointViewStatus status;
         bool pause; // the messages about the line pause a second
     };
     for (const Case& c : {

@@ -74,11 +74,11 @@ class TrajectoryView : public nimbo::testing::SoundingViews {
         lat_lon_pixel(lat, lon, px, py);
         return near_colour(static_cast<int32_t>(px), static_cast<int32_t>(py), colour);
     }
-    Status traj(const std::string& line) {
+    PointViewStatus traj(const std::string& line) {
         CMPLIN = C555(line);
         C90 message;
         int32_t nx = 0, ny = 0;
-        Status status = kHanded;
+        PointViewStatus status = kHanded;
         PLOTTRAJECTORY(nullptr, nx, ny, message, status);
         return status;
     }

@@ -58,22 +58,23 @@ class SoundingViews : public DiagramTest {
         SAVLVTM(st);
     }
     // A status no view gives: what a message leaves as the caller handed it.
-    static constexpr Status kHanded = Status::from_number(-5);
-    Status skewt(const std::string& line, int32_t mode = 1, Status status = kHanded) {
+    static constexpr PointViewStatus kHanded = PointViewStatus::from_number(-5);
+    PointViewStatus skewt(const std::string& line, int32_t mode = 1,
+                          PointViewStatus status = kHanded) {
         C555 text(line);
         int32_t nx = 21, ny = 16;
         SKEWT(nullptr, nx, ny, text, mode, status);
         EXPECT_EQ(text, C555(line)); // the caller's line is never written
         return status;
     }
-    Status tephigram(const std::string& line, Status status = kHanded) {
+    PointViewStatus tephigram(const std::string& line, PointViewStatus status = kHanded) {
         C555 text(line);
         int32_t nx = 21, ny = 16;
         TEPHIGRAM(nx, ny, text, status);
         EXPECT_EQ(text, C555(line));
         return status;
     }
-    Status hodograph(const std::string& line, Status status = kHanded) {
+    PointViewStatus hodograph(const std::string& line, PointViewStatus status = kHanded) {
         C555 text(line);
         int32_t nx = 21, ny = 16;
         HODOGRAPH(nullptr, nx, ny, text, status);

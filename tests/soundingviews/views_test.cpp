@@ -121,7 +121,7 @@ TEST_F(SoundingViews, SkewTMarginsParcelMarksAndMissingLevels) {
 
 TEST_F(SoundingViews, MessagesEndTheViewsWithoutDrawing) {
     open();
-    for (const auto& [line, expected] : std::vector<std::pair<std::string, nimbo::Status>>{
+    for (const auto& [line, expected] : std::vector<std::pair<std::string, nimbo::PointViewStatus>>{
              {"SKEW", kHanded},
              {"SKEW FOO", kHanded},
              {"SKEW LAT35.50N LON80.50W", nimbo::kPointOffGrid}}) {
@@ -423,7 +423,7 @@ TEST_F(SoundingViews, SkewTAndTephigramOfTheTestReportShowTheReferenceAnalysis) 
 TEST_F(SoundingViews, NoPanelOfTheSampleShowsAMissingValueAsANumber) {
     open_file(pw::sample_spec(), 12);
     const std::string point = "LAT40.00N LON100.00W";
-    const std::vector<std::function<nimbo::Status()>> views = {
+    const std::vector<std::function<nimbo::PointViewStatus()>> views = {
         [&] { return skewt("SKEW " + point); },
         [&] { return skewt("STUV LAT30.00N LON90.00W", 2); },
         [&] { return tephigram("TEPH " + point); }, [&] { return hodograph("HODO " + point); }};

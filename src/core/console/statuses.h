@@ -222,12 +222,9 @@ inline constexpr StationLookupStatus kTooFewStationIds = StationLookupStatus::fr
 inline constexpr Status kLevelNotUnderstood = Status::from_number(99);
 // The ingredients are not in the file.
 inline constexpr Status kNotDerived = Status::from_number(999);
-inline constexpr Status kNoRoomOnStack =
-    Status::from_number(99); // the work-grid stack has no room for the result
-inline constexpr Status kTooManyLayers =
-    Status::from_number(99); // a profile refined past its work space
-inline constexpr Status kCollapsedWindow =
-    Status::from_number(99); // the fetch window about a point collapsed
+// The stack with no room for a diagnostic's result: diagnostics/statuses.h;
+// a profile refined past its work space, a point's fetch window collapsed:
+// sounding/statuses.h.
 
 // The sounding analysis (sounding/analysis): the columns of the display
 // grid (GETPARCEL): the level list cannot be opened or read; fewer than 5
@@ -236,17 +233,7 @@ using ColumnStatus = StatusOf<struct ColumnFamily>;
 inline constexpr ColumnStatus kColumnLevelsUnreadable = ColumnStatus::from_number(1);
 inline constexpr ColumnStatus kColumnTooFewLevels = ColumnStatus::from_number(2);
 
-// The point views (soundingviews): the point is off the grid; the station
-// is unknown (to the station table or the observation file).
-inline constexpr Status kPointOffGrid = Status::from_number(1);
-inline constexpr Status kPointStationUnknown = Status::from_number(2);
-// The convective analysis of a view's profile is CALCCONVECT's
-// (kNoFreeConvection: CAPE and CIN shown as 0).
-// BUFKIT: the export ended without a file (1 reads as success).
-inline constexpr Status kBufkitNoFile = Status::from_number(2);
-// The export's own, before it becomes kBufkitNoFile: the file cannot be
-// written.
-inline constexpr Status kBufkitUnwritable = Status::from_number(-2);
+// The point views' and BUFKIT's: sounding/statuses.h.
 
 // The section set-ups (sections/section_setup.h): the section was
 // re-established, or none is defined (back to the plan view); a time
@@ -261,10 +248,7 @@ constexpr bool section_shown(SectionStatus s) {
     return s.number() < kSectionNotDefined.number();
 }
 
-// The grid operators of the work-grid stack (core/grid/stackops.h).
-inline constexpr Status kStackDone = Status::from_number(0);
-inline constexpr Status kTooFewGrids = Status::from_number(11);
-inline constexpr Status kStackFull = Status::from_number(12);
+// The work-grid stack's operators: core/grid/statuses.h.
 
 // Intersections of a line with a polyline (core/grid/interp_point.h).
 using IntersectionStatus = StatusOf<struct IntersectionFamily>;
@@ -375,78 +359,7 @@ inline constexpr Status kOperatorDone = Status::from_number(1000);
 inline constexpr Status kOperatorFailed = Status::from_number(1900);
 inline constexpr Status kListingDone = Status::from_number(998); // the caller ends its group
 
-// The dynamic diagnostics (diagnostics/dynamic). The level-list reader:
-inline constexpr Status kLevelListUnreadable = Status::from_number(1);
-inline constexpr Status kTooFewLevels = Status::from_number(2);
-// CALCERPV, besides the level list's and a failing fetch's own.
-inline constexpr Status kErtelLevelNotInColumn = Status::from_number(3);
-inline constexpr Status kErtelRelaxationMissing = Status::from_number(4);
-inline constexpr Status kErtelGridTooSmall = Status::from_number(5);
-// The frontogenesis and the vector forcing: a request level outside the
-// column.
-inline constexpr Status kFrontogenesisLevelNotInColumn = Status::from_number(3);
-inline constexpr Status kForcingLevelNotInColumn = Status::from_number(3);
-// CALCCOLDFNTSALOFT when fewer than two levels can be used.
-inline constexpr Status kFrontsAloftTooFewLevels = Status::from_number(2);
-// CALCSTRMFUNC_VELPOT, besides kStackDone and kTooFewGrids.
-inline constexpr Status kWindHasMissingPoints = Status::from_number(1);
-inline constexpr Status kGridTooSmall = Status::from_number(2);
-inline constexpr Status kNoGridSpacing = Status::from_number(3);
-// CALCIPV: the layer was not computed.
-inline constexpr Status kIsentropicLayerRefused = Status::from_number(1);
-// CALCPV: layer words that are not positive pressure codes, or a layer
-// without depth.
-inline constexpr Status kPvNoPressureLayer = Status::from_number(1);
-// The turbulence: a level with no level above it in the column.
-inline constexpr Status kNoLevelAbove = Status::from_number(3);
-// CALCSTRMFUNCVECTOR.
-inline constexpr Status kNoVerticalMotion = Status::from_number(1);
-inline constexpr Status kNoStreamfunctionSpacing = Status::from_number(3);
-// CALCISAL and CALCINAD: the file has one hour, or the request's hour is
-// its last hour or none of its hours.
-inline constexpr Status kNoSecondHour = Status::from_number(1);
-// QFVECTOR: no wind pair at the level (at the surface, nor at 2 m, 10 m or
-// B015 either).
-inline constexpr Status kNoActualWind = Status::from_number(1);
-// The refusals of MAKEPV and MAKTHT (diagnostics/dynamic/isentropic.h).
-// The level list cannot be read (MAKEPV: any refusal).
-inline constexpr Status kNoIsentropicData = Status::from_number(1);
-inline constexpr Status kNotEnoughData = Status::from_number(2); // two usable levels or fewer
-inline constexpr Status kBottomPressureMissing = Status::from_number(3);
-// Not 220 to 500 K (HGHT excepted).
-inline constexpr Status kThetaOutOfRange = Status::from_number(4);
-inline constexpr Status kNoHeights =
-    Status::from_number(5); // PSYM asked of a column without heights
-
-// The convective diagnostics (diagnostics/convective). A refused level
-// request (an unreadable level list, an invalid layer word, no height
-// step):
-inline constexpr Status kLevelDiagnosticRefused = Status::from_number(1);
-// The slantwise CAPE: a word that names none of the four grids.
-inline constexpr Status kSlantwiseUnknownWord = Status::from_number(2);
-// CALCBVF: layer words of different kinds.
-inline constexpr Status kBvfMixedLayer = Status::from_number(1);
-// GETSTAB and GETSHEAR hand on the column collector's kColumnLevelsUnreadable
-// and kColumnTooFewLevels (sounding/analysis above).
-// GETSTAB: a name routed to it without an entry in the stability table.
-inline constexpr Status kStabilityNotAvailable = Status::from_number(3);
-// GETSHEAR refused the word: one it does not make, layer words that are no
-// numbers, a storm motion on isentropic surfaces, a helicity layer under
-// 1 km.
-inline constexpr Status kShearRefused = Status::from_number(3);
-// CALCCONVECT: the parcel has no level of free convection.
-inline constexpr Status kNoFreeConvection = Status::from_number(1);
-// CALC_SYSTEM_MOTION, besides kNoFailure.
-inline constexpr Status kSysmoBadHourList =
-    Status::from_number(1); // unreadable record, or the hour not listed
-inline constexpr Status kSysmoLastHour = Status::from_number(2);
-inline constexpr Status kSysmoNoFieldA = Status::from_number(3);
-inline constexpr Status kSysmoNoFieldB = Status::from_number(4);
-inline constexpr Status kSysmoNoResult =
-    Status::from_number(5); // no hour list, no spread, or no vector
-inline constexpr Status kSysmoNoName = Status::from_number(6); // an empty field name
-inline constexpr Status kSysmoNoWind =
-    Status::from_number(7); // FLAG 2 without a wind pair on the stack
+// The diagnostics (dynamic and convective): diagnostics/statuses.h.
 
 // The text routines (core/text/strings.h): failures below 0, warnings
 // above.

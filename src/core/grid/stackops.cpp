@@ -37,9 +37,9 @@ Window clipped(const GrdStk& g, int16_t i1, int16_t i2, int16_t j1, int16_t j2) 
             std::max<int16_t>(j1, 1), std::min<int16_t>(j2, bound16(g.ny))};
 }
 
-// Status of an operator that needs `need` grids and slots up to
+// StackStatus of an operator that needs `need` grids and slots up to
 // count + `above`: kStackDone when it can run.
-nimbo::Status check(const GrdStk& g, int need, int above) {
+nimbo::StackStatus check(const GrdStk& g, int need, int above) {
     if (g.count < need) return nimbo::kTooFewGrids;
     if (!g.has_room(g.count + above)) return nimbo::kStackFull;
     return nimbo::kStackDone;
@@ -93,14 +93,14 @@ template <class F> void vector_product(GrdStk& g, Window w, F f) {
 
 } // namespace
 
-void SMLTDV(GrdStk& g, int16_t iop, nimbo::Status& status) {
+void SMLTDV(GrdStk& g, int16_t iop, nimbo::StackStatus& status) {
     trace_count("smltdv start ", g.count);
     status = check(g, 2, 0);
     if (status == nimbo::kStackDone) combine_scalars(g, iop, "SPDT", GMLTDV);
     nimbo::trace("smltdv end");
 }
 
-void SSUMDF(GrdStk& g, int16_t iop, nimbo::Status& status) {
+void SSUMDF(GrdStk& g, int16_t iop, nimbo::StackStatus& status) {
     trace_count("ssumdf start ", g.count);
     status = check(g, 2, 0);
     if (status == nimbo::kStackDone) {
@@ -113,7 +113,7 @@ void SSUMDF(GrdStk& g, int16_t iop, nimbo::Status& status) {
     nimbo::trace("ssumdf end");
 }
 
-void SVMLDV(GrdStk& g, nimbo::Status& status) {
+void SVMLDV(GrdStk& g, nimbo::StackStatus& status) {
     nimbo::trace("svmldv start");
     status = check(g, 3, 0);
     if (status == nimbo::kStackDone) {
@@ -128,21 +128,21 @@ void SVMLDV(GrdStk& g, nimbo::Status& status) {
     nimbo::trace("svmldv end");
 }
 
-void VSUMDF(GrdStk& g, int16_t iop, nimbo::Status& status) {
+void VSUMDF(GrdStk& g, int16_t iop, nimbo::StackStatus& status) {
     nimbo::trace("vsumdf start");
     status = check(g, 4, 0);
     if (status == nimbo::kStackDone) combine_vectors(g, iop, "USUM", "VSUM", GSUMDF);
     nimbo::trace("vsumdf end");
 }
 
-void VMLTDV(GrdStk& g, int16_t iop, nimbo::Status& status) {
+void VMLTDV(GrdStk& g, int16_t iop, nimbo::StackStatus& status) {
     nimbo::trace("vmltdv start");
     status = check(g, 4, 0);
     if (status == nimbo::kStackDone) combine_vectors(g, iop, "UPDT", "VPDT", GMLTDV);
     nimbo::trace("vmltdv end");
 }
 
-void VDOTPR(GrdStk& g, int16_t i1, int16_t i2, int16_t j1, int16_t j2, nimbo::Status& status) {
+void VDOTPR(GrdStk& g, int16_t i1, int16_t i2, int16_t j1, int16_t j2, nimbo::StackStatus& status) {
     nimbo::trace("vdotpr start");
     status = check(g, 4, 0);
     if (status == nimbo::kStackDone)
@@ -151,7 +151,7 @@ void VDOTPR(GrdStk& g, int16_t i1, int16_t i2, int16_t j1, int16_t j2, nimbo::St
     nimbo::trace("vdotpr end");
 }
 
-void VCRSPR(GrdStk& g, int16_t i1, int16_t i2, int16_t j1, int16_t j2, nimbo::Status& status) {
+void VCRSPR(GrdStk& g, int16_t i1, int16_t i2, int16_t j1, int16_t j2, nimbo::StackStatus& status) {
     nimbo::trace("vcrspr start");
     status = check(g, 4, 0);
     if (status == nimbo::kStackDone)
@@ -187,7 +187,7 @@ void KNMTC(float fac, float* u, const float* v, float* out, const float* dxg, in
     nimbo::trace("knmtc end");
 }
 
-void KNMTCS(GrdStk& g, const float* dxg, std::string_view word, nimbo::Status& status) {
+void KNMTCS(GrdStk& g, const float* dxg, std::string_view word, nimbo::StackStatus& status) {
     nimbo::trace("knmtcs start");
     status = check(g, 2, 1);
     if (status == nimbo::kStackDone) {
@@ -202,7 +202,7 @@ void KNMTCS(GrdStk& g, const float* dxg, std::string_view word, nimbo::Status& s
 }
 
 void ADVECT(GrdStk& g, const float* dxg, int16_t i1, int16_t i2, int16_t j1, int16_t j2,
-            nimbo::Status& status) {
+            nimbo::StackStatus& status) {
     nimbo::trace("advect start ");
     status = check(g, 3, 1);
     if (status == nimbo::kStackDone) {
@@ -225,7 +225,7 @@ void ADVECT(GrdStk& g, const float* dxg, int16_t i1, int16_t i2, int16_t j1, int
 }
 
 void GRAD(GrdStk& g, const float* dxg, int16_t i1, int16_t i2, int16_t j1, int16_t j2,
-          nimbo::Status& status) {
+          nimbo::StackStatus& status) {
     nimbo::trace("grad start");
     status = check(g, 1, 2);
     if (status == nimbo::kStackDone) {
@@ -309,14 +309,14 @@ void VGRSWP(float* u1, float* v1, float* u2, float* v2, int32_t nx, int32_t ny) 
     nimbo::trace("vgrswp end");
 }
 
-void XCMPNT(const float* w, float* out, int32_t nx, int32_t ny, nimbo::Status& status) {
+void XCMPNT(const float* w, float* out, int32_t nx, int32_t ny, nimbo::StackStatus& status) {
     nimbo::trace("xcmpnt start");
     COPY(w, out, nx, ny);
     status = nimbo::kNoFailure;
     nimbo::trace("xcmpnt end");
 }
 
-void YCMPNT(const float* w, float* out, int32_t nx, int32_t ny, nimbo::Status& status) {
+void YCMPNT(const float* w, float* out, int32_t nx, int32_t ny, nimbo::StackStatus& status) {
     nimbo::trace("ycmpnt start");
     COPY(w + nimbo::grid_points(nx, ny), out, nx, ny);
     status = nimbo::kNoFailure;

@@ -13,36 +13,36 @@
 #include <cstdint>
 #include <string_view>
 
-#include "core/console/statuses.h"
 #include "core/grid/gridstack.h"
+#include "core/grid/statuses.h"
 
 // Combining operators, over the whole grid. IOP >= 0: product (sum);
 // IOP < 0: quotient (difference). Missing points (above 1E25) give 1.0E30.
 // Slot N-1 := top op second, named "SPDT"; N := N-1.
-void SMLTDV(nimbo::GrdStk& g, int16_t iop, nimbo::Status& status);
+void SMLTDV(nimbo::GrdStk& g, int16_t iop, nimbo::StackStatus& status);
 // Slot N-1 := top +/- second, named "SSUM"; N := N-1. Always logs the new
 // count and the 20 slot names.
-void SSUMDF(nimbo::GrdStk& g, int16_t iop, nimbo::Status& status);
+void SSUMDF(nimbo::GrdStk& g, int16_t iop, nimbo::StackStatus& status);
 // The scalar on top times the wind (u, v) below it: slots N-2, N-1 :=
 // S*u, S*v, named "UFLX", "VFLX"; N := N-1.
-void SVMLDV(nimbo::GrdStk& g, nimbo::Status& status);
+void SVMLDV(nimbo::GrdStk& g, nimbo::StackStatus& status);
 // Winds W1 (N-3, N-2) and W2 (N-1, N): slots N-3, N-2 := W2 +/- W1 by
 // component, named "USUM", "VSUM"; N := N-2.
-void VSUMDF(nimbo::GrdStk& g, int16_t iop, nimbo::Status& status);
+void VSUMDF(nimbo::GrdStk& g, int16_t iop, nimbo::StackStatus& status);
 // As VSUMDF with products or quotients, named "UPDT", "VPDT".
-void VMLTDV(nimbo::GrdStk& g, int16_t iop, nimbo::Status& status);
+void VMLTDV(nimbo::GrdStk& g, int16_t iop, nimbo::StackStatus& status);
 
 // Dot (cross) product of the winds (N-3, N-2) and (N-1, N) over the window
 // into slot N-3; a component above 1E20 gives 1.0E30; N := N-3. No name.
 void VDOTPR(nimbo::GrdStk& g, int16_t i1, int16_t i2, int16_t j1, int16_t j2,
-            nimbo::Status& status);
+            nimbo::StackStatus& status);
 void VCRSPR(nimbo::GrdStk& g, int16_t i1, int16_t i2, int16_t j1, int16_t j2,
-            nimbo::Status& status);
+            nimbo::StackStatus& status);
 
 // Kinematics of the top wind pair, one of the words "DVRG", "RVRT", "SHDF",
 // "STDF", "CNVG": the pair is replaced by the field; N := N-1. DXG is the
 // interval grid.
-void KNMTCS(nimbo::GrdStk& g, const float* dxg, std::string_view word, nimbo::Status& status);
+void KNMTCS(nimbo::GrdStk& g, const float* dxg, std::string_view word, nimbo::StackStatus& status);
 // OUT := the kinematic field of (U, V) named by WORD over the window:
 // "DVRG" du/dx + dv/dy, "CNVG" its negative (missing points 9.9E31),
 // "STDF" du/dx - dv/dy, "RVRT" dv/dx - du/dy, "SHDF" dv/dx + du/dy; any
@@ -56,12 +56,12 @@ void KNMTC(float fac, float* u, const float* v, float* out, const float* dxg, in
 // slot N-2 over the window (outside it u stays); missing points stay
 // 9.9E31. Named "ADVT"; N := N-2.
 void ADVECT(nimbo::GrdStk& g, const float* dxg, int16_t i1, int16_t i2, int16_t j1, int16_t j2,
-            nimbo::Status& status);
+            nimbo::StackStatus& status);
 
 // The gradient of the top grid over the window: the top becomes dS/dx and
 // dS/dy is pushed above it; N := N+1. No name.
 void GRAD(nimbo::GrdStk& g, const float* dxg, int16_t i1, int16_t i2, int16_t j1, int16_t j2,
-          nimbo::Status& status);
+          nimbo::StackStatus& status);
 
 // One component of the top wind: MODE 1 keeps u on top, any other MODE v
 // (u then lies just above the top); N := N-1. Fewer than two grids: nothing.
@@ -83,6 +83,6 @@ void VGRSWP(float* u1, float* v1, float* u2, float* v2, int32_t nx, int32_t ny);
 // OUT := the u half (XCMPNT) or v half (YCMPNT) of W, a wind stored as two
 // grids one after the other. STATUS := kNoFailure.
 // Nothing calls it yet: kept with the routines of its family.
-void XCMPNT(const float* w, float* out, int32_t nx, int32_t ny, nimbo::Status& status);
+void XCMPNT(const float* w, float* out, int32_t nx, int32_t ny, nimbo::StackStatus& status);
 // Nothing calls it yet: kept with the routines of its family.
-void YCMPNT(const float* w, float* out, int32_t nx, int32_t ny, nimbo::Status& status);
+void YCMPNT(const float* w, float* out, int32_t nx, int32_t ny, nimbo::StackStatus& status);

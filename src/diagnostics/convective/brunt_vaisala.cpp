@@ -55,17 +55,19 @@ bool both(float a, float b) {
 
 // The field at the bottom level into `b` and at the top into `t`; the
 // first failing status.
-Status fetch_both(const char* name, const C4& bottom, const C4& top, FieldFetcher& fetch,
-                  std::vector<float>& b, std::vector<float>& t) {
-    if (const Status st = fetch_at(fetch, bottom, name, b.data()); st != kNoFailure) return st;
+DiagnosticStatus fetch_both(const char* name, const C4& bottom, const C4& top, FieldFetcher& fetch,
+                            std::vector<float>& b, std::vector<float>& t) {
+    if (const DiagnosticStatus st = fetch_at(fetch, bottom, name, b.data()); st != kNoFailure)
+        return st;
     return fetch_at(fetch, top, name, t.data());
 }
 
 // Theta from "THTA" at both levels (pressure and constant-height layers).
-Status theta_of_levels(const C4& bottom, const C4& top, FieldFetcher& fetch, Layer& l) {
+DiagnosticStatus theta_of_levels(const C4& bottom, const C4& top, FieldFetcher& fetch, Layer& l) {
     const std::size_t np = l.theta.size();
     std::vector<float> tb(np), tt(np);
-    if (const Status st = fetch_both("THTA", bottom, top, fetch, tb, tt); st != kNoFailure)
+    if (const DiagnosticStatus st = fetch_both("THTA", bottom, top, fetch, tb, tt);
+        st != kNoFailure)
         return st;
     for (std::size_t q = 0; q < np; ++q)
         if (both(tb[q], tt[q])) {
@@ -76,10 +78,11 @@ Status theta_of_levels(const C4& bottom, const C4& top, FieldFetcher& fetch, Lay
 }
 
 // The depth between two isentropic surfaces from their pressures.
-Status isentropic_layer(const C4& bottom, const C4& top, FieldFetcher& fetch, Layer& l) {
+DiagnosticStatus isentropic_layer(const C4& bottom, const C4& top, FieldFetcher& fetch, Layer& l) {
     const std::size_t np = l.theta.size();
     std::vector<float> pb(np), pt(np);
-    if (const Status st = fetch_both("PRES", bottom, top, fetch, pb, pt); st != kNoFailure)
+    if (const DiagnosticStatus st = fetch_both("PRES", bottom, top, fetch, pb, pt);
+        st != kNoFailure)
         return st;
     const double thb = code_number(bottom), tht = code_number(top);
     const double mean = 0.5 * (thb + tht);
@@ -97,7 +100,7 @@ Status isentropic_layer(const C4& bottom, const C4& top, FieldFetcher& fetch, La
 
 // The depth between two pressure levels: the heights, or without them the
 // hydrostatic depth of the mean temperature.
-Status pressure_layer(const C4& bottom, const C4& top, FieldFetcher& fetch, Layer& l) {
+DiagnosticStatus pressure_layer(const C4& bottom, const C4& top, FieldFetcher& fetch, Layer& l) {
     const std::size_t np = l.theta.size();
     std::vector<float> b(np), t(np);
     if (fetch_both("HGHT", bottom, top, fetch, b, t) == kNoFailure) {
@@ -106,8 +109,10 @@ Status pressure_layer(const C4& bottom, const C4& top, FieldFetcher& fetch, Laye
         return kNoFailure;
     }
     std::vector<float> tb(np), tt(np);
-    if (const Status st = fetch_both("PRES", bottom, top, fetch, b, t); st != kNoFailure) return st;
-    if (const Status st = fetch_both("TMPK", bottom, top, fetch, tb, tt); st != kNoFailure)
+    if (const DiagnosticStatus st = fetch_both("PRES", bottom, top, fetch, b, t); st != kNoFailure)
+        return st;
+    if (const DiagnosticStatus st = fetch_both("TMPK", bottom, top, fetch, tb, tt);
+        st != kNoFailure)
         return st;
     for (std::size_t q = 0; q < np; ++q) {
         if (!both(b[q], t[q]) || !both(tb[q], tt[q])) continue;
@@ -141,11 +146,11 @@ void brunt_vaisala(const float* theta, const float* dtheta, const float* dz, std
 
 using namespace nimbo;
 
-void CALCBVF(GrdStk& grid, int32_t flag, int16_t ngrid, int32_t pair, Status& ierr) {
+void CALCBVF(GrdStk& grid, int32_t flag, int16_t ngrid, int32_t pair, DiagnosticStatus& ierr) {
     trace("CALCBVF START");
     const RequestWordsGuard words;
     const int32_t nx = grid.nx, ny = grid.ny;
-    const auto compute = [&](std::vector<float>& out) -> Status {
+    const auto compute = [&](std::vector<float>& out) -> DiagnosticStatus {
         C4 bottom = SPCBLK.LVL1, top = SPCBLK.LVL2;
         const bool plan = MODBLK.xsect_size == 1 && MODBLK.tsect_size == 1;
         if (!plan && pair >= 1 && pair < LVLBLK.NPLVL) {
@@ -159,7 +164,7 @@ void CALCBVF(GrdStk& grid, int32_t flag, int16_t ngrid, int32_t pair, Status& ie
         }
         FieldFetcher fetch(nx, ny);
         Layer layer(out.size());
-        Status st;
+        DiagnosticStatus st;
         switch (kind) {
         case LevelKind::kIsentropic:
             st = isentropic_layer(bottom, top, fetch, layer);

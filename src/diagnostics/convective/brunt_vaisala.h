@@ -20,8 +20,8 @@
 
 #include <cstdint>
 
-#include "core/console/statuses.h"
 #include "core/grid/gridstack.h"
+#include "diagnostics/statuses.h"
 
 namespace nimbo {
 
@@ -37,7 +37,8 @@ void brunt_vaisala(const float* theta, const float* dtheta, const float* dz, std
 // has raised the count). PAIR selects the section levels in a section.
 // WRKNAM's result word is 0 while it runs and 1 after; the request's words
 // are back as they were. IERR: kNoFailure; kBvfMixedLayer ("BVF: LAYER
-// WORDS OF DIFFERENT KINDS" in the log); kTooFewGrids when slot NGRID does
+// WORDS OF DIFFERENT KINDS" in the log); kNoSuchSlot when slot NGRID does
 // not exist; else the status of the first fetch that failed. On a failure
 // the slot holds 9.9E31.
-void CALCBVF(nimbo::GrdStk& grid, int32_t flag, int16_t ngrid, int32_t pair, nimbo::Status& ierr);
+void CALCBVF(nimbo::GrdStk& grid, int32_t flag, int16_t ngrid, int32_t pair,
+             nimbo::DiagnosticStatus& ierr);

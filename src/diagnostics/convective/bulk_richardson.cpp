@@ -53,7 +53,7 @@ void CALCBRSH(float* grid, std::span<const float> column, int32_t nlev, std::spa
 
 void CALCBRCH(float* grid, std::span<const float> column, int32_t nlev, std::span<const float> zsfc,
               int32_t nx, int32_t ny, const nimbo::C4& level, float aux, int16_t iflg,
-              nimbo::Status& ierr) {
+              nimbo::DiagnosticStatus& ierr) {
     using namespace nimbo;
     CALCCAPE(grid, column, nlev, zsfc, nx, ny, level, aux, 1, ierr);
     const bool deep = iflg == 2;

@@ -140,7 +140,7 @@ void record_values(const PclRec& rec, ConvectResults& r) {
 } // namespace
 
 void convect_column(int16_t code, ProfSpan P, ProfSpan T, ProfSpan TD, ProfSpan Z, int32_t n,
-                    int32_t il, ConvectResults& r, Status& status, ConvectNeeds needs) {
+                    int32_t il, ConvectResults& r, DiagnosticStatus& status, ConvectNeeds needs) {
     r.fill(GMISS);
     status = kNoFailure;
     const ConvectStop stop = convect_stop(code);
@@ -262,7 +262,7 @@ void convect_column(int16_t code, ProfSpan P, ProfSpan T, ProfSpan TD, ProfSpan 
 
 void CALCCONVECT(int16_t code, int32_t, nimbo::ProfSpan P, nimbo::ProfSpan T, nimbo::ProfSpan TD,
                  nimbo::ProfSpan Z, int32_t N, int32_t IL, nimbo::ConvectResults& R,
-                 nimbo::Status& status) {
+                 nimbo::DiagnosticStatus& status) {
     nimbo::runlog::line((nimbo::ListLine("CALCCONVECT: # OF LEVELS = ") << N).str());
     nimbo::convect_column(code, P, T, TD, Z, N, IL, R, status);
 }

@@ -8,8 +8,8 @@
 #include <array>
 #include <cstdint>
 
-#include "core/console/statuses.h"
 #include "diagnostics/convective/stability_table.h"
+#include "diagnostics/statuses.h"
 #include "sounding/analysis/areas.h"
 #include "sounding/analysis/sndprof.h"
 
@@ -36,7 +36,8 @@ inline int32_t whole_hpa(float p) {
 
 // CALCCONVECT without its log line.
 void convect_column(int16_t code, ProfSpan P, ProfSpan T, ProfSpan TD, ProfSpan Z, int32_t n,
-                    int32_t il, ConvectResults& r, Status& status, ConvectNeeds needs = {});
+                    int32_t il, ConvectResults& r, DiagnosticStatus& status,
+                    ConvectNeeds needs = {});
 
 } // namespace nimbo
 
@@ -55,4 +56,4 @@ void convect_column(int16_t code, ProfSpan P, ProfSpan T, ProfSpan TD, ProfSpan 
 // does not change any result.
 void CALCCONVECT(int16_t code, int32_t sfc_switch, nimbo::ProfSpan P, nimbo::ProfSpan T,
                  nimbo::ProfSpan TD, nimbo::ProfSpan Z, int32_t N, int32_t IL,
-                 nimbo::ConvectResults& R, nimbo::Status& status);
+                 nimbo::ConvectResults& R, nimbo::DiagnosticStatus& status);

@@ -86,7 +86,7 @@ class ColumnAnalysis {
             CALCLIDEML(s.pres, temp_, dwpt_, s.hght, s.n, lid_);
             v = lid_output(lid_, entry_.output);
         } else {
-            Status status;
+            DiagnosticStatus status;
             convect_column(entry_.code, s.pres, s.temp, s.dwpt, s.hght, s.n, c.current, r_, status,
                            needs_);
             if (entry_.source == StabSource::kProfile) {
@@ -406,7 +406,8 @@ void best_lifted_index_grid(float* grid, std::span<const float> column, int32_t 
 } // namespace nimbo
 
 void CALCCAPE(float* grid, std::span<const float> column, int32_t nlev, std::span<const float>,
-              int32_t nx, int32_t ny, const nimbo::C4& level, float, int16_t code, nimbo::Status&) {
+              int32_t nx, int32_t ny, const nimbo::C4& level, float, int16_t code,
+              nimbo::DiagnosticStatus&) {
     const std::size_t points =
         static_cast<std::size_t>(std::max(nx, 0)) * static_cast<std::size_t>(std::max(ny, 0));
     nimbo::ColumnGrid(points, level, code).analyse(grid, column, nlev, points);

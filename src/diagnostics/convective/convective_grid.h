@@ -8,8 +8,8 @@
 #include <span>
 #include <vector>
 
-#include "core/console/statuses.h"
 #include "core/format/fixed_text.h"
+#include "diagnostics/statuses.h"
 #include "sounding/analysis/sndprof.h"
 
 namespace nimbo {
@@ -84,10 +84,10 @@ class ColumnGrid {
 // `ierr` is not changed.
 void CALCCAPE(float* grid, std::span<const float> column, int32_t nlev, std::span<const float> zsfc,
               int32_t nx, int32_t ny, const nimbo::C4& level, float aux, int16_t code,
-              nimbo::Status& ierr);
+              nimbo::DiagnosticStatus& ierr);
 // The bulk Richardson number: the CAPE of the columns (as code 1 gives it)
 // over the shear term of 0-6000 m (IFLG 1, "BRCH") or 0-9000 m (2,
 // "DBRCH"), which SHRBLK is preset to; IERR the shear term's status.
 void CALCBRCH(float* grid, std::span<const float> column, int32_t nlev, std::span<const float> zsfc,
               int32_t nx, int32_t ny, const nimbo::C4& level, float aux, int16_t iflg,
-              nimbo::Status& ierr);
+              nimbo::DiagnosticStatus& ierr);

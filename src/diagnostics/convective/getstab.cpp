@@ -33,9 +33,10 @@ constexpr const char* kUnable = "UNABLE TO CALCULATE PARAMETER - ";
 // map), so a band is kept small, as far as the bands' own reads allow.
 constexpr std::size_t kBandBytes = std::size_t(8) << 20;
 
-using SingleLevel = void (*)(float*, int32_t, int32_t, const C4&, float, nimbo::Status&);
+using SingleLevel = void (*)(float*, int32_t, int32_t, const C4&, float, nimbo::DiagnosticStatus&);
 
-void sweat(float* grid, int32_t nx, int32_t ny, const C4& level, float aux, nimbo::Status& status) {
+void sweat(float* grid, int32_t nx, int32_t ny, const C4& level, float aux,
+           nimbo::DiagnosticStatus& status) {
     CALCSWET(grid, nx, ny, level, aux, 0.0f, status);
 }
 
@@ -63,7 +64,7 @@ class LiftedIndexLevel {
 } // namespace
 
 void GETSTAB(const C10& name, float* grid, int32_t slot, int32_t nx, int32_t ny, const C4& level,
-             int16_t, int32_t, nimbo::Status& status) {
+             int16_t, int32_t, nimbo::DiagnosticStatus& status) {
     using namespace nimbo;
     runlog::line("CALCULATING " + name.trimmed() + " - PLEASE WAIT...");
     WRKNAM.result_word = 0;
@@ -100,7 +101,7 @@ void GETSTAB(const C10& name, float* grid, int32_t slot, int32_t nx, int32_t ny,
     // The collector's status, handed back as the status.
     ColumnStatus collected;
     const auto unable = [&] {
-        status = handed_on<Status>(collected);
+        status = handed_on<DiagnosticStatus>(collected);
         runlog::line(std::string(kUnable) + (collected == kColumnLevelsUnreadable
                                                  ? "UNABLE TO OPEN FILE"
                                                  : "NOT ENOUGH LEVELS"));

@@ -34,7 +34,7 @@ bool read_request(std::string_view word, std::string_view layer, LayerRequest& r
 }
 
 // The status of a quantity that no level delivered, else kNoFailure.
-Status undelivered(const LevelStore& store, std::size_t quantities) {
+DiagnosticStatus undelivered(const LevelStore& store, std::size_t quantities) {
     for (std::size_t q = 0; q < quantities; ++q)
         if (!store.delivered(q)) return store.failure(q);
     return kNoFailure;
@@ -50,14 +50,15 @@ struct HeightProfiles {
     std::size_t fields = 0;
 };
 
-Status read_height_profiles(std::string_view routine,
-                            std::initializer_list<std::string_view> fields, int32_t nx, int32_t ny,
-                            HeightProfiles& hp) {
+DiagnosticStatus read_height_profiles(std::string_view routine,
+                                      std::initializer_list<std::string_view> fields, int32_t nx,
+                                      int32_t ny, HeightProfiles& hp) {
     std::vector<LevelQuantity> wanted{{"HGHT"}};
     for (std::string_view f : fields)
         wanted.push_back({f});
     hp.fields = fields.size();
-    if (const Status st = read_level_store(routine, wanted, nx, ny, hp.store); st != kNoFailure)
+    if (const DiagnosticStatus st = read_level_store(routine, wanted, nx, ny, hp.store);
+        st != kNoFailure)
         return st;
     const std::size_t np = hp.store.np;
     FieldFetcher fetch(nx, ny);
@@ -70,7 +71,8 @@ Status read_height_profiles(std::string_view routine,
         // Missing values where not fetched.
         nimbo::ignore_status(fetch_surface(fetch, f, hp.surface.back()));
     }
-    if (const Status st = undelivered(hp.store, wanted.size()); st != kNoFailure) return st;
+    if (const DiagnosticStatus st = undelivered(hp.store, wanted.size()); st != kNoFailure)
+        return st;
     float dz = 0.0f;
     if (!height_step(hp.store, 0, nx, ny, dz)) return kLevelDiagnosticRefused;
     const int32_t n = hp.store.size();
@@ -119,14 +121,15 @@ int32_t first_level_at_or_above(const ColumnLevels& levels, int32_t pressure) {
     return -1;
 }
 
-Status mean_wind(const LayerRequest& rq, int32_t nx, int32_t ny, float* u_out, float* v_out) {
+DiagnosticStatus mean_wind(const LayerRequest& rq, int32_t nx, int32_t ny, float* u_out,
+                           float* v_out) {
     if (rq.kind == 'P') {
         LevelStore store;
         const LevelQuantity wanted[] = {{"UGRD"}, {"VGRD"}};
-        if (const Status st = read_level_store("CALCMNWND", wanted, nx, ny, store);
+        if (const DiagnosticStatus st = read_level_store("CALCMNWND", wanted, nx, ny, store);
             st != kNoFailure)
             return st;
-        if (const Status st = undelivered(store, 2); st != kNoFailure) return st;
+        if (const DiagnosticStatus st = undelivered(store, 2); st != kNoFailure) return st;
         for (std::size_t q = 0; q < store.np; ++q) {
             float su = 0.0f, sv = 0.0f;
             int32_t count = 0;
@@ -146,7 +149,7 @@ Status mean_wind(const LayerRequest& rq, int32_t nx, int32_t ny, float* u_out, f
         return kNoFailure;
     }
     HeightProfiles hp;
-    if (const Status st = read_height_profiles("CALCMNWND", {"UGRD", "VGRD"}, nx, ny, hp);
+    if (const DiagnosticStatus st = read_height_profiles("CALCMNWND", {"UGRD", "VGRD"}, nx, ny, hp);
         st != kNoFailure)
         return st;
     const auto n = static_cast<std::size_t>(hp.store.size());
@@ -181,14 +184,14 @@ float lapse_rate(float tm, float zm, float tn, float zn, bool present) {
     return -1000.0f * (tn - tm) / (zn - zm);
 }
 
-Status lapse(const LayerRequest& rq, int32_t nx, int32_t ny, float* out) {
+DiagnosticStatus lapse(const LayerRequest& rq, int32_t nx, int32_t ny, float* out) {
     if (rq.kind == 'P') {
         LevelStore store;
         const LevelQuantity wanted[] = {{"HGHT"}, {"TEMP"}};
-        if (const Status st = read_level_store("CALCLAPSE", wanted, nx, ny, store);
+        if (const DiagnosticStatus st = read_level_store("CALCLAPSE", wanted, nx, ny, store);
             st != kNoFailure)
             return st;
-        if (const Status st = undelivered(store, 2); st != kNoFailure) return st;
+        if (const DiagnosticStatus st = undelivered(store, 2); st != kNoFailure) return st;
         const int32_t m = first_level_at_or_above(store.levels, rq.bottom);
         const int32_t n = first_level_at_or_above(store.levels, rq.top);
         if (m < 0 || n < 0 || m == n) return kNoFailure;
@@ -202,7 +205,8 @@ Status lapse(const LayerRequest& rq, int32_t nx, int32_t ny, float* out) {
         return kNoFailure;
     }
     HeightProfiles hp;
-    if (const Status st = read_height_profiles("CALCLAPSE", {"TEMP"}, nx, ny, hp); st != kNoFailure)
+    if (const DiagnosticStatus st = read_height_profiles("CALCLAPSE", {"TEMP"}, nx, ny, hp);
+        st != kNoFailure)
         return st;
     const int32_t m = first_target_at_or_above(hp.targets, 1000.0f * static_cast<float>(rq.bottom));
     const int32_t n = first_target_at_or_above(hp.targets, 1000.0f * static_cast<float>(rq.top));
@@ -222,18 +226,18 @@ Status lapse(const LayerRequest& rq, int32_t nx, int32_t ny, float* out) {
 } // namespace
 
 void CALCMNWND(GrdStk& grid, int16_t& nslot, std::string_view word, std::string_view layer,
-               Status& iret) {
+               DiagnosticStatus& iret) {
     trace("CALCMNWND START");
     const RequestWordsGuard words;
     LayerRequest rq;
     const bool valid = read_request(word, layer, rq);
     const bool both = rq.component != 'U' && rq.component != 'V';
     const int32_t nx = grid.nx, ny = grid.ny;
-    const auto compute = [&](std::vector<float>& out) -> Status {
+    const auto compute = [&](std::vector<float>& out) -> DiagnosticStatus {
         if (!valid) return kLevelDiagnosticRefused;
         const std::size_t np = grid.points();
         std::vector<float> u(np, GMISS), v(np, GMISS);
-        if (const Status st = mean_wind(rq, nx, ny, u.data(), v.data()); st != kNoFailure)
+        if (const DiagnosticStatus st = mean_wind(rq, nx, ny, u.data(), v.data()); st != kNoFailure)
             return st;
         if (both) {
             std::copy(u.begin(), u.end(), out.begin());
@@ -250,13 +254,13 @@ void CALCMNWND(GrdStk& grid, int16_t& nslot, std::string_view word, std::string_
 }
 
 void CALCLAPSE(GrdStk& grid, int16_t nslot, std::string_view word, std::string_view layer,
-               Status& iret) {
+               DiagnosticStatus& iret) {
     trace("CALCLAPSE START");
     const RequestWordsGuard words;
     LayerRequest rq;
     const bool valid = read_request(word, layer, rq);
     const int32_t nx = grid.nx, ny = grid.ny;
-    const auto compute = [&](std::vector<float>& out) -> Status {
+    const auto compute = [&](std::vector<float>& out) -> DiagnosticStatus {
         if (!valid) return kLevelDiagnosticRefused;
         return lapse(rq, nx, ny, out.data());
     };

@@ -13,8 +13,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "core/console/statuses.h"
 #include "core/grid/gridstack.h"
+#include "diagnostics/statuses.h"
 
 // The mean wind of the layer: "MWND" + H or P + U (u into slot NSLOT), V
 // (v into slot NSLOT) or anything else (u into NSLOT, v into NSLOT+1, and
@@ -27,10 +27,10 @@
 // an unreadable level list; kLevelDiagnosticRefused for a layer word that
 // is no "B-T" of integers or a fifth letter other than H or P
 // (" ****INVALID LAYER: " and the word), or a column without a height step;
-// the status of a fetch that failed at every level; kTooFewGrids when the
+// the status of a fetch that failed at every level; kNoSuchSlot when the
 // slots do not exist. The slots hold 9.9E31 on a failure.
 void CALCMNWND(nimbo::GrdStk& grid, int16_t& nslot, std::string_view word, std::string_view layer,
-               nimbo::Status& iret);
+               nimbo::DiagnosticStatus& iret);
 
 // The lapse rate (K/km, positive where the temperature falls with height)
 // of the layer into slot NSLOT: "LAPSH" between the first targets at or
@@ -40,4 +40,4 @@ void CALCMNWND(nimbo::GrdStk& grid, int16_t& nslot, std::string_view word, std::
 // fall on one target or level, or where one of them is not reached.
 // Logs "CALCLAPSE: LEVEL = " with each level; statuses as CALCMNWND's.
 void CALCLAPSE(nimbo::GrdStk& grid, int16_t nslot, std::string_view word, std::string_view layer,
-               nimbo::Status& iret);
+               nimbo::DiagnosticStatus& iret);

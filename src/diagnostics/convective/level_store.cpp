@@ -11,10 +11,12 @@
 
 namespace nimbo {
 
-Status read_level_store(std::string_view routine, std::span<const LevelQuantity> quantities,
-                        int32_t nx, int32_t ny, LevelStore& store, int32_t lowest, int32_t extra) {
+DiagnosticStatus read_level_store(std::string_view routine,
+                                  std::span<const LevelQuantity> quantities, int32_t nx, int32_t ny,
+                                  LevelStore& store, int32_t lowest, int32_t extra) {
     store = {};
-    if (const Status st = read_shown_levels(routine, store.levels); st != kNoFailure) return st;
+    if (const DiagnosticStatus st = read_shown_levels(routine, store.levels); st != kNoFailure)
+        return st;
     ColumnLevels& lv = store.levels;
     std::size_t kept = 0;
     for (std::size_t k = 0; k < lv.codes.size(); ++k) {
@@ -37,8 +39,9 @@ Status read_level_store(std::string_view routine, std::span<const LevelQuantity>
         for (std::size_t q = 0; q < quantities.size(); ++q) {
             float* out = store.data_.data() + (q * kept + static_cast<std::size_t>(k)) * store.np;
             const LevelQuantity& want = quantities[q];
-            const Status st = want.thetae_mode > 0 ? fetch_thetae(want.thetae_mode, out, nx, ny)
-                                                   : fetch(want.name, out);
+            const DiagnosticStatus st = want.thetae_mode > 0
+                                            ? fetch_thetae(want.thetae_mode, out, nx, ny)
+                                            : fetch(want.name, out);
             if (st == kNoFailure) {
                 store.delivered_[q] = 1;
             } else {
@@ -50,13 +53,14 @@ Status read_level_store(std::string_view routine, std::span<const LevelQuantity>
     return kNoFailure;
 }
 
-Status fetch_at(FieldFetcher& fetch, const C4& level, std::string_view name, float* out) {
+DiagnosticStatus fetch_at(FieldFetcher& fetch, const C4& level, std::string_view name, float* out) {
     request_single_level(level);
     return fetch(name, out);
 }
 
-Status fetch_surface(FieldFetcher& fetch, std::string_view name, std::vector<float>& out) {
-    const Status st = fetch_at(fetch, C4(" SFC"), name, out.data());
+DiagnosticStatus fetch_surface(FieldFetcher& fetch, std::string_view name,
+                               std::vector<float>& out) {
+    const DiagnosticStatus st = fetch_at(fetch, C4(" SFC"), name, out.data());
     if (st != kNoFailure) std::fill(out.begin(), out.end(), GMISS);
     return st;
 }

@@ -9,10 +9,10 @@
 #include <string_view>
 #include <vector>
 
-#include "core/console/statuses.h"
 #include "diagnostics/convective/zinterp.h"
 #include "diagnostics/dynamic/column.h"
 #include "diagnostics/dynamic/ingredients.h"
+#include "diagnostics/statuses.h"
 
 namespace nimbo {
 
@@ -42,14 +42,14 @@ class LevelStore {
     bool delivered(std::size_t quantity) const { return delivered_[quantity] != 0; }
     // The status of the last fetch of the quantity that failed (kNoFailure
     // when none failed).
-    Status failure(std::size_t quantity) const { return failure_[quantity]; }
+    DiagnosticStatus failure(std::size_t quantity) const { return failure_[quantity]; }
 
   private:
-    friend Status read_level_store(std::string_view, std::span<const LevelQuantity>, int32_t,
-                                   int32_t, LevelStore&, int32_t, int32_t);
+    friend DiagnosticStatus read_level_store(std::string_view, std::span<const LevelQuantity>,
+                                             int32_t, int32_t, LevelStore&, int32_t, int32_t);
     std::vector<float> data_;
     std::vector<char> delivered_;
-    std::vector<Status> failure_;
+    std::vector<DiagnosticStatus> failure_;
 };
 
 // Rewrites and reads the level list (a "<routine>: LEVEL = " line per
@@ -59,17 +59,17 @@ class LevelStore {
 // layer and time operators off. The caller keeps the request's words (a
 // RequestWordsGuard). kNoFailure, or kLevelListUnreadable with the
 // reader's line in text row 0 and the log.
-Status read_level_store(std::string_view routine, std::span<const LevelQuantity> quantities,
-                        int32_t nx, int32_t ny, LevelStore& store, int32_t lowest = 0,
-                        int32_t extra = 0);
+DiagnosticStatus read_level_store(std::string_view routine,
+                                  std::span<const LevelQuantity> quantities, int32_t nx, int32_t ny,
+                                  LevelStore& store, int32_t lowest = 0, int32_t extra = 0);
 
 // A field at the level `level` (the request set to that single level) into
 // `out` (NX by NY values, untouched on failure); the fetch's status.
-Status fetch_at(FieldFetcher& fetch, const C4& level, std::string_view name, float* out);
+DiagnosticStatus fetch_at(FieldFetcher& fetch, const C4& level, std::string_view name, float* out);
 
 // A field at " SFC" into `out` (NX by NY values), 9.9E31 throughout when
 // it cannot be fetched; the fetch's status.
-Status fetch_surface(FieldFetcher& fetch, std::string_view name, std::vector<float>& out);
+DiagnosticStatus fetch_surface(FieldFetcher& fetch, std::string_view name, std::vector<float>& out);
 
 // The ground height at " SFC" (m); a point without one counts as 0 m, and a
 // field that cannot be fetched as 0 m everywhere with the log line

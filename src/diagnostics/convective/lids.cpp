@@ -83,15 +83,16 @@ float local_mean(const std::vector<float>& tw, std::size_t first, std::size_t la
 
 } // namespace
 
-void CALCLIDS(GrdStk& grid, int16_t nslot, std::string_view word, Status& iret) {
+void CALCLIDS(GrdStk& grid, int16_t nslot, std::string_view word, DiagnosticStatus& iret) {
     trace("CALCLIDS START");
     const RequestWordsGuard words;
     const LidWord* lid = lid_word(C10(word).trimmed());
     const int32_t nx = grid.nx, ny = grid.ny;
-    const auto compute = [&](std::vector<float>& out) -> Status {
+    const auto compute = [&](std::vector<float>& out) -> DiagnosticStatus {
         LevelStore store;
         const LevelQuantity wanted[] = {{"THTW", 4}};
-        if (const Status st = read_level_store("CALCLIDS", wanted, nx, ny, store, kTopUsed);
+        if (const DiagnosticStatus st =
+                read_level_store("CALCLIDS", wanted, nx, ny, store, kTopUsed);
             st != kNoFailure)
             return st;
         if (lid == nullptr) return kNoFailure;

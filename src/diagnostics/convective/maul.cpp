@@ -40,15 +40,16 @@ bool MaulRun::step(float rate, float humidity) {
 
 } // namespace nimbo
 
-void CALCMAUL(GrdStk& grid, int16_t nslot, std::string_view word, Status& iret) {
+void CALCMAUL(GrdStk& grid, int16_t nslot, std::string_view word, DiagnosticStatus& iret) {
     trace("CALCMAUL START");
     const RequestWordsGuard words;
     const std::string w = C10(word).trimmed();
     const int32_t nx = grid.nx, ny = grid.ny;
-    const auto compute = [&](std::vector<float>& out) -> Status {
+    const auto compute = [&](std::vector<float>& out) -> DiagnosticStatus {
         LevelStore store;
         const LevelQuantity wanted[] = {{"HGHT"}, {"THTE", 1}, {"RELH"}};
-        if (const Status st = read_level_store("CALCMAUL", wanted, nx, ny, store, kTopExamined, 1);
+        if (const DiagnosticStatus st =
+                read_level_store("CALCMAUL", wanted, nx, ny, store, kTopExamined, 1);
             st != kNoFailure)
             return st;
         if (w != "MAUL" && w != "WKMAUL") return kNoFailure;

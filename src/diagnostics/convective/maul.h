@@ -17,8 +17,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "core/console/statuses.h"
 #include "core/grid/gridstack.h"
+#include "diagnostics/statuses.h"
 
 // The base into slot NSLOT (the caller has raised the count), 9.9E31 at a
 // point without one; another word computes nothing and leaves 9.9E31.
@@ -26,9 +26,10 @@
 // "RELH"; logs "CALCMAUL: LEVEL = " with each level. WRKNAM's result word
 // is 0 while it runs and 1 after; the request's words are back as they
 // were. IRET kNoFailure; kLevelListUnreadable when the level list cannot be
-// read; the status of a fetch that failed at every level; kTooFewGrids when
+// read; the status of a fetch that failed at every level; kNoSuchSlot when
 // the slot does not exist.
-void CALCMAUL(nimbo::GrdStk& grid, int16_t nslot, std::string_view word, nimbo::Status& iret);
+void CALCMAUL(nimbo::GrdStk& grid, int16_t nslot, std::string_view word,
+              nimbo::DiagnosticStatus& iret);
 
 namespace nimbo {
 

@@ -100,16 +100,16 @@ void CONIGLIO(const LevelStore& levels, const McsSurface& surface, float dz, Mcs
     }
 }
 
-void CALCMCSMATPROB(GrdStk& grid, int16_t ngrid, std::string_view word, Status& ierr) {
+void CALCMCSMATPROB(GrdStk& grid, int16_t ngrid, std::string_view word, DiagnosticStatus& ierr) {
     trace("CALCMCSMATPROB START");
     const RequestWordsGuard words;
     SNDDBG = false;
     const std::string w = C10(word).trimmed();
     const int32_t nx = grid.nx, ny = grid.ny;
-    const auto compute = [&](std::vector<float>& out) -> Status {
+    const auto compute = [&](std::vector<float>& out) -> DiagnosticStatus {
         LevelStore store;
         const LevelQuantity wanted[] = {{"HGHT"}, {"TEMP"}, {"UGRD"}, {"VGRD"}};
-        if (const Status st = read_level_store("CALCMCSMATPROB", wanted, nx, ny, store);
+        if (const DiagnosticStatus st = read_level_store("CALCMCSMATPROB", wanted, nx, ny, store);
             st != kNoFailure)
             return st;
         if (w != "MCSPROB" && w != "MAXSHR") return kNoFailure;

@@ -22,8 +22,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/console/statuses.h"
 #include "core/grid/gridstack.h"
+#include "diagnostics/statuses.h"
 
 namespace nimbo {
 class LevelStore;
@@ -57,5 +57,6 @@ void CONIGLIO(const nimbo::LevelStore& levels, const nimbo::McsSurface& surface,
 // level list cannot be read; kLevelDiagnosticRefused when the column has no
 // height step or "MCSPROB" finds no surface "CAPE" ("CALCMCSMATPROB: CAPE
 // NOT FOUND"); the status of a fetch that failed at every level;
-// kTooFewGrids when the slot does not exist.
-void CALCMCSMATPROB(nimbo::GrdStk& grid, int16_t ngrid, std::string_view word, nimbo::Status& ierr);
+// kNoSuchSlot when the slot does not exist.
+void CALCMCSMATPROB(nimbo::GrdStk& grid, int16_t ngrid, std::string_view word,
+                    nimbo::DiagnosticStatus& ierr);

@@ -188,7 +188,7 @@ int32_t isentropic_columns(const ShearLayer& layer, int32_t nx, int32_t ny, Colu
             std::copy_n(u, points, column_slot(column, nx, ny, k, kColUgrd));
             std::copy_n(v, points, column_slot(column, nx, ny, k, kColVgrd));
         }
-        Status error;
+        DiagnosticStatus error;
         MAKTHT(C10("HGHT"), scratch.data(), 1, theta, SPCBLK.IFHR, nx, ny, error);
         if (error == kNoFailure)
             std::copy_n(scratch.begin(), points, column_slot(column, nx, ny, k, kColHght));
@@ -300,7 +300,7 @@ void directions(float* u, float* v, int32_t nx, int32_t ny) {
         if (missing[q]) u[q] = GMISS;
 }
 
-void refuse(Status& iret, std::string_view why) {
+void refuse(DiagnosticStatus& iret, std::string_view why) {
     iret = kShearRefused;
     WTVLMLN(2, std::string(kUnable) + std::string(why));
     outcome::reason(std::string(kUnable) + std::string(why));
@@ -311,7 +311,7 @@ void refuse(Status& iret, std::string_view why) {
 } // namespace nimbo
 
 void GETSHEAR(const C10& name, float* grid, int16_t nslot, const C4& btm, const C4& top, int32_t nx,
-              int32_t ny, nimbo::Status& iret) {
+              int32_t ny, nimbo::DiagnosticStatus& iret) {
     using namespace nimbo;
     trace("GETSHEAR start");
     WRKNAM.result_word = 0;
@@ -361,7 +361,7 @@ void GETSHEAR(const C10& name, float* grid, int16_t nslot, const C4& btm, const 
         GETPARCEL(column, nlev, codes, zsfc, nx, ny, 1, collected);
         if (collected != kNoFailure) {
             // The collector's status, handed back as GETSHEAR's.
-            iret = handed_on<Status>(collected);
+            iret = handed_on<DiagnosticStatus>(collected);
             runlog::line(std::string(kUnable) + (collected == kColumnLevelsUnreadable
                                                      ? "UNABLE TO OPEN FILE"
                                                      : "NOT ENOUGH LEVELS"));

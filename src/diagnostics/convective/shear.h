@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <span>
 
-#include "core/console/statuses.h"
 #include "core/format/fixed_text.h"
+#include "diagnostics/statuses.h"
 
 // The grid of the command word NAME over the shear layer (SHRBLK's preset
 // layer, the word's own, or the request's layer words BTM and TOP) into
@@ -46,7 +46,7 @@
 // WRKNAM's result word is 0 while it runs and 1 after; SPCBLK's request
 // words are as they were.
 void GETSHEAR(const nimbo::C10& name, float* grid, int16_t nslot, const nimbo::C4& btm,
-              const nimbo::C4& top, int32_t nx, int32_t ny, nimbo::Status& iret);
+              const nimbo::C4& top, int32_t nx, int32_t ny, nimbo::DiagnosticStatus& iret);
 
 // The shear term of the bulk Richardson number into grid NSLOT of GRID:
 // half the squared difference between the pressure-weighted mean wind over

@@ -41,7 +41,7 @@ class Ingredients {
     Ingredients(const Ingredients&) = delete;
     Ingredients& operator=(const Ingredients&) = delete;
 
-    nimbo::Status status() const { return status_; }
+    nimbo::DiagnosticStatus status() const { return status_; }
     std::size_t points() const { return np_; }
 
     // A field as the file stores it at a pressure level (temperatures in
@@ -64,7 +64,7 @@ class Ingredients {
     const float* surface_pressure() {
         if (status_ != nimbo::kNoFailure) return nullptr;
         float* out = grid();
-        const nimbo::Status st =
+        const nimbo::DiagnosticStatus st =
             nimbo::fetch_stored_field("PRES", C4(" SFC"), nimbo::SPCBLK.IFHR, out, nx_, ny_);
         restore_level();
         if (st != nimbo::kNoFailure) return nullptr;
@@ -102,7 +102,7 @@ class Ingredients {
     nimbo::SpcBlk kept_;
     nimbo::FieldFetcher fetch_;
     std::deque<std::vector<float>> grids_;
-    nimbo::Status status_;
+    nimbo::DiagnosticStatus status_;
 };
 
 // GRID(k) = f(inputs at k) where every input is present; 9.9E31 elsewhere
@@ -138,7 +138,8 @@ Totals totals_inputs(Ingredients& in) {
 
 // One of the totals, T850 a + Td850 b - T500 c; only the levels it uses
 // can make a point missing.
-void totals(float* grid, int32_t nx, int32_t ny, nimbo::Status& status, float a, float b, float c) {
+void totals(float* grid, int32_t nx, int32_t ny, nimbo::DiagnosticStatus& status, float a, float b,
+            float c) {
     Ingredients in(nx, ny);
     const Totals t = totals_inputs(in);
     status = in.status();
@@ -160,7 +161,8 @@ float as_celsius(float t) {
 
 } // namespace
 
-void CALCLIFT(float* GRID, int32_t NX, int32_t NY, const C4&, float, nimbo::Status& IERR) {
+void CALCLIFT(float* GRID, int32_t NX, int32_t NY, const C4&, float,
+              nimbo::DiagnosticStatus& IERR) {
     Ingredients in(NX, NY);
     auto& spc = nimbo::SPCBLK;
     const int16_t layer = spc.layer_word;
@@ -185,7 +187,8 @@ void CALCLIFT(float* GRID, int32_t NX, int32_t NY, const C4&, float, nimbo::Stat
     });
 }
 
-void CALCSHOW(float* GRID, int32_t NX, int32_t NY, const C4&, float, nimbo::Status& IERR) {
+void CALCSHOW(float* GRID, int32_t NX, int32_t NY, const C4&, float,
+              nimbo::DiagnosticStatus& IERR) {
     Ingredients in(NX, NY);
     const Totals t = totals_inputs(in);
     const float* psfc = in.surface_pressure();
@@ -202,7 +205,8 @@ void CALCSHOW(float* GRID, int32_t NX, int32_t NY, const C4&, float, nimbo::Stat
             if (!nimbo::is_missing(psfc[k]) && psfc[k] < 850.0f) GRID[k] = nimbo::GMISS;
 }
 
-void CALCSWET(float* GRID, int32_t NX, int32_t NY, const C4&, float, float, nimbo::Status& IERR) {
+void CALCSWET(float* GRID, int32_t NX, int32_t NY, const C4&, float, float,
+              nimbo::DiagnosticStatus& IERR) {
     Ingredients in(NX, NY);
     const Totals t = totals_inputs(in);
     const float* u850 = in.stored("UGRD", " 850");
@@ -220,7 +224,8 @@ void CALCSWET(float* GRID, int32_t NX, int32_t NY, const C4&, float, float, nimb
         });
 }
 
-void CALCKINDX(float* GRID, int32_t NX, int32_t NY, const C4&, float, nimbo::Status& IERR) {
+void CALCKINDX(float* GRID, int32_t NX, int32_t NY, const C4&, float,
+               nimbo::DiagnosticStatus& IERR) {
     Ingredients in(NX, NY);
     const Totals t = totals_inputs(in);
     const float* t700 = in.stored("TEMP", " 700");
@@ -231,14 +236,17 @@ void CALCKINDX(float* GRID, int32_t NX, int32_t NY, const C4&, float, nimbo::Sta
               [](const float* v) { return TMKC(v[0]) - TMKC(v[2]) + v[1] - TMKC(v[3]) + v[4]; });
 }
 
-void CALCTOTL(float* GRID, int32_t NX, int32_t NY, const C4&, float, nimbo::Status& IERR) {
+void CALCTOTL(float* GRID, int32_t NX, int32_t NY, const C4&, float,
+              nimbo::DiagnosticStatus& IERR) {
     totals(GRID, NX, NY, IERR, 1.0f, 1.0f, 2.0f);
 }
 
-void CALCCTOTL(float* GRID, int32_t NX, int32_t NY, const C4&, float, nimbo::Status& IERR) {
+void CALCCTOTL(float* GRID, int32_t NX, int32_t NY, const C4&, float,
+               nimbo::DiagnosticStatus& IERR) {
     totals(GRID, NX, NY, IERR, 0.0f, 1.0f, 1.0f);
 }
 
-void CALCVTOTL(float* GRID, int32_t NX, int32_t NY, const C4&, float, nimbo::Status& IERR) {
+void CALCVTOTL(float* GRID, int32_t NX, int32_t NY, const C4&, float,
+               nimbo::DiagnosticStatus& IERR) {
     totals(GRID, NX, NY, IERR, 1.0f, 0.0f, 1.0f);
 }

@@ -11,30 +11,30 @@
 
 #include <cstdint>
 
-#include "core/console/statuses.h"
 #include "core/format/fixed_text.h"
+#include "diagnostics/statuses.h"
 
 // Lifted index: the parcel of the layer's lower level (in a section, of the
 // request's level) lifted to its upper level, subtracted from the
 // temperature there; virtual temperatures with PCLBLK's switch.
 void CALCLIFT(float* GRID, int32_t NX, int32_t NY, const nimbo::C4& LEVEL, float AUX,
-              nimbo::Status& IERR);
+              nimbo::DiagnosticStatus& IERR);
 // Showalter index: T500 less the 850 hPa parcel lifted to 500 hPa.
 void CALCSHOW(float* GRID, int32_t NX, int32_t NY, const nimbo::C4& LEVEL, float AUX,
-              nimbo::Status& IERR);
+              nimbo::DiagnosticStatus& IERR);
 // SWEAT index without its shear term: 12 Td850 (0 below 0 C), 20 (TT - 49)
 // from a total totals of 49 up, twice the 850 hPa and once the 500 hPa wind
 // speed in knots. SCRATCH is not read.
 void CALCSWET(float* GRID, int32_t NX, int32_t NY, const nimbo::C4& LEVEL, float AUX, float SCRATCH,
-              nimbo::Status& IERR);
+              nimbo::DiagnosticStatus& IERR);
 // K index: T850 - T500 + Td850 - T700 + Td700.
 void CALCKINDX(float* GRID, int32_t NX, int32_t NY, const nimbo::C4& LEVEL, float AUX,
-               nimbo::Status& IERR);
+               nimbo::DiagnosticStatus& IERR);
 // Total totals T850 + Td850 - 2 T500, cross totals Td850 - T500, vertical
 // totals T850 - T500.
 void CALCTOTL(float* GRID, int32_t NX, int32_t NY, const nimbo::C4& LEVEL, float AUX,
-              nimbo::Status& IERR);
+              nimbo::DiagnosticStatus& IERR);
 void CALCCTOTL(float* GRID, int32_t NX, int32_t NY, const nimbo::C4& LEVEL, float AUX,
-               nimbo::Status& IERR);
+               nimbo::DiagnosticStatus& IERR);
 void CALCVTOTL(float* GRID, int32_t NX, int32_t NY, const nimbo::C4& LEVEL, float AUX,
-               nimbo::Status& IERR);
+               nimbo::DiagnosticStatus& IERR);

@@ -224,7 +224,8 @@ void read_level(SlantwiseInput& in, FieldFetcher& fetch, const C4& code, int16_t
 
 } // namespace
 
-Status nimbo::read_slantwise_input(int32_t nx, int32_t ny, int16_t hour, SlantwiseInput& in) {
+DiagnosticStatus nimbo::read_slantwise_input(int32_t nx, int32_t ny, int16_t hour,
+                                             SlantwiseInput& in) {
     in = {};
     in.nx = nx;
     in.ny = ny;
@@ -239,7 +240,8 @@ Status nimbo::read_slantwise_input(int32_t nx, int32_t ny, int16_t hour, Slantwi
     nimbo::ignore_status(fetch_map_field("ALON", in.alon));
 
     ColumnLevels column;
-    if (const Status st = read_shown_levels("CALCSLANTWISECAPE", column); st != kNoFailure)
+    if (const DiagnosticStatus st = read_shown_levels("CALCSLANTWISECAPE", column);
+        st != kNoFailure)
         return st;
     std::vector<C4> codes;
     for (int32_t k = 0; k < column.size() && codes.size() < kMostLevels; ++k)
@@ -263,18 +265,19 @@ Status nimbo::read_slantwise_input(int32_t nx, int32_t ny, int16_t hour, Slantwi
 }
 
 void CALCSLANTWISECAPE(GrdStk& GRID, int16_t NGRID, int32_t NX, int32_t NY, std::string_view WORD,
-                       int32_t /*UNUSED*/, int16_t& HOUR, Status& IERR) {
+                       int32_t /*UNUSED*/, int16_t& HOUR, DiagnosticStatus& IERR) {
     trace("CALCSLANTWISECAPE START");
     const RequestWordsGuard words;
     HOUR = words.hour();
     SNDDBG = false;
     const int32_t chosen = grid_of(WORD);
-    const auto compute = [&](std::vector<float>& out) -> Status {
+    const auto compute = [&](std::vector<float>& out) -> DiagnosticStatus {
         if (chosen == 0) return kSlantwiseUnknownWord;
         if (out.size() != static_cast<std::size_t>(NX) * static_cast<std::size_t>(NY))
-            return kTooFewGrids;
+            return kNoSuchSlot;
         SlantwiseInput in;
-        if (const Status st = read_slantwise_input(NX, NY, HOUR, in); st != kNoFailure) return st;
+        if (const DiagnosticStatus st = read_slantwise_input(NX, NY, HOUR, in); st != kNoFailure)
+            return st;
         const SlantwiseGrids g = slantwise_cape(in, slantwise_threads());
         const std::vector<float>* pick[] = {&g.cape, &g.cin, &g.pressure, &g.flag};
         std::copy(pick[chosen - 1]->begin(), pick[chosen - 1]->end(), out.begin());

@@ -19,8 +19,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/console/statuses.h"
 #include "core/grid/gridstack.h"
+#include "diagnostics/statuses.h"
 
 namespace nimbo {
 
@@ -64,7 +64,7 @@ float geostrophic_angle(float ug, float vg);
 // Reads what the parcels of the request's hour HOUR need into `in` (NX by
 // NY points), as CALCSLANTWISECAPE does; its status (kNoFailure, or
 // kLevelListUnreadable when the level list cannot be read).
-Status read_slantwise_input(int32_t nx, int32_t ny, int16_t hour, SlantwiseInput& in);
+DiagnosticStatus read_slantwise_input(int32_t nx, int32_t ny, int16_t hour, SlantwiseInput& in);
 
 // Threads the command's run uses.
 int32_t slantwise_threads();
@@ -83,7 +83,8 @@ int32_t slantwise_threads();
 // fifth argument is not read. The request's words are back as they were,
 // WRKNAM's result word is 1 on every path and SNDDBG is off. IERR:
 // kNoFailure; kLevelListUnreadable when the level list cannot be read (its
-// line in text row 0 and the log); kSlantwiseUnknownWord; kTooFewGrids
+// line in text row 0 and the log); kSlantwiseUnknownWord; kNoSuchSlot
 // without slot NGRID. On a failure the slot holds 9.9E31.
 void CALCSLANTWISECAPE(nimbo::GrdStk& GRID, int16_t NGRID, int32_t NX, int32_t NY,
-                       std::string_view WORD, int32_t UNUSED, int16_t& HOUR, nimbo::Status& IERR);
+                       std::string_view WORD, int32_t UNUSED, int16_t& HOUR,
+                       nimbo::DiagnosticStatus& IERR);

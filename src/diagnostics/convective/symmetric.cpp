@@ -26,13 +26,13 @@ constexpr int32_t kTopPressure = 99;   // hPa: layers reach no higher
 
 // The potential vorticity of the layer between two level codes into
 // slot `slot` of the stack, raised to it for the call.
-Status layer_pv(GrdStk& grid, int16_t slot, std::string_view pv_word, const C4& bottom,
-                const C4& top) {
+DiagnosticStatus layer_pv(GrdStk& grid, int16_t slot, std::string_view pv_word, const C4& bottom,
+                          const C4& top) {
     SPCBLK.LVL1 = bottom;
     SPCBLK.LVL2 = top;
     const int16_t count = grid.count;
     grid.count = slot;
-    Status status;
+    DiagnosticStatus status;
     CALCPV(grid, slot, pv_word, status);
     grid.count = count;
     return status;
@@ -40,25 +40,27 @@ Status layer_pv(GrdStk& grid, int16_t slot, std::string_view pv_word, const C4& 
 
 } // namespace
 
-void CALCCSI(GrdStk& grid, int16_t ngrid, std::string_view word, Status& ierr) {
+void CALCCSI(GrdStk& grid, int16_t ngrid, std::string_view word, DiagnosticStatus& ierr) {
     trace("CALCCSI START");
     const RequestWordsGuard words;
     SNDDBG = false;
     const std::string w = C8(word).trimmed();
     const int32_t nx = grid.nx, ny = grid.ny;
     if (!grid.has_slot(ngrid + 1)) {
-        ierr = kTooFewGrids;
+        ierr = kNoSuchSlot;
         trace("CALCCSI END");
         return;
     }
-    const auto compute = [&](std::vector<float>& out) -> Status {
+    const auto compute = [&](std::vector<float>& out) -> DiagnosticStatus {
         ColumnLevels column;
-        if (const Status st = read_shown_levels("CALCCSI", column); st != kNoFailure) return st;
+        if (const DiagnosticStatus st = read_shown_levels("CALCCSI", column); st != kNoFailure)
+            return st;
         if (w != "CSI" && w != "PSI") return kNoFailure;
         const std::size_t np = out.size();
         FieldFetcher fetch(nx, ny);
         std::vector<float> psfc(np), rh_bottom(np), rh_top(np), best(np, GMISS);
-        if (const Status st = fetch_surface(fetch, "PRES", psfc); st != kNoFailure) return st;
+        if (const DiagnosticStatus st = fetch_surface(fetch, "PRES", psfc); st != kNoFailure)
+            return st;
 
         const auto slot = static_cast<int16_t>(ngrid + 1);
         const float* pv = grid.slot(slot);
@@ -66,14 +68,15 @@ void CALCCSI(GrdStk& grid, int16_t ngrid, std::string_view word, Status& ierr) {
             const auto b = static_cast<std::size_t>(l - 1), t = b + 1;
             const int32_t pb = column.values[b], pt = column.values[t];
             if (pb <= kTopPressure || pt <= kTopPressure) continue;
-            if (const Status st = layer_pv(grid, slot, w == "CSI" ? "PVTE" : "PVTS",
-                                           column.codes[b], column.codes[t]);
+            if (const DiagnosticStatus st = layer_pv(grid, slot, w == "CSI" ? "PVTE" : "PVTS",
+                                                     column.codes[b], column.codes[t]);
                 st != kNoFailure)
                 return st;
-            if (const Status st = fetch_at(fetch, column.codes[b], "RELH", rh_bottom.data());
+            if (const DiagnosticStatus st =
+                    fetch_at(fetch, column.codes[b], "RELH", rh_bottom.data());
                 st != kNoFailure)
                 return st;
-            if (const Status st = fetch_at(fetch, column.codes[t], "RELH", rh_top.data());
+            if (const DiagnosticStatus st = fetch_at(fetch, column.codes[t], "RELH", rh_top.data());
                 st != kNoFailure)
                 return st;
             const float middle = 0.5f * static_cast<float>(pb + pt);

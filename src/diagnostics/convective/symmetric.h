@@ -18,8 +18,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "core/console/statuses.h"
 #include "core/grid/gridstack.h"
+#include "diagnostics/statuses.h"
 
 // The result into slot NGRID of the stack (the caller has raised the count;
 // slot NGRID+1 serves the potential vorticity). Logs "CALCCSI: LEVEL = "
@@ -27,7 +27,8 @@
 // after; the request's words are back as they were. A word other than
 // "CSI" or "PSI" computes nothing and leaves 9.9E31. IERR: kNoFailure;
 // kLevelListUnreadable when the level list cannot be read (its line in
-// text row 0 and the log); kTooFewGrids when slot NGRID+1 does not exist;
+// text row 0 and the log); kNoSuchSlot when slot NGRID+1 does not exist;
 // else the status of the first fetch or potential vorticity that failed.
 // On a failure the slot holds 9.9E31.
-void CALCCSI(nimbo::GrdStk& grid, int16_t ngrid, std::string_view word, nimbo::Status& ierr);
+void CALCCSI(nimbo::GrdStk& grid, int16_t ngrid, std::string_view word,
+             nimbo::DiagnosticStatus& ierr);

@@ -223,8 +223,8 @@ double seconds_since(std::chrono::steady_clock::time_point t0) {
 
 } // namespace
 
-Status system_motion(std::vector<float>& a, std::vector<float>& b, int32_t nx, int32_t ny,
-                     float dx_km, float dt_s, SystemMotionTimes* times) {
+DiagnosticStatus system_motion(std::vector<float>& a, std::vector<float>& b, int32_t nx, int32_t ny,
+                               float dx_km, float dt_s, SystemMotionTimes* times) {
     using clock = std::chrono::steady_clock;
     for (int pass = 0; pass < 9; ++pass) {
         SMOOTH1(a.data(), nx, ny, 0.25f);
@@ -289,7 +289,8 @@ void show(const std::string& text) {
 
 // The hours of CURRTIM.DSP and the current hour's position in them; `word`
 // the one asking.
-Status hour_pair(std::string_view word, int16_t current, int32_t& hour_a, int32_t& hour_b) {
+DiagnosticStatus hour_pair(std::string_view word, int16_t current, int32_t& hour_a,
+                           int32_t& hour_b) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(resolve("CURRTIM.DSP"), ec)) {
         show(" ****SYSTEM MOTION: NO HOUR LIST CURRTIM.DSP");
@@ -326,8 +327,8 @@ Status hour_pair(std::string_view word, int16_t current, int32_t& hour_a, int32_
     return kNoFailure;
 }
 
-Status compute(GrdStk& grid, int32_t nx, int32_t ny, int16_t& ngrid, int16_t flag,
-               const float* uwind, const float* vwind, std::string_view name) {
+DiagnosticStatus compute(GrdStk& grid, int32_t nx, int32_t ny, int16_t& ngrid, int16_t flag,
+                         const float* uwind, const float* vwind, std::string_view name) {
     const std::size_t b0 = name.find_first_not_of(' ');
     const std::string field(b0 == std::string_view::npos
                                 ? std::string_view()
@@ -341,7 +342,7 @@ Status compute(GrdStk& grid, int32_t nx, int32_t ny, int16_t& ngrid, int16_t fla
         show(" ****SYSTEM MOTION: NO WIND ON THE STACK");
         return kSysmoNoWind;
     }
-    if (flag != 2 && !grid.has_slot(ngrid + 2)) return kTooFewGrids;
+    if (flag != 2 && !grid.has_slot(ngrid + 2)) return kNoSuchSlot;
     // The wind pair before anything is written.
     std::vector<float> u0, v0;
     if (flag == 2) {
@@ -351,7 +352,7 @@ Status compute(GrdStk& grid, int32_t nx, int32_t ny, int16_t& ngrid, int16_t fla
 
     int32_t hour_a = 0, hour_b = 0;
     RequestWordsGuard words;
-    if (const Status st =
+    if (const DiagnosticStatus st =
             hour_pair(flag == 2 ? "SYSRWIND" : "CALCSYSMO", SPCBLK.IFHR, hour_a, hour_b);
         st != kNoFailure)
         return st;
@@ -397,7 +398,7 @@ Status compute(GrdStk& grid, int32_t nx, int32_t ny, int16_t& ngrid, int16_t fla
 
 void CALC_SYSTEM_MOTION(GrdStk& grid, int32_t nx, int32_t ny, int16_t& ngrid, int16_t flag,
                         const float* uwind, const float* vwind, std::string_view name,
-                        Status& ierr) {
+                        DiagnosticStatus& ierr) {
     ierr = compute(grid, nx, ny, ngrid, flag, uwind, vwind, name);
     // The raw wind never stays on the stack as if it were relative.
     if (ierr != kNoFailure && ierr != kSysmoNoWind && flag == 2 && ngrid >= 2 &&

@@ -14,8 +14,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "core/console/statuses.h"
 #include "core/grid/gridstack.h"
+#include "diagnostics/statuses.h"
 
 // The system motion of the field NAME (the executor's ten-character
 // operand) on the stack GRID (NX by NY). FLAG 1: u and v in m/s into slots
@@ -29,9 +29,9 @@
 // request's hour or the next; kSysmoNoResult when CURRTIM.DSP cannot be
 // opened, a smoothed field has no spread or too few values, or no contour
 // gave a vector; kSysmoNoName for a blank name; kSysmoNoWind for FLAG 2
-// without the wind pair; kTooFewGrids without slot NGRID+2 (FLAG 1). Every
-// failure shows its line in text row 2 and the log (but kTooFewGrids);
+// without the wind pair; kNoSuchSlot without slot NGRID+2 (FLAG 1). Every
+// failure shows its line in text row 2 and the log (but kNoSuchSlot);
 // with FLAG 2 the wind slots then hold 9.9E31 (but with kSysmoNoWind).
 void CALC_SYSTEM_MOTION(nimbo::GrdStk& grid, int32_t nx, int32_t ny, int16_t& ngrid, int16_t flag,
                         const float* uwind, const float* vwind, std::string_view name,
-                        nimbo::Status& ierr);
+                        nimbo::DiagnosticStatus& ierr);

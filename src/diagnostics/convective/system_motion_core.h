@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/console/statuses.h"
+#include "diagnostics/statuses.h"
 
 namespace nimbo {
 
@@ -19,7 +19,7 @@ struct SystemMotionTimes {
 // on a grid of DX_KM: A and B are smoothed, traced, matched and replaced
 // by the analysed u and v. kNoFailure, or kSysmoNoResult (no spread, too
 // few values, no vector) with A and B smoothed or partly analysed.
-Status system_motion(std::vector<float>& a, std::vector<float>& b, int32_t nx, int32_t ny,
-                     float dx_km, float dt_s, SystemMotionTimes* times = nullptr);
+DiagnosticStatus system_motion(std::vector<float>& a, std::vector<float>& b, int32_t nx, int32_t ny,
+                               float dx_km, float dt_s, SystemMotionTimes* times = nullptr);
 
 } // namespace nimbo

@@ -17,10 +17,10 @@
 
 using nimbo::C10;
 using nimbo::C4;
+using nimbo::DiagnosticStatus;
 using nimbo::GMISS;
 using nimbo::kNoFailure;
 using nimbo::SPCBLK;
-using nimbo::Status;
 
 namespace {
 
@@ -34,19 +34,20 @@ float* slot_of(float* grid, int32_t slot, std::size_t np) {
 
 // The named field at the request's current level through field evaluation,
 // quietly (the caller reports a failure).
-Status fetch(std::string_view name, float* out, int32_t nx, int32_t ny) {
+DiagnosticStatus fetch(std::string_view name, float* out, int32_t nx, int32_t ny) {
     C10 n(name);
     int32_t wx = nx, wy = ny;
-    Status status = nimbo::kSilentFetch;
-    GRDGET(n, out, wx, wy, status);
-    return status;
+    nimbo::Status fetched = nimbo::kSilentFetch;
+    GRDGET(n, out, wx, wy, fetched);
+    // A fetch that failed hands its status on as THETAE's own.
+    return nimbo::handed_on<nimbo::DiagnosticStatus>(fetched);
 }
 
 // As fetch; at the surface a missing field is taken at 2 m, then at 10 m.
 // The request's level word is put back.
-Status fetch_near_surface(std::string_view name, float* out, int32_t nx, int32_t ny) {
+DiagnosticStatus fetch_near_surface(std::string_view name, float* out, int32_t nx, int32_t ny) {
     const C4 level = SPCBLK.LVL;
-    Status status = fetch(name, out, nx, ny);
+    DiagnosticStatus status = fetch(name, out, nx, ny);
     if (level == C4(" SFC")) {
         for (const char* near : {"  2M", " 10M"}) {
             if (status == kNoFailure) break;
@@ -74,14 +75,15 @@ float nimbo::thetae_point(int16_t mode, float t, float td, float p) {
     return static_cast<float>(theta * std::exp(r));
 }
 
-void THETAE(float* grid, int32_t nx, int32_t ny, int16_t nslot, int16_t mode, Status& status) {
+void THETAE(float* grid, int32_t nx, int32_t ny, int16_t nslot, int16_t mode,
+            DiagnosticStatus& status) {
     const C4 level = SPCBLK.LVL;
     const std::size_t np = points(nx, ny);
     float* out = slot_of(grid, nslot, np);
     float* dew = slot_of(grid, nslot + 1, np);
     float* temp = slot_of(grid, nslot + 2, np);
     float* pres = slot_of(grid, nslot + 3, np);
-    auto finish = [&](Status result) {
+    auto finish = [&](DiagnosticStatus result) {
         status = result;
         SPCBLK.LVL = level;
     };
@@ -134,7 +136,7 @@ void DPTEMP(const float* mixr, const float* pres, int32_t nx, int32_t ny, float*
 }
 
 void CALCWBT(float* grid, int32_t slot, int32_t nx, int32_t ny, const C4&, int16_t, int32_t variant,
-             Status& status) {
+             DiagnosticStatus& status) {
     const std::size_t np = points(nx, ny);
     float* pres = slot_of(grid, slot + 2, np);
     float* temp = slot_of(grid, slot + 3, np);

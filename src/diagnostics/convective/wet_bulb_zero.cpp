@@ -42,7 +42,7 @@ class Progress {
 } // namespace
 
 void CALCWBZ(float* grid, int32_t slot, int32_t nx, int32_t ny, const C4&, int16_t, int32_t variant,
-             Status& status) {
+             DiagnosticStatus& status) {
     trace("CALCWBZ START");
     WTVLMLN(0, kProgress);
     const RequestWordsGuard words;

@@ -20,8 +20,8 @@ int32_t ColumnLevels::find(const C4& level) const {
     return 0;
 }
 
-Status read_column_levels(std::string_view routine, ColumnLevels& column, int32_t minimum,
-                          bool count_line, std::string* failure) {
+DiagnosticStatus read_column_levels(std::string_view routine, ColumnLevels& column, int32_t minimum,
+                                    bool count_line, std::string* failure) {
     column = {};
     std::vector<C4> list;
     if (failure != nullptr) {
@@ -44,10 +44,10 @@ Status read_column_levels(std::string_view routine, ColumnLevels& column, int32_
     return kNoFailure;
 }
 
-Status read_shown_levels(std::string_view routine, ColumnLevels& column) {
+DiagnosticStatus read_shown_levels(std::string_view routine, ColumnLevels& column) {
     refresh_level_list();
     std::string failure;
-    const Status st = read_column_levels(routine, column, 0, false, &failure);
+    const DiagnosticStatus st = read_column_levels(routine, column, 0, false, &failure);
     if (st == kLevelListUnreadable) WTVLMLN(0, failure);
     return st;
 }

@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "core/console/statuses.h"
 #include "core/format/fixed_text.h"
 #include "core/grid/missing.h"
+#include "diagnostics/statuses.h"
 
 namespace nimbo {
 
@@ -32,14 +32,15 @@ struct ColumnLevels {
 // reader's error text goes to standard error and the log, or, when
 // `failure` is given, into it for the caller to show); kTooFewLevels below
 // `minimum` levels.
-Status read_column_levels(std::string_view routine, ColumnLevels& column, int32_t minimum = 5,
-                          bool count_line = true, std::string* failure = nullptr);
+DiagnosticStatus read_column_levels(std::string_view routine, ColumnLevels& column,
+                                    int32_t minimum = 5, bool count_line = true,
+                                    std::string* failure = nullptr);
 
 // The level list rewritten for the request's hour (refresh_level_list) and
 // read as read_column_levels does, without a minimum or a count line; a
 // list that cannot be read shows its error line in text row 0 (and the
 // log) and gives kLevelListUnreadable.
-Status read_shown_levels(std::string_view routine, ColumnLevels& column);
+DiagnosticStatus read_shown_levels(std::string_view routine, ColumnLevels& column);
 
 // Rewrites the level list for the request's hour (SAVLVTM) while a
 // processed grid data file is open; without one the list is left as it is.

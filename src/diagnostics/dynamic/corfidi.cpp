@@ -29,13 +29,13 @@ void corfidi_vector(const float* const winds[8], std::size_t np, float* u, float
 
 } // namespace nimbo
 
-void CALCCORFIDI(nimbo::GrdStk& stack, int16_t flag, nimbo::Status& ierr) {
+void CALCCORFIDI(nimbo::GrdStk& stack, int16_t flag, nimbo::DiagnosticStatus& ierr) {
     using namespace nimbo;
     trace("CALCCORFIDI START");
     const int t = stack.count;
     const int slots = flag == 1 ? 2 : 1;
     if (t < 1 || !stack.has_slot(t + slots - 1)) {
-        ierr = kTooFewGrids;
+        ierr = kNoSuchSlot;
         trace("CALCCORFIDI END");
         return;
     }

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "core/console/statuses.h"
 #include "core/grid/gridstack.h"
+#include "diagnostics/statuses.h"
 
 namespace nimbo {
 
@@ -18,7 +18,7 @@ void corfidi_vector(const float* const winds[8], std::size_t np, float* u, float
 
 // The executor has raised the count to T. FLAG 1 ("CFDV"): u into slot T and
 // v into slot T+1 (the executor raises the count once more); 2 ("CFDVU") u,
-// 3 ("CFDVV") v into slot T. IERR kNoFailure; kTooFewGrids when a slot does not exist; else the
+// 3 ("CFDVV") v into slot T. IERR kNoFailure; kNoSuchSlot when a slot does not exist; else the
 // status of the first wind fetch that failed, the slots then 9.9E31. The
 // request's level word is as it was.
-void CALCCORFIDI(nimbo::GrdStk& stack, int16_t flag, nimbo::Status& ierr);
+void CALCCORFIDI(nimbo::GrdStk& stack, int16_t flag, nimbo::DiagnosticStatus& ierr);

@@ -354,7 +354,7 @@ namespace {
 using nimbo::C4;
 using nimbo::C8;
 
-nimbo::Status gather_column(const nimbo::ColumnLevels& levels, nimbo::ErtelColumn& c) {
+nimbo::DiagnosticStatus gather_column(const nimbo::ColumnLevels& levels, nimbo::ErtelColumn& c) {
     const std::size_t np = c.points();
     nimbo::FieldFetcher fetch(c.nx, c.ny);
     for (int32_t k = 1; k <= levels.size(); ++k) {
@@ -363,10 +363,12 @@ nimbo::Status gather_column(const nimbo::ColumnLevels& levels, nimbo::ErtelColum
         c.pressure[static_cast<std::size_t>(k - 1)] =
             static_cast<float>(levels.values[static_cast<std::size_t>(k - 1)]);
         for (auto [name, grid] : {std::pair{"UGRD", &c.u}, {"VGRD", &c.v}, {"THTA", &c.theta}})
-            if (const nimbo::Status st = fetch(name, grid->data() + at); st != nimbo::kNoFailure)
+            if (const nimbo::DiagnosticStatus st = fetch(name, grid->data() + at);
+                st != nimbo::kNoFailure)
                 return st;
         if (k == 1)
-            if (const nimbo::Status st = fetch("HGHT", c.height.data()); st != nimbo::kNoFailure)
+            if (const nimbo::DiagnosticStatus st = fetch("HGHT", c.height.data());
+                st != nimbo::kNoFailure)
                 return st;
     }
     return nimbo::kNoFailure;
@@ -374,7 +376,7 @@ nimbo::Status gather_column(const nimbo::ColumnLevels& levels, nimbo::ErtelColum
 
 } // namespace
 
-void CALCERPV(float* grid, int32_t nx, int32_t ny, int16_t ngrid, nimbo::Status& ierr) {
+void CALCERPV(float* grid, int32_t nx, int32_t ny, int16_t ngrid, nimbo::DiagnosticStatus& ierr) {
     using namespace nimbo;
     trace("CALCERPV START");
     ierr = kNoFailure;
@@ -384,7 +386,7 @@ void CALCERPV(float* grid, int32_t nx, int32_t ny, int16_t ngrid, nimbo::Status&
         grid + static_cast<std::size_t>(std::max<int16_t>(ngrid, 1) - 1) * np, np);
     std::fill(out.begin(), out.end(), GMISS);
 
-    const auto finish = [&](Status status) {
+    const auto finish = [&](DiagnosticStatus status) {
         ierr = status;
         trace("CALCERPV END");
     };
@@ -392,14 +394,16 @@ void CALCERPV(float* grid, int32_t nx, int32_t ny, int16_t ngrid, nimbo::Status&
     column.nx = nx;
     column.ny = ny;
     std::vector<float> dmap(np), coriolis(np);
+    // A map field that is not delivered hands its status on as CALCERPV's.
     Status st;
     field_routes().mpfltn(dmap, C8("DMAP"), st);
-    if (st != kNoFailure) return finish(st);
+    if (st != kNoFailure) return finish(handed_on<DiagnosticStatus>(st));
     field_routes().mpfltn(coriolis, C8("FFFF"), st);
-    if (st != kNoFailure) return finish(st);
+    if (st != kNoFailure) return finish(handed_on<DiagnosticStatus>(st));
 
     ColumnLevels levels;
-    if (const Status s = read_column_levels("CALCERPV", levels); s != kNoFailure) return finish(s);
+    if (const DiagnosticStatus s = read_column_levels("CALCERPV", levels); s != kNoFailure)
+        return finish(s);
     RequestWordsGuard guard;
     const int32_t k = levels.find(guard.level());
     if (k == 0) {
@@ -413,7 +417,7 @@ void CALCERPV(float* grid, int32_t nx, int32_t ny, int16_t ngrid, nimbo::Status&
     column.allocate(nx, ny, levels.size());
     column.dmap = std::move(dmap);
     column.coriolis = std::move(coriolis);
-    if (const Status s = gather_column(levels, column); s != kNoFailure) return finish(s);
+    if (const DiagnosticStatus s = gather_column(levels, column); s != kNoFailure) return finish(s);
     const ErtelResult r = ertel_potential_vorticity(column, k, out);
     if (r.status == kErtelRelaxationMissing)
         runlog::line("CALCERPV: MISSING VALUES IN THE RELAXED LAYER");

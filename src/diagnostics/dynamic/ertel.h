@@ -42,7 +42,7 @@
 #include <span>
 #include <vector>
 
-#include "core/console/statuses.h"
+#include "diagnostics/statuses.h"
 
 namespace nimbo {
 
@@ -66,7 +66,7 @@ struct ErtelColumn {
 struct ErtelResult {
     // kNoFailure, kErtelRelaxationMissing; kErtelLevelNotInColumn for k
     // outside 1..N, kErtelGridTooSmall below 3 levels or 3 points a side.
-    Status status;
+    DiagnosticStatus status;
     int32_t relaxations = 0; // layer streamfunctions relaxed
     int32_t sweeps = 0;      // the most sweeps one of them took
 };
@@ -93,4 +93,4 @@ ErtelResult ertel_potential_vorticity(ErtelColumn& column, int32_t k, std::span<
 // kErtelLevelNotInColumn; kErtelRelaxationMissing when a needed relaxation
 // meets a missing value; kErtelGridTooSmall for NX or NY below 3;
 // otherwise the status of the fetch that failed.
-void CALCERPV(float* grid, int32_t nx, int32_t ny, int16_t ngrid, nimbo::Status& ierr);
+void CALCERPV(float* grid, int32_t nx, int32_t ny, int16_t ngrid, nimbo::DiagnosticStatus& ierr);

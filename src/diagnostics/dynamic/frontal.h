@@ -28,8 +28,8 @@
 
 #include <cstdint>
 
-#include "core/console/statuses.h"
 #include "core/grid/gridstack.h"
+#include "diagnostics/statuses.h"
 
 namespace nimbo {
 
@@ -45,9 +45,9 @@ void frontal_advection(const float* theta, const float* z, const float* dmap, co
 
 // The executor has raised the count to T; the result goes into slot T and
 // nothing else of the stack changes. WRKNAM's result word is 0 while they
-// run and 1 when they end. IERR kNoFailure; kTooFewGrids when slot T does not exist; otherwise
+// run and 1 when they end. IERR kNoFailure; kNoSuchSlot when slot T does not exist; otherwise
 // the status of the first fetch that failed ("DMAP", the potential
 // temperature through THETAE, and for the advection "FFFF" and "HGHT"),
 // with 9.9E31 in slot T.
-void FRNTZONE(nimbo::GrdStk& stack, nimbo::Status& ierr);
-void FRNTADVCT(nimbo::GrdStk& stack, int16_t flag, nimbo::Status& ierr);
+void FRNTZONE(nimbo::GrdStk& stack, nimbo::DiagnosticStatus& ierr);
+void FRNTADVCT(nimbo::GrdStk& stack, int16_t flag, nimbo::DiagnosticStatus& ierr);

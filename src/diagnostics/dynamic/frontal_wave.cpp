@@ -84,29 +84,31 @@ void front_speed(const float* theta_w, const float* u, const float* v, const flo
 
 using namespace nimbo;
 
-void FRNTWAVE(GrdStk& stack, nimbo::Status& ierr) {
+void FRNTWAVE(GrdStk& stack, nimbo::DiagnosticStatus& ierr) {
     trace("FRNTWAVE START");
     const int32_t nx = stack.nx, ny = stack.ny;
-    ierr = into_top_slots(stack, 1, [&](std::vector<float>& out) -> Status {
+    ierr = into_top_slots(stack, 1, [&](std::vector<float>& out) -> DiagnosticStatus {
         HeightAndTheta in;
-        if (const Status st = fetch_height_and_theta(4, nx, ny, in); st != kNoFailure) return st;
+        if (const DiagnosticStatus st = fetch_height_and_theta(4, nx, ny, in); st != kNoFailure)
+            return st;
         frontal_wave(in.theta.data(), in.z.data(), in.dmap.data(), in.f.data(), nx, ny, out.data());
         return kNoFailure;
     });
     trace("FRNTWAVE END");
 }
 
-void FRNTSPEED(GrdStk& stack, nimbo::Status& ierr) {
+void FRNTSPEED(GrdStk& stack, nimbo::DiagnosticStatus& ierr) {
     trace("FRNTSPEED START");
     const int32_t nx = stack.nx, ny = stack.ny;
-    ierr = into_top_slots(stack, 2, [&](std::vector<float>& out) -> Status {
+    ierr = into_top_slots(stack, 2, [&](std::vector<float>& out) -> DiagnosticStatus {
         const std::size_t np = out.size() / 2;
         std::vector<float> dmap(np), theta_w(np), u(np), v(np);
         FieldFetcher fetch(nx, ny);
-        if (const Status st = fetch_map_field("DMAP", dmap); st != kNoFailure) return st;
-        if (const Status st = fetch_thetae(4, theta_w.data(), nx, ny); st != kNoFailure) return st;
-        if (const Status st = fetch("UGRD", u.data()); st != kNoFailure) return st;
-        if (const Status st = fetch("VGRD", v.data()); st != kNoFailure) return st;
+        if (const DiagnosticStatus st = fetch_map_field("DMAP", dmap); st != kNoFailure) return st;
+        if (const DiagnosticStatus st = fetch_thetae(4, theta_w.data(), nx, ny); st != kNoFailure)
+            return st;
+        if (const DiagnosticStatus st = fetch("UGRD", u.data()); st != kNoFailure) return st;
+        if (const DiagnosticStatus st = fetch("VGRD", v.data()); st != kNoFailure) return st;
         front_speed(theta_w.data(), u.data(), v.data(), dmap.data(), nx, ny, out.data(),
                     out.data() + np);
         return kNoFailure;

@@ -15,8 +15,8 @@
 
 #include <cstdint>
 
-#include "core/console/statuses.h"
 #include "core/grid/gridstack.h"
+#include "diagnostics/statuses.h"
 
 namespace nimbo {
 
@@ -35,9 +35,9 @@ void front_speed(const float* theta_w, const float* u, const float* v, const flo
 // frontal wave into slot T; "FNSP" (FRNTSPEED) puts the front speed's u
 // into slot T and its v into slot T+1 (the executor then raises the count
 // once more). Nothing else of the stack changes; WRKNAM's result word is 0
-// while they run and 1 when they end. IERR kNoFailure; kTooFewGrids when a
+// while they run and 1 when they end. IERR kNoFailure; kNoSuchSlot when a
 // slot does not exist; otherwise the status of the first fetch that failed ("DMAP", for
 // the wave "FFFF", theta_w through THETAE, then "HGHT", or "UGRD" and
 // "VGRD"), with 9.9E31 in the slots.
-void FRNTWAVE(nimbo::GrdStk& stack, nimbo::Status& ierr);
-void FRNTSPEED(nimbo::GrdStk& stack, nimbo::Status& ierr);
+void FRNTWAVE(nimbo::GrdStk& stack, nimbo::DiagnosticStatus& ierr);
+void FRNTSPEED(nimbo::GrdStk& stack, nimbo::DiagnosticStatus& ierr);

@@ -105,12 +105,12 @@ void vertical_derivative(const ColumnLevels& column, int32_t k,
 
 void frontogenesis_word(const std::string& routine, Frontogenesis kind, const float* u,
                         const float* v, float* result, int32_t nx, int32_t ny, int16_t flag,
-                        nimbo::Status& ierr) {
+                        nimbo::DiagnosticStatus& ierr) {
     trace(routine + " START");
     ierr = kNoFailure;
     const std::size_t np = static_cast<std::size_t>(std::max(nx, 0)) * std::max(ny, 0);
     std::vector<float> out(np, GMISS);
-    const auto finish = [&](Status status) {
+    const auto finish = [&](DiagnosticStatus status) {
         ierr = status;
         std::copy(out.begin(), out.end(), result);
         trace(routine + " END");
@@ -120,11 +120,13 @@ void frontogenesis_word(const std::string& routine, Frontogenesis kind, const fl
     in.nx = nx;
     in.ny = ny;
     std::vector<float> dmap(np), omega(np), theta_p(np);
-    if (const Status st = fetch_map_field("DMAP", dmap); st != kNoFailure) return finish(st);
+    if (const DiagnosticStatus st = fetch_map_field("DMAP", dmap); st != kNoFailure)
+        return finish(st);
 
     ColumnLevels column;
     // Only the scalar routine logs the level count.
-    const Status read = read_column_levels("GETPARCEL", column, 5, kind == Frontogenesis::kScalar);
+    const DiagnosticStatus read =
+        read_column_levels("GETPARCEL", column, 5, kind == Frontogenesis::kScalar);
     if (read == kTooFewLevels) runlog::line(routine + ": FEWER THAN 5 LEVELS");
     if (read != kNoFailure) return finish(read);
     const RequestWordsGuard guard;
@@ -141,10 +143,12 @@ void frontogenesis_word(const std::string& routine, Frontogenesis kind, const fl
         request_single_level(column.codes[static_cast<std::size_t>(m - 1)]);
         std::vector<float>& plane = theta[m];
         plane.resize(np);
-        if (const Status st = fetch("THTA", plane.data()); st != kNoFailure) return finish(st);
+        if (const DiagnosticStatus st = fetch("THTA", plane.data()); st != kNoFailure)
+            return finish(st);
     }
     request_single_level(column.codes[static_cast<std::size_t>(k - 1)]);
-    if (const Status st = fetch("OMEG", omega.data()); st != kNoFailure) return finish(st);
+    if (const DiagnosticStatus st = fetch("OMEG", omega.data()); st != kNoFailure)
+        return finish(st);
     vertical_derivative(column, k, theta, theta_p);
 
     in.u = u;
@@ -160,13 +164,13 @@ void frontogenesis_word(const std::string& routine, Frontogenesis kind, const fl
 } // namespace
 
 void CALCROTFRNTG(const float* u, const float* v, float* result, int32_t nx, int32_t ny,
-                  int16_t flag, nimbo::Status& ierr) {
+                  int16_t flag, nimbo::DiagnosticStatus& ierr) {
     frontogenesis_word("CALCROTFRNTG", Frontogenesis::kRotational, u, v, result, nx, ny, flag,
                        ierr);
 }
 
 void CALCESCALARFRNTG(const float* u, const float* v, float* result, int32_t nx, int32_t ny,
-                      int16_t flag, nimbo::Status& ierr) {
+                      int16_t flag, nimbo::DiagnosticStatus& ierr) {
     frontogenesis_word("CALCESCALARFRNTG", Frontogenesis::kScalar, u, v, result, nx, ny, flag,
                        ierr);
 }

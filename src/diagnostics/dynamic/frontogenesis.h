@@ -27,7 +27,7 @@
 
 #include <cstdint>
 
-#include "core/console/statuses.h"
+#include "diagnostics/statuses.h"
 
 namespace nimbo {
 
@@ -65,6 +65,6 @@ void frontogenesis(const FrontogenesisInput& in, Frontogenesis kind, int16_t fla
 // otherwise the status of the fetch that failed. RESULT is 9.9E31 on a
 // failure.
 void CALCROTFRNTG(const float* u, const float* v, float* result, int32_t nx, int32_t ny,
-                  int16_t flag, nimbo::Status& ierr);
+                  int16_t flag, nimbo::DiagnosticStatus& ierr);
 void CALCESCALARFRNTG(const float* u, const float* v, float* result, int32_t nx, int32_t ny,
-                      int16_t flag, nimbo::Status& ierr);
+                      int16_t flag, nimbo::DiagnosticStatus& ierr);

@@ -49,7 +49,7 @@ void frontogenesis_function(const float* u, const float* v, const float* theta, 
 } // namespace nimbo
 
 void CALCFRTG(const float* u, const float* v, float* out, int32_t nx, int32_t ny,
-              nimbo::Status& ierr) {
+              nimbo::DiagnosticStatus& ierr) {
     using namespace nimbo;
     trace("CALCFRTG START");
     const std::size_t np =

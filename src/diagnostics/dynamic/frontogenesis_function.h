@@ -20,7 +20,7 @@
 // itself or through a difference, is 9.9E31.
 #pragma once
 
-#include "core/console/statuses.h"
+#include "diagnostics/statuses.h"
 
 #include <cstdint>
 
@@ -43,4 +43,4 @@ void frontogenesis_function(const float* u, const float* v, const float* theta, 
 // level and "DMAP". IERR kNoFailure, or the status of the first fetch that failed
 // with 9.9E31 in OUT.
 void CALCFRTG(const float* u, const float* v, float* out, int32_t nx, int32_t ny,
-              nimbo::Status& ierr);
+              nimbo::DiagnosticStatus& ierr);

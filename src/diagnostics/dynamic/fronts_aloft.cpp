@@ -49,18 +49,20 @@ std::vector<float> front_product(const std::vector<float>& t, const float* u, co
 
 } // namespace
 
-void CALCCOLDFNTSALOFT(GrdStk& grid, int16_t ngrid, std::string_view word, nimbo::Status& ierr) {
+void CALCCOLDFNTSALOFT(GrdStk& grid, int16_t ngrid, std::string_view word,
+                       nimbo::DiagnosticStatus& ierr) {
     trace("CALCCOLDFNTSALOFT START");
     const RequestWordsGuard words;
     SNDDBG = false;
     const std::string w = C8(word).trimmed().substr(0, 3);
     const int32_t nx = grid.nx, ny = grid.ny;
-    ierr = into_slots(grid, ngrid, 1, [&](std::vector<float>& out) -> Status {
+    ierr = into_slots(grid, ngrid, 1, [&](std::vector<float>& out) -> DiagnosticStatus {
         const std::size_t np = out.size();
         std::vector<float> dmap(np);
-        if (const Status st = fetch_map_field("DMAP", dmap); st != kNoFailure) return st;
+        if (const DiagnosticStatus st = fetch_map_field("DMAP", dmap); st != kNoFailure) return st;
         ColumnLevels column;
-        if (const Status st = read_shown_levels("CALCWBZ", column); st != kNoFailure) return st;
+        if (const DiagnosticStatus st = read_shown_levels("CALCWBZ", column); st != kNoFailure)
+            return st;
         const bool cold = w == "CFA";
         if (!cold && w != "WFA") return kNoFailure;
 

@@ -15,8 +15,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "core/console/statuses.h"
 #include "core/grid/gridstack.h"
+#include "diagnostics/statuses.h"
 
 // The result into slot NGRID of the stack (the caller has raised the
 // count). Logs "CALCWBZ: LEVEL = " with each ordered level. A level whose
@@ -24,7 +24,7 @@
 // other than "CFA" or "WFA" computes nothing and leaves 9.9E31. The
 // request's words are back as they were. IERR: kNoFailure;
 // kLevelListUnreadable (its line in text row 0 and the log);
-// kFrontsAloftTooFewLevels; kTooFewGrids when slot NGRID does not exist; else the
+// kFrontsAloftTooFewLevels; kNoSuchSlot when slot NGRID does not exist; else the
 // status of the "DMAP" fetch. On a failure the slot holds 9.9E31.
 void CALCCOLDFNTSALOFT(nimbo::GrdStk& grid, int16_t ngrid, std::string_view word,
-                       nimbo::Status& ierr);
+                       nimbo::DiagnosticStatus& ierr);

@@ -4,11 +4,11 @@
 #include <cmath>
 #include <vector>
 
-#include "core/console/statuses.h"
 #include "core/grid/derivs.h"
 #include "core/grid/missing.h"
 #include "diagnostics/dynamic/column.h"
 #include "diagnostics/dynamic/planes.h"
+#include "diagnostics/statuses.h"
 #include "kit/trace.h"
 
 namespace nimbo {
@@ -40,7 +40,7 @@ void geostrophic_wind(const float* z, const float* dint, const float* f, int32_t
 } // namespace nimbo
 
 void WGEOSX(nimbo::GrdStk& stack, const float* dint, const float* f, int16_t i1, int16_t i2,
-            int16_t j1, int16_t j2, nimbo::Status& ierr) {
+            int16_t j1, int16_t j2, nimbo::DiagnosticStatus& ierr) {
     using namespace nimbo;
     trace("wgeosx start");
     ierr = kNoRoomOnStack;

@@ -14,8 +14,8 @@
 
 #include <cstdint>
 
-#include "core/console/statuses.h"
 #include "core/grid/gridstack.h"
+#include "diagnostics/statuses.h"
 
 namespace nimbo {
 
@@ -38,7 +38,7 @@ void geostrophic_wind(const float* z, const float* dint, const float* f, int32_t
 // kNoRoomOnStack with nothing changed when the stack is empty or has no
 // slot N+2.
 void WGEOSX(nimbo::GrdStk& stack, const float* dint, const float* f, int16_t i1, int16_t i2,
-            int16_t j1, int16_t j2, nimbo::Status& ierr);
+            int16_t j1, int16_t j2, nimbo::DiagnosticStatus& ierr);
 
 // "ISAL" and "INAD": the executor has raised the count to T; the wind goes
 // into slots T and T+1 and the count becomes T+1 ("ISAL" names them "UGEO",
@@ -48,8 +48,8 @@ void WGEOSX(nimbo::GrdStk& stack, const float* dint, const float* f, int16_t i1,
 // at both hours (INAD). The request's words are back as they were on return.
 // IERR: kNoFailure; kNoSecondHour with the stack unchanged when the file has
 // one hour, or the request's hour is its last or not one of its hours (a
-// message in text row 2 and the log); kTooFewGrids when slot T+1 does not
+// message in text row 2 and the log); kNoSuchSlot when slot T+1 does not
 // exist; otherwise the status of the fetch that failed, with 9.9E31 in slots
 // T and T+1 and the count T.
-void CALCISAL(nimbo::GrdStk& stack, nimbo::Status& ierr);
-void CALCINAD(nimbo::GrdStk& stack, nimbo::Status& ierr);
+void CALCISAL(nimbo::GrdStk& stack, nimbo::DiagnosticStatus& ierr);
+void CALCINAD(nimbo::GrdStk& stack, nimbo::DiagnosticStatus& ierr);

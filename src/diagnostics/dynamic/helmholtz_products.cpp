@@ -260,19 +260,19 @@ HelmholtzPartition helmholtz_on_stack(GrdStk& stack, int16_t flag, CentreSpacing
 
 } // namespace nimbo
 
-void CALCSTRMFUNC_VELPOT(nimbo::GrdStk& stack, int16_t iflag, nimbo::Status& status) {
+void CALCSTRMFUNC_VELPOT(nimbo::GrdStk& stack, int16_t iflag, nimbo::DiagnosticStatus& status) {
     using namespace nimbo;
     status = kNoFailure;
     const int16_t n = stack.count;
     if (TRCFLG) trace(ListLine("CALCSTRMFUNC-VELPOT START - IFLAG,ISTUF = ") << iflag << n);
     if (n < 2 || !stack.has_slot(n)) {
-        status = kTooFewGrids;
+        status = kNoSuchSlot;
         return;
     }
     const std::size_t np = stack.points();
     float* su = stack.slot(n - 1);
     float* sv = stack.slot(n);
-    const auto refuse = [&](Status code, const char* reason) {
+    const auto refuse = [&](DiagnosticStatus code, const char* reason) {
         std::fill(su, su + np, GMISS);
         std::fill(sv, sv + np, GMISS);
         stack.count = helmholtz_is_pair(iflag) ? n : static_cast<int16_t>(n - 1);

@@ -28,9 +28,9 @@
 #include <string_view>
 #include <vector>
 
-#include "core/console/statuses.h"
 #include "core/grid/gridstack.h"
 #include "diagnostics/dynamic/helmholtz.h"
+#include "diagnostics/statuses.h"
 
 namespace nimbo {
 
@@ -67,7 +67,7 @@ HelmholtzPartition helmholtz_on_stack(GrdStk& stack, int16_t flag, CentreSpacing
 
 // The stack word of the 36 products, on the display grid: the wind in slots
 // N-1 and N becomes the product as helmholtz_on_stack says, at the spacings
-// of the map fields. Status kNoFailure; kTooFewGrids with fewer than two grids stacked
+// of the map fields. DiagnosticStatus kNoFailure; kNoSuchSlot with fewer than two grids stacked
 // (nothing changes); otherwise both slots become 9.9E31, the count is what
 // the product would leave, a log line gives the reason and the status is
 // kWindHasMissingPoints ("STRMFNC/VELPOT: WIND HAS MISSING POINTS") when a
@@ -75,4 +75,4 @@ HelmholtzPartition helmholtz_on_stack(GrdStk& stack, int16_t flag, CentreSpacing
 // ("STRMFNC/VELPOT: GRID TOO SMALL") when NX or NY is below 4,
 // kNoGridSpacing ("STRMFNC/VELPOT: NO GRID SPACING") when the map fields
 // give no spacing.
-void CALCSTRMFUNC_VELPOT(nimbo::GrdStk& stack, int16_t iflag, nimbo::Status& status);
+void CALCSTRMFUNC_VELPOT(nimbo::GrdStk& stack, int16_t iflag, nimbo::DiagnosticStatus& status);

@@ -1,6 +1,7 @@
 // How the grid diagnostics fetch their ingredients: named fields through
 // field evaluation at the request's level and hour, map fields of the
-// display grid.
+// display grid. A fetch that fails hands its status on to the diagnostic
+// by its number: the diagnostic fails with it.
 #pragma once
 
 #include <cstdint>
@@ -8,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/console/statuses.h"
 #include "core/format/fixed_text.h"
+#include "diagnostics/statuses.h"
 
 namespace nimbo {
 
@@ -20,7 +21,7 @@ class FieldFetcher {
     FieldFetcher(int32_t nx, int32_t ny);
     // The field into `out` (NX by NY values, untouched on failure); the
     // fetch's status (kNoFailure delivered).
-    Status operator()(std::string_view name, float* out);
+    DiagnosticStatus operator()(std::string_view name, float* out);
 
   private:
     int32_t nx_, ny_;
@@ -30,7 +31,7 @@ class FieldFetcher {
 // A moist potential temperature of the request's level through THETAE
 // (mode 2 saturated equivalent, 4 wet-bulb potential temperature) into
 // `out` (NX by NY values, untouched on failure); its status.
-Status fetch_thetae(int16_t mode, float* out, int32_t nx, int32_t ny);
+DiagnosticStatus fetch_thetae(int16_t mode, float* out, int32_t nx, int32_t ny);
 
 // What the geostrophic diagnostics of a moist potential temperature read
 // at the request's level, NX by NY planes: "DMAP", "FFFF", THETAE of
@@ -39,11 +40,11 @@ Status fetch_thetae(int16_t mode, float* out, int32_t nx, int32_t ny);
 struct HeightAndTheta {
     std::vector<float> dmap, f, theta, z;
 };
-Status fetch_height_and_theta(int16_t mode, int32_t nx, int32_t ny, HeightAndTheta& in);
+DiagnosticStatus fetch_height_and_theta(int16_t mode, int32_t nx, int32_t ny, HeightAndTheta& in);
 
 // The map field ("DMAP", "FFFF", ...) of the display grid into `out`
 // (MPFLTN); its status (kNoFailure delivered).
-Status fetch_map_field(std::string_view name, std::span<float> out);
+DiagnosticStatus fetch_map_field(std::string_view name, std::span<float> out);
 
 // Fields of one level of a column at an hour, NX by NY values into `out`;
 // on failure `out` is 9.9E31 throughout and the status is returned.
@@ -55,12 +56,12 @@ Status fetch_map_field(std::string_view name, std::span<float> out);
 //   - fetch_moisture: a moisture field (MIXR: stored, else made from the
 //     level's humidity).
 // SPCBLK's level word is left at `level`.
-Status fetch_level_field(std::string_view name, const C4& level, int16_t hour, float* out,
-                         int32_t nx, int32_t ny);
-Status fetch_stored_field(std::string_view name, const C4& level, int16_t hour, float* out,
-                          int32_t nx, int32_t ny);
-Status fetch_theta(const C4& level, int16_t hour, float* out, int32_t nx, int32_t ny);
-Status fetch_moisture(std::string_view name, const C4& level, int16_t hour, float* out, int32_t nx,
-                      int32_t ny);
+DiagnosticStatus fetch_level_field(std::string_view name, const C4& level, int16_t hour, float* out,
+                                   int32_t nx, int32_t ny);
+DiagnosticStatus fetch_stored_field(std::string_view name, const C4& level, int16_t hour,
+                                    float* out, int32_t nx, int32_t ny);
+DiagnosticStatus fetch_theta(const C4& level, int16_t hour, float* out, int32_t nx, int32_t ny);
+DiagnosticStatus fetch_moisture(std::string_view name, const C4& level, int16_t hour, float* out,
+                                int32_t nx, int32_t ny);
 
 } // namespace nimbo

@@ -90,7 +90,7 @@ class IsentropicWalk {
           target_(static_cast<float>(target)), target_text_(target) {}
 
     // The walk; its refusal (kNoFailure done).
-    nimbo::Status run();
+    nimbo::DiagnosticStatus run();
 
     std::vector<float> ps, u, v, mixr, mont;
     bool heights = true; // the Montgomery step is on
@@ -158,7 +158,7 @@ bool IsentropicWalk::load(std::size_t k, WalkLevel& l, const WalkLevel* below) {
     for (const auto& f : fields) {
         std::vector<float>& g = l.*f.field;
         g.resize(np_);
-        const nimbo::Status status =
+        const nimbo::DiagnosticStatus status =
             f.field == &WalkLevel::mixr
                 ? nimbo::fetch_moisture(f.name, l.code, hour_, g.data(), nx_, ny_)
                 : nimbo::fetch_level_field(f.name, l.code, hour_, g.data(), nx_, ny_);
@@ -231,7 +231,7 @@ bool IsentropicWalk::pass(WalkLevel& lower, WalkLevel& upper, bool first, bool l
     return true;
 }
 
-nimbo::Status IsentropicWalk::run() {
+nimbo::DiagnosticStatus IsentropicWalk::run() {
     for (auto* g : {&ps, &u, &v, &mixr, &mont})
         g->assign(np_, 0.0f);
     pistar_.assign(np_, 0.0f);
@@ -308,7 +308,7 @@ nimbo::Status IsentropicWalk::run() {
 // The column of the open file read for the surface `theta`, with the
 // lines that say which surface is made; false (kNoIsentropicData, with its
 // messages) when the column cannot be read.
-bool start_surface(const C3& theta, nimbo::ColumnLevels& column, nimbo::Status& error) {
+bool start_surface(const C3& theta, nimbo::ColumnLevels& column, nimbo::DiagnosticStatus& error) {
     std::string failure;
     if (nimbo::read_column_levels("MAKTHT", column, 0, true, &failure) != nimbo::kNoFailure) {
         WTVLMLN(1, failure);
@@ -325,7 +325,8 @@ bool start_surface(const C3& theta, nimbo::ColumnLevels& column, nimbo::Status& 
 // The walk of the column to the surface `target`; nothing (with the
 // refusal in `error`) when it cannot be walked.
 std::optional<IsentropicWalk> walk_to(const nimbo::ColumnLevels& column, int32_t target,
-                                      int16_t hour, int32_t nx, int32_t ny, nimbo::Status& error) {
+                                      int16_t hour, int32_t nx, int32_t ny,
+                                      nimbo::DiagnosticStatus& error) {
     using namespace nimbo;
     const std::size_t np = static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny);
     // The column: the lowest level, and every level above it that gives a
@@ -387,7 +388,7 @@ float surface_value(const std::string& wanted, const IsentropicWalk& walk, std::
 // The surface of `theta` outside the range the walk serves: the line and
 // 9.9E31 in each plane. True when refused.
 bool out_of_range(int32_t target, std::initializer_list<float*> planes, std::size_t np,
-                  nimbo::Status& error) {
+                  nimbo::DiagnosticStatus& error) {
     if (target >= kThetaLow && target <= kThetaHigh) return false;
     runlog::line(" THETA OUT OF RANGE");
     for (float* out : planes)
@@ -399,7 +400,7 @@ bool out_of_range(int32_t target, std::initializer_list<float*> planes, std::siz
 } // namespace
 
 void MAKTHT(const C10& name, float* grid, int32_t slot, const C3& theta, int16_t hour, int32_t nx,
-            int32_t ny, nimbo::Status& error) {
+            int32_t ny, nimbo::DiagnosticStatus& error) {
     using namespace nimbo;
     trace("maktht start");
     error = nimbo::kNoFailure;
@@ -435,10 +436,10 @@ void MAKTHT(const C10& name, float* grid, int32_t slot, const C3& theta, int16_t
     trace("maktht end");
 }
 
-nimbo::Status nimbo::isentropic_winds(const C3& theta, int16_t hour, int32_t nx, int32_t ny,
-                                      float* pres, float* u, float* v) {
+nimbo::DiagnosticStatus nimbo::isentropic_winds(const C3& theta, int16_t hour, int32_t nx,
+                                                int32_t ny, float* pres, float* u, float* v) {
     trace("maktht start");
-    Status error;
+    DiagnosticStatus error;
     if (nx < 1 || ny < 1) return error;
     const std::size_t np = static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny);
     const RequestWordsGuard guard;

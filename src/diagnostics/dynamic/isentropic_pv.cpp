@@ -40,7 +40,7 @@ int32_t layer_theta(const C4& code) {
 } // namespace
 
 void CALCIPV(float* grid, int32_t nx, int32_t ny, int16_t ngrid, const C4& bottom, const C4& top,
-             const C8& word, nimbo::Status& status) {
+             const C8& word, nimbo::DiagnosticStatus& status) {
     using namespace nimbo;
     trace("calcipv start");
     status = kNoFailure;

@@ -12,8 +12,8 @@
 
 #include <cstdint>
 
-#include "core/console/statuses.h"
 #include "core/format/fixed_text.h"
+#include "diagnostics/statuses.h"
 
 // The layer's field into slot NGRID of the work-grid stack `grid` (NX by NY
 // slots; MAKTHT works in the slots from NGRID+1 up). BOTTOM and TOP are the
@@ -23,9 +23,9 @@
 // points (centred over twice "DMAP") and Q on the frame. A point gets
 // 9.9E31 where its pressures, winds, f or spacing are missing, where the
 // two surfaces meet (no pressure difference), or where a difference reads
-// such a point. Status kNoFailure; kIsentropicLayerRefused, with a log line and
+// such a point. DiagnosticStatus kNoFailure; kIsentropicLayerRefused, with a log line and
 // 9.9E31 in the slot, when a code has no three digits, both codes name one
 // surface, MAKTHT refuses a field or a map field is missing. The request's
 // words are back as they were on return.
 void CALCIPV(float* grid, int32_t nx, int32_t ny, int16_t ngrid, const nimbo::C4& bottom,
-             const nimbo::C4& top, const nimbo::C8& word, nimbo::Status& status);
+             const nimbo::C4& top, const nimbo::C8& word, nimbo::DiagnosticStatus& status);

@@ -111,7 +111,8 @@ bool layer_pressure(const C4& code, int32_t& p) {
 }
 
 // The temperature of the word at the request's level into `out`.
-Status fetch_temperature(PvTemperature t, FieldFetcher& fetch, float* out, int32_t nx, int32_t ny) {
+DiagnosticStatus fetch_temperature(PvTemperature t, FieldFetcher& fetch, float* out, int32_t nx,
+                                   int32_t ny) {
     switch (t) {
     case PvTemperature::kThetaE:
         return fetch_thetae(1, out, nx, ny);
@@ -125,11 +126,11 @@ Status fetch_temperature(PvTemperature t, FieldFetcher& fetch, float* out, int32
 
 } // namespace
 
-void CALCPV(GrdStk& grid, int16_t ngrid, std::string_view word, nimbo::Status& ierr) {
+void CALCPV(GrdStk& grid, int16_t ngrid, std::string_view word, nimbo::DiagnosticStatus& ierr) {
     trace("CALCPV START " + C8(word).str());
     const RequestWordsGuard words;
     const int32_t nx = grid.nx, ny = grid.ny;
-    ierr = into_slots(grid, ngrid, 1, [&](std::vector<float>& out) -> Status {
+    ierr = into_slots(grid, ngrid, 1, [&](std::vector<float>& out) -> DiagnosticStatus {
         PvWord w;
         int32_t p_top = 0, p_bottom = 0;
         const C4 top = SPCBLK.LVL2, bottom = SPCBLK.LVL1;
@@ -149,15 +150,20 @@ void CALCPV(GrdStk& grid, int16_t ngrid, std::string_view word, nimbo::Status& i
         int k = 0;
         for (const C4& level : {top, bottom}) {
             request_single_level(level);
-            if (const Status st = fetch_temperature(w.temperature, fetch, plane(k), nx, ny);
+            if (const DiagnosticStatus st =
+                    fetch_temperature(w.temperature, fetch, plane(k), nx, ny);
                 st != kNoFailure)
                 return st;
-            if (const Status st = fetch("UGRD", plane(k + 1)); st != kNoFailure) return st;
-            if (const Status st = fetch("VGRD", plane(k + 2)); st != kNoFailure) return st;
+            if (const DiagnosticStatus st = fetch("UGRD", plane(k + 1)); st != kNoFailure)
+                return st;
+            if (const DiagnosticStatus st = fetch("VGRD", plane(k + 2)); st != kNoFailure)
+                return st;
             k += 3;
         }
-        if (const Status st = fetch_map_field("FFFF", {plane(6), np}); st != kNoFailure) return st;
-        if (const Status st = fetch_map_field("DMAP", {plane(7), np}); st != kNoFailure) return st;
+        if (const DiagnosticStatus st = fetch_map_field("FFFF", {plane(6), np}); st != kNoFailure)
+            return st;
+        if (const DiagnosticStatus st = fetch_map_field("DMAP", {plane(7), np}); st != kNoFailure)
+            return st;
         PvLayer layer;
         layer.nx = nx;
         layer.ny = ny;

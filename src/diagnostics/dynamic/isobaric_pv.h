@@ -20,8 +20,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "core/console/statuses.h"
 #include "core/grid/gridstack.h"
+#include "diagnostics/statuses.h"
 
 namespace nimbo {
 
@@ -58,7 +58,8 @@ void isobaric_pv(const PvLayer& layer, bool advection, float* out);
 // "DMAP". WRKNAM's result word is 0 while it runs and 1 after; the
 // request's words are back as they were. IERR: kNoFailure; kPvNoPressureLayer (a
 // line in the log) for another word, a layer word that is not a pressure
-// code or a layer without depth; kTooFewGrids when slot NGRID does not exist; else
+// code or a layer without depth; kNoSuchSlot when slot NGRID does not exist; else
 // the status of the first fetch that failed. On a failure the slot holds
 // 9.9E31.
-void CALCPV(nimbo::GrdStk& grid, int16_t ngrid, std::string_view word, nimbo::Status& ierr);
+void CALCPV(nimbo::GrdStk& grid, int16_t ngrid, std::string_view word,
+            nimbo::DiagnosticStatus& ierr);

@@ -47,16 +47,16 @@ void jacobian(const float* a, const float* b, const float* dmap, int32_t nx, int
         out[q] = missing[q] ? GMISS : ax[q] * by[q] - ay[q] * bx[q];
 }
 
-Status trough_ridge_word(GrdStk& stack) {
+DiagnosticStatus trough_ridge_word(GrdStk& stack) {
     trace("TRVC START");
     // Slots 1 and 2 take the vector; the height lies in scratch slot 3.
-    if (!stack.has_slot(3)) return kTooFewGrids;
+    if (!stack.has_slot(3)) return kNoSuchSlot;
     const int32_t nx = stack.nx, ny = stack.ny;
     const std::size_t np = stack.points();
     stack.count = 2;
     float* z = stack.slot(3);
     std::vector<float> dmap(np), gx(np), gy(np);
-    Status st = FieldFetcher(nx, ny)("HGHT", z);
+    DiagnosticStatus st = FieldFetcher(nx, ny)("HGHT", z);
     if (st == kNoFailure) st = fetch_map_field("DMAP", dmap);
     if (st == kNoFailure) {
         CALGRIDINT(dmap.data(), gx.data(), gy.data(), nx, ny);
@@ -85,12 +85,12 @@ void CALCJCBN(nimbo::GrdStk& stack) {
     trace("CALCJCBN END");
 }
 
-void CALSTRM(nimbo::GrdStk& stack, nimbo::Status& ierr) {
+void CALSTRM(nimbo::GrdStk& stack, nimbo::DiagnosticStatus& ierr) {
     using namespace nimbo;
     trace("CALSTRM START");
     const int t = stack.count;
     if (t < 1 || !stack.has_slot(t)) {
-        ierr = kTooFewGrids;
+        ierr = kNoSuchSlot;
         trace("CALSTRM END");
         return;
     }

@@ -19,8 +19,8 @@
 
 #include <cstdint>
 
-#include "core/console/statuses.h"
 #include "core/grid/gridstack.h"
+#include "diagnostics/statuses.h"
 
 namespace nimbo {
 
@@ -34,9 +34,9 @@ void jacobian(const float* a, const float* b, const float* dmap, int32_t nx, int
 // "TRVC": the count becomes 2 and the trough/ridge vector of "HGHT" at the
 // request's level goes into slots 1 (u) and 2 (v), whatever was stacked.
 // GX and GY are twice "DMAP" (CALGRIDINT). kNoFailure, or the status of
-// the first fetch that failed (then both slots 9.9E31); kTooFewGrids when
+// the first fetch that failed (then both slots 9.9E31); kNoSuchSlot when
 // the stack has no scratch slot for the height.
-Status trough_ridge_word(GrdStk& stack);
+DiagnosticStatus trough_ridge_word(GrdStk& stack);
 
 } // namespace nimbo
 
@@ -46,9 +46,9 @@ Status trough_ridge_word(GrdStk& stack);
 void CALCJCBN(nimbo::GrdStk& stack);
 
 // "GSTRM": the executor has raised the count to T; slot T := 1.0493139 x
-// "HGHT" (9.9E31 where the height is missing). IERR kNoFailure, kTooFewGrids
+// "HGHT" (9.9E31 where the height is missing). IERR kNoFailure, kNoSuchSlot
 // when slot T does not exist, or the height fetch's status (slot T then 9.9E31).
-void CALSTRM(nimbo::GrdStk& stack, nimbo::Status& ierr);
+void CALSTRM(nimbo::GrdStk& stack, nimbo::DiagnosticStatus& ierr);
 
 // The trough/ridge vector of the height Z into OUTU and OUTV (all NX by NY),
 // with GX and GY the x and y interval grids.

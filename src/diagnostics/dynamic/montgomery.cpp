@@ -34,7 +34,7 @@ void montgomery_streamfunction(const float* z, const float* t, const float* td, 
 
 } // namespace nimbo
 
-void CALCPSYM(float* out, int32_t nx, int32_t ny, nimbo::Status& ierr) {
+void CALCPSYM(float* out, int32_t nx, int32_t ny, nimbo::DiagnosticStatus& ierr) {
     using namespace nimbo;
     if (TRCFLG) trace(ListLine("CALCPSYM START ") << SPCBLK.IFHR);
     const auto np = static_cast<std::size_t>(grid_points(nx, ny));

@@ -8,7 +8,7 @@
 // field instead.
 #pragma once
 
-#include "core/console/statuses.h"
+#include "diagnostics/statuses.h"
 
 #include <cstdint>
 
@@ -26,4 +26,4 @@ void montgomery_streamfunction(const float* z, const float* t, const float* td, 
 // count to): "TEMP", "HGHT", "DWPT" and "PRES" at the request's level and
 // forecast hour. The request's words are back as they were on return.
 // IERR kNoFailure, or the status of the first fetch that failed with OUT 9.9E31.
-void CALCPSYM(float* out, int32_t nx, int32_t ny, nimbo::Status& ierr);
+void CALCPSYM(float* out, int32_t nx, int32_t ny, nimbo::DiagnosticStatus& ierr);

@@ -194,7 +194,7 @@ void natural_vorticity(const NaturalWind& in, int16_t flag, float* result, float
 } // namespace nimbo
 
 void CALCVTCYTROUGH(const float* u, const float* v, float* result, float* companion, int32_t nx,
-                    int32_t ny, int16_t flag, nimbo::Status& status) {
+                    int32_t ny, int16_t flag, nimbo::DiagnosticStatus& status) {
     using namespace nimbo;
     trace((ListLine("CalcVtcyTrough START ") << flag).str());
     const std::size_t np = static_cast<std::size_t>(std::max(nx, 0)) * std::max(ny, 0);

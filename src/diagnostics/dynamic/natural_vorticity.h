@@ -31,7 +31,7 @@
 // beyond +-1E20 or another missing input is 9.9E31.
 #pragma once
 
-#include "core/console/statuses.h"
+#include "diagnostics/statuses.h"
 
 #include <cstdint>
 
@@ -64,4 +64,4 @@ void PT_DIR(float up, float vp, float dir, float& s);
 // "DMAP" and "FFFF"; STATUS kNoFailure, or the failing fetch's status with 9.9E31 in
 // RESULT (and COMPANION for flags 5 and 6).
 void CALCVTCYTROUGH(const float* u, const float* v, float* result, float* companion, int32_t nx,
-                    int32_t ny, int16_t flag, nimbo::Status& status);
+                    int32_t ny, int16_t flag, nimbo::DiagnosticStatus& status);

@@ -121,7 +121,8 @@ void build_level(PvStack& c, std::size_t k, const C4& code, int16_t hour, int32_
 } // namespace
 
 void MAKEPV(const C10& name, float* grid, int32_t slot, const C4& level, int16_t surface_kind,
-            int16_t quantity, int16_t hour, int32_t nx, int32_t ny, nimbo::Status& error) {
+            int16_t quantity, int16_t hour, int32_t nx, int32_t ny,
+            nimbo::DiagnosticStatus& error) {
     using namespace nimbo;
     trace("makepv start");
     if (nx < 1 || ny < 1) return;
@@ -146,7 +147,7 @@ void MAKEPV(const C10& name, float* grid, int32_t slot, const C4& level, int16_t
     refresh_level_list();
     ColumnLevels column;
     std::string failure;
-    const Status listed = read_column_levels("MAKEPV", column, 2, true, &failure);
+    const DiagnosticStatus listed = read_column_levels("MAKEPV", column, 2, true, &failure);
     if (listed == kLevelListUnreadable) {
         WTVLMLN(1, failure);
         TWAIT(-2);

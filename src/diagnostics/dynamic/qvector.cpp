@@ -97,14 +97,14 @@ using namespace nimbo;
 // The actual wind of the request into u, v. At " SFC" a missing pair is
 // looked for at "  2M", " 10M" and "B015" in turn (the level word is put
 // back by the caller); kNoActualWind when none is found.
-Status fetch_actual_wind(FieldFetcher& fetch, float* u, float* v) {
+DiagnosticStatus fetch_actual_wind(FieldFetcher& fetch, float* u, float* v) {
     static constexpr std::string_view kErrors[] = {"QFVECTOR: SFC WIND ERROR!!!!!!!!!!!!!!!!!",
                                                    "QFVECTOR: 2M WIND ERROR!!!!!!!!!!!!!!!!!!!",
                                                    "QFVECTOR: 10M WIND ERROR!!!!!!!!!!!!!!!!!!"};
     static constexpr const char* kFallbacks[] = {"  2M", " 10M", "B015"};
     const bool surface = SPCBLK.LVL == C4(" SFC");
     for (int attempt = 0;; ++attempt) {
-        Status st = fetch("UGRD", u);
+        DiagnosticStatus st = fetch("UGRD", u);
         if (st == kNoFailure) st = fetch("VGRD", v);
         if (st == kNoFailure) return kNoFailure;
         if (attempt < 3) runlog::line(kErrors[attempt]);
@@ -117,22 +117,22 @@ Status fetch_actual_wind(FieldFetcher& fetch, float* u, float* v) {
 
 // The geostrophic wind of the layer's thickness ("HGHT", else "PSYM", as a
 // layer difference).
-Status fetch_thickness(FieldFetcher& fetch, float* z) {
+DiagnosticStatus fetch_thickness(FieldFetcher& fetch, float* z) {
     const int16_t kept = SPCBLK.layer_word;
     SPCBLK.layer_word = LDIF;
-    Status st = fetch("HGHT", z);
+    DiagnosticStatus st = fetch("HGHT", z);
     if (st != kNoFailure) st = fetch("PSYM", z);
     SPCBLK.layer_word = kept;
     return st;
 }
 
 // The wind of the flag into u, v; the first failing fetch's status.
-Status fetch_wind(QfWind wind, const float* dmap, const float* f, int32_t nx, int32_t ny, float* u,
-                  float* v) {
+DiagnosticStatus fetch_wind(QfWind wind, const float* dmap, const float* f, int32_t nx, int32_t ny,
+                            float* u, float* v) {
     FieldFetcher fetch(nx, ny);
     if (wind == QfWind::kActual) return fetch_actual_wind(fetch, u, v);
     std::vector<float> z(static_cast<std::size_t>(nx) * ny);
-    const Status st =
+    const DiagnosticStatus st =
         wind == QfWind::kGeostrophic ? fetch("HGHT", z.data()) : fetch_thickness(fetch, z.data());
     if (st != kNoFailure) return st;
     geostrophic_wind(z.data(), dmap, f, nx, ny, 1, static_cast<int16_t>(nx), 1,
@@ -142,13 +142,13 @@ Status fetch_wind(QfWind wind, const float* dmap, const float* f, int32_t nx, in
 
 } // namespace
 
-void QFVECTOR(GrdStk& stack, int16_t iflag, nimbo::Status& ierr) {
+void QFVECTOR(GrdStk& stack, int16_t iflag, nimbo::DiagnosticStatus& ierr) {
     trace((ListLine("QFVECTOR START ") << iflag).str());
     const int t = stack.count;
     QfFlag flag;
     const bool known = qf_flag(iflag, flag);
     if (!known || t < 1 || !stack.has_slot(flag.push == QfPush::kVector ? t + 1 : t)) {
-        ierr = kTooFewGrids;
+        ierr = kNoSuchSlot;
         trace("QFVECTOR END");
         return;
     }

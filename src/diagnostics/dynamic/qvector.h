@@ -14,8 +14,8 @@
 
 #include <cstdint>
 
-#include "core/console/statuses.h"
 #include "core/grid/gridstack.h"
+#include "diagnostics/statuses.h"
 
 namespace nimbo {
 
@@ -55,9 +55,9 @@ void QPART(float gx, float gy, float& qx, float& qy, float& qsx, float& qsy, flo
 // wind ("UGRD", "VGRD"), the height "HGHT" or the layer's thickness
 // ("HGHT", else "PSYM", as a layer difference). At " SFC" a missing wind
 // is looked for at "  2M", " 10M" and "B015" in turn. IERR kNoFailure;
-// kTooFewGrids when a slot does not exist or the flag is unknown;
+// kNoSuchSlot when a slot does not exist or the flag is unknown;
 // kNoActualWind when no wind is found;
 // otherwise the status of the first fetch that failed. On failure the
 // slots hold 9.9E31 and the count is T. The request's words are back as
 // they were on return. No slot is named.
-void QFVECTOR(nimbo::GrdStk& stack, int16_t iflag, nimbo::Status& ierr);
+void QFVECTOR(nimbo::GrdStk& stack, int16_t iflag, nimbo::DiagnosticStatus& ierr);

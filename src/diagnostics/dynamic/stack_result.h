@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/console/statuses.h"
 #include "core/grid/gridstack.h"
 #include "core/grid/missing.h"
 #include "core/grid/stackops.h"
+#include "diagnostics/statuses.h"
 
 namespace nimbo {
 
@@ -18,11 +18,12 @@ namespace nimbo {
 // by NY values, 9.9E31 throughout on entry. On kNoFailure the planes go into
 // slots first..first+planes-1; on any other status those slots are 9.9E31
 // throughout. WRKNAM's result word is 0 while it runs and 1 after. The
-// status; kTooFewGrids, with the stack untouched, when `first` is below 1
+// status; kNoSuchSlot, with the stack untouched, when `first` is below 1
 // or one of the slots does not exist.
-template <class Compute> Status into_slots(GrdStk& stack, int first, int planes, Compute compute) {
+template <class Compute>
+DiagnosticStatus into_slots(GrdStk& stack, int first, int planes, Compute compute) {
     WRKNAM.result_word = 0;
-    Status status = kTooFewGrids;
+    DiagnosticStatus status = kNoSuchSlot;
     if (first >= 1 && stack.has_slot(first + planes - 1)) {
         std::vector<float> out(static_cast<std::size_t>(planes) * stack.points(), GMISS);
         status = compute(out);
@@ -34,7 +35,8 @@ template <class Compute> Status into_slots(GrdStk& stack, int first, int planes,
 }
 
 // The same into the top slot T (the stack count) and the ones above it.
-template <class Compute> Status into_top_slots(GrdStk& stack, int planes, Compute compute) {
+template <class Compute>
+DiagnosticStatus into_top_slots(GrdStk& stack, int planes, Compute compute) {
     return into_slots(stack, stack.count, planes, compute);
 }
 

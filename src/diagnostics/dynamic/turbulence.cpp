@@ -81,13 +81,13 @@ void turbulence_index(const float* u, const float* v, const Spacings& dmap, cons
     std::copy(r.begin(), r.end(), out);
 }
 
-Status turbulence_wind_above(FieldFetcher& fetch, const C4& code, std::string_view name,
-                             float* out) {
+DiagnosticStatus turbulence_wind_above(FieldFetcher& fetch, const C4& code, std::string_view name,
+                                       float* out) {
     request_single_level(code);
-    const Status st = fetch(name, out);
+    const DiagnosticStatus st = fetch(name, out);
     if (st == kNoFailure || (code != "0000" && code != " SFC")) return st;
     request_single_level(C4(" 10M"));
-    const Status again = fetch(name, out);
+    const DiagnosticStatus again = fetch(name, out);
     request_single_level(C4(" SFC"));
     return again;
 }
@@ -95,23 +95,23 @@ Status turbulence_wind_above(FieldFetcher& fetch, const C4& code, std::string_vi
 } // namespace nimbo
 
 void CALCTURB(const float* u, const float* v, float* out, int32_t nx, int32_t ny, int32_t flag,
-              nimbo::Status& ierr) {
+              nimbo::DiagnosticStatus& ierr) {
     using namespace nimbo;
     trace("CALCTURB START");
     const auto np = static_cast<std::size_t>(grid_points(nx, ny));
-    const auto end = [&](Status st) {
+    const auto end = [&](DiagnosticStatus st) {
         ierr = st;
         trace("CALCTURB END");
     };
     std::vector<float> dmap(np), rows(np);
-    if (const Status st = fetch_map_field("DMAP", dmap); st != kNoFailure) return end(st);
+    if (const DiagnosticStatus st = fetch_map_field("DMAP", dmap); st != kNoFailure) return end(st);
     row_intervals(dmap.data(), rows.data(), static_cast<std::ptrdiff_t>(np));
 
     ShearLayer layer;
     std::vector<float> u2, v2, above, here;
     if (flag == 2 || flag == 3) {
         ColumnLevels column;
-        if (const Status st = read_column_levels("CALCTURB", column); st != kNoFailure)
+        if (const DiagnosticStatus st = read_column_levels("CALCTURB", column); st != kNoFailure)
             return end(st);
         const RequestWordsGuard guard;
         const int32_t k = column.find(guard.level());
@@ -130,7 +130,7 @@ void CALCTURB(const float* u, const float* v, float* out, int32_t nx, int32_t ny
         for (const auto& [m, name, g] :
              {std::tuple{k + 1, "UGRD", &u2}, std::tuple{k + 1, "VGRD", &v2},
               std::tuple{k + 1, "HGHT", &above}, std::tuple{k, "HGHT", &here}})
-            if (const Status st = at(m, name, *g); st != kNoFailure) return end(st);
+            if (const DiagnosticStatus st = at(m, name, *g); st != kNoFailure) return end(st);
         layer = {u2.data(), v2.data(), above.data(), here.data()};
     }
     turbulence_index(u, v, {dmap.data(), rows.data()}, layer, nx, ny, flag, out);

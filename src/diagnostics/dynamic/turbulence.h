@@ -32,9 +32,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "core/console/statuses.h"
 #include "core/format/fixed_text.h"
 #include "diagnostics/dynamic/ingredients.h"
+#include "diagnostics/statuses.h"
 
 namespace nimbo {
 
@@ -62,8 +62,8 @@ void turbulence_index(const float* u, const float* v, const Spacings& dmap, cons
 // "0000" or " SFC" a component that is not there is taken at " 10M", and
 // the request's level word is then left " SFC". The status of the last
 // fetch.
-Status turbulence_wind_above(FieldFetcher& fetch, const C4& code, std::string_view name,
-                             float* out);
+DiagnosticStatus turbulence_wind_above(FieldFetcher& fetch, const C4& code, std::string_view name,
+                                       float* out);
 
 } // namespace nimbo
 
@@ -78,4 +78,4 @@ Status turbulence_wind_above(FieldFetcher& fetch, const C4& code, std::string_vi
 // status of the fetch that failed. OUT is written only on kNoFailure, and
 // not for a FLAG outside 1..3.
 void CALCTURB(const float* u, const float* v, float* out, int32_t nx, int32_t ny, int32_t flag,
-              nimbo::Status& ierr);
+              nimbo::DiagnosticStatus& ierr);

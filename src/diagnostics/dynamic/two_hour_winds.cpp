@@ -78,19 +78,20 @@ bool hour_pair(const HourTexts& texts, int16_t& h1, int16_t& h2) {
 
 // A wind from the hours h1 and h2 on NX by NY points into u and v; the
 // status of its fetches.
-using TwoHourWind = Status (*)(int32_t nx, int32_t ny, int16_t h1, int16_t h2,
-                               std::vector<float>& u, std::vector<float>& v);
+using TwoHourWind = DiagnosticStatus (*)(int32_t nx, int32_t ny, int16_t h1, int16_t h2,
+                                         std::vector<float>& u, std::vector<float>& v);
 
 // The two-hour wind into slots T and T+1 (see geostrophic.h), fetched at
 // the request's level alone.
-Status two_hour_wind(GrdStk& stack, const HourTexts& texts, bool name_slots, TwoHourWind compute) {
+DiagnosticStatus two_hour_wind(GrdStk& stack, const HourTexts& texts, bool name_slots,
+                               TwoHourWind compute) {
     const int t = stack.count;
-    if (t < 1 || !stack.has_slot(t + 1)) return kTooFewGrids;
+    if (t < 1 || !stack.has_slot(t + 1)) return kNoSuchSlot;
     int16_t h1 = 0, h2 = 0;
     if (!hour_pair(texts, h1, h2)) return kNoSecondHour;
     const std::size_t np = stack.points();
     std::vector<float> u(np, GMISS), v(np, GMISS);
-    Status status;
+    DiagnosticStatus status;
     {
         const RequestWordsGuard guard;
         request_single_level(guard.level());
@@ -113,19 +114,19 @@ Status two_hour_wind(GrdStk& stack, const HourTexts& texts, bool name_slots, Two
 }
 
 // The map fields at the request's hour.
-Status map_fields(std::vector<float>& dmap, std::vector<float>& f) {
-    if (const Status st = fetch_map_field("DMAP", dmap); st != kNoFailure) return st;
+DiagnosticStatus map_fields(std::vector<float>& dmap, std::vector<float>& f) {
+    if (const DiagnosticStatus st = fetch_map_field("DMAP", dmap); st != kNoFailure) return st;
     return fetch_map_field("FFFF", f);
 }
 
 // The isallobaric wind of the height ("PSYM" where there is no "HGHT").
-Status isallobaric(int32_t nx, int32_t ny, int16_t h1, int16_t h2, std::vector<float>& u,
-                   std::vector<float>& v) {
+DiagnosticStatus isallobaric(int32_t nx, int32_t ny, int16_t h1, int16_t h2, std::vector<float>& u,
+                             std::vector<float>& v) {
     const std::size_t np = u.size();
     FieldFetcher fetch(nx, ny);
     std::vector<float> dmap(np), f(np), z(np), ug1(np), vg1(np), ug2(np), vg2(np);
     const auto geostrophic = [&](std::vector<float>& ug, std::vector<float>& vg) {
-        Status st = fetch("HGHT", z.data());
+        DiagnosticStatus st = fetch("HGHT", z.data());
         if (st != kNoFailure) st = fetch("PSYM", z.data());
         if (st == kNoFailure)
             geostrophic_wind(z.data(), dmap.data(), f.data(), nx, ny, 1, static_cast<int16_t>(nx),
@@ -133,10 +134,10 @@ Status isallobaric(int32_t nx, int32_t ny, int16_t h1, int16_t h2, std::vector<f
         return st;
     };
     SPCBLK.IFHR = h1;
-    if (const Status st = map_fields(dmap, f); st != kNoFailure) return st;
-    if (const Status st = geostrophic(ug1, vg1); st != kNoFailure) return st;
+    if (const DiagnosticStatus st = map_fields(dmap, f); st != kNoFailure) return st;
+    if (const DiagnosticStatus st = geostrophic(ug1, vg1); st != kNoFailure) return st;
     SPCBLK.IFHR = h2;
-    if (const Status st = geostrophic(ug2, vg2); st != kNoFailure) return st;
+    if (const DiagnosticStatus st = geostrophic(ug2, vg2); st != kNoFailure) return st;
     const float dt = static_cast<float>(h2 - h1) * kSecondsPerHour;
     for (std::size_t q = 0; q < np; ++q) {
         if (is_absent(ug1[q]) || is_absent(vg1[q]) || is_absent(ug2[q]) || is_absent(vg2[q]))
@@ -149,18 +150,18 @@ Status isallobaric(int32_t nx, int32_t ny, int16_t h1, int16_t h2, std::vector<f
 }
 
 // The inertial-advective wind of the winds at the two hours.
-Status inertial_advective(int32_t nx, int32_t ny, int16_t h1, int16_t h2, std::vector<float>& u,
-                          std::vector<float>& v) {
+DiagnosticStatus inertial_advective(int32_t nx, int32_t ny, int16_t h1, int16_t h2,
+                                    std::vector<float>& u, std::vector<float>& v) {
     const std::size_t np = u.size();
     FieldFetcher fetch(nx, ny);
     std::vector<float> dmap(np), f(np), u1(np), v1(np), u2(np), v2(np);
     SPCBLK.IFHR = h1;
-    if (const Status st = map_fields(dmap, f); st != kNoFailure) return st;
-    if (const Status st = fetch("UGRD", u1.data()); st != kNoFailure) return st;
-    if (const Status st = fetch("VGRD", v1.data()); st != kNoFailure) return st;
+    if (const DiagnosticStatus st = map_fields(dmap, f); st != kNoFailure) return st;
+    if (const DiagnosticStatus st = fetch("UGRD", u1.data()); st != kNoFailure) return st;
+    if (const DiagnosticStatus st = fetch("VGRD", v1.data()); st != kNoFailure) return st;
     SPCBLK.IFHR = h2;
-    if (const Status st = fetch("UGRD", u2.data()); st != kNoFailure) return st;
-    if (const Status st = fetch("VGRD", v2.data()); st != kNoFailure) return st;
+    if (const DiagnosticStatus st = fetch("UGRD", u2.data()); st != kNoFailure) return st;
+    if (const DiagnosticStatus st = fetch("VGRD", v2.data()); st != kNoFailure) return st;
 
     // The second wind is differenced, the first read at the point.
     MissingMask missing;
@@ -185,13 +186,13 @@ Status inertial_advective(int32_t nx, int32_t ny, int16_t h1, int16_t h2, std::v
 
 } // namespace
 
-void CALCISAL(GrdStk& stack, nimbo::Status& ierr) {
+void CALCISAL(GrdStk& stack, nimbo::DiagnosticStatus& ierr) {
     trace((ListLine("CALCISAL START ") << SPCBLK.IFHR).str());
     ierr = two_hour_wind(stack, kIsallobaricTexts, true, isallobaric);
     trace("CALCISAL END");
 }
 
-void CALCINAD(GrdStk& stack, nimbo::Status& ierr) {
+void CALCINAD(GrdStk& stack, nimbo::DiagnosticStatus& ierr) {
     trace("CALCINAD START");
     ierr = two_hour_wind(stack, kInertialTexts, false, inertial_advective);
     trace("CALCINAD END");

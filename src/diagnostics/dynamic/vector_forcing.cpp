@@ -41,17 +41,17 @@ void vector_forcing(const float* a, const float* b, const float* dmap, float p, 
 } // namespace nimbo
 
 void CALCVFORCE(const float* a, const float* b, float* result, int32_t nx, int32_t ny,
-                nimbo::Status& ierr) {
+                nimbo::DiagnosticStatus& ierr) {
     using namespace nimbo;
     trace("CALC(VFORCE) START");
-    const auto end = [&](Status st) {
+    const auto end = [&](DiagnosticStatus st) {
         ierr = st;
         trace("CALC(VFORCE) END");
     };
     std::vector<float> dmap(static_cast<std::size_t>(grid_points(nx, ny)));
-    if (const Status st = fetch_map_field("DMAP", dmap); st != kNoFailure) return end(st);
+    if (const DiagnosticStatus st = fetch_map_field("DMAP", dmap); st != kNoFailure) return end(st);
     ColumnLevels column;
-    if (const Status st = read_column_levels("CALCVFORCE", column); st != kNoFailure)
+    if (const DiagnosticStatus st = read_column_levels("CALCVFORCE", column); st != kNoFailure)
         return end(st);
     const int32_t k = column.find(SPCBLK.LVL);
     if (k == 0) {

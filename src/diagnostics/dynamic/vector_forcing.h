@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "core/console/statuses.h"
+#include "diagnostics/statuses.h"
 
 namespace nimbo {
 
@@ -33,4 +33,4 @@ void vector_forcing(const float* a, const float* b, const float* dmap, float p, 
 // COLUMN" in the log); otherwise the status of the "DMAP" fetch. RESULT is
 // written only on kNoFailure.
 void CALCVFORCE(const float* a, const float* b, float* result, int32_t nx, int32_t ny,
-                nimbo::Status& ierr);
+                nimbo::DiagnosticStatus& ierr);

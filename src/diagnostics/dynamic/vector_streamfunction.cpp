@@ -154,14 +154,14 @@ RelaxReport vector_streamfunction(const float* omega, const float* dmap, CentreS
 } // namespace nimbo
 
 void CALCSTRMFUNCVECTOR(float* s1, float* s2, int16_t iflag, int16_t& ngrid, int32_t nx, int32_t ny,
-                        nimbo::Status& status) {
+                        nimbo::DiagnosticStatus& status) {
     using namespace nimbo;
     if (TRCFLG) trace(ListLine("CALCSTRMFUNCVECTOR START - IFLAG,ISTUF = ") << iflag << ngrid);
     status = kNoFailure;
     const auto np = static_cast<std::size_t>(grid_points(nx, ny));
     std::fill_n(s1, np, GMISS);
     std::fill_n(s2, np, GMISS);
-    const auto end = [&](Status st) {
+    const auto end = [&](DiagnosticStatus st) {
         status = st;
         if (TRCFLG) trace(ListLine("CALCSTRMFUNCVECTOR END ") << ngrid);
     };

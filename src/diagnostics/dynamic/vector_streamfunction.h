@@ -29,9 +29,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "core/console/statuses.h"
 #include "diagnostics/dynamic/relax.h"
 #include "diagnostics/dynamic/spacing.h"
+#include "diagnostics/statuses.h"
 
 namespace nimbo {
 
@@ -72,7 +72,7 @@ RelaxReport vector_streamfunction(const float* omega, const float* dmap, CentreS
 // ("CALCSTRMFUNCVECTOR: NO GRID SPACING" in the log). On a failure both
 // slots stay 9.9E31 and NGRID is unchanged.
 void CALCSTRMFUNCVECTOR(float* s1, float* s2, int16_t iflag, int16_t& ngrid, int32_t nx, int32_t ny,
-                        nimbo::Status& status);
+                        nimbo::DiagnosticStatus& status);
 
 // The neighbours and factor of a difference at index K within LO..HI: the
 // centred one (K+1, K-1, 0.5) inside, one-sided at the ends (factor 1):

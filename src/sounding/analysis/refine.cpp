@@ -1,6 +1,6 @@
 #include "sounding/analysis/refine.h"
 
-#include "core/console/statuses.h"
+#include "sounding/statuses.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ struct Halver {
 } // namespace
 
 void INTPOS(float DZ, std::vector<float>& Z, std::vector<float>& P, std::vector<float>& T,
-            int32_t& count, nimbo::Status& status) {
+            int32_t& count, nimbo::RefineStatus& status) {
     status = nimbo::kNoFailure;
     const std::size_t n = static_cast<std::size_t>(count < 0 ? 0 : count);
     if (n < 2) return;
@@ -74,7 +74,7 @@ namespace nimbo {
 
 bool refine(WorkLayer& layer, float dz) {
     int32_t count = layer.size();
-    Status status;
+    RefineStatus status;
     INTPOS(dz, layer.z, layer.p, layer.t, count, status);
     return status == kNoFailure;
 }

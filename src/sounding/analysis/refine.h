@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/console/statuses.h"
+#include "sounding/statuses.h"
 
 namespace nimbo {
 
@@ -35,7 +35,7 @@ inline constexpr int32_t kRefineLimit = 500;
 // follows. status kNoFailure, or kTooManyLayers once the layer would hold more than 500
 // levels.
 void INTPOS(float DZ, std::vector<float>& Z, std::vector<float>& P, std::vector<float>& T,
-            int32_t& count, nimbo::Status& status);
+            int32_t& count, nimbo::RefineStatus& status);
 
 namespace nimbo {
 

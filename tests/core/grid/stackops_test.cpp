@@ -41,7 +41,7 @@ class StackOps : public nimbo::testing::NimboTest {
 TEST_F(StackOps, ScalarQuotientAndDifferenceTakeTopOverSecond) {
     push_const("TEMP", 4.0f);
     push_const("DWPT", 3.0f);
-    nimbo::Status status = nimbo::Status::from_number(-1);
+    nimbo::StackStatus status = nimbo::StackStatus::from_number(-1);
     SMLTDV(GRDSTK, -1, status);
     EXPECT_EQ(status, nimbo::kNoFailure);
     EXPECT_EQ(GRDSTK.count, 1);
@@ -62,7 +62,7 @@ TEST_F(StackOps, ScalarQuotientAndDifferenceTakeTopOverSecond) {
 TEST_F(StackOps, VectorOperators) {
     push_const("UGRD", 2.0f);
     push_const("VGRD", 3.0f);
-    nimbo::Status status = nimbo::Status::from_number(-1);
+    nimbo::StackStatus status = nimbo::StackStatus::from_number(-1);
     SVMLDV(GRDSTK, status); // needs a scalar above the wind
     EXPECT_EQ(status, nimbo::kTooFewGrids);
     EXPECT_EQ(GRDSTK.count, 2);
@@ -107,7 +107,7 @@ TEST_F(StackOps, KinematicsOfSolidRotation) {
         push("VGRD", [&](int i, int) { return c * i * d; });
     };
     rotation();
-    nimbo::Status status = nimbo::Status::from_number(-1);
+    nimbo::StackStatus status = nimbo::StackStatus::from_number(-1);
     KNMTCS(GRDSTK, dxg.data(), "RVRT    ", status);
     EXPECT_EQ(status, nimbo::kNoFailure);
     EXPECT_EQ(GRDSTK.count, 1);
@@ -140,7 +140,7 @@ TEST_F(StackOps, AdvectionKeepsMissingPoints) {
     push_const("VGRD", 1.0f);
     push("TEMP", [](int i, int j) { return 3.0 * i + 5.0 * j; });
     GRDSTK.slot(3)[(8 - 1) * nx + (3 - 1)] = 9.9E31f; // S missing at (3,8)
-    nimbo::Status status = nimbo::Status::from_number(-1);
+    nimbo::StackStatus status = nimbo::StackStatus::from_number(-1);
     ADVECT(GRDSTK, dxg.data(), 1, nx, 1, ny, status);
     EXPECT_EQ(status, nimbo::kNoFailure);
     EXPECT_EQ(GRDSTK.count, 1);
@@ -158,7 +158,7 @@ TEST_F(StackOps, AdvectionKeepsMissingPoints) {
 TEST_F(StackOps, GradientComponentAndCopies) {
     const Grid dxg(nx * ny, 1000.0f);
     push("HGHT", [](int i, int j) { return 4.0 * i + 2.0 * j; });
-    nimbo::Status status = nimbo::Status::from_number(-1);
+    nimbo::StackStatus status = nimbo::StackStatus::from_number(-1);
     GRAD(GRDSTK, dxg.data(), 1, nx, 1, ny, status);
     EXPECT_EQ(status, nimbo::kNoFailure);
     EXPECT_EQ(GRDSTK.count, 2);
@@ -203,7 +203,7 @@ TEST_F(StackOps, SlotsBeyondTheStackAreRefused) {
     // A full stack has no scratch slot for the kinematics.
     GRDSTK.count = nimbo::GrdStk::kSlots;
     const Grid dxg(nx * ny, 1000.0f);
-    nimbo::Status status = nimbo::Status::from_number(-1);
+    nimbo::StackStatus status = nimbo::StackStatus::from_number(-1);
     KNMTCS(GRDSTK, dxg.data(), "DVRG", status);
     EXPECT_EQ(status, nimbo::kStackFull);
     EXPECT_EQ(GRDSTK.count, nimbo::GrdStk::kSlots);

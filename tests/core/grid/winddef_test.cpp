@@ -157,7 +157,7 @@ TEST_F(WindDef, KinematicsAgreeWithReference) {
         std::copy(u.begin(), u.end(), g.slot(1));
         std::copy(v.begin(), v.end(), g.slot(2));
         g.count = 2;
-        nimbo::Status status = nimbo::Status::from_number(-1);
+        nimbo::StackStatus status = nimbo::StackStatus::from_number(-1);
         KNMTCS(g, dx.data(), word, status);
         EXPECT_EQ(status, nimbo::kNoFailure);
         return Grid(g.slot(1), g.slot(1) + nx * ny);

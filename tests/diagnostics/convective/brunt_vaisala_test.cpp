@@ -66,7 +66,7 @@ class BruntVaisalaTest : public nimbo::testing::ColumnTest {
         SPCBLK.LVL2 = C4(top);
     }
     // The flag into slot 2 of a stack of two grids.
-    Grid run(int32_t flag, Status& ierr, int32_t pair = 1) {
+    Grid run(int32_t flag, DiagnosticStatus& ierr, int32_t pair = 1) {
         GRDSTK.allocate(n, n);
         std::fill(GRDSTK.grids.begin(), GRDSTK.grids.end(), -7.0f);
         GRDSTK.count = 2;
@@ -108,7 +108,7 @@ TEST_F(BruntVaisalaTest, IsothermalAtmosphere) {
         SetUp();
         c.setup();
         layer(c.bottom, c.top);
-        Status ierr = Status::from_number(-1);
+        DiagnosticStatus ierr = DiagnosticStatus::from_number(-1);
         const Grid n2 = run(1, ierr), root = run(2, ierr), period = run(3, ierr);
         ASSERT_EQ(ierr, kNoFailure);
         for (std::size_t q = 0; q < n2.size(); ++q) {
@@ -119,7 +119,7 @@ TEST_F(BruntVaisalaTest, IsothermalAtmosphere) {
         PCLBLK.height_feet = false;
     }
     SetUp();
-    Status ierr = Status::from_number(-1);
+    DiagnosticStatus ierr = DiagnosticStatus::from_number(-1);
     EXPECT_NEAR(run(3, ierr)[0], 321.2, 0.05);
 }
 
@@ -133,7 +133,7 @@ TEST_F(BruntVaisalaTest, UnstableNeutralAndMissing) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.top_theta);
         store("THTA", " 700", c.top_theta);
-        Status ierr = Status::from_number(-1);
+        DiagnosticStatus ierr = DiagnosticStatus::from_number(-1);
         const Grid n2 = run(1, ierr), root = run(2, ierr), period = run(3, ierr);
         ASSERT_EQ(ierr, kNoFailure);
         EXPECT_TRUE(c.negative ? n2[0] < 0.0f : n2[0] == 0.0f);
@@ -142,7 +142,7 @@ TEST_F(BruntVaisalaTest, UnstableNeutralAndMissing) {
     }
     SetUp();
     field("THTA", " 850")[5] = GMISS;
-    Status ierr = Status::from_number(-1);
+    DiagnosticStatus ierr = DiagnosticStatus::from_number(-1);
     const Grid g = run(1, ierr);
     for (std::size_t q = 0; q < g.size(); ++q)
         EXPECT_EQ(g[q] == GMISS, q == 5) << q;
@@ -156,7 +156,7 @@ TEST_F(BruntVaisalaTest, SectionLevelPair) {
     LVLBLK.PLVL[1] = C4(" 700");
     LVLBLK.PLVL[2] = C4(" 500");
     layer("I300", "H030"); // not read in a section
-    Status ierr = Status::from_number(-1);
+    DiagnosticStatus ierr = DiagnosticStatus::from_number(-1);
     const Grid g = run(1, ierr, 2);
     ASSERT_EQ(ierr, kNoFailure);
     const double dz = 29.271399 * kT * std::log(700.0 / 500.0);
@@ -166,7 +166,7 @@ TEST_F(BruntVaisalaTest, SectionLevelPair) {
 }
 
 TEST_F(BruntVaisalaTest, Refusals) {
-    Status ierr = Status::from_number(-1);
+    DiagnosticStatus ierr = DiagnosticStatus::from_number(-1);
     layer("I300", " 700");
     EXPECT_EQ(run(1, ierr), Grid(n * n, GMISS));
     EXPECT_EQ(ierr, kBvfMixedLayer);
@@ -174,11 +174,11 @@ TEST_F(BruntVaisalaTest, Refusals) {
     layer(" 850", " 700");
     remove("THTA", " 700");
     EXPECT_EQ(run(1, ierr), Grid(n * n, GMISS));
-    EXPECT_EQ(ierr, kFieldNotFound);
+    EXPECT_EQ(ierr, handed_on<DiagnosticStatus>(kFieldNotFound));
     remove("HGHT", " 850");
     remove("TEMP", " 850");
     run(1, ierr);
-    EXPECT_EQ(ierr, kFieldNotFound);
+    EXPECT_EQ(ierr, handed_on<DiagnosticStatus>(kFieldNotFound));
 }
 
 } // namespace

@@ -117,8 +117,9 @@ class ColumnBandsTest : public nimbo::testing::NimboTest,
         GETPARCEL(column, nlev, codes, zsfc, nx, ny, 1, collected);
         EXPECT_EQ(collected, kNoFailure);
         if (levels) *levels = nlev;
-        Status status;
+        DiagnosticStatus status;
         CALCCAPE(grid.data(), column, nlev, zsfc, nx, ny, SPCBLK.LVL, 0, code, status);
+        ignore_status(status); // the grid is what is compared
         return grid;
     }
 
@@ -206,7 +207,7 @@ TEST_P(ColumnBandsTest, BandsGiveTheWholeGridsValues) {
 TEST_P(ColumnBandsTest, TheCapeWordOfTheWholeGrid) {
     const std::vector<float> want = whole(1);
     std::vector<float> block(2 * kBandNx * kBandNy, -5.0f);
-    Status status = Status::from_number(-1);
+    DiagnosticStatus status = DiagnosticStatus::from_number(-1);
     GETSTAB(C10("CPOS"), block.data(), 2, kBandNx, kBandNy, SPCBLK.LVL, 0, 0, status);
     EXPECT_EQ(status, kNoFailure);
     EXPECT_EQ(std::vector<float>(block.begin() + kBandNx * kBandNy, block.end()), want);

@@ -22,7 +22,7 @@ constexpr float kMissing = 9.9E31f;
 
 struct Outcome {
     ConvectResults r{};
-    Status status = Status::from_number(-5);
+    DiagnosticStatus status = DiagnosticStatus::from_number(-5);
 };
 
 // The analysis of a profile that SNDBLK holds as well.
@@ -160,9 +160,10 @@ TEST_F(ConvectTest, ForecastConvectiveTemperatureAtMostThirtyDegreesOfHeating) {
     EXPECT_EQ(cape.r[kRFcstConvT], run.r[kRFcstConvT]);
     // A grid's CAPE alone: the start, the condensation level and the
     // energies, nothing it does not need.
-    Status status;
+    DiagnosticStatus status;
     ConvectResults r{};
     convect_column(1, s.pres, s.temp, s.dwpt, s.hght, s.n, 1, r, status, {false, false});
+    ignore_status(status); // a parcel without free convection has its values too
     for (int k = kRPlpl; k < kConvectOuts; ++k) {
         const bool kept = k <= kRTelc || k == kRCape || k == kRCin;
         if (!kept) {

@@ -148,7 +148,7 @@ float one_column(const StabEntry& e, const SndProf& s) {
         v = lid_argument(lid, e.output);
     } else {
         ConvectResults r{};
-        Status status;
+        DiagnosticStatus status;
         CALCCONVECT(e.code, 1, s.pres, s.temp, s.dwpt, s.hght, s.n, 0, r, status);
         if (e.source == StabSource::kConvect) {
             v = r[static_cast<std::size_t>(e.output)];
@@ -172,9 +172,9 @@ float one_column(const StabEntry& e, const SndProf& s) {
 
 std::vector<float> grid_of(const Block& b, int16_t code) {
     std::vector<float> grid(kPoints, -123.0f);
-    Status ierr = Status::from_number(77);
+    DiagnosticStatus ierr = DiagnosticStatus::from_number(77);
     CALCCAPE(grid.data(), b.column, b.nlev, {}, kNx, kNy, C4(" 500"), 0, code, ierr);
-    EXPECT_EQ(ierr, Status::from_number(77));
+    EXPECT_EQ(ierr, DiagnosticStatus::from_number(77));
     return grid;
 }
 
@@ -247,8 +247,9 @@ struct OneColumn {
     }
     float word(int16_t code) const {
         float v = -123;
-        Status ierr;
+        DiagnosticStatus ierr;
         CALCCAPE(&v, column, s.n, {}, 1, 1, C4(" 500"), 0, code, ierr);
+        ignore_status(ierr); // the value is what is compared
         return v;
     }
     // The library's lift of the surface parcel.
@@ -411,9 +412,10 @@ TEST_F(ConvectiveGridTest, ProgressDialogOverTheKeptPicture) {
             column[(static_cast<std::size_t>(k) * kColumnSlots + 3) * np + q] = p.dwpt[k];
         }
     std::vector<float> grid(np);
-    Status ierr;
+    DiagnosticStatus ierr;
     Recorder rec;
     CALCCAPE(grid.data(), column, 4, {}, nx, ny, C4(" 500"), 0, 8, ierr);
+    ignore_status(ierr); // the order of the work is what is compared
     std::vector<std::string> order;
     for (const KitCall& c : rec.calls())
         if (c.name.starts_with("WINSAVE") ||

@@ -148,7 +148,7 @@ TEST_F(ConvertedColumns, GridWordsEqualTheLibrarysAnalysisOfTheColumn) {
     SPCBLK.LVL = C4(" 500");
     const auto word = [](const char* name) {
         std::vector<float> g(2 * kConverted, -5.0f);
-        Status status = Status::from_number(-1);
+        DiagnosticStatus status = DiagnosticStatus::from_number(-1);
         GETSTAB(C10(name), g.data(), 1, kConverted, 2, SPCBLK.LVL, 0, 0, status);
         EXPECT_EQ(status, kNoFailure) << name;
         EXPECT_TRUE(std::equal(g.begin(), g.begin() + kConverted, g.begin() + kConverted)) << name;
@@ -162,7 +162,7 @@ TEST_F(ConvertedColumns, GridWordsEqualTheLibrarysAnalysisOfTheColumn) {
             SCOPED_TRACE("parcel " + std::to_string(parcel) + " column " + std::to_string(k + 1));
             const SndProf s = sounding_of(cols[k]);
             ConvectResults r{};
-            Status status;
+            DiagnosticStatus status;
             SNDBLK.count = 0;
             CALCCONVECT(31, 1, s.pres, s.temp, s.dwpt, s.hght, s.n, 0, r, status);
             // No free convection: the words' markers.

@@ -71,14 +71,14 @@ class LayerProfileTest : public nimbo::testing::ColumnTest {
         EXPECT_EQ(WRKNAM.result_word, 1);
         EXPECT_TRUE(std::all_of(GRDSTK.slot(1), GRDSTK.slot(2), [](float v) { return v == -7; }));
     }
-    Grid wind(const std::string& word, const std::string& layer, Status& iret) {
+    Grid wind(const std::string& word, const std::string& layer, DiagnosticStatus& iret) {
         int16_t nslot = GRDSTK.count;
         CALCMNWND(GRDSTK, nslot, word, layer, iret);
         GRDSTK.count = nslot;
         expect_words_back();
         return slot(2);
     }
-    Grid lapse(const std::string& word, const std::string& layer, Status& iret) {
+    Grid lapse(const std::string& word, const std::string& layer, DiagnosticStatus& iret) {
         CALCLAPSE(GRDSTK, GRDSTK.count, word, layer, iret);
         expect_words_back();
         EXPECT_EQ(GRDSTK.count, 2);
@@ -93,7 +93,7 @@ void expect_all(const Grid& g, float want, float tolerance) {
 }
 
 TEST_F(LayerProfileTest, MeanWindOfHeightAndPressureLayers) {
-    Status iret = Status::from_number(-1);
+    DiagnosticStatus iret = DiagnosticStatus::from_number(-1);
     // 0, 750, ... 6000 m: nine targets, the ground's u of 0 at the first.
     expect_all(wind("MWNDHU", "0-6", iret), kShear * 3000.0f, 1e-4f);
     EXPECT_EQ(iret, kNoFailure);
@@ -112,7 +112,7 @@ TEST_F(LayerProfileTest, MeanWindOfHeightAndPressureLayers) {
 }
 
 TEST_F(LayerProfileTest, MeanWindGaps) {
-    Status iret = Status::from_number(-1);
+    DiagnosticStatus iret = DiagnosticStatus::from_number(-1);
     // No u at 500 hPa: the target on it (3750 m) has none; 3000 and 4500 m
     // are left.
     remove("UGRD", " 500");
@@ -125,11 +125,11 @@ TEST_F(LayerProfileTest, MeanWindGaps) {
     for (const char* lv : kLevels)
         remove("UGRD", lv);
     wind("MWNDPU", "850-500", iret);
-    EXPECT_EQ(iret, kFieldNotFound);
+    EXPECT_EQ(iret, handed_on<DiagnosticStatus>(kFieldNotFound));
 }
 
 TEST_F(LayerProfileTest, LapseRateOfHeightAndPressureLayers) {
-    Status iret = Status::from_number(-1);
+    DiagnosticStatus iret = DiagnosticStatus::from_number(-1);
     expect_all(lapse("LAPSH", "0-3", iret), kLapse, 0.01f);
     EXPECT_EQ(iret, kNoFailure);
     EXPECT_TRUE(runlog::captured_contains("CALCLAPSE: LEVEL = 1000"));
@@ -158,7 +158,7 @@ TEST_F(LayerProfileTest, Refusals) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         SetUp();
-        Status iret;
+        DiagnosticStatus iret;
         const Grid g =
             c.word[0] == 'M' ? wind(c.word, c.layer, iret) : lapse(c.word, c.layer, iret);
         EXPECT_EQ(iret, kLevelDiagnosticRefused);
@@ -169,14 +169,14 @@ TEST_F(LayerProfileTest, Refusals) {
     // The level list cannot be read.
     SetUp();
     std::remove(resolve("CURRLEV.DSP").c_str());
-    Status iret;
+    DiagnosticStatus iret;
     expect_all(wind("MWNDHU", "0-6", iret), GMISS, 0);
     EXPECT_EQ(iret, kLevelListUnreadable);
     EXPECT_TRUE(runlog::captured_contains(" ****ERROR OPENING CURRLEV.DSP"));
 }
 
 TEST_F(LayerProfileTest, HeightStep) {
-    Status iret = Status::from_number(-1);
+    DiagnosticStatus iret = DiagnosticStatus::from_number(-1);
     // No height at the grid centre's upper middle level: the first point in
     // row order that has one gives the step (the centre's column goes from
     // 700 to 400 hPa there).
@@ -216,7 +216,7 @@ TEST_F(LayerProfileTest, OaxColumn) {
         }
     }
     level_list(codes);
-    Status iret = Status::from_number(-1);
+    DiagnosticStatus iret = DiagnosticStatus::from_number(-1);
     expect_all(lapse("LAPSP", "850-500", iret), 7.36f, 0.02f);
     expect_all(lapse("LAPSP", "700-500", iret), 8.40f, 0.02f);
     expect_all(lapse("LAPSH", "0-3", iret), 5.82f, 0.3f);

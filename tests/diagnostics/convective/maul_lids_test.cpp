@@ -37,7 +37,8 @@ class LevelDiagnosticTest : public nimbo::testing::StackColumnTest {
         level_list(codes);
     }
     // The word's grid; every point must agree.
-    template <class Routine> float run(Routine routine, const std::string& word, Status& iret) {
+    template <class Routine>
+    float run(Routine routine, const std::string& word, DiagnosticStatus& iret) {
         const Grid g = stacked(routine, word, iret);
         EXPECT_TRUE(std::all_of(g.begin(), g.end(), [&](float v) { return v == g[0]; }));
         return g[0];
@@ -108,7 +109,7 @@ TEST_F(MaulTest, Runs) {
         SCOPED_TRACE(c.label);
         column(c.top_of_rise, c.falling, c.rh);
         store("PRES", " SFC", c.psfc);
-        Status iret = Status::from_number(-1);
+        DiagnosticStatus iret = DiagnosticStatus::from_number(-1);
         EXPECT_EQ(run(CALCMAUL, c.word, iret), c.want);
         EXPECT_EQ(iret, kNoFailure);
     }
@@ -118,13 +119,13 @@ TEST_F(MaulTest, Runs) {
 TEST_F(MaulTest, MissingInputsBreakTheRun) {
     column(900, 5, {60, 55, 50, 45});
     store("RELH", " 825", GMISS);
-    Status iret = Status::from_number(-1);
+    DiagnosticStatus iret = DiagnosticStatus::from_number(-1);
     EXPECT_EQ(run(CALCMAUL, "MAUL", iret), GMISS);
     // No humidity at any level: the fetch's status.
     for (int p : pressures_)
         remove("RELH", code(p));
     run(CALCMAUL, "MAUL", iret);
-    EXPECT_EQ(iret, kFieldNotFound);
+    EXPECT_EQ(iret, handed_on<DiagnosticStatus>(kFieldNotFound));
 }
 
 // Levels 1000 to 400 hPa every 50 hPa (and 350 hPa, never read).
@@ -163,7 +164,7 @@ TEST_F(LidsTest, AllWordsOnTwoLids) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.word);
-        Status iret = Status::from_number(-1);
+        DiagnosticStatus iret = DiagnosticStatus::from_number(-1);
         column(kTwoLids);
         store("THTW", "  2M", 21.0f);
         EXPECT_NEAR(run(CALCLIDS, c.word, iret), c.want, 1e-4f);
@@ -176,7 +177,7 @@ TEST_F(LidsTest, AllWordsOnTwoLids) {
 }
 
 TEST_F(LidsTest, GroundAndEmptyColumns) {
-    Status iret = Status::from_number(-1);
+    DiagnosticStatus iret = DiagnosticStatus::from_number(-1);
     // A lid at 950 hPa has the 1000 hPa level below it only where the
     // surface pressure exceeds 1000 hPa.
     column({20, 30, 31, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5});

@@ -65,7 +65,9 @@ class McsTest : public nimbo::testing::StackColumnTest {
             store("VGRD", lv, [&, h](int32_t i, int32_t j) { return at(i, j).dv * h; });
         }
     }
-    Grid run(const std::string& word, Status& iret) { return stacked(CALCMCSMATPROB, word, iret); }
+    Grid run(const std::string& word, DiagnosticStatus& iret) {
+        return stacked(CALCMCSMATPROB, word, iret);
+    }
 };
 
 TEST_F(McsTest, ProbabilityOfRandomPredictors) {
@@ -76,7 +78,7 @@ TEST_F(McsTest, ProbabilityOfRandomPredictors) {
     for (PointColumn& p : c)
         p = {ground(rng), lapse(rng), wind(rng), wind(rng), cape(rng)};
     columns(c, 20); // targets 0 .. 14250 m
-    Status iret = Status::from_number(-1);
+    DiagnosticStatus iret = DiagnosticStatus::from_number(-1);
     const Grid prob = run("MCSPROB", iret);
     EXPECT_EQ(iret, kNoFailure);
     const Grid shear = run("MAXSHR", iret);
@@ -94,7 +96,7 @@ TEST_F(McsTest, ProbabilityOfRandomPredictors) {
 }
 
 TEST_F(McsTest, EdgeColumns) {
-    Status iret = Status::from_number(-1);
+    DiagnosticStatus iret = DiagnosticStatus::from_number(-1);
     // Nothing at all: 100 / (1 + e^13).
     columns(std::vector<PointColumn>(np, {300, 0, 0, 0, 0}), 20);
     for (float v : run("MCSPROB", iret))

@@ -209,8 +209,9 @@ Panel panel(const Sounding& s, int32_t setting) {
     PCLBLK.parcel = setting;
     const SndProf& p = s.prof();
     Panel a;
-    Status status;
+    DiagnosticStatus status;
     CALCCONVECT(31, 0, p.pres, p.temp, p.dwpt, p.hght, p.n, 0, a.r, status);
+    ignore_status(status); // a parcel without free convection has its values too
     a.s.fill(M);
     for (int k = kRPlpl; k <= kRCin; ++k)
         a.s[static_cast<std::size_t>(kPLPL + k - kRPlpl)] = a.r[static_cast<std::size_t>(k)];
@@ -283,8 +284,9 @@ float grid_word(const Sounding& s, int32_t setting, int16_t code) {
     }
     PCLBLK.parcel = setting;
     float value = GMISS;
-    Status ierr;
+    DiagnosticStatus ierr;
     CALCCAPE(&value, column, p.n, {}, 1, 1, C4(" 500"), 0, code, ierr);
+    ignore_status(ierr); // the value is what is compared
     return value;
 }
 

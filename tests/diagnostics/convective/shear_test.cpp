@@ -114,7 +114,7 @@ class ShearTest : public nimbo::testing::NimboTest {
     std::vector<float> shear(const char* word, const char* btm = " 850", const char* top = " 500") {
         SPCBLK.LVL1 = C4(btm), SPCBLK.LVL2 = C4(top);
         std::vector<float> g(2 * kPoints, -7.0f);
-        status = Status::from_number(-1);
+        status = DiagnosticStatus::from_number(-1);
         GETSHEAR(C10(word), g.data(), 1, C4(btm), C4(top), kNx, kNy, status);
         EXPECT_EQ(SPCBLK.LVL, C4(" 500"));
         EXPECT_EQ(SPCBLK.LVL1, C4(btm));
@@ -133,7 +133,7 @@ class ShearTest : public nimbo::testing::NimboTest {
         return g[0];
     }
 
-    Status status;
+    DiagnosticStatus status;
     int files_ = 0;
 };
 
@@ -480,7 +480,7 @@ TEST_F(ShearTest, NamLikeColumnsEqualTheSoundingLibrary) {
     const auto grid = [&](const char* word, ShrBlk preset) {
         SHRBLK = preset;
         std::vector<float> g(2 * np, -7.0f);
-        Status st = Status::from_number(-1);
+        DiagnosticStatus st = DiagnosticStatus::from_number(-1);
         GETSHEAR(C10(word), g.data(), 1, C4(" 850"), C4(" 500"), nx, ny, st);
         EXPECT_EQ(st, kNoFailure) << word;
         return g;

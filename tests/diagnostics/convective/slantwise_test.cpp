@@ -229,7 +229,7 @@ class SlantwiseTest : public nimbo::testing::ColumnTest {
     ~SlantwiseTest() override { GRDSTK.release(); }
 
     // The word's grid through slot 2 of a stack of two.
-    Grid run(const std::string& word, Status& ierr) {
+    Grid run(const std::string& word, DiagnosticStatus& ierr) {
         GRDSTK.allocate(n_x, n_y);
         std::fill(GRDSTK.grids.begin(), GRDSTK.grids.end(), -7.0f);
         GRDSTK.count = 2;
@@ -247,7 +247,7 @@ class SlantwiseTest : public nimbo::testing::ColumnTest {
         return g;
     }
     Grid run(const std::string& word) {
-        Status ierr = Status::from_number(-1);
+        DiagnosticStatus ierr = DiagnosticStatus::from_number(-1);
         Grid g = run(word, ierr);
         EXPECT_EQ(ierr, kNoFailure) << word;
         return g;
@@ -322,7 +322,7 @@ TEST_F(SlantwiseTest, FallbacksGiveTheSameGrid) {
 }
 
 TEST_F(SlantwiseTest, RefusalsLeaveMissing) {
-    Status ierr;
+    DiagnosticStatus ierr;
     Grid g = run("SCAPEX", ierr);
     EXPECT_EQ(ierr, kSlantwiseUnknownWord);
     EXPECT_TRUE(std::all_of(g.begin(), g.end(), [](float v) { return v == GMISS; }));

@@ -72,16 +72,16 @@ class StoredFields {
     decltype(FieldRoutes::getit) kept_;
 };
 
-using Index = void (*)(float*, int32_t, int32_t, const C4&, float, Status&);
+using Index = void (*)(float*, int32_t, int32_t, const C4&, float, DiagnosticStatus&);
 
-Grid index_of(Index f, Status& status) {
+Grid index_of(Index f, DiagnosticStatus& status) {
     Grid g(kPoints, -5.0f);
-    status = Status::from_number(-1);
+    status = DiagnosticStatus::from_number(-1);
     f(g.data(), kNx, kNy, C4(" 500"), 0, status);
     return g;
 }
 
-void sweat_index(float* g, int32_t nx, int32_t ny, const C4& l, float a, Status& s) {
+void sweat_index(float* g, int32_t nx, int32_t ny, const C4& l, float a, DiagnosticStatus& s) {
     CALCSWET(g, nx, ny, l, a, 0, s);
 }
 
@@ -107,7 +107,7 @@ TEST_F(StabilityTest, TotalsOfUniformLevels) {
         float want;
     };
     for (const Case c : {Case{CALCTOTL, 55}, Case{CALCCTOTL, 25}, Case{CALCVTOTL, 30}}) {
-        Status status;
+        DiagnosticStatus status;
         const Grid g = index_of(c.index, status);
         ASSERT_EQ(status, kNoFailure);
         EXPECT_NEAR(g[0], c.want, 1E-4);
@@ -148,7 +148,7 @@ TEST_F(StabilityTest, IndicesOfPublishedProfiles) {
         ASSERT_EQ(levels.size(), 3u);
         for (const auto& [p, v] : levels)
             f.level(p == 500 ? " 500" : p == 700 ? " 700" : " 850", v.first, v.second);
-        Status status;
+        DiagnosticStatus status;
         const Grid g = index_of(c.index, status);
         ASSERT_EQ(status, kNoFailure);
         EXPECT_NEAR(g[0], c.want, c.tolerance);
@@ -172,7 +172,7 @@ TEST_F(StabilityTest, ShowalterOfTheGridWordIsThePanelsOnOneColumn) {
         StoredFields f;
         f.level(" 850", t, td);
         f.level(" 500", t500, t500 - 20);
-        Status status;
+        DiagnosticStatus status;
         const Grid g = index_of(CALCSHOW, status);
         ASSERT_EQ(status, kNoFailure);
         EXPECT_NEAR(g[0], panel, 0.02f);
@@ -198,7 +198,7 @@ TEST_F(StabilityTest, SweatTermsAndNegativeDewPoint) {
             f.set("UGRD", l, 0);
             f.set("VGRD", l, 0);
         }
-        Status status;
+        DiagnosticStatus status;
         const Grid g = index_of(sweat_index, status);
         ASSERT_EQ(status, kNoFailure);
         EXPECT_NEAR(g[0], c.want, 0.05f) << c.t850 << " " << c.td850;
@@ -211,7 +211,7 @@ TEST_F(StabilityTest, SweatTermsAndNegativeDewPoint) {
     f.level(" 500", 0, -30);
     f.set("UGRD", " 850", 6), f.set("VGRD", " 850", 8);
     f.set("UGRD", " 500", 0), f.set("VGRD", " 500", -20);
-    Status status;
+    DiagnosticStatus status;
     EXPECT_NEAR(index_of(sweat_index, status)[0], (2 * 10 + 20) * 1.9425f, 1E-3);
 }
 
@@ -221,9 +221,9 @@ TEST_F(StabilityTest, DewPointFromMixingRatioOrAFailingFetch) {
     f.set("TEMP", " 500", 263.15f);
     // No dew point at 850 hPa, nor a mixing ratio: the index fails and the
     // grid is left as it was.
-    Status status;
+    DiagnosticStatus status;
     EXPECT_EQ(index_of(CALCTOTL, status), Grid(kPoints, -5.0f));
-    EXPECT_EQ(status, kNotDerived);
+    EXPECT_EQ(status, handed_on<DiagnosticStatus>(kNotDerived));
     // The mixing ratio and pressure of the level give the dew point.
     f.set("MIXR", " 850", AMIXR(15.0f, 850.0f) / 1000.0f);
     f.set("PRES", " 850", 85000.0f);
@@ -239,7 +239,7 @@ TEST_F(StabilityTest, LiftedIndexOfTheLayerOrOfTheSectionLevel) {
     f.level(" 500", -12, -30);
     SPCBLK.LVL1 = C4(" 850");
     SPCBLK.LVL2 = C4(" 500");
-    Status status;
+    DiagnosticStatus status;
     const Grid plan = index_of(CALCLIFT, status);
     ASSERT_EQ(status, kNoFailure);
     // (field evaluation's Celsius is the stored kelvin less 273.16)
@@ -274,10 +274,11 @@ TEST(StabilityTable, NamesReachTheirRoutineAndCode) {
 }
 
 // GETSTAB into slot 2 of a block; slot 1 must stay untouched.
-Grid dispatch(const char* name, Status& status, int32_t nx = atm::kNx, int32_t ny = atm::kNy) {
+Grid dispatch(const char* name, DiagnosticStatus& status, int32_t nx = atm::kNx,
+              int32_t ny = atm::kNy) {
     const std::size_t np = static_cast<std::size_t>(nx * ny);
     Grid block(3 * np, -5.0f);
-    status = Status::from_number(-1);
+    status = DiagnosticStatus::from_number(-1);
     WRKNAM.result_word = 7;
     GETSTAB(C10(name), block.data(), 2, nx, ny, SPCBLK.LVL, 0, 0, status);
     EXPECT_EQ(WRKNAM.result_word, 1) << name;
@@ -290,7 +291,7 @@ TEST_F(StabilityTest, NamesWithoutDefinitionAreRefusedBeforeCollecting) {
     for (const char* name : {"SWTS", "SMV3075", "SMV3075U", "SMV3075V", "SMV1585", "SMV1585U",
                              "SMV1585V", "CPOS1", "CNEG1"}) {
         runlog::clear_captured();
-        Status status;
+        DiagnosticStatus status;
         EXPECT_EQ(dispatch(name, status), Grid(atm::kPoints, -5.0f)) << name;
         EXPECT_EQ(status, kStabilityNotAvailable) << name;
         EXPECT_TRUE(runlog::captured_contains("UNABLE TO CALCULATE PARAMETER - NOT AVAILABLE"));
@@ -304,7 +305,7 @@ TEST_F(StabilityTest, CollectorFailuresLeaveTheGrid) {
     for (const char* lv : {"1000", " 850", " 700"})
         four.emplace_back("TEMP", lv);
     ASSERT_EQ(atm::open_file(folder_.path(), four).status, 0);
-    Status status;
+    DiagnosticStatus status;
     EXPECT_EQ(dispatch("CPOS", status), Grid(atm::kPoints, -5.0f));
     EXPECT_EQ(handed_on<ColumnStatus>(status), kColumnTooFewLevels);
     EXPECT_TRUE(runlog::captured_contains("UNABLE TO CALCULATE PARAMETER - NOT ENOUGH LEVELS"));
@@ -319,7 +320,7 @@ TEST_F(StabilityTest, CollectorFailuresLeaveTheGrid) {
 
 TEST_F(StabilityTest, ColumnsOfTheOpenFile) {
     PCLBLK.parcel = 1;
-    Status status;
+    DiagnosticStatus status;
     const Grid plcl = dispatch("PLCL", status);
     ASSERT_EQ(status, kNoFailure);
     for (int k = 0; k < atm::kPoints; ++k) {

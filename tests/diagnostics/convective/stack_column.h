@@ -31,7 +31,8 @@ class StackColumnTest : public ColumnTest {
     // The routine's grid for the word with one grid stacked (every slot
     // filled with -7 first): the stack count and the request's level come
     // back as they were, and every value is finite.
-    template <class Routine> Grid stacked(Routine routine, const std::string& word, Status& iret) {
+    template <class Routine>
+    Grid stacked(Routine routine, const std::string& word, DiagnosticStatus& iret) {
         std::fill(GRDSTK.grids.begin(), GRDSTK.grids.end(), -7.0f);
         GRDSTK.count = 2;
         routine(GRDSTK, 2, word, iret);

@@ -58,7 +58,7 @@ class SymmetricTest : public nimbo::testing::ColumnTest {
             store(name, kLevels[k], static_cast<float>(theta[k]));
     }
     // The word into slot 2 of a stack of two grids.
-    Grid run(const std::string& word, Status& ierr) {
+    Grid run(const std::string& word, DiagnosticStatus& ierr) {
         GRDSTK.allocate(n, n);
         std::fill(GRDSTK.grids.begin(), GRDSTK.grids.end(), -7.0f);
         GRDSTK.count = 2;
@@ -140,7 +140,7 @@ TEST_F(SymmetricTest, QualifyingLayers) {
         store("PRES", " SFC", c.surface);
         for (const char* lv : kLevels)
             store("RELH", lv, c.humidity);
-        Status ierr = Status::from_number(-1);
+        DiagnosticStatus ierr = DiagnosticStatus::from_number(-1);
         const Grid g = run(c.word, ierr);
         ASSERT_EQ(ierr, kNoFailure);
         EXPECT_EQ(g, Grid(g.size(), c.expected));
@@ -151,7 +151,7 @@ TEST_F(SymmetricTest, QualifyingLayers) {
 // Fewer than three levels, levels above 100 hPa, the level list missing,
 // another word and a failing fetch.
 TEST_F(SymmetricTest, ColumnsAndFailures) {
-    Status ierr = Status::from_number(-1);
+    DiagnosticStatus ierr = DiagnosticStatus::from_number(-1);
     level_list({"1000", " 900"});
     EXPECT_EQ(run("CSI", ierr), Grid(n * n, GMISS));
     EXPECT_EQ(ierr, kNoFailure);
@@ -177,11 +177,11 @@ TEST_F(SymmetricTest, ColumnsAndFailures) {
     EXPECT_EQ(ierr, kNoFailure);
     remove("RELH", " 600");
     EXPECT_EQ(run("CSI", ierr), Grid(n * n, GMISS));
-    EXPECT_EQ(ierr, kFieldNotFound);
+    EXPECT_EQ(ierr, handed_on<DiagnosticStatus>(kFieldNotFound));
     store("RELH", " 600", 90.0f);
     remove("UGRD", " 800");
     run("CSI", ierr);
-    EXPECT_EQ(ierr, kFieldNotFound);
+    EXPECT_EQ(ierr, handed_on<DiagnosticStatus>(kFieldNotFound));
 }
 
 } // namespace

@@ -53,8 +53,8 @@ class SystemMotionTest : public nimbo::testing::ColumnTest {
         std::fill(stack.slot(2), stack.slot(3), -5.0f); // v
     }
     Grid slot(int k) const { return Grid(stack.slot(k), stack.slot(k) + points()); }
-    Status run(int16_t flag, const std::string& name = "HGHT") {
-        Status ierr = Status::from_number(-1);
+    DiagnosticStatus run(int16_t flag, const std::string& name = "HGHT") {
+        DiagnosticStatus ierr = DiagnosticStatus::from_number(-1);
         int16_t n = stack.count;
         CALC_SYSTEM_MOTION(stack, nx_, ny_, n, flag, stack.slot(n - 1), stack.slot(n), name, ierr);
         stack.count = n;
@@ -130,7 +130,7 @@ TEST_F(SystemMotionTest, FailuresKeepTheCountAndNeverLeaveTheRawWind) {
         int16_t hour;
         std::string name;
         bool constant, second_hour, hour_list;
-        Status status;
+        DiagnosticStatus status;
     } cases[] = {
         {"last hour", 6, "HGHT", false, true, true, kSysmoLastHour},
         {"hour not listed", 1, "HGHT", false, true, true, kSysmoBadHourList},
@@ -154,7 +154,7 @@ TEST_F(SystemMotionTest, FailuresKeepTheCountAndNeverLeaveTheRawWind) {
                 [&](int32_t i, int32_t) { return c.constant ? 5.0f : front(i, 16); }, 3);
         const auto count_vector = [&] {
             stack.count = 2;
-            Status ierr = Status::from_number(-1);
+            DiagnosticStatus ierr = DiagnosticStatus::from_number(-1);
             int16_t n = 2;
             SPCBLK.IFHR = c.hour;
             CALC_SYSTEM_MOTION(stack, nx_, ny_, n, 1, nullptr, nullptr, c.name, ierr);
@@ -163,7 +163,7 @@ TEST_F(SystemMotionTest, FailuresKeepTheCountAndNeverLeaveTheRawWind) {
             return ierr;
         };
         EXPECT_EQ(count_vector(), c.status);
-        Status ierr = Status::from_number(-1);
+        DiagnosticStatus ierr = DiagnosticStatus::from_number(-1);
         int16_t n = 2;
         CALC_SYSTEM_MOTION(stack, nx_, ny_, n, 2, stack.slot(1), stack.slot(2), c.name, ierr);
         EXPECT_EQ(ierr, c.status);
@@ -172,7 +172,7 @@ TEST_F(SystemMotionTest, FailuresKeepTheCountAndNeverLeaveTheRawWind) {
     }
     // The relative wind needs the pair on the stack.
     setup(30, 20);
-    Status ierr = Status::from_number(-1);
+    DiagnosticStatus ierr = DiagnosticStatus::from_number(-1);
     int16_t n = 1;
     CALC_SYSTEM_MOTION(stack, nx_, ny_, n, 2, stack.slot(1), stack.slot(1), "HGHT", ierr);
     EXPECT_EQ(ierr, kSysmoNoWind);

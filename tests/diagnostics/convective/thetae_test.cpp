@@ -90,7 +90,7 @@ class ThetaEGridTest : public nimbo::testing::NimboTest {
         SPCBLK.time_word = TNONE;
     }
     // THETAE in slot 2 of a block (slot 1 must stay untouched).
-    Grid thetae(const char* level, int16_t mode, Status& err, Grid* dew = nullptr) {
+    Grid thetae(const char* level, int16_t mode, DiagnosticStatus& err, Grid* dew = nullptr) {
         Grid block(14 * atm::kPoints, -1.0f);
         SPCBLK.LVL = C4(level);
         THETAE(block.data(), atm::kNx, atm::kNy, 2, mode, err);
@@ -105,7 +105,7 @@ class ThetaEGridTest : public nimbo::testing::NimboTest {
 TEST_F(ThetaEGridTest, ComputesEachModeFromTheLevelsFields) {
     open(atm::standard_contents());
     for (int16_t mode = 1; mode <= 5; ++mode) {
-        Status err = Status::from_number(1);
+        DiagnosticStatus err = DiagnosticStatus::from_number(1);
         Grid dew;
         const Grid g = thetae(" 700", mode, err, &dew);
         ASSERT_EQ(err, kNoFailure) << mode;
@@ -117,10 +117,10 @@ TEST_F(ThetaEGridTest, ComputesEachModeFromTheLevelsFields) {
         }
     }
     // Wet-bulb potential temperature by either name is one grid.
-    Status e4, e5;
+    DiagnosticStatus e4, e5;
     EXPECT_EQ(thetae(" 700", 4, e4), thetae(" 700", 5, e5));
     // The saturated form is never below the plain one.
-    Status e1, e2;
+    DiagnosticStatus e1, e2;
     const Grid plain = thetae(" 700", 1, e1), saturated = thetae(" 700", 2, e2);
     for (int k = 0; k < atm::kPoints; ++k)
         EXPECT_GT(saturated[k], plain[k]);
@@ -131,7 +131,7 @@ TEST_F(ThetaEGridTest, SurfaceWithoutTemperatureTakesTwoMetres) {
     for (const auto& f : atm::standard_contents())
         if (!(f.first == "TEMP" && f.second == " SFC")) c.push_back(f);
     open(c);
-    Status err = Status::from_number(1);
+    DiagnosticStatus err = DiagnosticStatus::from_number(1);
     const Grid g = thetae(" SFC", 1, err);
     ASSERT_EQ(err, kNoFailure);
     for (int k = 0; k < atm::kPoints; ++k)
@@ -147,7 +147,7 @@ TEST_F(ThetaEGridTest, StoredFieldWinsAndFetchOnlyComputesNothing) {
     atm::Contents c = atm::standard_contents();
     c.emplace_back("THTE", " 700"); // the writer stores zeros for it
     open(c);
-    Status err = Status::from_number(1);
+    DiagnosticStatus err = DiagnosticStatus::from_number(1);
     EXPECT_EQ(thetae(" 700", 1, err), Grid(atm::kPoints, 0.0f));
     EXPECT_EQ(err, kNoFailure);
 
@@ -160,11 +160,11 @@ TEST_F(ThetaEGridTest, StoredFieldWinsAndFetchOnlyComputesNothing) {
 
 TEST_F(ThetaEGridTest, MissingMoistureEndsWithTheFetchStatus) {
     open(atm::standard_contents());
-    Status err;
+    DiagnosticStatus err;
     thetae(" 300", 1, err); // 300 hPa holds no humidity at all
-    EXPECT_EQ(err, kNotDerived);
+    EXPECT_EQ(err, handed_on<DiagnosticStatus>(kNotDerived));
     // Saturated theta-e needs no humidity.
-    Status sat = Status::from_number(1);
+    DiagnosticStatus sat = DiagnosticStatus::from_number(1);
     const Grid g = thetae(" 300", 2, sat);
     EXPECT_EQ(sat, kNoFailure);
     for (int k = 0; k < atm::kPoints; ++k)
@@ -184,7 +184,7 @@ TEST_F(ThetaEGridTest, WetBulbGridsInEachUnit) {
     for (int32_t variant = 1; variant <= 3; ++variant) {
         Grid block(14 * atm::kPoints, -1.0f), want(atm::kPoints);
         SPCBLK.LVL = C4(" 850");
-        Status status = Status::from_number(1);
+        DiagnosticStatus status = DiagnosticStatus::from_number(1);
         CALCWBT(block.data(), 1, atm::kNx, atm::kNy, C4(" 850"), 0, variant, status);
         ASSERT_EQ(status, kNoFailure);
         CWBT(p.data(), t.data(), rh.data(), atm::kNx, atm::kNy, variant, want.data());
@@ -196,7 +196,7 @@ TEST_F(ThetaEGridTest, WetBulbGridsInEachUnit) {
     }
     Grid block(14 * atm::kPoints, -1.0f);
     SPCBLK.LVL = C4(" 300");
-    Status status = kNoFailure;
+    DiagnosticStatus status = kNoFailure;
     CALCWBT(block.data(), 1, atm::kNx, atm::kNy, C4(" 300"), 0, 2, status);
     EXPECT_NE(status, kNoFailure);
 }

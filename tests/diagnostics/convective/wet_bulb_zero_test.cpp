@@ -54,7 +54,7 @@ class WetBulbZeroTest : public nimbo::testing::ColumnTest {
             store("DWPT", l.code, t);
         }
     }
-    Grid run(int32_t variant, Status& status) {
+    Grid run(int32_t variant, DiagnosticStatus& status) {
         Grid g(nx * ny * 3, -7.0f);
         CALCWBZ(g.data(), 2, nx, ny, SPCBLK.LVL, 6, variant, status);
         EXPECT_EQ(SPCBLK.LVL, C4(" 500"));
@@ -76,7 +76,7 @@ void expect_all(const Grid& g, float want, float tolerance) {
 
 TEST_F(WetBulbZeroTest, OverTerrainAndSeaLevel) {
     store("HGHT", " SFC", 500.0f, 0);
-    Status status = Status::from_number(-1);
+    DiagnosticStatus status = DiagnosticStatus::from_number(-1);
     expect_all(run(3, status), 1500, kMetres);
     EXPECT_EQ(status, kNoFailure);
     // A third of the way from 850 to 700 hPa, at 0 C.
@@ -99,7 +99,7 @@ TEST_F(WetBulbZeroTest, OverTerrainAndSeaLevel) {
 TEST_F(WetBulbZeroTest, LowestLevelAndLevelsBelowTheGround) {
     // 0 C at 400 m: between 1000 hPa (100 m) and 925 hPa (800 m).
     saturated(2.0f, 5.0f);
-    Status status = Status::from_number(-1);
+    DiagnosticStatus status = DiagnosticStatus::from_number(-1);
     expect_all(run(3, status), 400, kMetres);
     // Ground at 200 m at one point: 1000 hPa lies below it there, the
     // column starts freezing at 925 hPa and the zero is the ground.
@@ -117,7 +117,7 @@ TEST_F(WetBulbZeroTest, LowestLevelAndLevelsBelowTheGround) {
 
 TEST_F(WetBulbZeroTest, LevelListCannotBeRead) {
     std::remove(resolve("CURRLEV.DSP").c_str());
-    Status status = kNoFailure;
+    DiagnosticStatus status = kNoFailure;
     Grid g(nx * ny * 3, -7.0f);
     CALCWBZ(g.data(), 2, nx, ny, SPCBLK.LVL, 6, 3, status);
     EXPECT_EQ(status, kLevelListUnreadable);

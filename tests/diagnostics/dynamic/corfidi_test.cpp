@@ -33,7 +33,7 @@ class CorfidiTest : public nimbo::testing::NimboTest {
         SPCBLK.LVL = C4(" 500");
     }
     // The command of the flag on a stack of one grid; the slots 1 and 2.
-    std::pair<Grid, Grid> run(int16_t flag, Status& ierr) {
+    std::pair<Grid, Grid> run(int16_t flag, DiagnosticStatus& ierr) {
         GRDSTK.count = 1;
         std::fill_n(GRDSTK.slot(1), 2 * atm::kPoints, -1.0f);
         CALCCORFIDI(GRDSTK, flag, ierr);
@@ -45,7 +45,7 @@ class CorfidiTest : public nimbo::testing::NimboTest {
 
 TEST_F(CorfidiTest, MeanCloudLayerWindLessTheLowLevelJet) {
     open(atm::standard_contents());
-    Status ierr = Status::from_number(-1);
+    DiagnosticStatus ierr = DiagnosticStatus::from_number(-1);
     const auto [u, v] = run(1, ierr);
     ASSERT_EQ(ierr, kNoFailure);
     // u = 5 + 0.02 (1000 - p): 8, 11, 15 and 19 m/s; v = 2 throughout.
@@ -55,7 +55,7 @@ TEST_F(CorfidiTest, MeanCloudLayerWindLessTheLowLevelJet) {
         EXPECT_NEAR(v[k], 0.0f, 1E-5);
     }
     // The single components are exactly the vector's.
-    Status eu = Status::from_number(-1), ev = Status::from_number(-1);
+    DiagnosticStatus eu = DiagnosticStatus::from_number(-1), ev = DiagnosticStatus::from_number(-1);
     EXPECT_EQ(run(2, eu).first, u);
     EXPECT_EQ(run(3, ev).first, v);
     EXPECT_EQ(eu, kNoFailure);
@@ -71,7 +71,7 @@ TEST_F(CorfidiTest, EqualWindsGiveZeroAndAMissingWindIsReported) {
         if (std::string(level) != " 300") winds.push_back(atm::field("VGRD", level, v));
     }
     open(c, winds);
-    Status ierr;
+    DiagnosticStatus ierr;
     auto [u, v] = run(1, ierr);
     EXPECT_NE(ierr, kNoFailure); // no VGRD at 300 hPa
     EXPECT_EQ(u, Grid(atm::kPoints, GMISS));
@@ -105,9 +105,9 @@ TEST(CorfidiVector, MissingWindAtAnyLevelIsMissing) {
 TEST_F(CorfidiTest, NoRoomOnTheStack) {
     open(atm::standard_contents());
     GRDSTK.count = 0;
-    Status ierr;
+    DiagnosticStatus ierr;
     CALCCORFIDI(GRDSTK, 2, ierr);
-    EXPECT_EQ(ierr, kTooFewGrids);
+    EXPECT_EQ(ierr, kNoSuchSlot);
 }
 
 } // namespace

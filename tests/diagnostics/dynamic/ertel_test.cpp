@@ -98,7 +98,7 @@ class ErtelTest : public nimbo::testing::ColumnTest {
 
     // CALCERPV at the level into slot 2 of a three-slot stack; slots 1 and
     // 3 must stay as they were.
-    Grid run(const std::string& level, Status& status) {
+    Grid run(const std::string& level, DiagnosticStatus& status) {
         SPCBLK.LVL = C4(level);
         Grid stack(3 * points(), -7.0f);
         CALCERPV(stack.data(), nx_, ny_, 2, status);
@@ -128,7 +128,7 @@ TEST_F(ErtelTest, AnalyticAtmospheresAt500) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         column(c.a);
-        Status status = Status::from_number(-1);
+        DiagnosticStatus status = DiagnosticStatus::from_number(-1);
         const Grid g = run(" 500", status);
         ASSERT_EQ(status, kNoFailure);
         const double ratio = centre(g) / c.a.expected(500.0);
@@ -144,7 +144,7 @@ TEST_F(ErtelTest, AnalyticAtmospheresAt500) {
 // vorticity at 500 hPa of the baroclinic column agree within 0.5 %.
 TEST_F(ErtelTest, AgreesWithTheLayerPotentialVorticity) {
     column({1.0E-4, 0, -1.0E-5});
-    Status status = Status::from_number(-1);
+    DiagnosticStatus status = DiagnosticStatus::from_number(-1);
     const double ertel = centre(run(" 500", status));
     ASSERT_EQ(status, kNoFailure);
     SPCBLK.LVL1 = C4(" 550");
@@ -167,7 +167,7 @@ TEST_F(ErtelTest, LowestAndHighestLevels) {
     column({});
     const double half_low = pressure_at(0.5 * (exner(1000) + exner(950)));
     const double half_high = pressure_at(0.5 * (exner(150) + exner(100)));
-    Status status = Status::from_number(-1);
+    DiagnosticStatus status = DiagnosticStatus::from_number(-1);
     const Grid low = run("1000", status);
     EXPECT_EQ(status, kNoFailure);
     EXPECT_NEAR(centre(low) / resting_pv(half_low, 1.0E-4), 1.0, 0.01);
@@ -227,7 +227,7 @@ TEST_F(ErtelTest, StabilityFloorAndVorticityFloors) {
     // 600 hPa colder than 650 in theta, 550 no warmer than 650.
     field("THTA", " 600") = Grid(points(), static_cast<float>(theta_of(650.0) - 3.0));
     field("THTA", " 550") = Grid(points(), static_cast<float>(theta_of(650.0)));
-    Status status = Status::from_number(-1);
+    DiagnosticStatus status = DiagnosticStatus::from_number(-1);
     const Grid inverted = run(" 600", status);
     EXPECT_EQ(status, kNoFailure);
     field("THTA", " 600") = Grid(points(), static_cast<float>(theta_of(650.0)) + 0.01f);
@@ -252,7 +252,7 @@ TEST_F(ErtelTest, MissingValues) {
     // their differences at its four neighbours.
     const std::size_t at = static_cast<std::size_t>((8 - 1) * nx_ + 6 - 1);
     field("VGRD", " 700")[at] = GMISS;
-    Status status = Status::from_number(-1);
+    DiagnosticStatus status = DiagnosticStatus::from_number(-1);
     Grid g = run(" 700", status);
     EXPECT_EQ(status, kNoFailure);
     for (int j = 2; j < ny_; ++j)
@@ -288,7 +288,7 @@ TEST_F(ErtelTest, SmallGrids) {
     std::vector<float> large;
     column(a);
     for (const auto& level : levels) {
-        Status status = Status::from_number(-1);
+        DiagnosticStatus status = DiagnosticStatus::from_number(-1);
         large.push_back(centre(run(level, status)));
         EXPECT_EQ(status, kNoFailure);
     }
@@ -296,7 +296,7 @@ TEST_F(ErtelTest, SmallGrids) {
         SCOPED_TRACE(n);
         column(a, n);
         for (std::size_t l = 0; l < levels.size(); ++l) {
-            Status status = Status::from_number(-1);
+            DiagnosticStatus status = DiagnosticStatus::from_number(-1);
             const Grid g = run(levels[l], status);
             EXPECT_EQ(status, kNoFailure);
             EXPECT_TRUE(std::none_of(g.begin(), g.end(), [](float x) { return x == GMISS; }));
@@ -310,7 +310,7 @@ TEST_F(ErtelTest, LevelListAndRefusals) {
     const auto slot_missing = [](const Grid& g) {
         return std::all_of(g.begin(), g.end(), [](float x) { return x == GMISS; });
     };
-    Status status = Status::from_number(-1);
+    DiagnosticStatus status = DiagnosticStatus::from_number(-1);
     // The column's lines in the log.
     run(" 500", status);
     EXPECT_TRUE(runlog::captured_contains("CALCERPV: LEVEL COUNT = 19"));
@@ -324,7 +324,7 @@ TEST_F(ErtelTest, LevelListAndRefusals) {
     SPCBLK.IFHR = 0;
     remove("VGRD", " 650");
     Grid g = run(" 500", status);
-    EXPECT_EQ(status, kFieldNotFound);
+    EXPECT_EQ(status, handed_on<DiagnosticStatus>(kFieldNotFound));
     EXPECT_TRUE(slot_missing(g));
     EXPECT_EQ(SPCBLK.LVL, C4(" 500"));
     EXPECT_EQ(SPCBLK.LVL1, C4(" 850"));

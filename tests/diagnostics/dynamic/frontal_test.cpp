@@ -72,7 +72,7 @@ class FrontogenesisTest : public nimbo::testing::LambertTest {
                 v_[at(i, j)] = static_cast<float>(fl.vx * x(i) + fl.vy * y(j));
             }
     }
-    Grid run(Frontogenesis kind, int16_t flag, const std::string& level, Status& ierr) {
+    Grid run(Frontogenesis kind, int16_t flag, const std::string& level, DiagnosticStatus& ierr) {
         SPCBLK.LVL = C4(level);
         Grid out(points(), -7.0f);
         (kind == Frontogenesis::kRotational ? CALCROTFRNTG : CALCESCALARFRNTG)(
@@ -119,7 +119,7 @@ TEST_F(FrontogenesisTest, TermsOfAnalyticFlows) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.label);
         column(k.flow, linear_theta);
-        Status ierr = Status::from_number(-1);
+        DiagnosticStatus ierr = DiagnosticStatus::from_number(-1);
         const Grid g = run(k.kind, k.flag, " 700", ierr);
         ASSERT_EQ(ierr, kNoFailure);
         const auto expected = [&](int i, int j) { return k.expected(scale(i, j)); };
@@ -143,7 +143,7 @@ TEST_F(FrontogenesisTest, TotalsAreTheScaledSums) {
     const Flow all{3e-6, -8e-6, 1.2e-5, -5e-6, 4e-6, -9e-6, 2e-8};
     column(all, linear_theta);
     for (const auto kind : {Frontogenesis::kRotational, Frontogenesis::kScalar}) {
-        Status ierr = Status::from_number(-1);
+        DiagnosticStatus ierr = DiagnosticStatus::from_number(-1);
         Grid terms[5];
         for (int16_t flag = 1; flag <= 4; ++flag) {
             terms[flag] = run(kind, flag, " 700", ierr);
@@ -173,7 +173,7 @@ TEST_F(FrontogenesisTest, VerticalDerivativeAtTheEndsOfTheColumn) {
                  {" 700", (a * slope(700, 500) + b * slope(850, 700)) / (a + b)}};
     for (const auto& k : cases) {
         SCOPED_TRACE(k.level);
-        Status ierr = Status::from_number(-1);
+        DiagnosticStatus ierr = DiagnosticStatus::from_number(-1);
         const Grid g = run(Frontogenesis::kRotational, 3, k.level, ierr);
         ASSERT_EQ(ierr, kNoFailure);
         EXPECT_LT(worst_relative(g, nx, 2, nx - 1, 2, ny - 1,
@@ -197,7 +197,7 @@ TEST_F(FrontogenesisTest, VerticalMotionEstimateWhereNoneIsStored) {
                 out[at(i, j)] = static_cast<float>(2e-8 * x(i));
         st = kNoFailure;
     };
-    Status ierr = Status::from_number(-1);
+    DiagnosticStatus ierr = DiagnosticStatus::from_number(-1);
     const Grid g = run(Frontogenesis::kRotational, 3, " 700", ierr);
     ASSERT_EQ(ierr, kNoFailure);
     ASSERT_FALSE(asked.empty());
@@ -215,7 +215,7 @@ TEST_F(FrontogenesisTest, ColumnAndFetchFailures) {
         const char* label;
         std::function<void()> setup;
         const char* level;
-        Status status;
+        DiagnosticStatus status;
     };
     const Case cases[] = {
         {"four levels",
@@ -226,14 +226,15 @@ TEST_F(FrontogenesisTest, ColumnAndFetchFailures) {
         {"no level list", [this] { std::filesystem::remove(folder_.path() / "CURRLEV.DSP"); },
          " 700", kLevelListUnreadable},
         {"level not in the column", [] {}, " 600", kFrontogenesisLevelNotInColumn},
-        {"no theta above", [this] { remove("THTA", " 500"); }, " 700", kFieldNotFound},
+        {"no theta above", [this] { remove("THTA", " 500"); }, " 700",
+         handed_on<DiagnosticStatus>(kFieldNotFound)},
         // No vertical motion, and no surface pressure for its estimate.
         {"no vertical motion",
          [this] {
              remove("OMEG", " 700");
              field_routes().getomegavvel = FieldRoutes::standard().getomegavvel;
          },
-         " 700", kOmegaNotEstimated},
+         " 700", handed_on<DiagnosticStatus>(kOmegaNotEstimated)},
     };
     for (const Case& k : cases) {
         for (const auto kind : {Frontogenesis::kRotational, Frontogenesis::kScalar}) {
@@ -245,7 +246,7 @@ TEST_F(FrontogenesisTest, ColumnAndFetchFailures) {
             SPCBLK.layer_word = 4;
             SPCBLK.LVL1 = C4(" 850");
             runlog::clear_captured();
-            Status ierr = Status::from_number(-1);
+            DiagnosticStatus ierr = DiagnosticStatus::from_number(-1);
             const Grid g = run(kind, 1, k.level, ierr);
             EXPECT_EQ(ierr, k.status);
             EXPECT_TRUE(std::all_of(g.begin(), g.end(), [](float v) { return v == GMISS; }));
@@ -273,7 +274,7 @@ TEST_F(FrontogenesisTest, FrontalAdvectionOfALinearField) {
         SCOPED_TRACE(flag);
         const double b = flag == 1 ? 2e-5 : 1e-5;
         stack_of(2, -7.0f);
-        Status ierr = Status::from_number(-1);
+        DiagnosticStatus ierr = DiagnosticStatus::from_number(-1);
         FRNTADVCT(GRDSTK, flag, ierr);
         ASSERT_EQ(ierr, kNoFailure);
         EXPECT_EQ(GRDSTK.count, 2);
@@ -291,7 +292,7 @@ TEST_F(FrontogenesisTest, FrontalAdvectionOfALinearField) {
     // is read; without THTS the fetch's status.
     store("HGHT", " 500", [](int i, int j) { return i == 30 && j == 30 ? GMISS : 5500.0f; });
     stack_of(1, -7.0f);
-    Status ierr = Status::from_number(-1);
+    DiagnosticStatus ierr = DiagnosticStatus::from_number(-1);
     FRNTADVCT(GRDSTK, 1, ierr);
     ASSERT_EQ(ierr, kNoFailure);
     const Grid g = slot(1);
@@ -303,7 +304,7 @@ TEST_F(FrontogenesisTest, FrontalAdvectionOfALinearField) {
         }
     remove("THTS", " 500");
     FRNTADVCT(GRDSTK, 1, ierr);
-    EXPECT_EQ(ierr, kFieldNotFound);
+    EXPECT_EQ(ierr, handed_on<DiagnosticStatus>(kFieldNotFound));
     EXPECT_EQ(slot(1), Grid(points(), GMISS));
 }
 
@@ -322,7 +323,7 @@ class FrontalZoneTest : public nimbo::testing::ColumnTest {
         GRDSTK.allocate(n, n);
         std::fill(GRDSTK.grids.begin(), GRDSTK.grids.end(), -7.0f);
         GRDSTK.count = 3; // two grids stacked before the word, the count raised
-        Status ierr = Status::from_number(-1);
+        DiagnosticStatus ierr = DiagnosticStatus::from_number(-1);
         FRNTZONE(GRDSTK, ierr);
         EXPECT_EQ(ierr, kNoFailure);
         EXPECT_EQ(GRDSTK.count, 3);
@@ -369,9 +370,9 @@ TEST_F(FrontalZoneTest, MissingValueAndFailedFetch) {
         }
     remove("THTW", " 850");
     GRDSTK.count = 1;
-    Status ierr = Status::from_number(-1);
+    DiagnosticStatus ierr = DiagnosticStatus::from_number(-1);
     FRNTZONE(GRDSTK, ierr);
-    EXPECT_EQ(ierr, kFieldNotFound);
+    EXPECT_EQ(ierr, handed_on<DiagnosticStatus>(kFieldNotFound));
     EXPECT_TRUE(std::all_of(GRDSTK.slot(1), GRDSTK.slot(2), [](float v) { return v == GMISS; }));
 }
 

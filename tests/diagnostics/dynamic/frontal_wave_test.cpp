@@ -48,7 +48,8 @@ class FrontalWaveTest : public nimbo::testing::ColumnTest {
     }
     // The word on a stack of one grid with the count raised to 2; slot 1
     // and the slots above the result stay as they were.
-    std::vector<Grid> run(void (*word)(GrdStk&, Status&), int planes, Status& ierr) {
+    std::vector<Grid> run(void (*word)(GrdStk&, DiagnosticStatus&), int planes,
+                          DiagnosticStatus& ierr) {
         GRDSTK.allocate(n, n);
         std::fill(GRDSTK.grids.begin(), GRDSTK.grids.end(), -7.0f);
         GRDSTK.count = 2;
@@ -89,7 +90,7 @@ TEST_F(FrontalWaveTest, AnalyticFront) {
     put("UGRD", [](double xx, double) { return alpha * xx; });
     put("VGRD", [](double, double yy) { return -alpha * yy; });
     put("HGHT", [&](double xx, double) { return 1500.0 + 0.5 * a * xx * xx; });
-    Status ierr = Status::from_number(-1);
+    DiagnosticStatus ierr = DiagnosticStatus::from_number(-1);
     const auto speed = run(FRNTSPEED, 2, ierr);
     ASSERT_EQ(ierr, kNoFailure);
     EXPECT_LT(worst(speed[0], [](int, int) { return 0.0; }), 1e-3 * alpha * c);
@@ -115,7 +116,7 @@ TEST_F(FrontalWaveTest, JacobianOfASmoothField) {
         return 1500.0 + 80.0 * std::cos(k * xx) * std::sin(0.7 * k * yy) - 2.0E-4 * yy;
     });
     store("FFFF", " SFC", [](int, int j) { return static_cast<float>(8.0E-5 + 1.0E-6 * j); });
-    Status ierr = Status::from_number(-1);
+    DiagnosticStatus ierr = DiagnosticStatus::from_number(-1);
     const Grid wave = run(FRNTWAVE, 1, ierr)[0];
     ASSERT_EQ(ierr, kNoFailure);
 
@@ -156,7 +157,7 @@ TEST_F(FrontalWaveTest, MissingValues) {
     const auto near = [](int i, int j, int ic, int jc, int r) {
         return std::abs(i - ic) + std::abs(j - jc) <= r;
     };
-    Status ierr = Status::from_number(-1);
+    DiagnosticStatus ierr = DiagnosticStatus::from_number(-1);
     const auto speed = run(FRNTSPEED, 2, ierr);
     const Grid wave = run(FRNTWAVE, 1, ierr)[0];
     for (int j = 1; j <= n; ++j)
@@ -177,7 +178,7 @@ TEST_F(FrontalWaveTest, MissingValues) {
 TEST_F(FrontalWaveTest, FailingFetches) {
     struct Case {
         const char* label;
-        void (*word)(GrdStk&, Status&);
+        void (*word)(GrdStk&, DiagnosticStatus&);
         int planes;
         const char* removed;
         const char* level;
@@ -195,15 +196,15 @@ TEST_F(FrontalWaveTest, FailingFetches) {
         for (const char* name : {"THTW", "UGRD", "VGRD", "HGHT"})
             put(name, [](double xx, double yy) { return 1.0E-6 * xx * yy; });
         remove(k.removed, k.level);
-        Status ierr = Status::from_number(-1);
+        DiagnosticStatus ierr = DiagnosticStatus::from_number(-1);
         for (const Grid& g : run(k.word, k.planes, ierr))
             EXPECT_EQ(g, Grid(g.size(), GMISS));
-        EXPECT_EQ(ierr, kFieldNotFound);
+        EXPECT_EQ(ierr, handed_on<DiagnosticStatus>(kFieldNotFound));
     }
     GRDSTK.count = GrdStk::kSlots;
-    Status ierr = Status::from_number(-1);
+    DiagnosticStatus ierr = DiagnosticStatus::from_number(-1);
     FRNTSPEED(GRDSTK, ierr);
-    EXPECT_EQ(ierr, kTooFewGrids);
+    EXPECT_EQ(ierr, kNoSuchSlot);
 }
 
 } // namespace

@@ -53,7 +53,7 @@ class FrontogenesisFunctionTest : public nimbo::testing::ColumnTest {
     static std::size_t at(int i, int j) { return static_cast<std::size_t>((j - 1) * n + i - 1); }
 
     // FRTG with the result written over u, as the executor passes it.
-    Grid run(const Linear& l, Status& ierr) {
+    Grid run(const Linear& l, DiagnosticStatus& ierr) {
         store("THTA", " 700",
               [&](int i, int j) { return static_cast<float>(300.0 + l.tx * x(i) + l.ty * x(j)); });
         Grid u(points()), v(points());
@@ -64,7 +64,7 @@ class FrontogenesisFunctionTest : public nimbo::testing::ColumnTest {
             }
         return run(u, v, ierr);
     }
-    Grid run(Grid u, const Grid& v, Status& ierr) {
+    Grid run(Grid u, const Grid& v, DiagnosticStatus& ierr) {
         CALCFRTG(u.data(), v.data(), u.data(), n, n, ierr);
         EXPECT_TRUE(no_nan_or_inf(u));
         EXPECT_EQ(SPCBLK.LVL, C4(" 700"));
@@ -93,7 +93,7 @@ TEST_F(FrontogenesisFunctionTest, LinearFlows) {
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.label);
-        Status ierr = Status::from_number(-1);
+        DiagnosticStatus ierr = DiagnosticStatus::from_number(-1);
         const Grid g = run(k.flow, ierr);
         ASSERT_EQ(ierr, kNoFailure);
         for (const float v : g)
@@ -113,7 +113,7 @@ TEST_F(FrontogenesisFunctionTest, MissingValuesAndFailedFetch) {
             v[at(i, j)] = static_cast<float>(-a * x(j));
         }
     v[at(1, 1)] = GMISS;
-    Status ierr = Status::from_number(-1);
+    DiagnosticStatus ierr = DiagnosticStatus::from_number(-1);
     const Grid g = run(u, v, ierr);
     ASSERT_EQ(ierr, kNoFailure);
     for (int j = 1; j <= n; ++j)
@@ -123,7 +123,7 @@ TEST_F(FrontogenesisFunctionTest, MissingValuesAndFailedFetch) {
         }
     remove("THTA", " 700");
     EXPECT_EQ(run(u, v, ierr), Grid(points(), GMISS));
-    EXPECT_EQ(ierr, kFieldNotFound);
+    EXPECT_EQ(ierr, handed_on<DiagnosticStatus>(kFieldNotFound));
 }
 
 } // namespace

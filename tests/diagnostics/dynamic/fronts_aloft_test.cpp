@@ -49,7 +49,7 @@ class FrontsAloftTest : public nimbo::testing::ColumnTest {
             store("VGRD", lv, 0.0f);
         }
     }
-    Grid run(const std::string& word, Status& ierr) {
+    Grid run(const std::string& word, DiagnosticStatus& ierr) {
         GRDSTK.allocate(n, n);
         std::fill(GRDSTK.grids.begin(), GRDSTK.grids.end(), -7.0f);
         GRDSTK.count = 1;
@@ -77,7 +77,7 @@ TEST_F(FrontsAloftTest, LevelOfTheStrongestFrontalAdvection) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         winds(c.peak);
-        Status ierr = Status::from_number(-1);
+        DiagnosticStatus ierr = DiagnosticStatus::from_number(-1);
         EXPECT_EQ(run("CFA", ierr), all(c.cfa));
         EXPECT_EQ(ierr, kNoFailure);
         EXPECT_EQ(run("WFA", ierr), all(c.wfa));
@@ -87,13 +87,13 @@ TEST_F(FrontsAloftTest, LevelOfTheStrongestFrontalAdvection) {
     // A level without its wind is left out; the others still count.
     winds(20.0);
     remove("UGRD", " 700");
-    Status ierr = Status::from_number(-1);
+    DiagnosticStatus ierr = DiagnosticStatus::from_number(-1);
     EXPECT_EQ(run("CFA", ierr), all(500.0f));
     EXPECT_EQ(ierr, kNoFailure);
 }
 
 TEST_F(FrontsAloftTest, TooFewLevelsAndNoLevelList) {
-    Status ierr = Status::from_number(-1);
+    DiagnosticStatus ierr = DiagnosticStatus::from_number(-1);
     level_list({" 500", "  70"});
     EXPECT_EQ(run("CFA", ierr), all(GMISS));
     EXPECT_EQ(ierr, kFrontsAloftTooFewLevels);

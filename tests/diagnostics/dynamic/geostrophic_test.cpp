@@ -31,14 +31,14 @@ class GeostrophicTest : public nimbo::testing::LambertTest {
     // WGEOSX on Z in slot `n` of a stack whose slots below hold -7, with
     // DMAP and FFFF in the scratch slots 3 and 4 above it, as "GEOS" hands
     // them over.
-    Status geos(int16_t n, const std::function<float(int, int)>& z) {
+    DiagnosticStatus geos(int16_t n, const std::function<float(int, int)>& z) {
         stack_of(n, -7.0f);
         for (int j = 1; j <= ny; ++j)
             for (int i = 1; i <= nx; ++i)
                 GRDSTK.slot(n)[at(i, j)] = z(i, j);
         std::copy(dmap_.begin(), dmap_.end(), GRDSTK.slot(n + 3));
         std::copy(f_.begin(), f_.end(), GRDSTK.slot(n + 4));
-        Status ierr = Status::from_number(-1);
+        DiagnosticStatus ierr = DiagnosticStatus::from_number(-1);
         WGEOSX(GRDSTK, GRDSTK.slot(n + 3), GRDSTK.slot(n + 4), 1, nx, 1, ny, ierr);
         return ierr;
     }
@@ -80,7 +80,7 @@ TEST_F(GeostrophicTest, GeostrophicWindOfASlopingHeight) {
 TEST_F(GeostrophicTest, GeostrophicWindRefusalsAndMissingValues) {
     // An empty stack: kNoRoomOnStack, nothing changes.
     stack_of(0, -7.0f);
-    Status ierr = Status::from_number(-1);
+    DiagnosticStatus ierr = DiagnosticStatus::from_number(-1);
     WGEOSX(GRDSTK, dmap_.data(), f_.data(), 1, nx, 1, ny, ierr);
     EXPECT_EQ(ierr, kNoRoomOnStack);
     EXPECT_EQ(GRDSTK.count, 0);
@@ -118,7 +118,7 @@ TEST_F(GeostrophicTest, IsallobaricWindOfARisingHeight) {
     layered_request(6);
     const std::string before = words();
     stack_of(3, -7.0f);
-    Status ierr = Status::from_number(-1);
+    DiagnosticStatus ierr = DiagnosticStatus::from_number(-1);
     CALCISAL(GRDSTK, ierr);
     ASSERT_EQ(ierr, kNoFailure);
     EXPECT_EQ(words(), before);
@@ -154,7 +154,7 @@ TEST_F(GeostrophicTest, InertialAdvectiveWindOfASolidRotation) {
     layered_request(0);
     const std::string before = words();
     stack_of(1, -7.0f);
-    Status ierr = Status::from_number(-1);
+    DiagnosticStatus ierr = DiagnosticStatus::from_number(-1);
     CALCINAD(GRDSTK, ierr);
     ASSERT_EQ(ierr, kNoFailure);
     EXPECT_EQ(words(), before);
@@ -203,7 +203,7 @@ TEST_F(GeostrophicTest, HourPairFailures) {
         const std::string before = words();
         stack_of(2, -7.0f);
         runlog::clear_captured();
-        Status ierr = Status::from_number(-1);
+        DiagnosticStatus ierr = DiagnosticStatus::from_number(-1);
         (k.inertial ? CALCINAD : CALCISAL)(GRDSTK, ierr);
         EXPECT_EQ(ierr, kNoSecondHour);
         EXPECT_EQ(words(), before);
@@ -229,9 +229,9 @@ TEST_F(GeostrophicTest, MissingIngredientAtTheSecondHour) {
         layered_request(0);
         const std::string before = words();
         stack_of(1, -7.0f);
-        Status ierr = Status::from_number(-1);
+        DiagnosticStatus ierr = DiagnosticStatus::from_number(-1);
         (inertial ? CALCINAD : CALCISAL)(GRDSTK, ierr);
-        EXPECT_EQ(ierr, kFieldNotFound);
+        EXPECT_EQ(ierr, handed_on<DiagnosticStatus>(kFieldNotFound));
         EXPECT_EQ(words(), before);
         EXPECT_EQ(GRDSTK.count, 1);
         for (const int k : {1, 2}) {

@@ -281,7 +281,7 @@ TEST_F(SampleGrid, TheStackWordReadsTheMapFields) {
     std::copy(u.begin(), u.end(), stack.slot(2));
     std::copy(v.begin(), v.end(), stack.slot(3));
     stack.count = 3;
-    Status status = Status::from_number(-1);
+    DiagnosticStatus status = DiagnosticStatus::from_number(-1);
     CALCSTRMFUNC_VELPOT(stack, helmholtz_flag("WINDINS"), status);
     EXPECT_EQ(status, kNoFailure);
     EXPECT_EQ(stack.count, 3);
@@ -384,7 +384,7 @@ TEST_F(HelmholtzTest, RefusalsLeaveMissingSlotsAndTheProductsCount) {
         int slot;  // 3 or 4: the slot given the bad value; 0: none
         float bad; // the bad value
         int16_t flag;
-        Status status;
+        DiagnosticStatus status;
         const char* line;
     };
     const float nan = std::numeric_limits<float>::quiet_NaN();
@@ -408,7 +408,7 @@ TEST_F(HelmholtzTest, RefusalsLeaveMissingSlotsAndTheProductsCount) {
         std::fill_n(GRDSTK.slot(3), 2 * np, 4.0f);
         if (c.slot) GRDSTK.slot(c.slot)[np / 2] = c.bad;
         GRDSTK.count = 4;
-        Status status = Status::from_number(-1);
+        DiagnosticStatus status = DiagnosticStatus::from_number(-1);
         CALCSTRMFUNC_VELPOT(GRDSTK, c.flag, status);
         EXPECT_EQ(status, c.status);
         EXPECT_TRUE(runlog::captured_contains(c.line));
@@ -423,9 +423,9 @@ TEST_F(HelmholtzTest, RefusalsLeaveMissingSlotsAndTheProductsCount) {
     GRDSTK.allocate(8, 8);
     GRDSTK.count = 1;
     std::fill_n(GRDSTK.slot(1), 2 * GRDSTK.points(), 4.0f);
-    Status status = Status::from_number(-1);
+    DiagnosticStatus status = DiagnosticStatus::from_number(-1);
     CALCSTRMFUNC_VELPOT(GRDSTK, 2, status);
-    EXPECT_EQ(status, kTooFewGrids);
+    EXPECT_EQ(status, kNoSuchSlot);
     EXPECT_EQ(GRDSTK.count, 1);
     EXPECT_TRUE(std::all_of(GRDSTK.slot(1), GRDSTK.slot(3), [](float x) { return x == 4.0f; }));
 }

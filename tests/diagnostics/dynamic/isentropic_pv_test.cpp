@@ -45,7 +45,7 @@ class IpvTest : public nimbo::testing::ColumnTest {
                                        int16_t hour, int32_t nx, int32_t ny, Status& err) {
             calls_.push_back(
                 {name.trimmed(), theta.str(), hour, (g - stack_.data()) / points_i(), slot});
-            err = name.trimmed() == refuse_ ? kNoIsentropicData : kNoFailure;
+            err = name.trimmed() == refuse_ ? handed_on<Status>(kNoIsentropicData) : Status{};
             if (err != kNoFailure) return;
             float* out = g + static_cast<std::ptrdiff_t>(slot - 1) * points_i();
             const int th = std::stoi(theta.str());
@@ -68,7 +68,7 @@ class IpvTest : public nimbo::testing::ColumnTest {
 
     // CALCIPV into slot 2 of a stack of 5; slot 1 must stay as it was.
     Grid run(const std::string& bottom, const std::string& top, const std::string& word,
-             Status& status) {
+             DiagnosticStatus& status) {
         stack_.assign(5 * points(), -7.0f);
         calls_.clear();
         CALCIPV(stack_.data(), nx_, ny_, 2, C4(bottom), C4(top), C8(word), status);
@@ -97,7 +97,7 @@ TEST_F(IpvTest, IsothermalLayer) {
     layer(9, 1.0E-4, resting);
     EXPECT_NEAR(isothermal_pressure(300) - isothermal_pressure(310), 57.28, 0.005);
     SPCBLK.IFHR = 12;
-    Status status = Status::from_number(-1);
+    DiagnosticStatus status = DiagnosticStatus::from_number(-1);
     const Grid pvu = run("I300", "I310", "IPVU", status);
     EXPECT_EQ(status, kNoFailure);
     for (const float x : pvu)
@@ -127,7 +127,7 @@ TEST_F(IpvTest, VariantsAndSwappedCodes) {
         return name == "UGRD" ? -2.0E-5f * top * (j - 4) * 1.0E5f + 0.3f * i * i
                               : 3.0E-5f * top * (i - 4) * 1.0E5f;
     });
-    Status status = Status::from_number(-1);
+    DiagnosticStatus status = DiagnosticStatus::from_number(-1);
     const Grid pvo = run("I295", "I315", "IPVO", status);
     EXPECT_EQ(status, kNoFailure);
     const Grid pvu = run("I295", "I315", "IPVU", status);
@@ -147,7 +147,7 @@ TEST_F(IpvTest, Advection) {
         return name == "UGRD" ? 10.0f : -4.0f;
     };
     layer(3, 1.0E-4, varying);
-    Status status = Status::from_number(-1);
+    DiagnosticStatus status = DiagnosticStatus::from_number(-1);
     const Grid q = run("I300", "I310", "IPVO", status);
     const Grid a = run("I300", "I310", "IPVA", status);
     EXPECT_EQ(status, kNoFailure);
@@ -182,7 +182,7 @@ TEST_F(IpvTest, MissingPoints) {
         return name == "VGRD" && i == 2 && j == 4 ? GMISS : 0.0f;
     });
     field("FFFF", " SFC")[static_cast<std::size_t>(4 * 6 + 4)] = GMISS; // (5, 5)
-    Status status = Status::from_number(-1);
+    DiagnosticStatus status = DiagnosticStatus::from_number(-1);
     const Grid q = run("I300", "I310", "IPVO", status);
     EXPECT_EQ(status, kNoFailure);
     for (int j = 1; j <= 6; ++j)
@@ -209,7 +209,7 @@ TEST_F(IpvTest, Refusals) {
         SCOPED_TRACE(std::string(c.bottom) + " " + c.top + " " + c.refuse);
         refuse_ = c.refuse;
         runlog::clear_captured();
-        Status status = Status::from_number(-1);
+        DiagnosticStatus status = DiagnosticStatus::from_number(-1);
         const Grid g = run(c.bottom, c.top, "IPVU", status);
         EXPECT_EQ(status, kIsentropicLayerRefused);
         EXPECT_TRUE(std::all_of(g.begin(), g.end(), [](float x) { return x == GMISS; }));
@@ -217,7 +217,7 @@ TEST_F(IpvTest, Refusals) {
     }
     refuse_.clear();
     remove("DMAP", " SFC");
-    Status status = Status::from_number(-1);
+    DiagnosticStatus status = DiagnosticStatus::from_number(-1);
     run("I300", "I310", "IPVO", status);
     EXPECT_EQ(status, kIsentropicLayerRefused);
 }

@@ -78,7 +78,7 @@ class IsobaricPvTest : public nimbo::testing::ColumnTest {
     std::size_t at(int i, int j) const { return static_cast<std::size_t>((j - 1) * nx_ + i - 1); }
 
     // The word into slot 2 of a stack of two grids; slots 1 and 3 stay.
-    Grid run(const std::string& word, Status& ierr) {
+    Grid run(const std::string& word, DiagnosticStatus& ierr) {
         GRDSTK.allocate(nx_, ny_);
         std::fill(GRDSTK.grids.begin(), GRDSTK.grids.end(), -7.0f);
         GRDSTK.count = 2;
@@ -113,7 +113,7 @@ TEST_F(IsobaricPvTest, LayerOfTheThreeTemperatures) {
         SCOPED_TRACE(c.word);
         store(c.field, " 850", 300.0f);
         store(c.field, " 500", static_cast<float>(300.0 + c.dtheta));
-        Status ierr = Status::from_number(-1);
+        DiagnosticStatus ierr = DiagnosticStatus::from_number(-1);
         const Grid g = run(c.word, ierr);
         ASSERT_EQ(ierr, kNoFailure);
         for (const float v : g)
@@ -134,7 +134,7 @@ TEST_F(IsobaricPvTest, BaroclinicLayerMatchesTheContinuousForm) {
     };
     for (const Layer& l : cases) {
         layer(l);
-        Status ierr = Status::from_number(-1);
+        DiagnosticStatus ierr = DiagnosticStatus::from_number(-1);
         const Grid g = run("PVTA", ierr);
         ASSERT_EQ(ierr, kNoFailure);
         for (int j = 1; j <= ny_; ++j)
@@ -149,7 +149,7 @@ TEST_F(IsobaricPvTest, BaroclinicLayerMatchesTheContinuousForm) {
 TEST_F(IsobaricPvTest, AdvectionByTheMeanWind) {
     const Layer l{-0.05, 0, 0, 0, 0, 8, 6, 0, 1.6E-11};
     layer(l);
-    Status ierr = Status::from_number(-1);
+    DiagnosticStatus ierr = DiagnosticStatus::from_number(-1);
     const Grid pv = run("PVTA", ierr);
     const Grid adv = run("PVAA", ierr);
     ASSERT_EQ(ierr, kNoFailure);
@@ -175,7 +175,7 @@ TEST_F(IsobaricPvTest, MissingValues) {
     for (const char* word : {"PVTA", "PVAA"}) {
         SCOPED_TRACE(word);
         const int reach = word[2] == 'A' ? 2 : 1;
-        Status ierr = Status::from_number(-1);
+        DiagnosticStatus ierr = DiagnosticStatus::from_number(-1);
         const Grid g = run(word, ierr);
         ASSERT_EQ(ierr, kNoFailure);
         for (int j = 1; j <= ny_; ++j)
@@ -197,7 +197,7 @@ TEST_F(IsobaricPvTest, Refusals) {
         const char* bottom;
         const char* top;
         std::function<void()> setup;
-        Status status;
+        DiagnosticStatus status;
         const char* log;
     };
     const Case cases[] = {
@@ -209,10 +209,11 @@ TEST_F(IsobaricPvTest, Refusals) {
         {"another word", "PVXX", " 850", " 500", [] {}, kPvNoPressureLayer,
          "CALCPV: NO POTENTIAL VORTICITY"},
         {"no wind below", "PVAA", " 850", " 500", [this] { remove("VGRD", " 850"); },
-         kFieldNotFound, ""},
-        {"no theta-e above", "PVTE", " 850", " 500", [] {}, kFieldNotFound, ""},
+         handed_on<DiagnosticStatus>(kFieldNotFound), ""},
+        {"no theta-e above", "PVTE", " 850", " 500", [] {},
+         handed_on<DiagnosticStatus>(kFieldNotFound), ""},
         {"no map spacing", "PVTA", " 850", " 500", [this] { remove("DMAP", " SFC"); },
-         kFieldNotFound, ""},
+         handed_on<DiagnosticStatus>(kFieldNotFound), ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -221,7 +222,7 @@ TEST_F(IsobaricPvTest, Refusals) {
         SPCBLK.LVL1 = C4(c.bottom);
         SPCBLK.LVL2 = C4(c.top);
         SPCBLK.layer_word = 4;
-        Status ierr = Status::from_number(-1);
+        DiagnosticStatus ierr = DiagnosticStatus::from_number(-1);
         const Grid g = run(c.word, ierr);
         EXPECT_EQ(ierr, c.status);
         EXPECT_TRUE(std::all_of(g.begin(), g.end(), [](float v) { return v == GMISS; }));

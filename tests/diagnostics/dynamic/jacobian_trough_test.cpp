@@ -84,7 +84,7 @@ TEST_F(JacobianTroughTest, GeostrophicStreamfunction) {
     store("HGHT", " 500",
           [](int i, int j) { return i == 2 && j == 2 ? GMISS : 5000.0f + 10.0f * i + j; });
     GRDSTK.count = 2;
-    Status ierr = Status::from_number(-1);
+    DiagnosticStatus ierr = DiagnosticStatus::from_number(-1);
     CALSTRM(GRDSTK, ierr);
     ASSERT_EQ(ierr, kNoFailure);
     EXPECT_EQ(GRDSTK.count, 2);
@@ -95,7 +95,7 @@ TEST_F(JacobianTroughTest, GeostrophicStreamfunction) {
                       i == 2 && j == 2 ? GMISS : 1.0493139f * (5000.0f + 10.0f * i + j));
     remove("HGHT", " 500");
     CALSTRM(GRDSTK, ierr);
-    EXPECT_EQ(ierr, kFieldNotFound);
+    EXPECT_EQ(ierr, handed_on<DiagnosticStatus>(kFieldNotFound));
     EXPECT_EQ(slot(2), Grid(nx * ny, GMISS));
 }
 
@@ -141,7 +141,7 @@ TEST_F(JacobianTroughTest, TroughRidgeVector) {
                 << i << "," << j;
 
     remove("HGHT", " 500");
-    EXPECT_EQ(trough_ridge_word(GRDSTK), kFieldNotFound);
+    EXPECT_EQ(trough_ridge_word(GRDSTK), handed_on<DiagnosticStatus>(kFieldNotFound));
     EXPECT_EQ(slot(1), Grid(nx * ny, GMISS));
 }
 

@@ -49,7 +49,7 @@ class MontgomeryTest : public nimbo::testing::ColumnTest {
         const double z = 3000.0 + 10.0 * i + 20.0 * j;
         return (9.80665 * z + 1004.6 * (TVRK(t, td, 700.0f) - 273.15)) / 10.0;
     }
-    Grid run(Status& ierr) {
+    Grid run(DiagnosticStatus& ierr) {
         Grid out(static_cast<std::size_t>(nx * ny), -7.0f);
         CALCPSYM(out.data(), nx, ny, ierr);
         EXPECT_EQ(SPCBLK.IFHR, 6);
@@ -60,7 +60,7 @@ class MontgomeryTest : public nimbo::testing::ColumnTest {
 };
 
 TEST_F(MontgomeryTest, AtTheRequestHour) {
-    Status ierr = Status::from_number(-1);
+    DiagnosticStatus ierr = DiagnosticStatus::from_number(-1);
     const Grid out = run(ierr);
     ASSERT_EQ(ierr, kNoFailure);
     for (int j = 1; j <= ny; ++j)
@@ -75,7 +75,7 @@ TEST_F(MontgomeryTest, AtTheRequestHour) {
 TEST_F(MontgomeryTest, SaturatedAir) {
     store("TEMP", " 700", 293.16f, 6);
     store("DWPT", " 700", 293.16f, 6);
-    Status ierr = Status::from_number(-1);
+    DiagnosticStatus ierr = DiagnosticStatus::from_number(-1);
     const Grid out = run(ierr);
     ASSERT_EQ(ierr, kNoFailure);
     const double z = 3000.0 + 10.0 + 20.0;
@@ -85,7 +85,7 @@ TEST_F(MontgomeryTest, SaturatedAir) {
 TEST_F(MontgomeryTest, MissingPointsAndFailedFetches) {
     store(
         "HGHT", " 700", [](int i, int j) { return i == 2 && j == 3 ? GMISS : 3000.0f; }, 6);
-    Status ierr = Status::from_number(-1);
+    DiagnosticStatus ierr = DiagnosticStatus::from_number(-1);
     Grid out = run(ierr);
     ASSERT_EQ(ierr, kNoFailure);
     for (std::size_t q = 0; q < out.size(); ++q)

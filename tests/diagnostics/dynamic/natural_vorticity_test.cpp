@@ -38,7 +38,7 @@ class NaturalVorticityTest : public nimbo::testing::LambertTest {
     // slots (result into u's, companion into v's).
     std::pair<Grid, Grid> run(int16_t flag) {
         Grid u = u_, v = v_;
-        Status status = Status::from_number(-1);
+        DiagnosticStatus status = DiagnosticStatus::from_number(-1);
         CALCVTCYTROUGH(u.data(), v.data(), u.data(), v.data(), nx, ny, flag, status);
         EXPECT_EQ(status, kNoFailure);
         EXPECT_TRUE(no_nan_or_inf(u));
@@ -193,9 +193,9 @@ TEST_F(NaturalVorticityTest, BadWindAndMissingMapField) {
     }
     SPCBLK.IFHR = 3; // the file has no map fields at this hour
     Grid u = u_, v = v_;
-    Status status = Status::from_number(-1);
+    DiagnosticStatus status = DiagnosticStatus::from_number(-1);
     CALCVTCYTROUGH(u_.data(), v_.data(), u.data(), v.data(), nx, ny, 5, status);
-    EXPECT_EQ(status, kFieldNotFound);
+    EXPECT_EQ(status, handed_on<DiagnosticStatus>(kFieldNotFound));
     EXPECT_EQ(u, Grid(points(), GMISS));
     EXPECT_EQ(v, Grid(points(), GMISS));
 }

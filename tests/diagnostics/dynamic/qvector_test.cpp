@@ -69,7 +69,7 @@ class QVectorTest : public nimbo::testing::ColumnTest {
     // raised by the executor): its status, the count after and slots
     // count and count+1.
     struct Run {
-        Status ierr;
+        DiagnosticStatus ierr;
         int count;
         Grid first, second;
     };
@@ -78,7 +78,7 @@ class QVectorTest : public nimbo::testing::ColumnTest {
         std::fill(GRDSTK.grids.begin(), GRDSTK.grids.end(), -7.0f);
         GRDSTK.count = count;
         const C4 level = SPCBLK.LVL;
-        Run r{Status::from_number(-5), 0, {}, {}};
+        Run r{DiagnosticStatus::from_number(-5), 0, {}, {}};
         QFVECTOR(GRDSTK, flag, r.ierr);
         EXPECT_EQ(SPCBLK.LVL, level);
         EXPECT_EQ(SPCBLK.layer_word, LEVL);
@@ -294,7 +294,7 @@ TEST_F(QVectorTest, MissingValuesAndFailures) {
     EXPECT_EQ(failed.first, Grid(nx * ny, GMISS));
     remove("THTA", " 500");
     EXPECT_NE(run(1).ierr, kNoFailure);
-    EXPECT_EQ(run(20).ierr, kTooFewGrids);
+    EXPECT_EQ(run(20).ierr, kNoSuchSlot);
 }
 
 } // namespace

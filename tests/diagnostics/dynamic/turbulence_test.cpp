@@ -53,7 +53,7 @@ class TurbulenceTest : public nimbo::testing::ColumnTest {
     static std::size_t at(int i, int j) { return static_cast<std::size_t>((j - 1) * nx + i - 1); }
 
     // The word with the result in place of u, as the executor hands it.
-    Grid run(Grid u, const Grid& v, int32_t flag, Status& ierr) {
+    Grid run(Grid u, const Grid& v, int32_t flag, DiagnosticStatus& ierr) {
         CALCTURB(u.data(), v.data(), u.data(), nx, ny, flag, ierr);
         EXPECT_EQ(SPCBLK.LVL, C4(" 850"));
         EXPECT_TRUE(no_nan_or_inf(u));
@@ -84,7 +84,7 @@ TEST_F(TurbulenceTest, AnalyticWinds) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         above([&](double x, double y) { return c.u(x, y) + 10.0; }, c.v);
-        Status ierr = Status::from_number(-1);
+        DiagnosticStatus ierr = DiagnosticStatus::from_number(-1);
         const Grid out = run(plane(c.u), plane(c.v), c.flag, ierr);
         EXPECT_EQ(ierr, kNoFailure);
         for (const float x : out) // the last row and column included
@@ -98,7 +98,7 @@ TEST_F(TurbulenceTest, LastRowsAndMissingPoints) {
     const Field u = [](double x, double y) { return 1.0E-9 * x * x + 3.0E-5 * y; };
     const Field v = [](double x, double y) { return 2.0E-5 * x - 1.0E-9 * y * y; };
     above(u, u);
-    Status ierr = Status::from_number(-1);
+    DiagnosticStatus ierr = DiagnosticStatus::from_number(-1);
     const Grid t = run(plane(u), plane(v), 3, ierr);
     ASSERT_EQ(ierr, kNoFailure);
     for (int j = 1; j <= ny; ++j)
@@ -129,7 +129,7 @@ TEST_F(TurbulenceTest, Refusals) {
         const char* label;
         std::function<void()> arrange;
         int32_t flag;
-        Status status;
+        DiagnosticStatus status;
         const char* log;
     };
     const Case cases[] = {
@@ -146,9 +146,12 @@ TEST_F(TurbulenceTest, Refusals) {
          "CALCTURB: NO LEVEL ABOVE"},
         {"level not in the column", [&] { SPCBLK.LVL = C4(" 400"); }, 2, kNoLevelAbove,
          "CALCTURB: NO LEVEL ABOVE"},
-        {"no height above", [&] { remove("HGHT", " 700"); }, 2, kFieldNotFound, nullptr},
-        {"no wind above", [&] { remove("VGRD", " 700"); }, 3, kFieldNotFound, nullptr},
-        {"no map spacing", [&] { remove("DMAP", " SFC"); }, 1, kFieldNotFound, nullptr},
+        {"no height above", [&] { remove("HGHT", " 700"); }, 2,
+         handed_on<DiagnosticStatus>(kFieldNotFound), nullptr},
+        {"no wind above", [&] { remove("VGRD", " 700"); }, 3,
+         handed_on<DiagnosticStatus>(kFieldNotFound), nullptr},
+        {"no map spacing", [&] { remove("DMAP", " SFC"); }, 1,
+         handed_on<DiagnosticStatus>(kFieldNotFound), nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -158,7 +161,7 @@ TEST_F(TurbulenceTest, Refusals) {
         c.arrange();
         const C4 level = SPCBLK.LVL;
         Grid u(static_cast<std::size_t>(nx * ny), kSentinel), v = u;
-        Status ierr = Status::from_number(-1);
+        DiagnosticStatus ierr = DiagnosticStatus::from_number(-1);
         CALCTURB(u.data(), v.data(), u.data(), nx, ny, c.flag, ierr);
         EXPECT_EQ(ierr, c.status);
         EXPECT_EQ(SPCBLK.LVL, level);
@@ -171,7 +174,7 @@ TEST_F(TurbulenceTest, Refusals) {
     // The horizontal index without a level list.
     SetUp();
     std::filesystem::remove(folder_.path() / "CURRLEV.DSP");
-    Status ierr = Status::from_number(-1);
+    DiagnosticStatus ierr = DiagnosticStatus::from_number(-1);
     const Grid h = run(plane([](double x, double) { return 1.0E-5 * x; }),
                        plane([](double, double y) { return -1.0E-5 * y; }), 1, ierr);
     EXPECT_EQ(ierr, kNoFailure);

@@ -41,7 +41,7 @@ class VectorForcingTest : public nimbo::testing::ColumnTest {
         return ColumnTest::plane(f, kD);
     }
     // The word with the result in place of A, as the executor hands it.
-    Grid run(Grid a, const Grid& b, Status& ierr) {
+    Grid run(Grid a, const Grid& b, DiagnosticStatus& ierr) {
         const C4 level = SPCBLK.LVL;
         CALCVFORCE(a.data(), b.data(), a.data(), nx, ny, ierr);
         EXPECT_EQ(SPCBLK.LVL, level);
@@ -67,7 +67,7 @@ TEST_F(VectorForcingTest, DivergenceTimesTheLevelFactor) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.level) + " " + std::to_string(c.a));
         SPCBLK.LVL = C4(c.level);
-        Status ierr = Status::from_number(-1);
+        DiagnosticStatus ierr = DiagnosticStatus::from_number(-1);
         const Grid out = run(plane([&](double x, double) { return 3.0 + c.a * x; }),
                              plane([&](double, double y) { return -2.0 + c.b * y; }), ierr);
         EXPECT_EQ(ierr, kNoFailure);
@@ -80,7 +80,7 @@ TEST_F(VectorForcingTest, DivergenceTimesTheLevelFactor) {
 TEST_F(VectorForcingTest, MissingPoints) {
     Grid a = plane([](double x, double) { return 1.0E-5 * x; });
     a[static_cast<std::size_t>(2 * nx + 3)] = GMISS; // (4, 3)
-    Status ierr = Status::from_number(-1);
+    DiagnosticStatus ierr = DiagnosticStatus::from_number(-1);
     const Grid out = run(a, plane([](double, double) { return 0.0; }), ierr);
     ASSERT_EQ(ierr, kNoFailure);
     for (int j = 1; j <= ny; ++j)
@@ -101,7 +101,7 @@ TEST_F(VectorForcingTest, Refusals) {
     struct Case {
         const char* label;
         std::function<void()> arrange;
-        Status status;
+        DiagnosticStatus status;
         const char* log;
     };
     const Case cases[] = {
@@ -115,14 +115,15 @@ TEST_F(VectorForcingTest, Refusals) {
          kLevelListUnreadable, " ****ERROR OPENING CURRLEV.DSP"},
         {"level not in the column", [] { SPCBLK.LVL = C4(" 400"); }, kForcingLevelNotInColumn,
          "CALCVFORCE: LEVEL NOT IN COLUMN"},
-        {"no map spacing", [this] { remove("DMAP", " SFC"); }, kFieldNotFound, nullptr},
+        {"no map spacing", [this] { remove("DMAP", " SFC"); },
+         handed_on<DiagnosticStatus>(kFieldNotFound), nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         SetUp();
         runlog::clear_captured();
         c.arrange();
-        Status ierr = Status::from_number(-1);
+        DiagnosticStatus ierr = DiagnosticStatus::from_number(-1);
         const Grid out = run(Grid(static_cast<std::size_t>(nx * ny), kSentinel),
                              Grid(static_cast<std::size_t>(nx * ny), 1.0f), ierr);
         EXPECT_EQ(ierr, c.status);

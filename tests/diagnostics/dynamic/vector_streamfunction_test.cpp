@@ -40,7 +40,7 @@ double laplacian(const std::function<double(int, int)>& a, int i, int j, double 
 // The word on GRDSTK as the executor calls it: the count raised to 2, the
 // product in slots 2 and 3; slots 1 and 4 must stay as they were.
 struct WordRun {
-    Status status = Status::from_number(-1);
+    DiagnosticStatus status = DiagnosticStatus::from_number(-1);
     int16_t count = 0;
     Grid first, second;
 };

@@ -8,7 +8,9 @@
 #include <cstdint>
 
 #include "core/console/statuses.h"
+#include "core/grid/statuses.h"
 #include "core/text/datetime.h"
+#include "diagnostics/statuses.h"
 #include "gempak/statuses.h"
 
 using nimbo::Status;
@@ -114,6 +116,10 @@ ReadStatus read_file() {
     nimbo::Dttim t{};
     nimbo::TextStatus read;
     TI_CTOI("240101/1200", t, read);
+}
+#elif NIMBO_BARE_STATUS == 20
+[[maybe_unused]] bool no_slot_is_no_stack_status() {
+    return nimbo::kNoSuchSlot == nimbo::kTooFewGrids; // both 11
 }
 #endif
 
