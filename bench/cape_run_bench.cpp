@@ -10,35 +10,41 @@
 // Lambert grid of 160 x 120 points of 40.635 km (19,200). Argument 1: the
 // word, 1 CPOS or -1 CNEG.
 //
-// The processes run alternately, word and dump, kRuns times each (taskset
-// the benchmark onto one core: the children inherit it), the kernel as
-// many times after them; medians of CPU seconds. Counters: word_ms,
+// kRuns rounds, each the word's process, the dump's and the kernel in turn
+// (taskset the benchmark onto one core: the children inherit it), so that
+// the kernel meets the load the processes meet rather than that of a later
+// minute; the kernel warm, as its own benchmark has it; medians of CPU
+// seconds. Counters: word_ms,
 // dump_ms and kernel_ms, and kernel_pace, the kernel's time over the
 // word's own (its process's less the dump's): the share of the kernel's
 // pace a command line keeps once the program is started and the file open
-// (goal: 0.8 or more on every run), and the word process's peak_MiB.
-// Needs the shared data; the runs are converted once per process.
+// (goal: 0.8 or more on every run); kernel_first_ms, the first analysis
+// of a round, its columns and tables no longer in the caches; round_pace
+// and round_pace_low, the median and the lowest of the rounds' own
+// shares; the word process's peak_MiB. Needs the shared data; the runs
+// are converted once per process.
 //
-// Last measured at load 12-15 on 8 cores (taskset -c 6), five rounds
-// alternated with the program as it was before the dew points kept their
-// logarithms, the column store took whole huge pages and the fields were
-// read at their places: kernel_pace lowest 0.29, median 0.56 on the NAM
-// grid (before 0.33, 0.39), 0.39 and 0.50 on the GFS run (0.44, 0.55),
-// 0.72 and 0.93 on the 160 x 120 grid (0.68, 0.91). At that load the
-// spread of one round to the next is wider than the change; the word's own
-// time in its process (GETSTAB, CPU, medians of 15 alternated, load 11) is
-// steadier: 71.6 to 61.9 ms on the NAM grid, 105.4 to 101.7 on the GFS
-// run, 181.2 to 169.1 on the 160 x 120 grid. Where the NAM word's process
-// spends beyond the dump's (perf, ten of each, load 11): the analysis 80 %
-// (the kernel's own routines), the contours and labels of the word's
-// field and the other drawing 14 %, collecting the columns 4 %, the
-// program's start 2 %; at times the huge pages of the band store, zeroed
-// as the process first writes them, cost 1 ms and at times 20 (the virtual
-// machine's memory, not the program). Before, the first collection of a
-// run took 11-35 ms against 9-11 warm: the store's tail on small pages and
-// the dew point's logarithm, a seek and a read per field. The word's peak
-// is 35.3 MiB on the NAM grid, 33.6 on the GFS run and 36.2 on the 160 x
-// 120 grid (33.4, 33.5, 34.6 before): the store's last huge page whole.
+// Last measured at load 20-23 on 8 cores (taskset -c 6), two rounds of
+// the six alternated with the program as it was before a collection kept
+// its field file's size and last reads: kernel_pace 0.43-0.82 on the NAM
+// grid (before 0.67-0.93), 0.32-0.42 on the GFS run (0.51-0.54), 0.78-0.92
+// on the 160 x 120 grid (0.81-1.05); CNEG alike. At that load one round's
+// figure is as far from the next's as the two programs could be, and the
+// first analysis of a round (kernel_first_ms) takes 1.6 to 2.3 times the
+// warm one on the NAM and GFS grids, 1.3 to 1.5 on the 160 x 120 grid: a
+// fresh process analyses its columns at that cold pace. In the word's
+// process (CPU of the thread, medians of 15 alternated, load 22) the
+// analysis took 52-55 ms on the NAM grid against the warm kernel's 33-49
+// and the cold one's 72-91, the collection 12.3 ms (12.7 before) and 26.7
+// on the GFS run (27.6): 125 reads of the field file became 90, and the
+// size of the file is asked once, not before every read. Beyond the dump,
+// the word's process runs the kernel's own routines (the same per-column
+// path: CALCCAPE's energy lift, a band at a time), collects the columns
+// (about a tenth of its instructions beyond the dump's: reads, the dew
+// points from the humidity, the gaps and heights) and draws the word's contours and
+// labels (under a tenth). The word's peak is 35.2 MiB on the NAM grid,
+// 33.5 on the GFS run and 36.2 on the 160 x 120 grid: the store's last
+// huge page whole.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -138,46 +144,55 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-// The kernel's CPU seconds on the run's columns, collected once: the
-// median of kRuns analyses after one that warms it. -1 where the file
-// does not open or gives no columns.
-double kernel_seconds(const std::string& data, int16_t code, int32_t& columns) {
-    using namespace nimbo;
-    bench::start_bench_folder("cape-runs", true);
-    DIRBUILD = {};
-    OPNSTA = {};
-    DIRBLK.data_dir.assign("DATA\\"); // as the user files set it
-    CMDLINE = "OPEN " + data;
-    int32_t nx = 0, ny = 0;
-    nimbo::Status opened = nimbo::kFileFailed;
-    GRDOPN(true, nx, ny, opened);
-    if (opened != nimbo::kNoFailure) return -1;
-    SUBWIN = {1, nx, 1, ny, 1};
-    SPCBLK.IFHR = 72;
-    SPCBLK.layer_word = LEVL;
-    SPCBLK.time_word = TNONE;
-    nimbo::PCLBLK.parcel = 1;
-    nimbo::ColumnStore column;
-    std::vector<float> zsfc;
-    nimbo::LevelColumn codes{};
-    int32_t nlev = 0;
-    nimbo::ColumnStatus collected;
-    GETPARCEL(column, nlev, codes, zsfc, nx, ny, 1, collected, false);
-    if (collected != nimbo::kNoFailure) return -1;
-    columns = nx * ny;
-    std::vector<float> grid(static_cast<std::size_t>(columns));
-    std::vector<double> took;
-    for (int k = 0; k <= kRuns; ++k) {
+// The kernel on the run's columns, collected once in this process and
+// analysed once to warm it; each analysis after that timed alone, so that
+// it runs between the processes of a round and meets the load they meet.
+class Kernel {
+  public:
+    // False where the file does not open or gives no columns.
+    bool collect(const std::string& data, int16_t code) {
+        using namespace nimbo;
+        code_ = code;
+        bench::start_bench_folder("cape-runs", true);
+        DIRBUILD = {};
+        OPNSTA = {};
+        DIRBLK.data_dir.assign("DATA\\"); // as the user files set it
+        CMDLINE = "OPEN " + data;
+        nimbo::Status opened = nimbo::kFileFailed;
+        GRDOPN(true, nx_, ny_, opened);
+        if (opened != nimbo::kNoFailure) return false;
+        SUBWIN = {1, nx_, 1, ny_, 1};
+        SPCBLK.IFHR = 72;
+        SPCBLK.layer_word = LEVL;
+        SPCBLK.time_word = TNONE;
+        nimbo::PCLBLK.parcel = 1;
+        nimbo::LevelColumn codes{};
+        nimbo::ColumnStatus collected;
+        GETPARCEL(column_, nlev_, codes, zsfc_, nx_, ny_, 1, collected, false);
+        if (collected != nimbo::kNoFailure) return false;
+        grid_.resize(static_cast<std::size_t>(columns()));
+        seconds();
+        return true;
+    }
+    int32_t columns() const { return nx_ * ny_; }
+    // The CPU seconds of one analysis of every column.
+    double seconds() {
         nimbo::DiagnosticStatus st;
         const double start = cpu_seconds();
-        CALCCAPE(grid.data(), column, nlev, zsfc, nx, ny, SPCBLK.LVL, 0, code, st);
+        CALCCAPE(grid_.data(), column_, nlev_, zsfc_, nx_, ny_, nimbo::SPCBLK.LVL, 0, code_, st);
+        const double took = cpu_seconds() - start;
         nimbo::ignore_status(st); // only its time is measured
-        if (k > 0) took.push_back(cpu_seconds() - start);
-        benchmark::DoNotOptimize(grid.data());
+        benchmark::DoNotOptimize(grid_.data());
         nimbo::runlog::clear_captured();
+        return took;
     }
-    return median(took);
-}
+
+  private:
+    int16_t code_ = 1;
+    int32_t nx_ = 0, ny_ = 0, nlev_ = 0;
+    nimbo::ColumnStore column_;
+    std::vector<float> zsfc_, grid_;
+};
 
 void BM_CapeRunWord(benchmark::State& state) {
     const auto k = static_cast<std::size_t>(state.range(0));
@@ -188,7 +203,10 @@ void BM_CapeRunWord(benchmark::State& state) {
     const std::string data = converted_run(k);
     if (data.empty()) return state.SkipWithError("the shared GFS run is absent or did not convert");
     const std::string word = code == 1 ? "CPOS." : "CNEG.";
-    std::vector<double> words, dumps;
+    Kernel kernel;
+    if (!kernel.collect(data, code))
+        return state.SkipWithError("the run's columns were not collected");
+    std::vector<double> words, dumps, kernels, firsts, paces;
     double peak = 0;
     for (auto _ : state) {
         for (int r = 0; r < kRuns; ++r) {
@@ -201,18 +219,28 @@ void BM_CapeRunWord(benchmark::State& state) {
             if (w.cpu < 0 || d.cpu < 0) return state.SkipWithError("the program failed");
             words.push_back(w.cpu);
             dumps.push_back(d.cpu);
+            // The kernel warm, as its own benchmark times it: the second
+            // of two analyses, the first bringing its columns back into
+            // the caches the processes took.
+            firsts.push_back(kernel.seconds());
+            kernels.push_back(kernel.seconds());
+            if (w.cpu > d.cpu) paces.push_back(kernels.back() / (w.cpu - d.cpu));
             peak = std::max(peak, w.peak_mib);
         }
-        const double word_s = median(words), dump_s = median(dumps);
-        int32_t columns = 0;
-        const double kernel_s = kernel_seconds(data, code, columns);
-        if (kernel_s < 0) return state.SkipWithError("the run's columns were not collected");
+        const double word_s = median(words), dump_s = median(dumps), kernel_s = median(kernels);
         state.SetIterationTime(word_s - dump_s);
         state.counters["word_ms"] = 1e3 * word_s;
         state.counters["dump_ms"] = 1e3 * dump_s;
         state.counters["kernel_ms"] = 1e3 * kernel_s;
-        state.counters["columns"] = columns;
+        state.counters["kernel_first_ms"] = 1e3 * median(firsts);
+        state.counters["columns"] = kernel.columns();
         state.counters["kernel_pace"] = kernel_s / (word_s - dump_s);
+        // A round's own pace (its word, its dump, its kernel): the lowest
+        // and the median of the rounds.
+        if (!paces.empty()) {
+            state.counters["round_pace_low"] = *std::min_element(paces.begin(), paces.end());
+            state.counters["round_pace"] = median(paces);
+        }
         if (peak > 0) state.counters["peak_MiB"] = peak;
     }
     state.SetLabel(kKinds[k].label + std::string(code == 1 ? " CPOS" : " CNEG"));

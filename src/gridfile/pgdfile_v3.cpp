@@ -1,6 +1,7 @@
 #include "gridfile/pgdfile_v3.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <system_error>
 #include <tuple>
 #include <utility>
@@ -149,24 +151,57 @@ Status hour_entries(const std::optional<std::filesystem::path>& inv_path,
     return kNoFailure;
 }
 
+// A field file kept open while reads are kept, with its records counted
+// once, and its last reads: a collection of columns reads each level's
+// temperature again for the dew point it makes from the humidity, and the
+// surface's fields several times, each read a call to the system.
+struct KeptField {
+    // A read of `count` values from record `record` on.
+    struct Read {
+        std::size_t record = 0;
+        std::vector<float> values;
+    };
+    static constexpr std::size_t kReads = 4;
+
+    std::filesystem::path path;
+    std::size_t reclen = 0;
+    DirectFile file;
+    std::size_t records = 0;
+    std::array<Read, kReads> reads{};
+    std::size_t next = 0; // the read replaced next
+
+    const std::vector<float>* read(std::size_t record, std::size_t count) const {
+        for (const Read& r : reads)
+            if (r.record == record && r.values.size() == count) return &r.values;
+        return nullptr;
+    }
+    void keep(std::size_t record, std::span<const float> values) {
+        Read& r = reads[next];
+        next = (next + 1) % kReads;
+        r.record = record;
+        r.values.assign(values.begin(), values.end());
+    }
+    void close() {
+        file.close();
+        for (Read& r : reads)
+            r = {};
+    }
+};
+
 // The field file kept open while reads are kept (records of `reclen`
 // bytes); null when reads are not kept or it cannot be opened.
-DirectFile* kept_field_file(const std::filesystem::path& path, std::size_t reclen) {
-    struct KeptField {
-        std::filesystem::path path;
-        std::size_t reclen = 0;
-        DirectFile file;
-    };
+KeptField* kept_field_file(const std::filesystem::path& path, std::size_t reclen) {
     // Closed as the scope that keeps it ends: needs no reset.
     static KeptField kept;
     if (!reads_kept()) return nullptr;
-    if (kept.file.is_open() && kept.path == path && kept.reclen == reclen) return &kept.file;
-    if (!kept.file.is_open()) when_reads_released([] { kept.file.close(); });
-    kept.file.close();
+    if (kept.file.is_open() && kept.path == path && kept.reclen == reclen) return &kept;
+    if (!kept.file.is_open()) when_reads_released([] { kept.close(); });
+    kept.close();
     kept.path = path;
     kept.reclen = reclen;
     if (!kept.file.open(path, reclen, DirectFile::Mode::Read, false)) return nullptr;
-    return &kept.file;
+    kept.records = kept.file.records();
+    return &kept;
 }
 
 // The first least and the last greatest of the values, as minmax_element
@@ -281,8 +316,8 @@ Status read_field_file(const C8& param, const C4& level, int16_t hour, const Pak
     const auto row_bytes = static_cast<std::size_t>(std::max(w.nxs, 0)) * 4;
     const auto field_path = run_file_path(folder, h.file.trimmed());
     DirectFile own;
-    DirectFile* data = field_path ? kept_field_file(*field_path, row_bytes) : nullptr;
-    if (!data) data = &own;
+    KeptField* kept = field_path ? kept_field_file(*field_path, row_bytes) : nullptr;
+    DirectFile* data = kept ? &kept->file : &own;
     // Records of a row each: the field's record R starts at row record
     // (R - 1) * nys + 1.
     const std::size_t first_record =
@@ -304,13 +339,19 @@ Status read_field_file(const C8& param, const C4& level, int16_t hour, const Pak
     const bool pres_msl = param.trimmed() == "PRES" && wanted == " MSL";
     const bool straight = s == 1 && w.istart <= 1 && w.iend >= w.nxs && ld == w.nxs &&
                           rows <= nrows && grid.size() >= count && !pres_msl && !MSCBLK.ENSPRBLTY &&
-                          data->records() >= first_record + static_cast<std::size_t>(rows) - 1;
+                          (kept ? kept->records : data->records()) >=
+                              first_record + static_cast<std::size_t>(rows) - 1;
     std::unique_ptr<float[]> own_values;
     float* const values = straight
                               ? grid.data()
                               : (own_values = std::make_unique_for_overwrite<float[]>(count)).get();
     const std::span<unsigned char> bytes(reinterpret_cast<unsigned char*>(values), count * 4);
-    if (!data->read_records(first_record, bytes)) return cannot_read();
+    if (const std::vector<float>* again = kept ? kept->read(first_record, count) : nullptr) {
+        std::copy(again->begin(), again->end(), values);
+    } else {
+        if (!data->read_records(first_record, bytes)) return cannot_read();
+        if (kept) kept->keep(first_record, {values, count});
+    }
     if constexpr (std::endian::native != std::endian::little)
         for (std::size_t k = 0; k < count; ++k)
             values[k] = get_f32(bytes.data() + 4 * k);

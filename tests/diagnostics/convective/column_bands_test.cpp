@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "command/records.h"
+#include "core/io/reads_kept.h"
 #include "core/nav/kgds_words.h"
 #include "core/nav/records.h"
 #include "core/state/request.h"
@@ -17,6 +19,7 @@
 #include "diagnostics/convective/stability.h"
 #include "pgdwriter/writer_v3.h"
 #include "sounding/analysis/column_collector.h"
+#include "sounding/library/ingredients.h"
 #include "sounding/records.h"
 #include "support/atmosphere.h"
 #include "support/datafiles.h"
@@ -213,6 +216,43 @@ TEST_P(ColumnBandsTest, TheCapeWordOfTheWholeGrid) {
     EXPECT_EQ(std::vector<float>(block.begin() + kBandNx * kBandNy, block.end()), want);
     EXPECT_EQ(std::vector<float>(block.begin(), block.begin() + kBandNx * kBandNy),
               std::vector<float>(kBandNx * kBandNy, -5.0f));
+}
+
+// The reads a collection makes while the file is kept, beside the same
+// reads one by one: a field read again for the same rows (the same records)
+// gives its values whether it lands in the grid straight or through a
+// window of fewer columns, and another band of as many rows, or the field
+// after others, never the rows kept from an earlier read.
+TEST_P(ColumnBandsTest, KeptReadsGiveEachWindowItsOwnRows) {
+    struct Read {
+        SubWin window;
+        const char* param;
+    };
+    const Read reads[] = {{{1, kBandNx, 1, kBandNy, 1}, "TEMP"}, {{3, 20, 1, kBandNy, 1}, "TEMP"},
+                          {{1, kBandNx, 8, 14, 1}, "TEMP"},      {{1, kBandNx, 15, 21, 1}, "TEMP"},
+                          {{1, kBandNx, 15, 21, 1}, "HGHT"},     {{1, kBandNx, 8, 14, 1}, "TEMP"},
+                          {{3, 20, 8, 14, 1}, "DWPT"},           {{3, 20, 8, 14, 1}, "TEMP"}};
+    const auto pass = [&](bool kept) {
+        std::optional<ReadsKept> scope;
+        if (kept) scope.emplace();
+        std::vector<std::vector<float>> grids;
+        for (const Read& r : reads) {
+            SUBWIN = r.window;
+            const auto [nx, ny] = window_size();
+            std::vector<float> block(8 * static_cast<std::size_t>(nx * ny), -5.0f);
+            EXPECT_EQ(thermo::fetch_field(r.param, block.data(), nx, ny, C4(" 500"), 0), kNoFailure)
+                << r.param;
+            block.resize(static_cast<std::size_t>(nx * ny));
+            grids.push_back(std::move(block));
+        }
+        SUBWIN = {1, kBandNx, 1, kBandNy, 1};
+        return grids;
+    };
+    const auto plain = pass(false), kept = pass(true);
+    ASSERT_EQ(kept.size(), plain.size());
+    for (std::size_t k = 0; k < kept.size(); ++k)
+        EXPECT_EQ(kept[k], plain[k]) << "read " << k;
+    EXPECT_NE(plain[2], plain[3]);
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, ColumnBandsTest, ::testing::Values(2, 3),
