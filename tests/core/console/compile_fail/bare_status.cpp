@@ -10,6 +10,7 @@
 #include "core/console/statuses.h"
 #include "core/text/datetime.h"
 #include "gempak/statuses.h"
+#include "planview/statuses.h"
 
 using nimbo::Status;
 
@@ -114,6 +115,10 @@ ReadStatus read_file() {
     nimbo::Dttim t{};
     nimbo::TextStatus read;
     TI_CTOI("240101/1200", t, read);
+}
+#elif NIMBO_BARE_STATUS == 21
+[[maybe_unused]] bool drawn_read_as_a_file_missing(nimbo::DrawStatus drawn) {
+    return drawn == nimbo::kConfigNotFound;
 }
 #endif
 
