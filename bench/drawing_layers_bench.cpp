@@ -57,7 +57,7 @@ void set_up_panel() {
 }
 
 void draw_contours() {
-    nimbo::Status st;
+    nimbo::DrawStatus st;
     for (const Line& l : contours())
         DLINE(l.x, l.y, st);
 }
@@ -67,7 +67,7 @@ void BM_ContourLines(benchmark::State& state) {
     const bool recorded = state.range(0) != 0;
     const bool software_width = state.range(1) != 0;
     int32_t a, b, c, d;
-    nimbo::Status st;
+    nimbo::DrawStatus st;
     DSLINE(1, 1, 3, software_width ? 1 : 2, a, b, c, d, st);
     {
         nimbo::Recorder r;
@@ -109,7 +109,7 @@ void BM_SmallPolygons(benchmark::State& state) {
         ys.push_back(std::move(y));
     }
     for (auto _ : state) {
-        nimbo::Status st;
+        nimbo::DrawStatus st;
         for (int k = 0; k < kPolygons; ++k)
             IFILL(xs[k], ys[k], st);
         benchmark::DoNotOptimize(nimbo::window_pixel(nimbo::kMainWindow, 0, 0));

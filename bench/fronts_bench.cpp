@@ -63,7 +63,7 @@ void BM_FullBulletin(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        nimbo::Status status;
+        nimbo::DrawStatus status;
         PLOTFRONT(status);
     }
     for (int32_t k = 0; k < FrnBlk::kKinds; ++k)

@@ -48,19 +48,19 @@ void set_up_panel() {
     GINIT();
     HINIT();
     int32_t a, b, c, d;
-    nimbo::Status st;
+    nimbo::DrawStatus st;
     DSLINE(1, 1, 1, 1, a, b, c, d, st);
 }
 
 void barbs() {
     const Stations& s = stations();
-    nimbo::Status st;
+    nimbo::DrawStatus st;
     DBARB(kItems, s.x, s.y, s.speed, s.direction, st);
 }
 
 void texts() {
     const Stations& s = stations();
-    nimbo::Status st;
+    nimbo::DrawStatus st;
     std::string buffer(4, ' ');
     for (int k = 0; k < kItems; ++k) {
         buffer = s.text[static_cast<std::size_t>(k)];
@@ -94,7 +94,7 @@ void BM_Front(benchmark::State& state) {
     nimbo::DRWBLK.SLNWID = 3;
     nimbo::DRWBLK.SMOKND = 0;
     for (auto _ : state) {
-        nimbo::Status st;
+        nimbo::DrawStatus st;
         DSPLN(x, y, st);
         benchmark::DoNotOptimize(nimbo::window_pixel(nimbo::kMainWindow, 0, 0));
     }

@@ -65,7 +65,7 @@ void arrows(benchmark::State& state, int32_t mode) {
     for (auto _ : state) {
         u = c.u, v = c.v;
         float interval = 0;
-        nimbo::Status status;
+        nimbo::ContourConfigStatus status;
         ARROW(u.data(), v.data(), nullptr, c.nx, c.ny, interval, status);
     }
     PNLBLK.contour_mode = 0;

@@ -33,12 +33,12 @@ void label(int32_t x, int32_t y, const std::string& text) {
 
 void line_type(int32_t type, int32_t width) {
     int32_t a, b, c, d;
-    nimbo::Status st;
+    nimbo::DrawStatus st;
     DSLINE(type, 1, width, 1, a, b, c, d, st);
 }
 
 void iline(const Pixels& x, const Pixels& y) {
-    nimbo::Status st;
+    nimbo::DrawStatus st;
     ILINE(x, y, st);
 }
 
@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
     GINIT();
     HINIT();
     SETGRAPHICSPARMS();
-    nimbo::Status st;
+    nimbo::DrawStatus st;
 
     // Dash patterns, one pixel wide.
     const int32_t types[] = {1, 2, 12, 32, 3, 4, 5, 6, 7, 8, 9, 10, 20, 150};

@@ -49,13 +49,13 @@ void heading(int32_t y, const std::string& text) {
 
 void solid(int32_t width) {
     int32_t a, b, c, d;
-    nimbo::Status st;
+    nimbo::DrawStatus st;
     DSLINE(1, 1, width, 1, a, b, c, d, st);
 }
 
 // One line of text in a font at a size, starting at (x, y).
 void font_line(int32_t font, int32_t x, int32_t y, const std::string& text, float size) {
-    nimbo::Status st;
+    nimbo::DrawStatus st;
     IGrColourN(kBlack);
     if (font == 1)
         ITEXT1(x, y, text, 0, 0, 0, size, st);
@@ -88,7 +88,7 @@ int32_t fonts(int32_t top) {
     }
     // Escapes, lines, boxes.
     std::string t = "1004";
-    nimbo::Status st;
+    nimbo::DrawStatus st;
     DRWBLK.TXTJST = 1;
     DRWBLK.TXTBOX = 222;
     DTEXT(0, 120, float(y - 10), t, 4, 0, 0, 0, st);
@@ -115,11 +115,11 @@ int32_t fonts(int32_t top) {
 // A table of symbols: ten to a row, as drawn and three times larger.
 int32_t symbol_table(int32_t top, const std::string& title, const std::vector<int32_t>& codes,
                      void (*draw)(int32_t, int32_t, int32_t, int32_t, int32_t, float,
-                                  nimbo::Status&),
+                                  nimbo::DrawStatus&),
                      float size) {
     heading(top, title);
     const int32_t cell = 66, small = 34;
-    nimbo::Status st;
+    nimbo::DrawStatus st;
     for (std::size_t i = 0; i < codes.size(); ++i) {
         const int32_t col = static_cast<int32_t>(i % 10), row = static_cast<int32_t>(i / 10);
         const int32_t x = 60 + col * cell, y = top - 50 - row * cell;
@@ -144,7 +144,7 @@ std::vector<int32_t> range(int32_t first, int32_t last) {
 int32_t station(int32_t top) {
     heading(top, "SKY COVER 0-9 AND MISSING; PRESSURE TENDENCY AT THE STATION MODEL'S OFFSETS");
     const int32_t y = top - 40;
-    nimbo::Status st;
+    nimbo::DrawStatus st;
     for (int32_t k = 0; k <= 10; ++k) {
         const float code = k == 10 ? -9999.0f : float(k);
         const float x = 40.0f + 50.0f * k, py = float(y);
@@ -166,7 +166,7 @@ int32_t station(int32_t top) {
 int32_t winds(int32_t top) {
     heading(top, "BARBS (NORTH WIND, THEN A SOUTHERN STATION), ARROWS AND CALM");
     const float speeds[] = {0.3f, 2, 5, 10, 13, 25, 47.5f, 50, 65, 105, 150, 175};
-    nimbo::Status st;
+    nimbo::DrawStatus st;
     int32_t y = top - 90;
     for (int32_t k = 0; k < 12; ++k) {
         const float x = 50.0f + 85.0f * k, py = float(y);
@@ -203,7 +203,7 @@ int32_t fronts(int32_t top) {
             yy.push_back(float(y) + 12.0f * std::sin(i * 0.25f));
         }
         int32_t a, b, c, d;
-        nimbo::Status e;
+        nimbo::DrawStatus e;
         float f;
         DSSPLN(type, 0, 1, 0, 3, a, b, c, f, d, e);
         DRWBLK.SLNDIR = 1;

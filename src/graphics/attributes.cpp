@@ -170,7 +170,7 @@ void HINIT() {
 }
 
 void GSLINE(int32_t type, int32_t type_flag, int32_t width, int32_t width_flag,
-            nimbo::Status& status) {
+            nimbo::DrawStatus& status) {
     Trace t("GSLINE");
     status = nimbo::kNoFailure;
     DrwBlk& d = DRWBLK;
@@ -196,28 +196,28 @@ void take_colour(int32_t colour, int32_t& field) {
 }
 } // namespace
 
-void GSCOLR(int32_t colour, nimbo::Status& status) {
+void GSCOLR(int32_t colour, nimbo::DrawStatus& status) {
     Trace t("GSCOLR");
     status = nimbo::kNoFailure;
     take_colour(colour, DRWBLK.GCOLOR);
     DRWBLK.GCOLR2 = DRWBLK.GCOLOR;
 }
 
-void GSCLR2(int32_t colour, int32_t colour2, nimbo::Status& status) {
+void GSCLR2(int32_t colour, int32_t colour2, nimbo::DrawStatus& status) {
     Trace t("GSCLR2");
     status = nimbo::kNoFailure;
     take_colour(colour, DRWBLK.GCOLOR);
     take_colour(colour2, DRWBLK.GCOLR2);
 }
 
-void GSSPCL(float size, int32_t width, nimbo::Status& status) {
+void GSSPCL(float size, int32_t width, nimbo::DrawStatus& status) {
     Trace t("GSSPCL");
     float s;
     int32_t w;
     DSSPCL(size, width, s, w, status);
 }
 
-void DSSPCL(float size, int32_t width, float& size_out, int32_t& width_out, nimbo::Status& status) {
+void DSSPCL(float size, int32_t width, float& size_out, int32_t& width_out, nimbo::DrawStatus& status) {
     Trace t("DSSPCL");
     status = nimbo::kNoFailure;
     DrwBlk& d = DRWBLK;
@@ -229,7 +229,7 @@ void DSSPCL(float size, int32_t width, float& size_out, int32_t& width_out, nimb
 
 void DSSPLN(int32_t type, int32_t strength, int32_t direction, float size, int32_t width,
             int32_t& type_out, int32_t& strength_out, int32_t& direction_out, float& size_out,
-            int32_t& width_out, nimbo::Status& status) {
+            int32_t& width_out, nimbo::DrawStatus& status) {
     Trace t("DSSPLN");
     status = nimbo::kNoFailure;
     DrwBlk& d = DRWBLK;
@@ -245,7 +245,7 @@ void DSSPLN(int32_t type, int32_t strength, int32_t direction, float size, int32
     width_out = d.SLNWID;
 }
 
-void DSFILL(float size, int32_t type, float& size_out, int32_t& type_out, nimbo::Status& status) {
+void DSFILL(float size, int32_t type, float& size_out, int32_t& type_out, nimbo::DrawStatus& status) {
     Trace t("DSFILL");
     status = nimbo::kNoFailure;
     DrwBlk& d = DRWBLK;
@@ -272,7 +272,7 @@ void UPDNXY(float& x_extent, float& x_origin, float& y_extent, float& y_origin) 
 }
 
 void GQSYSZ(float& marker_x, float& marker_y, float& text_x, float& text_y, float& barb_x,
-            float& barb_y, nimbo::Status& status) {
+            float& barb_y, nimbo::DrawStatus& status) {
     Trace t("GQSYSZ");
     status = nimbo::kNoFailure;
     float xe, xo, ye, yo;

@@ -51,7 +51,7 @@ constexpr Corner kCorners[8][8] = {
 
 } // namespace
 
-void IFILL(std::span<const int32_t> ix, std::span<const int32_t> iy, nimbo::Status& status) {
+void IFILL(std::span<const int32_t> ix, std::span<const int32_t> iy, nimbo::DrawStatus& status) {
     status = nimbo::kNoFailure;
     const std::size_t n = std::min(ix.size(), iy.size());
     if (n < 3) return;

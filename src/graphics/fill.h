@@ -5,13 +5,13 @@
 #include <cstdint>
 #include <span>
 
-#include "core/console/statuses.h"
+#include "graphics/statuses.h"
 #include "graphics/label_layout.h"
 
 // Fills the closed polygon (ix[i], iy[i]) clipped to the device window.
 // Fewer than three vertices fill nothing; so does a polygon that has no
 // vertex inside the window and no edge crossing it.
-void IFILL(std::span<const int32_t> ix, std::span<const int32_t> iy, nimbo::Status& status);
+void IFILL(std::span<const int32_t> ix, std::span<const int32_t> iy, nimbo::DrawStatus& status);
 // Fills a polygon that lies inside the window (no page record is written).
 void HFILL(std::span<const int32_t> ix, std::span<const int32_t> iy);
 

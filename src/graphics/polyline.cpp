@@ -78,7 +78,7 @@ void nimbo::lat_lon_pixel(float lat, float lon, float& px, float& py) {
 }
 
 void GLINE(std::span<const float> lat, std::span<const float> lon, int32_t k, int32_t n,
-           nimbo::Status& status) {
+           nimbo::DrawStatus& status) {
     using namespace nimbo;
     status = nimbo::kNoFailure;
     if (n < 2 || k < 1 || k > kTableLines) return;
@@ -98,7 +98,7 @@ void GLINE(std::span<const float> lat, std::span<const float> lon, int32_t k, in
 
 void DSLINE(int32_t type, int32_t type_flag, int32_t width, int32_t width_flag, int32_t& type_out,
             int32_t& type_flag_out, int32_t& width_out, int32_t& width_flag_out,
-            nimbo::Status& status) {
+            nimbo::DrawStatus& status) {
     using namespace nimbo;
     status = nimbo::kNoFailure;
     DrwBlk& d = DRWBLK;
@@ -162,7 +162,7 @@ void nimbo::smoothed_pixels(std::span<const float> x, std::span<const float> y,
     }
 }
 
-void DLINE(std::span<const float> x, std::span<const float> y, nimbo::Status& status) {
+void DLINE(std::span<const float> x, std::span<const float> y, nimbo::DrawStatus& status) {
     using namespace nimbo;
     status = nimbo::kNoFailure;
     DRWBLK.LINWID = 3;

@@ -6,25 +6,25 @@
 #include <functional>
 #include <span>
 
-#include "core/console/statuses.h"
+#include "graphics/statuses.h"
 
 // Draws line k (1 to 20) of the caller's latitude/longitude table: point i
 // of line k is element (k - 1) + 20 (i - 1) of each span (longitudes
 // positive west). Fewer than two points, a line number outside 1..20 and
 // points beyond the spans draw nothing.
 void GLINE(std::span<const float> lat, std::span<const float> lon, int32_t k, int32_t n,
-           nimbo::Status& status);
+           nimbo::DrawStatus& status);
 // Requests line type, type flag (1 software dashes, 2 the kit's), width and
 // width flag (1 drawn here, 2 not); 0 or less (a flag other than 1 or 2)
 // keeps the value in force. The values in force come back. A new type
 // derives the dash pattern: units digit the pattern, tens digit its size.
 void DSLINE(int32_t type, int32_t type_flag, int32_t width, int32_t width_flag, int32_t& type_out,
             int32_t& type_flag_out, int32_t& width_out, int32_t& width_flag_out,
-            nimbo::Status& status);
+            nimbo::DrawStatus& status);
 // Draws a line in device pixels (reals): smoothed as DRWBLK says, rounded to
 // whole pixels and drawn 3 pixels wide (the width stays 3). Non-finite
 // points are left out and break the line.
-void DLINE(std::span<const float> x, std::span<const float> y, nimbo::Status& status);
+void DLINE(std::span<const float> x, std::span<const float> y, nimbo::DrawStatus& status);
 
 namespace nimbo {
 

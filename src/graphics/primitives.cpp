@@ -41,7 +41,7 @@ void direction(double degrees, double& c, double& s) {
 
 } // namespace
 
-void IKINK(std::span<const int32_t> x, std::span<const int32_t> y, nimbo::Status& status) {
+void IKINK(std::span<const int32_t> x, std::span<const int32_t> y, nimbo::DrawStatus& status) {
     status = nimbo::kNoFailure;
     const std::size_t n = std::min(x.size(), y.size());
     if (n == 0) return;
@@ -97,7 +97,7 @@ void IKINK(std::span<const int32_t> x, std::span<const int32_t> y, nimbo::Status
 }
 
 void IQUAD(int32_t x, int32_t y, float radius, int32_t first_angle, int32_t last_angle,
-           int32_t x_gap, int32_t y_gap, nimbo::Status& status) {
+           int32_t x_gap, int32_t y_gap, nimbo::DrawStatus& status) {
     status = nimbo::kNoFailure;
     double c0, s0;
     direction(first_angle, c0, s0);
@@ -128,7 +128,7 @@ void IQUAD(int32_t x, int32_t y, float radius, int32_t first_angle, int32_t last
 
 void IARC(int32_t x, int32_t y, float x_radius, float y_radius, int32_t segments, float first_angle,
           float last_angle, std::array<float, 4>& ends, bool fill, bool close,
-          nimbo::Status& status) {
+          nimbo::DrawStatus& status) {
     status = nimbo::kNoFailure;
     const int32_t n = static_cast<int32_t>(std::clamp<int64_t>(int64_t(segments) + 1, 2, 9999));
     double sweep = (double(last_angle) - first_angle) * kDegree;
@@ -152,7 +152,7 @@ void IARC(int32_t x, int32_t y, float x_radius, float y_radius, int32_t segments
     status = nimbo::kNoFailure;
 }
 
-void ICIRC(int32_t x, int32_t y, float radius, int32_t segments, nimbo::Status& status) {
+void ICIRC(int32_t x, int32_t y, float radius, int32_t segments, nimbo::DrawStatus& status) {
     std::array<float, 4> ends;
     IARC(x, y, radius, radius, std::max(segments, 8), 0, 360, ends, false, false, status);
 }

@@ -124,7 +124,7 @@ void software_width(const std::vector<int32_t>& kx, const std::vector<int32_t>& 
 
 } // namespace
 
-void ILINE(std::span<const int32_t> ix, std::span<const int32_t> iy, nimbo::Status& status) {
+void ILINE(std::span<const int32_t> ix, std::span<const int32_t> iy, nimbo::DrawStatus& status) {
     status = nimbo::kNoFailure;
     nimbo::cut_runs(ix, iy, [&](std::span<const int32_t> rx, std::span<const int32_t> ry) {
         IDASH(rx, ry, status);
@@ -174,7 +174,7 @@ void ICLIP(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t& cx1, int32_t
     cy2 = y2;
 }
 
-void IDASH(std::span<const int32_t> ix, std::span<const int32_t> iy, nimbo::Status& status) {
+void IDASH(std::span<const int32_t> ix, std::span<const int32_t> iy, nimbo::DrawStatus& status) {
     status = nimbo::kNoFailure;
     const std::size_t n = std::min(ix.size(), iy.size());
     if (n == 0) return;

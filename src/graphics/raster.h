@@ -9,7 +9,7 @@
 #include <span>
 #include <vector>
 
-#include "core/console/statuses.h"
+#include "graphics/statuses.h"
 #include "graphics/records.h"
 
 namespace nimbo {
@@ -36,14 +36,14 @@ inline int32_t pixel_region(int32_t x, int32_t y) {
 
 // Draws a line of whole pixels: cut into the runs that lie inside the device
 // window, each dashed by the line type in force.
-void ILINE(std::span<const int32_t> ix, std::span<const int32_t> iy, nimbo::Status& status);
+void ILINE(std::span<const int32_t> ix, std::span<const int32_t> iy, nimbo::DrawStatus& status);
 // Clips a segment to the device window; visible when some part lies inside.
 // The clipped ends are rounded to whole pixels.
 void ICLIP(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t& cx1, int32_t& cy1, int32_t& cx2,
            int32_t& cy2, bool& visible);
 // Dashes a run that lies inside the window. Every run starts the pattern
 // afresh; a solid type (or the kit's line types) draws the run whole.
-void IDASH(std::span<const int32_t> ix, std::span<const int32_t> iy, nimbo::Status& status);
+void IDASH(std::span<const int32_t> ix, std::span<const int32_t> iy, nimbo::DrawStatus& status);
 // Draws a solid run and, with the software width flag, its width: parallel
 // strokes with rounded joins, or a disc for a run of two equal points.
 void IDRAW(std::span<const int32_t> ix, std::span<const int32_t> iy);

@@ -134,8 +134,9 @@ class PatternWalk {
             x.push_back(nearest(p.x));
             y.push_back(nearest(p.y));
         }
-        nimbo::Status st;
+        nimbo::DrawStatus st;
         ILINE(x, y, st);
+        nimbo::ignore_status(st); // the kernel's routines hand back no failure
     }
     // A line piece in a colour of its own first draws what the buffer holds
     // in the colour before it (once per piece).
@@ -166,15 +167,16 @@ void line_between(std::initializer_list<Point> pts) {
         x.push_back(nearest(p.x));
         y.push_back(nearest(p.y));
     }
-    nimbo::Status st;
+    nimbo::DrawStatus st;
     ILINE(x, y, st);
+    nimbo::ignore_status(st); // the kernel's routines hand back no failure
 }
 
 void PatternWalk::draw_piece(int32_t j, const Point& p0, const Point& e) {
     const int32_t kind = kind_[j], s = param_[j];
     const Point S = has_start_ ? start_ : p0;
     const int32_t sx = VIEWPT.xdir, sy = VIEWPT.ydir;
-    nimbo::Status st;
+    nimbo::DrawStatus st;
     std::array<float, 4> ends;
     if (kind == 1) {
         colour_change(j);
@@ -192,6 +194,7 @@ void PatternWalk::draw_piece(int32_t j, const Point& p0, const Point& e) {
         const Point m{S.x + f * (e.x - S.x), S.y + f * (e.y - S.y)};
         IARC(nearest(m.x), nearest(m.y), float(r), float(r), std::abs(s), 0, 360, ends, kind == 3,
              false, st);
+        nimbo::ignore_status(st); // the kernel's routines hand back no failure
         buffer_.assign(1, e);
         return;
     }
@@ -213,6 +216,7 @@ void PatternWalk::draw_piece(int32_t j, const Point& p0, const Point& e) {
         }
         IARC(nearest(m.x), nearest(m.y), float(r), float(r), std::abs(s), float(a1), float(a2),
              ends, kind == 5, kind == 6, st);
+        nimbo::ignore_status(st); // the kernel's routines hand back no failure
         if (kind == 5 || kind == 15) line_between({S, e});
         if (kind != 13 && kind != 14) buffer_.assign(1, e);
         return;
@@ -313,14 +317,15 @@ void PatternWalk::walk(const std::vector<Point>& run) {
 // The run drawn plain in colour 0.
 void plain(std::span<const int32_t> ix, std::span<const int32_t> iy) {
     IGrColourN(0);
-    nimbo::Status st;
+    nimbo::DrawStatus st;
     ILINE(ix, iy, st);
+    nimbo::ignore_status(st); // the kernel's routines hand back no failure
 }
 
 } // namespace
 
 void GSPCL(std::span<const float> lat, std::span<const float> lon, float, float value, int32_t n,
-           float kind, nimbo::Status& status) {
+           float kind, nimbo::DrawStatus& status) {
     using namespace nimbo;
     status = nimbo::kNoFailure;
     n = static_cast<int32_t>(
@@ -347,7 +352,7 @@ void GSPCL(std::span<const float> lat, std::span<const float> lon, float, float 
     status = nimbo::kNoFailure;
 }
 
-void DSPLN(std::span<const float> x, std::span<const float> y, nimbo::Status& status) {
+void DSPLN(std::span<const float> x, std::span<const float> y, nimbo::DrawStatus& status) {
     using namespace nimbo;
     status = nimbo::kNoFailure;
     DrwBlk& d = DRWBLK;
@@ -373,7 +378,7 @@ void DSPLN(std::span<const float> x, std::span<const float> y, nimbo::Status& st
     status = nimbo::kNoFailure;
 }
 
-void ISPLN(std::span<const int32_t> ix, std::span<const int32_t> iy, nimbo::Status& status) {
+void ISPLN(std::span<const int32_t> ix, std::span<const int32_t> iy, nimbo::DrawStatus& status) {
     status = nimbo::kNoFailure;
     if (std::min(ix.size(), iy.size()) < 2) return;
     nimbo::cut_runs(ix, iy, [&](std::span<const int32_t> rx, std::span<const int32_t> ry) {
@@ -382,7 +387,7 @@ void ISPLN(std::span<const int32_t> ix, std::span<const int32_t> iy, nimbo::Stat
     status = nimbo::kNoFailure;
 }
 
-void IPATLN(std::span<const int32_t> ix, std::span<const int32_t> iy, nimbo::Status& status) {
+void IPATLN(std::span<const int32_t> ix, std::span<const int32_t> iy, nimbo::DrawStatus& status) {
     using namespace nimbo;
     status = nimbo::kNoFailure;
     const std::size_t n = std::min(ix.size(), iy.size());

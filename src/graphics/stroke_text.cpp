@@ -144,9 +144,10 @@ void walk_line(int32_t font, double stretch, int32_t x, int32_t y, std::string_v
 
 void draw_line(int32_t font, double stretch, int32_t x, int32_t y, std::string_view text,
                int32_t x_offset, int32_t y_offset, float rotation, float size) {
-    nimbo::Status st;
+    nimbo::DrawStatus st;
     walk_line(font, stretch, x, y, text, x_offset, y_offset, rotation, size,
               [&](std::span<const int32_t> px, std::span<const int32_t> py) { ILINE(px, py, st); });
+    nimbo::ignore_status(st); // the kernel's routines hand back no failure
 }
 
 // The size of DTEXT's font unit: contour labels are written a quarter
@@ -158,7 +159,7 @@ float dtext_size() {
 } // namespace
 
 void GTEXT(int32_t colour_class, float x, float y, float, float, std::span<char> text,
-           float rotation, int32_t x_offset, int32_t y_offset, nimbo::Status& status) {
+           float rotation, int32_t x_offset, int32_t y_offset, nimbo::DrawStatus& status) {
     int32_t length = 0;
     nimbo::TextStatus st;
     ST_LSTR({text.data(), text.size()}, length, st);
@@ -169,7 +170,7 @@ void GTEXT(int32_t colour_class, float x, float y, float, float, std::span<char>
 }
 
 void DTEXT(int32_t colour_class, float x, float y, std::span<char> text, int32_t length,
-           float rotation, int32_t x_offset, int32_t y_offset, nimbo::Status& status) {
+           float rotation, int32_t x_offset, int32_t y_offset, nimbo::DrawStatus& status) {
     using namespace nimbo;
     status = nimbo::kNoFailure;
     const bool label_mode = MSCBLK.contour_labels;
@@ -237,13 +238,13 @@ void DTEXT(int32_t colour_class, float x, float y, std::span<char> text, int32_t
 }
 
 void ITEXT1(int32_t x, int32_t y, std::string_view text, int32_t x_offset, int32_t y_offset,
-            float rotation, float size, nimbo::Status& status) {
+            float rotation, float size, nimbo::DrawStatus& status) {
     draw_line(1, DRWBLK.DEVASP, x, y, text, x_offset, y_offset, rotation, size);
     status = nimbo::kNoFailure;
 }
 
 void ITEXT2(int32_t x, int32_t y, std::string_view text, int32_t x_offset, int32_t y_offset,
-            float rotation, float size, nimbo::Status& status) {
+            float rotation, float size, nimbo::DrawStatus& status) {
     nimbo::trace("ITEXT2 start");
     draw_line(2, 1.0, x, y, text, x_offset, y_offset, rotation, size);
     nimbo::trace("ITEXT2 end");
@@ -251,7 +252,7 @@ void ITEXT2(int32_t x, int32_t y, std::string_view text, int32_t x_offset, int32
 }
 
 void ITXSY(int32_t type, int32_t, int32_t, int32_t x_offset, int32_t y_offset, float rotation,
-           float x, float y, std::string_view text, int32_t length, nimbo::Status& status) {
+           float x, float y, std::string_view text, int32_t length, nimbo::DrawStatus& status) {
     using namespace nimbo;
     status = nimbo::kNoFailure;
     static constexpr int32_t kBoxes[16] = {0, 222, 223, 211, 221, 121, 214, 111,
@@ -310,7 +311,7 @@ nimbo::PixelBox nimbo::boxed_text_box(float x, float y, int32_t x_offset, int32_
 }
 
 void ITXBOX(float x, float y, int32_t x_offset, int32_t y_offset, int32_t columns, int32_t lines,
-            int32_t& colour, float rotation, nimbo::Status& status) {
+            int32_t& colour, float rotation, nimbo::DrawStatus& status) {
     using namespace nimbo;
     status = nimbo::kNoFailure;
     const int32_t box = DRWBLK.TXTBOX;

@@ -32,13 +32,15 @@ int32_t nearest(double v) {
 
 void set_width(int32_t width) {
     int32_t a, b, c, d;
-    nimbo::Status st;
+    nimbo::DrawStatus st;
     DSLINE(0, 0, width, 0, a, b, c, d, st);
+    nimbo::ignore_status(st); // the kernel's routines hand back no failure
 }
 
 void draw(std::initializer_list<int32_t> x, std::initializer_list<int32_t> y) {
-    nimbo::Status st;
+    nimbo::DrawStatus st;
     ILINE({x.begin(), x.size()}, {y.begin(), y.size()}, st);
+    nimbo::ignore_status(st); // the kernel's routines hand back no failure
 }
 
 // The reference point of a symbol: the position moved by the offsets.
@@ -54,9 +56,10 @@ void fill_solid(std::span<const int32_t> x, std::span<const int32_t> y) {
     const int32_t type = DRWBLK.FILTYP;
     float s;
     int32_t t;
-    nimbo::Status st;
+    nimbo::DrawStatus st;
     DSFILL(1.0f, 1, s, t, st);
     IFILL(x, y, st);
+    nimbo::ignore_status(st); // the kernel's routines hand back no failure
     DRWBLK.FILSIZ = size;
     DRWBLK.FILTYP = type;
 }
@@ -74,7 +77,7 @@ void walk(std::span<const int32_t> entry, int32_t rx, int32_t ry, float size, do
     IGrColourN(p.colour);
     std::vector<int32_t> hx, hy;
     bool last_heavy = false;
-    nimbo::Status st;
+    nimbo::DrawStatus st;
     const int32_t after_heavy = p.width > 0 ? p.width : DRWBLK.LINWID;
     const auto flush = [&] {
         ILINE(hx, hy, st);
@@ -105,6 +108,7 @@ void walk(std::span<const int32_t> entry, int32_t rx, int32_t ry, float size, do
         }
     }
     if (!hx.empty()) flush();
+    nimbo::ignore_status(st); // the kernel's routines hand back no failure
 }
 
 bool outside(int32_t x, int32_t y) {
@@ -115,14 +119,15 @@ bool outside(int32_t x, int32_t y) {
 void table_symbol(std::span<const int32_t> entry, int32_t colour, int32_t& width, int32_t x,
                   int32_t y, int32_t x_offset, int32_t y_offset, float size) {
     if (entry.empty()) return;
-    nimbo::Status st;
+    nimbo::DrawStatus st;
     ISYMB(x, y, x_offset, y_offset, size, width, entry, colour, st);
+    nimbo::ignore_status(st); // the kernel's routines hand back no failure
 }
 
 } // namespace
 
 void ISYMB(int32_t x, int32_t y, int32_t x_offset, int32_t y_offset, float size, int32_t& width,
-           std::span<const int32_t> entry, int32_t colour, nimbo::Status& status) {
+           std::span<const int32_t> entry, int32_t colour, nimbo::DrawStatus& status) {
     using namespace nimbo;
     status = nimbo::kNoFailure;
     int32_t rx, ry;
@@ -143,14 +148,14 @@ void ISYMB(int32_t x, int32_t y, int32_t x_offset, int32_t y_offset, float size,
 }
 
 void IWTHR(int32_t code, int32_t x, int32_t y, int32_t x_offset, int32_t y_offset, float size,
-           nimbo::Status& status) {
+           nimbo::DrawStatus& status) {
     status = nimbo::kNoFailure;
     table_symbol(nimbo::present_weather_symbol(code), DRWBLK.SPCCLR[2], DRWBLK.WTHWID, x, y,
                  x_offset, y_offset, size);
 }
 
 void ISPCL(int32_t code, int32_t x, int32_t y, int32_t x_offset, int32_t y_offset, float size,
-           nimbo::Status& status) {
+           nimbo::DrawStatus& status) {
     status = nimbo::kNoFailure;
     const int32_t colour = code >= 11 && code <= 13 ? DRWBLK.GCOLOR : DRWBLK.SPCCLR[2];
     table_symbol(nimbo::special_symbol(code), colour, DRWBLK.SPCWID, x, y, x_offset, y_offset,
@@ -158,14 +163,14 @@ void ISPCL(int32_t code, int32_t x, int32_t y, int32_t x_offset, int32_t y_offse
 }
 
 void IPWTH(int32_t code, int32_t x, int32_t y, int32_t x_offset, int32_t y_offset, float size,
-           nimbo::Status& status) {
+           nimbo::DrawStatus& status) {
     status = nimbo::kNoFailure;
     table_symbol(nimbo::past_weather_symbol(code), DRWBLK.SPCCLR[6], DRWBLK.PWTWID, x, y, x_offset,
                  y_offset, size);
 }
 
 void ISKY(int32_t code, int32_t x, int32_t y, int32_t x_offset, int32_t y_offset, float size,
-          nimbo::Status& status) {
+          nimbo::DrawStatus& status) {
     using namespace nimbo;
     status = nimbo::kNoFailure;
     int32_t X, Y;
@@ -220,7 +225,7 @@ void ISKY(int32_t code, int32_t x, int32_t y, int32_t x_offset, int32_t y_offset
 }
 
 void IPTND(int32_t characteristic, int32_t x, int32_t y, int32_t x_offset, int32_t y_offset,
-           float size, nimbo::Status& status) {
+           float size, nimbo::DrawStatus& status) {
     using namespace nimbo;
     status = nimbo::kNoFailure;
     // First and second leg angles; 999: no second leg.
@@ -250,7 +255,7 @@ void IPTND(int32_t characteristic, int32_t x, int32_t y, int32_t x_offset, int32
 }
 
 void DWTHR(int32_t, float code, float x, float y, int32_t x_offset, int32_t y_offset,
-           nimbo::Status& status) {
+           nimbo::DrawStatus& status) {
     DRWBLK.WTHSIZ = 2.2f;
     IWTHR(nearest(code), nearest(x), nearest(y), x_offset, y_offset, 2.2f * DRWBLK.SYMBAS / 3,
           status);
@@ -258,7 +263,7 @@ void DWTHR(int32_t, float code, float x, float y, int32_t x_offset, int32_t y_of
 }
 
 void DPWTH(int32_t, float code, float x, float y, int32_t x_offset, int32_t y_offset,
-           nimbo::Status& status) {
+           nimbo::DrawStatus& status) {
     status = nimbo::kNoFailure;
     DRWBLK.PWTSIZ = 2.2f;
     const float size = DRWBLK.PWTSIZ * DRWBLK.SYMBAS / 3;
@@ -267,14 +272,14 @@ void DPWTH(int32_t, float code, float x, float y, int32_t x_offset, int32_t y_of
 }
 
 void DSKY(int32_t, float code, float x, float y, int32_t x_offset, int32_t y_offset,
-          nimbo::Status& status) {
+          nimbo::DrawStatus& status) {
     DRWBLK.SKYSIZ = 2.2f;
     ISKY(nearest(code), nearest(x), nearest(y), x_offset, y_offset, 2.2f * DRWBLK.TXTBAS, status);
     status = nimbo::kNoFailure;
 }
 
 void DPTND(int32_t, float code, float x, float y, int32_t x_offset, int32_t y_offset,
-           nimbo::Status& status) {
+           nimbo::DrawStatus& status) {
     using namespace nimbo;
     status = nimbo::kNoFailure;
     DRWBLK.PTNSIZ = 2.2f;
@@ -316,7 +321,7 @@ void DPTND(int32_t, float code, float x, float y, int32_t x_offset, int32_t y_of
 
 void DSPCL(int32_t count, std::span<const float> codes, std::span<const float> x,
            std::span<const float> y, std::span<const int32_t> x_offsets,
-           std::span<const int32_t> y_offsets, nimbo::Status& status) {
+           std::span<const int32_t> y_offsets, nimbo::DrawStatus& status) {
     status = nimbo::kNoFailure;
     const std::size_t n = std::min({std::size_t(std::max(count, 0)), codes.size(), x.size(),
                                     y.size(), x_offsets.size(), y_offsets.size()});
@@ -324,13 +329,14 @@ void DSPCL(int32_t count, std::span<const float> codes, std::span<const float> x
     const bool set = !(d.LINTYP == 1 && d.LINWID == d.SPCWID);
     const int32_t type = d.LINTYP, width = d.LINWID;
     int32_t a, b, c, e;
-    nimbo::Status st;
+    nimbo::DrawStatus st;
     if (set) DSLINE(1, 0, d.SPCWID, 0, a, b, c, e, st);
     const float size = d.SPCSIZ * d.SYMBAS;
     for (std::size_t i = 0; i < n; ++i)
         ISPCL(nearest(codes[i]), nearest(x[i]), nearest(y[i]), x_offsets[i], y_offsets[i], size,
               st);
     if (set) DSLINE(type, 0, width, 0, a, b, c, e, st);
+    nimbo::ignore_status(st); // the kernel's routines hand back no failure
 }
 
 namespace {
@@ -343,30 +349,31 @@ void each_symbol(int32_t count, int32_t colour, std::span<const float> codes,
     const std::size_t n = std::min(
         {std::size_t(count), codes.size(), x.size(), y.size(), x_offsets.size(), y_offsets.size()});
     IGrColourN(colour);
-    nimbo::Status st;
+    nimbo::DrawStatus st;
     for (std::size_t i = 0; i < n; ++i)
         draw(1, codes[i], x[i], y[i], x_offsets[i], y_offsets[i], st);
+    nimbo::ignore_status(st); // the kernel's routines hand back no failure
 }
 
 } // namespace
 
 void GSKY(int32_t count, std::span<const float> codes, std::span<const float> x,
           std::span<const float> y, std::span<const int32_t> x_offsets,
-          std::span<const int32_t> y_offsets, nimbo::Status& status) {
+          std::span<const int32_t> y_offsets, nimbo::DrawStatus& status) {
     status = nimbo::kNoFailure;
     each_symbol(count, DRWBLK.SPCCLR[0], codes, x, y, x_offsets, y_offsets, DSKY);
 }
 
 void GPWTH(int32_t count, std::span<const float> codes, std::span<const float> x,
            std::span<const float> y, std::span<const int32_t> x_offsets,
-           std::span<const int32_t> y_offsets, nimbo::Status& status) {
+           std::span<const int32_t> y_offsets, nimbo::DrawStatus& status) {
     status = nimbo::kNoFailure;
     each_symbol(count, DRWBLK.SPCCLR[6], codes, x, y, x_offsets, y_offsets, DPWTH);
 }
 
 void GPTND(int32_t count, std::span<const float> codes, std::span<const float> x,
            std::span<const float> y, std::span<const int32_t> x_offsets,
-           std::span<const int32_t> y_offsets, nimbo::Status& status) {
+           std::span<const int32_t> y_offsets, nimbo::DrawStatus& status) {
     status = nimbo::kNoFailure;
     each_symbol(count, DRWBLK.SPCCLR[4], codes, x, y, x_offsets, y_offsets, DPTND);
 }

@@ -63,17 +63,19 @@ struct Frame {
 void blank_box(const Frame& f, double a1, double a2, double b1, double b2) {
     const int32_t x[5] = {f.px(a1, b1), f.px(a1, b2), f.px(a2, b2), f.px(a2, b1), f.px(a1, b1)};
     const int32_t y[5] = {f.py(a1, b1), f.py(a1, b2), f.py(a2, b2), f.py(a2, b1), f.py(a1, b1)};
-    nimbo::Status st;
+    nimbo::DrawStatus st;
     IGrColourN(nimbo::CLRSTA.background_rgb);
     IFILL(x, y, st);
+    nimbo::ignore_status(st); // the kernel's routines hand back no failure
 }
 
 void polyline(std::span<const int32_t> x, std::span<const int32_t> y, bool fill) {
-    nimbo::Status st;
+    nimbo::DrawStatus st;
     if (fill)
         IFILL(x, y, st);
     else
         ILINE(x, y, st);
+    nimbo::ignore_status(st); // the kernel's routines hand back no failure
 }
 
 // The winds of one call that are drawn: x, y, speed and direction each.
@@ -110,34 +112,36 @@ void XDDROTUV(int32_t, float longitude, float& direction, float& speed, float& t
 
 void GBARB(int32_t count, std::span<const float> x, std::span<const float> y, float latitude,
            float longitude, std::span<const float> speed, std::span<const float> direction,
-           nimbo::Status& status) {
+           nimbo::DrawStatus& status) {
     status = nimbo::kNoFailure;
     each_wind(count, x, y, speed, direction,
               [&](std::size_t, float px, float py, float s, float d) {
                   float turned = d, u = 0, v = 0;
                   XDDROTUV(1, longitude, d, s, turned, u, v);
                   if (latitude < 0) s = -s;
-                  nimbo::Status st;
+                  nimbo::DrawStatus st;
                   DBARB(1, {&px, 1}, {&py, 1}, {&s, 1}, {&turned, 1}, st);
+                  nimbo::ignore_status(st); // the kernel's routines hand back no failure
               });
 }
 
 void GARRW(int32_t count, std::span<const float> x, std::span<const float> y, float,
            std::span<const float> longitude, std::span<const float> speed,
-           std::span<const float> direction, nimbo::Status& status) {
+           std::span<const float> direction, nimbo::DrawStatus& status) {
     status = nimbo::kNoFailure;
     each_wind(count, x, y, speed, direction,
               [&](std::size_t i, float px, float py, float s, float d) {
                   if (i >= longitude.size()) return;
                   float turned = d, u = 0, v = 0;
                   XDDROTUV(1, longitude[i], d, s, turned, u, v);
-                  nimbo::Status st;
+                  nimbo::DrawStatus st;
                   DARRW(1, {&px, 1}, {&py, 1}, {&s, 1}, {&turned, 1}, st);
+                  nimbo::ignore_status(st); // the kernel's routines hand back no failure
               });
 }
 
 void DBARB(int32_t count, std::span<const float> x, std::span<const float> y,
-           std::span<const float> speed, std::span<const float> direction, nimbo::Status& status) {
+           std::span<const float> speed, std::span<const float> direction, nimbo::DrawStatus& status) {
     status = nimbo::kNoFailure;
     const WindTypes types = type_digits(DRWBLK.BRBTYP, DRWBLK.BRBWID);
     DRWBLK.BRBSIZ = 2.2f;
@@ -153,7 +157,7 @@ void DBARB(int32_t count, std::span<const float> x, std::span<const float> y,
 }
 
 void DARRW(int32_t count, std::span<const float> x, std::span<const float> y,
-           std::span<const float> speed, std::span<const float> direction, nimbo::Status& status) {
+           std::span<const float> speed, std::span<const float> direction, nimbo::DrawStatus& status) {
     status = nimbo::kNoFailure;
     const WindTypes types = type_digits(DRWBLK.ARWTYP, DRWBLK.ARWWID);
     DRWBLK.ARWSIZ = 0.7f;
@@ -170,7 +174,7 @@ void DARRW(int32_t count, std::span<const float> x, std::span<const float> y,
 }
 
 void IBARB(int32_t x, int32_t y, float speed, float angle, int32_t hemisphere,
-           const WindTypes& types, float size, nimbo::Status& status) {
+           const WindTypes& types, float size, nimbo::DrawStatus& status) {
     using namespace nimbo;
     status = nimbo::kNoFailure;
     const auto [t1, t2, t3] = types;
@@ -240,7 +244,7 @@ void IBARB(int32_t x, int32_t y, float speed, float angle, int32_t hemisphere,
 }
 
 void IARRW(int32_t x, int32_t y, float speed, float angle, const WindTypes& types, float size,
-           float head, nimbo::Status& status) {
+           float head, nimbo::DrawStatus& status) {
     using namespace nimbo;
     status = nimbo::kNoFailure;
     const auto [t1, t2, t3] = types;

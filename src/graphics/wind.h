@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <span>
 
-#include "core/console/statuses.h"
+#include "graphics/statuses.h"
 
 // Type digits of a barb or an arrow: t1 1 plain, 2 filled, 3 plain on a
 // blank box, 4 filled on a blank box; t2 1 from the point, 2 centred on
@@ -29,22 +29,22 @@ void XDDROTUV(int32_t count, float longitude, float& direction, float& speed,
 // longitudes; missing or non-finite winds are skipped.
 void GBARB(int32_t count, std::span<const float> x, std::span<const float> y, float latitude,
            float longitude, std::span<const float> speed, std::span<const float> direction,
-           nimbo::Status& status);
+           nimbo::DrawStatus& status);
 void GARRW(int32_t count, std::span<const float> x, std::span<const float> y, float latitude,
            std::span<const float> longitude, std::span<const float> speed,
-           std::span<const float> direction, nimbo::Status& status);
+           std::span<const float> direction, nimbo::DrawStatus& status);
 // Barbs (44 pixels at the device barb base of 20) and arrows (1.75 pixels
 // per speed unit, heads of 10 pixels); a negative speed draws a barb for
 // the southern hemisphere.
 void DBARB(int32_t count, std::span<const float> x, std::span<const float> y,
-           std::span<const float> speed, std::span<const float> direction, nimbo::Status& status);
+           std::span<const float> speed, std::span<const float> direction, nimbo::DrawStatus& status);
 void DARRW(int32_t count, std::span<const float> x, std::span<const float> y,
-           std::span<const float> speed, std::span<const float> direction, nimbo::Status& status);
+           std::span<const float> speed, std::span<const float> direction, nimbo::DrawStatus& status);
 // One barb of staff length `size`: flags of 50, barbs of 10 and a half barb
 // of 5 speed units (speed rounded up from 2.5), the calm circle below 0.5.
 void IBARB(int32_t x, int32_t y, float speed, float angle, int32_t hemisphere,
-           const WindTypes& types, float size, nimbo::Status& status);
+           const WindTypes& types, float size, nimbo::DrawStatus& status);
 // One arrow of 0.5 x size pixels per speed unit with a head of `head`
 // pixels; below 0.5 a head only (or nothing when calm winds are not drawn).
 void IARRW(int32_t x, int32_t y, float speed, float angle, const WindTypes& types, float size,
-           float head, nimbo::Status& status);
+           float head, nimbo::DrawStatus& status);

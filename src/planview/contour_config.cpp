@@ -132,7 +132,7 @@ float real_of(std::string_view line, std::size_t within = kColumns) {
 // Opens the file of a gradient or pattern reader and reads its value range;
 // false when the file is missing (kConfigNotFound) or ends before the range does.
 bool open_with_range(const char* reader, ConfigFile& f, float& low, float& high,
-                     nimbo::Status& status) {
+                     nimbo::ContourConfigStatus& status) {
     trace(std::string(reader) + " start");
     status = kNoFailure;
     if (!f.open()) {
@@ -152,7 +152,7 @@ bool open_with_range(const char* reader, ConfigFile& f, float& low, float& high,
 } // namespace nimbo
 
 void GETGRADDATCFG(float& low, float& high, int32_t& red1, int32_t& green1, int32_t& blue1,
-                   int32_t& red2, int32_t& green2, int32_t& blue2, nimbo::Status& status) {
+                   int32_t& red2, int32_t& green2, int32_t& blue2, nimbo::ContourConfigStatus& status) {
     using namespace nimbo;
     ConfigFile f;
     if (!open_with_range("GETGRADDATCFG", f, low, high, status)) return;
@@ -164,7 +164,7 @@ void GETGRADDATCFG(float& low, float& high, int32_t& red1, int32_t& green1, int3
     colour_of(*line, red2, green2, blue2);
 }
 
-void GETPATDATCFG(float& low, float& high, nimbo::Status& status) {
+void GETPATDATCFG(float& low, float& high, nimbo::ContourConfigStatus& status) {
     using namespace nimbo;
     ConfigFile f;
     if (!open_with_range("GETPATDATCFG", f, low, high, status)) return;
@@ -172,7 +172,7 @@ void GETPATDATCFG(float& low, float& high, nimbo::Status& status) {
 }
 
 void GETFILLDATCFG(int32_t& kind, int32_t& counter, int32_t& count, std::span<float> levels,
-                   int32_t& scratch, nimbo::Status& status) {
+                   int32_t& scratch, nimbo::ContourConfigStatus& status) {
     using namespace nimbo;
     trace("GETFILLDATCFG start");
     status = kNoFailure;

@@ -7,12 +7,10 @@
 #include <cstdint>
 #include <span>
 
-#include "core/console/statuses.h"
+#include "planview/statuses.h"
 
 namespace nimbo {
 
-// Status of a reader when its file is not there.
-inline constexpr Status kConfigNotFound = Status::from_number(10);
 // The scratch word of GETFILLDATCFG when its colour list ended with "*".
 inline constexpr int32_t kConfigColoursCut = 201;
 // Range ends that a file leaves open: the field's extremes stand there.
@@ -26,12 +24,12 @@ bool has_config();
 // Gradient file: low and high ends of the value range, then the colours at
 // the two ends. What the file does not hold keeps the caller's values.
 void GETGRADDATCFG(float& low, float& high, int32_t& red1, int32_t& green1, int32_t& blue1,
-                   int32_t& red2, int32_t& green2, int32_t& blue2, nimbo::Status& status);
+                   int32_t& red2, int32_t& green2, int32_t& blue2, nimbo::ContourConfigStatus& status);
 // Pattern file: the value range and the pattern-fill style of PNLBLK.
-void GETPATDATCFG(float& low, float& high, nimbo::Status& status);
+void GETPATDATCFG(float& low, float& high, nimbo::ContourConfigStatus& status);
 // Fill file: the kind, the data count (into `count`), the fill levels, and
 // the colours into FILTAB. `counter` is the number of entries read in the
 // last section. Without the file: kind 1, counter 2, FILTAB count and count
 // 2, status kConfigNotFound.
 void GETFILLDATCFG(int32_t& kind, int32_t& counter, int32_t& count, std::span<float> levels,
-                   int32_t& scratch, nimbo::Status& status);
+                   int32_t& scratch, nimbo::ContourConfigStatus& status);

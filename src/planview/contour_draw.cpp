@@ -87,8 +87,9 @@ class LinePen {
     // follows when the line goes on.
     void flush(bool goes_on) {
         if (px_.size() >= 2) {
-            nimbo::Status st;
+            nimbo::DrawStatus st;
             DLINE(px_, py_, st);
+            nimbo::ignore_status(st); // the kernel's routines hand back no failure
         }
         if (goes_on && !px_.empty()) {
             px_.erase(px_.begin(), px_.end() - 1);
@@ -115,7 +116,7 @@ void write_contour_label(double x, double y, const ContourLevel& level, const Co
     if (t.stroked) PLTDIG(lx, ly, static_cast<float>(level.shown), s.label_size, 0);
     if (t.text.empty()) return;
     int32_t ix = 0, iy = 0;
-    nimbo::Status st;
+    nimbo::DrawStatus st;
     IGrUnitsToPixels(lx, ly, ix, iy);
     GSLINE(1, 1, 0, 2, st);
     if (s.pattern == 1) IGrLineType(0);
@@ -124,6 +125,7 @@ void write_contour_label(double x, double y, const ContourLevel& level, const Co
           static_cast<int32_t>(text.size()), 0, 0, 0, st);
     if (s.pattern == 1) IGrLineType(1);
     if (s.pattern > 0) GSLINE(s.dash_type, 1, 0, 2, st);
+    nimbo::ignore_status(st); // the kernel's routines hand back no failure
 }
 
 namespace {

@@ -168,8 +168,9 @@ void CTOUR(std::span<const float> grid, int32_t nx, int32_t ny, float& interval)
     style.pattern = CLRSTA.pattern;
     if (style.pattern > 0) {
         style.dash_type = contour_dash_type(style.pattern);
-        nimbo::Status line_status;
+        nimbo::DrawStatus line_status;
         GSLINE(style.dash_type, 1, 0, 2, line_status);
+        nimbo::ignore_status(line_status); // the kernel's routines hand back no failure
     }
 
     const bool automatic = !(interval >= 1.0E-20f);

@@ -36,8 +36,9 @@ struct Colours {
 };
 
 void colour(int32_t rgb) {
-    Status st;
+    DrawStatus st;
     GSCOLR(rgb, st);
+    ignore_status(st); // the kernel's routines hand back no failure
     IGrColourN(rgb);
 }
 
@@ -46,15 +47,16 @@ void draw_fronts(int32_t kind, int32_t code) {
     DRWBLK.front_code = code;
     const auto K = static_cast<std::size_t>(kind);
     for (int32_t f = 1; f <= FRNBLK.fronts[K]; ++f) {
-        Status st;
+        DrawStatus st;
         GFRNT(FRNBLK.lat[K], FRNBLK.lon[K], f, FRNBLK.points[K][static_cast<std::size_t>(f - 1)],
               st);
+        ignore_status(st); // a front is drawn with the kernel, which hands back no failure
     }
 }
 
 // Highs or lows as a special symbol labelled with the pressure.
 void draw_centres(bool high, float size, int32_t rgb) {
-    Status st;
+    DrawStatus st;
     GSSPCL(size, 2, st);
     colour(rgb);
     DRWBLK.SPCCLR[1] = rgb;
@@ -68,10 +70,11 @@ void draw_centres(bool high, float size, int32_t rgb) {
                     high ? "HIGH" : "LOW");
         GSPCL({&lat, 1}, {&lon, 1}, 0, pressure, 1, kind, st);
     }
+    ignore_status(st); // the kernel's routines hand back no failure
 }
 
 void draw_bulletin(const Colours& c, float special_size) {
-    Status st;
+    DrawStatus st;
     colour(c.blue);
     draw_fronts(kCold, 400);
     colour(c.red);
@@ -91,6 +94,7 @@ void draw_bulletin(const Colours& c, float special_size) {
     }
     IGrPenAttributes(1);
     GSLINE(1, 0, 2, 0, st);
+    ignore_status(st); // the kernel's routines hand back no failure
 
     const float size = 1.5f * special_size;
     draw_centres(true, size, c.blue);
@@ -148,7 +152,7 @@ void plot_matched(const Colours& c, float special_size) {
 
 } // namespace
 
-void PLOTFRONT(Status& status) {
+void PLOTFRONT(DrawStatus& status) {
     status = kNoFailure;
     trace("PLOTFRONT start ");
     const ClrSta colour_state = CLRSTA;
@@ -177,7 +181,7 @@ void PLOTFRONT(Status& status) {
 }
 
 void GFRNT(std::span<const float> lat, std::span<const float> lon, int32_t number, int32_t n,
-           Status& status) {
+           DrawStatus& status) {
     status = kNoFailure;
     if (n < 2 || number < 1 || number > FrnBlk::kFronts) return;
     std::vector<float> x, y;
@@ -213,7 +217,7 @@ FrontLine nimbo::front_line(int32_t code) {
     return f;
 }
 
-void DFRNT(int32_t n, std::span<const float> x, std::span<const float> y, Status& status) {
+void DFRNT(int32_t n, std::span<const float> x, std::span<const float> y, DrawStatus& status) {
     status = kNoFailure;
     const auto m = std::min<std::size_t>(static_cast<std::size_t>(std::max(n, 0)),
                                          std::min(x.size(), y.size()));

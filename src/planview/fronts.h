@@ -5,23 +5,23 @@
 #include <cstdint>
 #include <span>
 
-#include "core/console/statuses.h"
+#include "planview/statuses.h"
 
 // Draws the fronts of the matched bulletin (FRNMATCH) from the front folder;
 // every failure is a run-log line and draws nothing. The status is left
 // kNoFailure.
 // The smoothing level stays 2 after a regular bulletin, 0 after one in
 // tenths of a degree.
-void PLOTFRONT(nimbo::Status& status);
+void PLOTFRONT(nimbo::DrawStatus& status);
 // Draws front `number` (1 to 20) of one kind's latitude and longitude tables
 // (point i at (number - 1) + 20 (i - 1), longitudes positive west, brought
 // into -180 to 180) with DFRNT; a front of fewer than two points is not
 // drawn.
 void GFRNT(std::span<const float> lat, std::span<const float> lon, int32_t number, int32_t n,
-           nimbo::Status& status);
+           nimbo::DrawStatus& status);
 // Draws a front through n pixels as the special line of the front code in
 // force (DRWBLK.front_code); the special-line attributes are put back.
-void DFRNT(int32_t n, std::span<const float> x, std::span<const float> y, nimbo::Status& status);
+void DFRNT(int32_t n, std::span<const float> x, std::span<const float> y, nimbo::DrawStatus& status);
 
 namespace nimbo {
 

@@ -57,9 +57,11 @@ struct Gradient {
 Gradient gradient_range(std::span<float> grid, int32_t nx, int32_t ny, Rgb a, Rgb b) {
     Gradient g{kOpenLow, kOpenHigh, a, b};
     if (has_config()) {
-        Status st;
+        ContourConfigStatus st;
         GETGRADDATCFG(g.low, g.high, g.a.red, g.a.green, g.a.blue, g.b.red, g.b.green, g.b.blue,
                       st);
+        // Without its file the range stays open: the field's extremes.
+        ignore_status(st);
     }
     close_range(g.low, g.high);
     CTFLTMINMAX(grid, nx, ny, g.low, g.high, GMISS);
@@ -375,8 +377,10 @@ void CTOURFILL(std::span<float> grid, int32_t nx, int32_t ny, const nimbo::KitLe
 
     if (PNLBLK.contour_mode == 3) {
         if (has_config()) {
-            Status st;
+            ContourConfigStatus st;
             GETPATDATCFG(low, high, st);
+            // Without its file the range stays the field's.
+            ignore_status(st);
         }
         // Every one of the 20 pairs of density and angle in turn.
         const int32_t colour = CLRSTA.palette[static_cast<std::size_t>(std::clamp(OVLCNT, 0, 15))];
@@ -392,7 +396,7 @@ void CTOURFILL(std::span<float> grid, int32_t nx, int32_t ny, const nimbo::KitLe
         IPgOptions(GMISS);
     } else {
         int32_t counter = 0, scratch = 0;
-        Status st;
+        ContourConfigStatus st;
         if (has_config()) {
             GETFILLDATCFG(kind, counter, FILTAB.count, fill, scratch, st);
             if (st == kConfigNotFound) PNLBLK.contour_config = "NULL";

@@ -45,7 +45,7 @@ NIMBO_RECORD_RESET(speed_fills, arrow_speed_fill() = SpeedFill{},
                    streamline_speed_fill() = SpeedFill{});
 
 void SpeedFill::set_up(std::span<float> speed, int32_t nx, int32_t ny, float smallest,
-                       float largest, Status& status) {
+                       float largest, ContourConfigStatus& status) {
     mode = PNLBLK.contour_mode;
     on = mode == 4 || mode == 5;
     if (!on) return;

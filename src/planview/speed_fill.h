@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/console/statuses.h"
+#include "planview/statuses.h"
 #include "planview/kit_levels.h"
 
 namespace nimbo {
@@ -29,7 +29,7 @@ struct SpeedFill {
     // it into the gradient's range) and sets up the bands from the smallest
     // to the largest speed. Nothing outside modes 4 and 5.
     void set_up(std::span<float> speed, int32_t nx, int32_t ny, float smallest, float largest,
-                Status& status);
+                ContourConfigStatus& status);
     // Selects the colour of a stroke of speed w over the fill: black, which
     // stands out from every band.
     void band_colour(float w) const;

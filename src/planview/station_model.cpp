@@ -62,7 +62,7 @@ void convert_units(ReportValues& v) {
 
 // A number at its offsets, right-justified left of the station for the
 // temperature and the dew point.
-void draw_number(int32_t slot, float value, float x, float y, nimbo::Status& status) {
+void draw_number(int32_t slot, float value, float x, float y, nimbo::DrawStatus& status) {
     const auto whole = static_cast<int32_t>(std::lround(value));
     std::string text;
     int32_t n = 0;
@@ -79,7 +79,7 @@ void draw_number(int32_t slot, float value, float x, float y, nimbo::Status& sta
 }
 
 void draw_wind(float x, float y, float lat, float lon, float direction, float speed,
-               nimbo::Status& status) {
+               nimbo::DrawStatus& status) {
     const float d = std::trunc(direction), s = std::trunc(speed);
     const std::string_view kind = SETBLK.wind_display.view();
     const bool barb = is(kind, "BARB"), arrow = is(kind, "AROW");
@@ -92,7 +92,7 @@ void draw_wind(float x, float y, float lat, float lon, float direction, float sp
         GARRW(1, xs, ys, lat, ls, ss, ds, status);
 }
 
-void draw_symbol(int32_t slot, float code, float x, float y, nimbo::Status& status) {
+void draw_symbol(int32_t slot, float code, float x, float y, nimbo::DrawStatus& status) {
     record_call("SFMPLT", {double(slot), x, y, code});
     const float c[] = {code}, xs[] = {x}, ys[] = {y};
     const auto offsets = [](int32_t a) { return std::array<int32_t, 1>{a}; };
@@ -148,14 +148,14 @@ void STATIONPLOT(nimbo::ReportValues& values, nimbo::OverlapList& list, float si
         list.add(px, py);
     }
     status = kNoFailure;
-    Status st;
+    DrawStatus st;
     IGrLineType(0);
     SFMPLT(px, py, values[0], -values[1], values, 15, wind_only, st);
     // The drawing kernel's routines draw or leave out: they fail in no way.
     ignore_status(st);
 }
 
-void SFMCOF(int32_t n, bool wind, float size, nimbo::StationBox& box, nimbo::Status& status) {
+void SFMCOF(int32_t n, bool wind, float size, nimbo::StationBox& box, nimbo::DrawStatus& status) {
     using namespace nimbo;
     float mx = 0, my = 0, tx = 0, ty = 0, bx = 0, by = 0;
     GQSYSZ(mx, my, tx, ty, bx, by, status);
@@ -172,7 +172,7 @@ void SFMCOF(int32_t n, bool wind, float size, nimbo::StationBox& box, nimbo::Sta
 }
 
 void SFMPLT(float x, float y, float lat, float lon, std::span<const float> values, int32_t n,
-            bool type_flag, nimbo::Status& status) {
+            bool type_flag, nimbo::DrawStatus& status) {
     using namespace nimbo;
     status = kNoFailure;
     const auto value = [&](int32_t slot) {
@@ -210,7 +210,7 @@ void SFMPLT(float x, float y, float lat, float lon, std::span<const float> value
 
 void GWTHR(int32_t count, std::span<const float> codes, std::span<const float> x,
            std::span<const float> y, std::span<const int32_t> x_offsets,
-           std::span<const int32_t> y_offsets, nimbo::Status& status) {
+           std::span<const int32_t> y_offsets, nimbo::DrawStatus& status) {
     using namespace nimbo;
     status = kNoFailure;
     IGrColourN(DRWBLK.SPCCLR[2]);

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <span>
 
-#include "core/console/statuses.h"
+#include "planview/statuses.h"
 #include "core/format/fixed_text.h"
 #include "planview/station_overlap.h"
 
@@ -39,15 +39,15 @@ void STATIONPLOT(nimbo::ReportValues& values, nimbo::OverlapList& list, float si
 // The box of a station model over the first n positions of the extent
 // table, scaled by the text size and the size factor; with the wind flag
 // each extent is at least half a barb.
-void SFMCOF(int32_t n, bool wind, float size, nimbo::StationBox& box, nimbo::Status& status);
+void SFMCOF(int32_t n, bool wind, float size, nimbo::StationBox& box, nimbo::DrawStatus& status);
 
 // Draws the elements of one report at the pixel (x, y): numbers rounded
 // (halves away from zero) at their offsets, the wind as a barb or an arrow
 // (settings line 14), the symbols; with the type flag the wind alone.
 void SFMPLT(float x, float y, float lat, float lon, std::span<const float> values, int32_t n,
-            bool type_flag, nimbo::Status& status);
+            bool type_flag, nimbo::DrawStatus& status);
 
 // Present-weather symbols in special colour 3, one at each point.
 void GWTHR(int32_t count, std::span<const float> codes, std::span<const float> x,
            std::span<const float> y, std::span<const int32_t> x_offsets,
-           std::span<const int32_t> y_offsets, nimbo::Status& status);
+           std::span<const int32_t> y_offsets, nimbo::DrawStatus& status);

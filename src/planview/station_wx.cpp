@@ -304,8 +304,9 @@ void STATIONWX() {
     HINIT();
     StationBox box{};
     if (p.size != 0) {
-        nimbo::Status st;
+        nimbo::DrawStatus st;
         SFMCOF(12, true, p.size, box, st);
+        nimbo::ignore_status(st); // the kernel's routines hand back no failure
     }
     p.list.clear(box);
     const auto path = obs::observation_path();

@@ -241,7 +241,7 @@ int32_t trace_direction(float* U, float* V, int32_t i, int32_t j, int32_t dir,
     t.ci = i, t.cj = j;
     if (!t.bx.empty()) draw_buffer(nx, ny);
     append(t.x, t.y, speed_at(i, j, nx));
-    nimbo::Status status;
+    nimbo::DrawStatus status;
     interpolate(U, V, nx);
     if (dir > 0 && arrow_mask[at(i, j, nx)] == 0) {
         GSTARR(i, j, t.x, t.y, t.u, t.v, arrow_mask, U, V, nx, ny, -1, -1, status);
@@ -428,13 +428,15 @@ void STRMLN(float* U, float* V, int32_t nx, int32_t ny) {
     // The fill clamps its copy; the strokes take the speeds as they are.
     // On a lattice finer than the drawn grid the fill is the grid's.
     std::vector<float> shown = speed;
-    nimbo::Status status;
+    nimbo::ContourConfigStatus status;
     SpeedFill& fill = streamline_speed_fill();
     if (lattice.set)
         fill.set_up(lattice.speed, lattice.nx, lattice.ny, lattice.smallest, lattice.largest,
                     status);
     else
         fill.set_up(shown, nx, ny, smallest, largest, status);
+    // Without its configuration file the fill keeps its own range and bands.
+    nimbo::ignore_status(status);
     t.speed = speed.data();
 
     std::vector<uint8_t> start(points, 0), arrows(points, 0);
@@ -464,7 +466,7 @@ void STRMLN(float* U, float* V, int32_t nx, int32_t ny) {
 
 void GSTCHK(const float* U, const float* V, int32_t i, int32_t j, std::span<uint8_t> start_mask,
             std::span<uint8_t> arrow_mask, int32_t nx, int32_t ny, bool& stop,
-            nimbo::Status& status) {
+            nimbo::DrawStatus& status) {
     using namespace nimbo;
     ++t.entries;
     status = nimbo::kNoFailure;
@@ -489,7 +491,7 @@ void GSTCHK(const float* U, const float* V, int32_t i, int32_t j, std::span<uint
     GSTLST(start_mask, nx, ny, stop, status);
 }
 
-void GSTLST(std::span<uint8_t> start_mask, int32_t nx, int32_t, bool& stop, nimbo::Status& status) {
+void GSTLST(std::span<uint8_t> start_mask, int32_t nx, int32_t, bool& stop, nimbo::DrawStatus& status) {
     using namespace nimbo;
     status = nimbo::kNoFailure;
     if (recent.any_near(t.x, t.y, t.K, [](int32_t k) { return !recent.own(k); })) {
@@ -508,7 +510,7 @@ void GSTLST(std::span<uint8_t> start_mask, int32_t nx, int32_t, bool& stop, nimb
 
 void GSTARR(int32_t i, int32_t j, float x, float y, float u, float v, std::span<uint8_t> arrow_mask,
             const float* U, const float* V, int32_t nx, int32_t ny, float xoff, float yoff,
-            nimbo::Status& status) {
+            nimbo::DrawStatus& status) {
     using namespace nimbo;
     status = nimbo::kNoFailure;
     if (u == 0 && v == 0) return;

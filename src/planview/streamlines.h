@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <span>
 
-#include "core/console/statuses.h"
+#include "planview/statuses.h"
 
 // Draws the streamlines of the nx by ny pair; U and V hold the vectors
 // scaled to one step's length afterwards (missing points as they were).
@@ -19,18 +19,18 @@ void STRMLN(float* U, float* V, int32_t nx, int32_t ny);
 // checks the line against the recent points (GSTLST).
 void GSTCHK(const float* U, const float* V, int32_t i, int32_t j, std::span<uint8_t> start_mask,
             std::span<uint8_t> arrow_mask, int32_t nx, int32_t ny, bool& stop,
-            nimbo::Status& status);
+            nimbo::DrawStatus& status);
 // Stops the line at the current point when a recent point of another line
 // (or of this line outside its own window) lies nearer than the crossing
 // distance; otherwise appends the point and marks its cell as passed.
 void GSTLST(std::span<uint8_t> start_mask, int32_t nx, int32_t ny, bool& stop,
-            nimbo::Status& status);
+            nimbo::DrawStatus& status);
 // One arrow head at (x, y) of cell (i, j), pointing along the cell's
 // vector; nothing for a zero vector (u, v) at the point. The offsets turn
 // positions counted from 1 into the plot transform's.
 void GSTARR(int32_t i, int32_t j, float x, float y, float u, float v, std::span<uint8_t> arrow_mask,
             const float* U, const float* V, int32_t nx, int32_t ny, float xoff, float yoff,
-            nimbo::Status& status);
+            nimbo::DrawStatus& status);
 
 namespace nimbo {
 // Pixels of the picture a streamline's lattice interval takes at most (a

@@ -132,7 +132,7 @@ float speed_statistics(const float* U, const float* V, int32_t nx, int32_t ny,
 } // namespace nimbo
 
 void VECTOR(float* U, float* V, float* scratch, std::span<const int32_t> mask, int32_t NX,
-            int32_t NY, float, char view, nimbo::Status& status) {
+            int32_t NY, float, char view, nimbo::ContourConfigStatus& status) {
     using namespace nimbo;
     trace("VECTOR START");
     const std::size_t points =
@@ -157,7 +157,7 @@ void VECTOR(float* U, float* V, float* scratch, std::span<const int32_t> mask, i
 }
 
 void ARROW(float* u, float* v, float* scratch, int32_t nx, int32_t ny, float& interval,
-           nimbo::Status& status) {
+           nimbo::ContourConfigStatus& status) {
     std::array<float, 2 * nimbo::kGlyphPoints> lists{};
     auto all = std::span<float>(lists);
     ARROWX(u, v, scratch, all.first(nimbo::kGlyphPoints), all.last(nimbo::kGlyphPoints),
@@ -165,7 +165,7 @@ void ARROW(float* u, float* v, float* scratch, int32_t nx, int32_t ny, float& in
 }
 
 void ARROWX(float* U, float* V, float*, std::span<float> xs, std::span<float> ys, int32_t npts,
-            int32_t nx, int32_t ny, float& interval, nimbo::Status& status) {
+            int32_t nx, int32_t ny, float& interval, nimbo::ContourConfigStatus& status) {
     using namespace nimbo;
     trace("ARROWX START");
     runlog::line(ListLine("arrowx: NX/NY = ") << (ny != 0 ? nx / ny : 0));

@@ -76,6 +76,14 @@ constexpr auto for_fetch = [](auto&&... args) {
     status = handed_on<Status>(derived);
 };
 
+// A route that holds the command layer's status, filled by a routine whose
+// status is of a family of its own: that status handed on as its number.
+template <class From, class Call> Status handing_on(Call call) {
+    From status;
+    call(status);
+    return handed_on<Status>(status);
+}
+
 void stored_field(const C8& name, float* grid, int32_t nx, int32_t ny, C4& level, int16_t hour,
                   Status& status) {
     const std::size_t n =
@@ -144,7 +152,13 @@ PlanRoutes PlanRoutes::standard() {
 DrawRoutes DrawRoutes::standard() {
     DrawRoutes r;
     r.doqcon = ::DOQCON;
-    r.vector = ::VECTOR;
+    // The vector driver's status is its configuration files' reader's.
+    r.vector = [](float* u, float* v, float* scratch, std::span<const int32_t> mask, int32_t nx,
+                  int32_t ny, float unused, char view, Status& status) {
+        status = handing_on<ContourConfigStatus>([&](ContourConfigStatus& read) {
+            ::VECTOR(u, v, scratch, mask, nx, ny, unused, view, read);
+        });
+    };
     r.wrtlbl = ::WRTLBL;
     r.scrntxt = ::SCRNTXT;
     r.ctmplbl = ::CTMPLBL;
@@ -154,7 +168,7 @@ DrawRoutes DrawRoutes::standard() {
     r.lstfil = ::LSTFIL;
     r.stationwx = ::STATIONWX;
     r.stationid = ::STATIONID;
-    r.plotfront = ::PLOTFRONT;
+    r.plotfront = [](Status& status) { status = handing_on<DrawStatus>(::PLOTFRONT); };
     r.lblcmd = ::LBLCMD;
     r.setpopt = ::SETPOPT;
     r.crssctnsetup = ::CRSSCTNSETUP;

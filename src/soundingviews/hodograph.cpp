@@ -557,11 +557,12 @@ void TRACE_HODO(std::span<const float> Z, std::span<const float> DIR, std::span<
             nimbo::clear_diagram_box(l.box,
                                      nimbo::hodograph_rgb(nimbo::HodographColour::background));
             nimbo::LABEL_BOARD.add_box(l.box);
-            nimbo::Status status;
+            nimbo::DrawStatus status;
             IGrColourN(rgb);
             GSSPCL(3, 2, status);
             IGrPenAttributes(1);
             ITXSY(3, 0, -1, 0, 0, 0, l.x, l.y, text, static_cast<int32_t>(text.size()), status);
+            nimbo::ignore_status(status); // the kernel's routines hand back no failure
             IGrPenAttributes(3);
             at_last = false;
             return true;

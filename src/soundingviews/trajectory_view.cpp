@@ -178,7 +178,9 @@ void draw_head(const TrajectoryStep& s, bool isentropic, std::vector<HeadLabel>&
     int32_t ix = 0, iy = 0;
     IGrUnitsToPixels(x, y, ix, iy);
     const Arrowhead h = arrowhead_at(ix, iy, s.u, s.v);
-    ILINE(h.x, h.y, status);
+    DrawStatus drawn;
+    ILINE(h.x, h.y, drawn);
+    status = handed_on<Status>(drawn);
     std::array<PixelPoint, 3> head;
     for (std::size_t k = 0; k < 3; ++k)
         head[k] = {static_cast<float>(h.x[k]), static_cast<float>(h.y[k])};
@@ -199,7 +201,7 @@ void draw_head(const TrajectoryStep& s, bool isentropic, std::vector<HeadLabel>&
 // label's height, and is left out where it finds no clear place. It is
 // written on its box cleared of the map under it.
 void draw_head_labels(const std::vector<HeadLabel>& labels, const LineIndex& marks) {
-    nimbo::Status status;
+    nimbo::DrawStatus status;
     GSSPCL(3.0f, 2, status);
     std::vector<PixelBox> placed;
     for (const HeadLabel& l : labels) {
@@ -227,6 +229,7 @@ void draw_head_labels(const std::vector<HeadLabel>& labels, const LineIndex& mar
     }
     for (const PixelBox& b : placed)
         LABEL_BOARD.add_box(b);
+    nimbo::ignore_status(status); // the kernel's routines hand back no failure
 }
 
 void draw_path(const Trajectory& t, bool isentropic, Status& status) {

@@ -147,12 +147,13 @@ void draw_wind_column(std::span<const float> P, std::span<const float> Z,
         drawn.push_back(bounds);
         LABEL_BOARD.add_box(bounds, kMarkBox);
         last_row = static_cast<float>(row);
-        nimbo::Status status;
+        nimbo::DrawStatus status;
         set_size();
         if (barbs)
             DBARB(1, {&x, 1}, {&y, 1}, {&spd, 1}, {&dir, 1}, status);
         else
             DARRW(1, {&x, 1}, {&y, 1}, {&spd, 1}, {&dir, 1}, status);
+        nimbo::ignore_status(status); // the kernel's routines hand back no failure
     }
     set_size();
     d.SPCCLR[7] = found;

@@ -30,7 +30,7 @@ TEST_F(Attributes, GslineTakesOnlyValidChangesAndPassesThemDown) {
                      << c.type << " " << c.type_flag << " " << c.width << " " << c.width_flag);
         GINIT();
         DRWBLK.LINTYP = DRWBLK.LINHWF = DRWBLK.LINWID = DRWBLK.WIDHWF = 77;
-        nimbo::Status st = nimbo::Status::from_number(-1);
+        nimbo::DrawStatus st = nimbo::DrawStatus::from_number(-1);
         GSLINE(c.type, c.type_flag, c.width, c.width_flag, st);
         EXPECT_EQ(st, nimbo::kNoFailure);
         EXPECT_EQ(DRWBLK.LINWID != 77, c.reaches);
@@ -40,7 +40,7 @@ TEST_F(Attributes, GslineTakesOnlyValidChangesAndPassesThemDown) {
 }
 
 TEST_F(Attributes, GscolrKeepsNegativeColoursAndSetsTheSecond) {
-    nimbo::Status st;
+    nimbo::DrawStatus st;
     GSCOLR(5, st);
     GSCOLR(-2, st);
     EXPECT_EQ(DRWBLK.GCOLOR, 5);
@@ -109,7 +109,7 @@ TEST_F(Attributes, SymbolSizesAreFractionsOfTheDeviceWidth) {
     DRWBLK.TXTSIZ = 2;
     DRWBLK.BRBSIZ = 1.5f;
     float mx, my, tx, ty, bx, by;
-    nimbo::Status st = nimbo::Status::from_number(-1);
+    nimbo::DrawStatus st = nimbo::DrawStatus::from_number(-1);
     GQSYSZ(mx, my, tx, ty, bx, by, st);
     EXPECT_EQ(st, nimbo::kNoFailure);
     EXPECT_FLOAT_EQ(mx, 0.007f);

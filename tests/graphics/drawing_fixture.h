@@ -28,7 +28,7 @@ class DrawingTest : public GraphicsTest {
     // Line type, type flag, width and width flag in force.
     static void line(int32_t type, int32_t type_flag, int32_t width, int32_t width_flag) {
         int32_t a, b, c, d;
-        nimbo::Status st;
+        nimbo::DrawStatus st;
         DSLINE(type, type_flag, width, width_flag, a, b, c, d, st);
     }
     using Pixel = std::pair<int32_t, int32_t>;

@@ -23,7 +23,7 @@ class Fills : public DrawingTest {
             x.push_back(a);
             y.push_back(b);
         }
-        nimbo::Status st = nimbo::Status::from_number(-1);
+        nimbo::DrawStatus st = nimbo::DrawStatus::from_number(-1);
         IFILL(x, y, st);
         EXPECT_EQ(st, nimbo::kNoFailure);
     }

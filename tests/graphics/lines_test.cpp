@@ -20,7 +20,7 @@ using nimbo::testing::DrawingTest;
 class Lines : public DrawingTest {
   protected:
     static void iline(std::vector<int32_t> x, std::vector<int32_t> y) {
-        nimbo::Status st;
+        nimbo::DrawStatus st;
         ILINE(x, y, st);
     }
     // The recorded moves or lines, in pixels.
@@ -145,7 +145,7 @@ TEST_F(Lines, DotsAndSinglePoints) {
 TEST_F(Lines, DlineDropsNonFinitePointsAndDrawsThreeWide) {
     line(1, 1, 1, 1);
     Recorder r;
-    nimbo::Status st;
+    nimbo::DrawStatus st;
     const float x[] = {100, 200, NAN, 300, 400}, y[] = {100, 100, 100, 200, 200};
     DLINE(x, y, st);
     EXPECT_EQ(DRWBLK.LINWID, 3);
@@ -163,7 +163,7 @@ TEST_F(Lines, GlineDrawsLongitudesWhereTheirFoldsIntoOneTurnLie) {
         lat[2] = 30, lon[2] = lon1;
         lat[22] = 40, lon[22] = lon2;
         Recorder r;
-        nimbo::Status st;
+        nimbo::DrawStatus st;
         GLINE(lat, lon, 3, 2, st);
         std::vector<double> drawn;
         for (const auto& c : r.named("IGrLineTo"))
@@ -176,7 +176,7 @@ TEST_F(Lines, GlineDrawsLongitudesWhereTheirFoldsIntoOneTurnLie) {
 
     // Line numbers outside 1..20 and points beyond the table read nothing.
     const std::vector<float> lat(45, 30), lon(45, 120);
-    nimbo::Status st;
+    nimbo::DrawStatus st;
     Recorder r;
     GLINE(lat, lon, 0, 2, st);
     GLINE(lat, lon, 21, 2, st);

@@ -20,7 +20,7 @@ class Primitives : public DrawingTest {
         DRWBLK.SLNTYP = type;
         DRWBLK.SLNSTR = strength;
         Recorder r;
-        nimbo::Status st = nimbo::Status::from_number(-1);
+        nimbo::DrawStatus st = nimbo::DrawStatus::from_number(-1);
         const int32_t x[] = {100, 150, 100 + length}, y[] = {100, 0, 100};
         IKINK(x, y, st);
         EXPECT_EQ(st, nimbo::kNoFailure);
@@ -64,7 +64,7 @@ TEST_F(Primitives, KinkedArrowLines) {
 
 TEST_F(Primitives, CirclesAndArcs) {
     Recorder r;
-    nimbo::Status st = nimbo::Status::from_number(-1);
+    nimbo::DrawStatus st = nimbo::DrawStatus::from_number(-1);
     ICIRC(500, 400, 50, 4, st);
     EXPECT_EQ(st, nimbo::kNoFailure);
     EXPECT_EQ(r.count("IGrLineTo"), 9u); // 8 segments
@@ -97,7 +97,7 @@ TEST_F(Primitives, CirclesAndArcs) {
 }
 
 TEST_F(Primitives, QuarterSectorFillsItsQuarterAndNothingElse) {
-    nimbo::Status st = nimbo::Status::from_number(-1);
+    nimbo::DrawStatus st = nimbo::DrawStatus::from_number(-1);
     IQUAD(500, 400, 40, 0, 90, 0, 0, st);
     EXPECT_EQ(st, nimbo::kNoFailure);
     int lit_outside = 0, missing_inside = 0;

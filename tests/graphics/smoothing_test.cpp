@@ -164,7 +164,7 @@ TEST_F(Smoothing, DlineDrawsTheSmoothedLine) {
     DRWBLK.SMODNS = 1;
     line(1, 1, 1, 2);
     nimbo::Recorder r;
-    nimbo::Status st;
+    nimbo::DrawStatus st;
     const float x[] = {100, 160, 160}, y[] = {100, 100, 160};
     DLINE(x, y, st);
     EXPECT_EQ(r.count("IGrLineTo"), 7u); // the seven points of the curve

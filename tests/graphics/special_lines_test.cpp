@@ -47,7 +47,7 @@ class SpecialLines : public DrawingTest {
     // (100 + length, 100).
     static void walk(int32_t length) {
         const int32_t x[] = {100, 100 + length}, y[] = {100, 100};
-        nimbo::Status st = nimbo::Status::from_number(-1);
+        nimbo::DrawStatus st = nimbo::DrawStatus::from_number(-1);
         IPATLN(x, y, st);
         EXPECT_EQ(st, nimbo::kNoFailure);
     }
@@ -173,7 +173,7 @@ TEST_F(SpecialLines, ShippedTableHoldsEveryFrontAtItsPosition) {
     DRWBLK.SLNTYP = 1400;
     DRWBLK.SLNWID = 3;
     const float x[] = {100, 300}, y[] = {200, 200};
-    nimbo::Status st;
+    nimbo::DrawStatus st;
     Recorder r;
     DSPLN(x, y, st);
     EXPECT_FALSE(polygons(r).empty());
@@ -187,7 +187,7 @@ TEST_F(SpecialLines, DsplnKeepsTheLineAttributesAndSetsTheDensity) {
     DRWBLK.SMODNS = 0;
     DRWBLK.SLNWID = 0;
     const float x[] = {100, 200}, y[] = {100, 100};
-    nimbo::Status st;
+    nimbo::DrawStatus st;
     Recorder none;
     DSPLN(x, y, st);
     EXPECT_TRUE(none.calls().empty()); // width below 1: nothing
@@ -222,7 +222,7 @@ TEST_F(SpecialLines, GspclLabelsTheSymbolWithTheWholeValue) {
     };
     const auto gspcl = [&](float value) {
         Recorder r;
-        nimbo::Status st = nimbo::Status::from_number(-1);
+        nimbo::DrawStatus st = nimbo::DrawStatus::from_number(-1);
         GSPCL(lat, lon, 0, value, 1, 12.0f, st);
         EXPECT_EQ(st, nimbo::kNoFailure);
         return calls(r);
@@ -233,7 +233,7 @@ TEST_F(SpecialLines, GspclLabelsTheSymbolWithTheWholeValue) {
         nimbo::lat_lon_pixel(30, 120, px, py);
         const float code = 12;
         const int32_t zero = 0;
-        nimbo::Status st;
+        nimbo::DrawStatus st;
         Recorder r;
         DSPCL(1, {&code, 1}, {&px, 1}, {&py, 1}, {&zero, 1}, {&zero, 1}, st);
         ITXSY(3, 0, 0, -3, -10, 0, px, py, label, static_cast<int32_t>(label.size()), st);
@@ -249,7 +249,7 @@ TEST_F(SpecialLines, GspclLabelsTheSymbolWithTheWholeValue) {
     EXPECT_EQ(gspcl(-7.9f), expected("-7"));
     // No points: nothing.
     Recorder r;
-    nimbo::Status st;
+    nimbo::DrawStatus st;
     GSPCL(lat, lon, 0, 1000, 0, 12, st);
     EXPECT_TRUE(r.calls().empty());
 }

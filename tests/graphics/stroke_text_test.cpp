@@ -27,7 +27,7 @@ class StrokeText : public DrawingTest {
     static std::vector<Pixels> font(int32_t f, const std::string& text, int32_t y_offset = 0,
                                     float size = 1.0f, int32_t x = 200) {
         Recorder r;
-        nimbo::Status st = nimbo::Status::from_number(-1);
+        nimbo::DrawStatus st = nimbo::DrawStatus::from_number(-1);
         if (f == 1)
             ITEXT1(x, 300, text, 0, y_offset, 0, size, st);
         else
@@ -41,7 +41,7 @@ class StrokeText : public DrawingTest {
         std::string buffer = text;
         buffer.resize(12, ' ');
         Recorder r;
-        nimbo::Status st = nimbo::Status::from_number(-1);
+        nimbo::DrawStatus st = nimbo::DrawStatus::from_number(-1);
         DTEXT(colour_class, 200, 300, buffer, static_cast<int32_t>(text.size()), 0, 0, 0, st);
         EXPECT_EQ(st, nimbo::kNoFailure);
         if (back) *back = buffer;
@@ -165,7 +165,7 @@ TEST_F(StrokeText, LowPennantIsBoxedBelowTheTextAndL) {
     DRWBLK.TXTJST = 3;
     nimbo::CLRSTA.background_rgb = 77;
     Recorder r;
-    nimbo::Status st = nimbo::Status::from_number(-1);
+    nimbo::DrawStatus st = nimbo::DrawStatus::from_number(-1);
     ITXSY(1, 0, 0, 0, 0, 0, 200, 300, "1004", 4, st);
     EXPECT_EQ(st, nimbo::kNoFailure);
     // Box of 4 columns and 2 lines from half a column left of the point,
@@ -192,7 +192,7 @@ TEST_F(StrokeText, LowPennantIsBoxedBelowTheTextAndL) {
 }
 
 TEST_F(StrokeText, BoxTypesAndWhatDrawsNothing) {
-    nimbo::Status st = nimbo::Status::from_number(-1);
+    nimbo::DrawStatus st = nimbo::DrawStatus::from_number(-1);
     // Type 6: the freezing-level prefix in an outlined box.
     {
         Recorder r;
@@ -236,7 +236,7 @@ TEST_F(StrokeText, ColourClasses) {
     for (const Case& c : cases) {
         Recorder r;
         std::string t = "X           ";
-        nimbo::Status st;
+        nimbo::DrawStatus st;
         DTEXT(c.colour_class, 200, 300, t, 1, 0, 0, 0, st);
         EXPECT_EQ(colours(r), c.selected) << c.colour_class;
     }
@@ -244,7 +244,7 @@ TEST_F(StrokeText, ColourClasses) {
     nimbo::MSCBLK.contour_labels = true;
     Recorder r;
     std::string t = "12          ";
-    nimbo::Status st;
+    nimbo::DrawStatus st;
     DTEXT(0, 200, 300, t, 2, 0, 0, 0, st);
     EXPECT_TRUE(colours(r).empty());
     EXPECT_EQ(strokes(r), font(1, "12", 0, 1.25f));

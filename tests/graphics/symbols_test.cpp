@@ -104,7 +104,7 @@ TEST_F(Symbols, TablesHoldTheGivenRowsAndStayOnTheGrid) {
 }
 
 TEST_F(Symbols, PresentWeatherOutsideItsTableDrawsNothing) {
-    nimbo::Status st;
+    nimbo::DrawStatus st;
     for (int32_t code : {100, 106, 204, -1, 999}) {
         Recorder r;
         IWTHR(code, 500, 400, 0, 0, 3, st);
@@ -119,7 +119,7 @@ TEST_F(Symbols, PresentWeatherOutsideItsTableDrawsNothing) {
 }
 
 TEST_F(Symbols, SkyCoverInTheStationCircle) {
-    nimbo::Status st;
+    nimbo::DrawStatus st;
     const auto sky = [&](float code) {
         nimbo::close_all_windows();
         nimbo::open_window(nimbo::kMainWindow, 1000, 800);
@@ -150,7 +150,7 @@ TEST_F(Symbols, SkyCoverInTheStationCircle) {
 }
 
 TEST_F(Symbols, PressureTendencyTextAndCharacteristic) {
-    nimbo::Status st;
+    nimbo::DrawStatus st;
     const int32_t zero = 0;
     const auto tendency = [&](float code) {
         const float x = 300, y = 400;
@@ -161,7 +161,7 @@ TEST_F(Symbols, PressureTendencyTextAndCharacteristic) {
     };
     const auto text = [](const std::string& t) {
         return drawn([&] {
-            nimbo::Status s;
+            nimbo::DrawStatus s;
             ITEXT1(300, 400, t, 0, 0, 0, 1, s);
         });
     };
@@ -186,7 +186,7 @@ TEST_F(Symbols, PressureTendencyTextAndCharacteristic) {
 
 TEST_F(Symbols, WidthsAboveOneHundredDrawAHaloFirst) {
     nimbo::CLRSTA.background_rgb = kGreen;
-    nimbo::Status st;
+    nimbo::DrawStatus st;
     // Rain: two dots of width digit 3, width scale 0.7 x 3: 6 pixels, and 8
     // in the background pass.
     DRWBLK.WTHWID = 205;
@@ -214,7 +214,7 @@ TEST_F(Symbols, WidthsAboveOneHundredDrawAHaloFirst) {
 }
 
 TEST_F(Symbols, PastWeatherAndSpecialSymbols) {
-    nimbo::Status st;
+    nimbo::DrawStatus st;
     // Before any present weather, past weather is drawn 2.2 x SYMBAS / 3.
     EXPECT_EQ(DRWBLK.PWTSIZ, 0.0f);
     const float code = 8, x = 300, y = 400;

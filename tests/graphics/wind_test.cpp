@@ -30,7 +30,7 @@ class Wind : public DrawingTest {
     template <class Draw> static std::vector<Pixels> wind(Draw draw, float speed) {
         const float x = 500, y = 400, direction = 270;
         Recorder r;
-        nimbo::Status st = nimbo::Status::from_number(-1);
+        nimbo::DrawStatus st = nimbo::DrawStatus::from_number(-1);
         draw(1, {&x, 1}, {&y, 1}, {&speed, 1}, {&direction, 1}, st);
         EXPECT_EQ(st, nimbo::kNoFailure);
         return strokes(r);
@@ -70,7 +70,7 @@ TEST_F(Wind, BarbsCountFlagsBarbsAndHalves) {
                             feather(478), feather(485), half(493)}));
     // Calm: the circle of radius 0.13 x 44 = 5.72 in special colour 1.
     const float x = 500, y = 400, speed = 0.3f, direction = 0;
-    nimbo::Status st;
+    nimbo::DrawStatus st;
     Recorder r;
     DBARB(1, {&x, 1}, {&y, 1}, {&speed, 1}, {&direction, 1}, st);
     const auto calm = strokes(r);
@@ -84,7 +84,7 @@ TEST_F(Wind, BarbsCountFlagsBarbsAndHalves) {
 }
 
 TEST_F(Wind, StationsAndDirections) {
-    nimbo::Status st;
+    nimbo::DrawStatus st;
     const float x = 500, y = 400, speed = 13;
     const auto g = [&](float latitude, float direction) {
         Recorder r;
@@ -145,7 +145,7 @@ TEST_F(Wind, ArrowsGrowWithSpeed) {
     // Special colour 8; a point outside the window draws nothing.
     float x = 500;
     const float y = 400, s = 10, d = 0;
-    nimbo::Status st;
+    nimbo::DrawStatus st;
     Recorder r;
     DARRW(1, {&x, 1}, {&y, 1}, {&s, 1}, {&d, 1}, st);
     ASSERT_FALSE(r.named("IGrColourN").empty());

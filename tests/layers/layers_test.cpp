@@ -371,7 +371,9 @@ TEST(Layers, StatusesAreOfTheStatusType) {
     ASSERT_GE(tables.size(), 2u);
     for (const std::string& table : tables) {
         const std::string text = text_of(kRoot / table);
-        ASSERT_TRUE(std::regex_search(text, std::regex(R"(inline constexpr \w*Status k)")))
+        // A family whose routines hand back no failure has its type alone.
+        ASSERT_TRUE(std::regex_search(
+            text, std::regex(R"(inline constexpr \w*Status k|using \w*Status = StatusOf<)")))
             << table;
         for (std::sregex_iterator it(text.begin(), text.end(), untyped_entry), end; it != end; ++it)
             EXPECT_TRUE((*it)[1].str().starts_with("kExit")) << table << ": " << (*it)[1];

@@ -24,7 +24,7 @@ class ContourConfig : public testing::NimboTest {
     struct Gradient {
         float low = -9.8e29f, high = 9.8e29f;
         int32_t c[6] = {1, 2, 3, 4, 5, 6};
-        nimbo::Status status = nimbo::Status::from_number(-1);
+        nimbo::ContourConfigStatus status = nimbo::ContourConfigStatus::from_number(-1);
     };
     static Gradient gradient() {
         Gradient g;
@@ -33,7 +33,7 @@ class ContourConfig : public testing::NimboTest {
     }
     struct Fill {
         int32_t kind = -1, counter = -1, scratch = 0;
-        Status status = Status::from_number(-1);
+        ContourConfigStatus status = ContourConfigStatus::from_number(-1);
         std::vector<float> levels = std::vector<float>(500, 9.9e31f);
     };
     static Fill fill() {
@@ -79,7 +79,7 @@ TEST_F(ContourConfig, ShortOrBadFilesKeepTheCallersValues) {
 TEST_F(ContourConfig, PatternFileSetsTheStyleForThePlot) {
     file("CFPTEST", "-20\n40\n3\n*\n");
     float low = 0, high = 0;
-    nimbo::Status status = nimbo::Status::from_number(-1);
+    nimbo::ContourConfigStatus status = nimbo::ContourConfigStatus::from_number(-1);
     GETPATDATCFG(low, high, status);
     EXPECT_EQ(status, nimbo::kNoFailure);
     EXPECT_FLOAT_EQ(low, -20);

@@ -64,7 +64,7 @@ class FrontOverlay : public testing::MapFixture {
     }
     int opened_ = 0;
     static std::vector<KitCall> plot(Recorder& rec) {
-        Status status = Status::from_number(-1);
+        DrawStatus status = DrawStatus::from_number(-1);
         PLOTFRONT(status);
         EXPECT_EQ(status, kNoFailure);
         return rec.calls();
@@ -132,7 +132,7 @@ TEST_F(FrontOverlay, FrontOverTheDateLineIsFolded) {
     folded[20] = -179;
     DRWBLK.front_code = 400;
     Recorder a;
-    Status st;
+    DrawStatus st;
     GFRNT(lat, lon, 1, 2, st);
     Recorder b;
     GFRNT(lat, folded, 1, 2, st);

@@ -178,7 +178,7 @@ TEST_F(StationPlots, StationModelUnitsRoundingAndSymbols) {
 
 TEST_F(StationPlots, OverlapSkipsCloseReportsAndKeepsOffPlotOnesOut) {
     StationBox box{};
-    Status sized;
+    DrawStatus sized;
     SFMCOF(12, true, 2000, box, sized);
     EXPECT_EQ(sized, kNoFailure);
     EXPECT_GT(box[0], 2);

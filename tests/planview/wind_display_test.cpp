@@ -59,7 +59,7 @@ class WindDisplay : public testing::MapFixture {
     static std::size_t arrowx(Pair& p, float* strongest = nullptr) {
         Recorder rec;
         float interval = 0;
-        nimbo::Status status;
+        nimbo::ContourConfigStatus status;
         ARROW(p.u.data(), p.v.data(), nullptr, p.nx, p.ny, interval, status);
         if (strongest) *strongest = interval;
         return rec.count("IGrMoveTo");
@@ -162,7 +162,7 @@ TEST_F(WindDisplay, WeakOrExtremeFieldsDrawArrowsInBarbMode) {
         p.set(1, 1, speed, 0);
         Recorder rec;
         float interval = 0;
-        nimbo::Status status;
+        nimbo::ContourConfigStatus status;
         ARROW(p.u.data(), p.v.data(), nullptr, 3, 3, interval, status);
         const std::size_t per_glyph = rec.count("IGrLineTo") / rec.count("IGrMoveTo");
         EXPECT_EQ(per_glyph, speed == 20.0f ? 7u : 2u); // a barb of 20 has 8 points
@@ -179,7 +179,7 @@ TEST_F(WindDisplay, BarbsOfAFineGridAreThinnedByTheirSize) {
             p.set(i, j, 0, -(55.0f + static_cast<float>(i % 3))); // from the north: a flag
     Recorder rec;
     float interval = 0;
-    nimbo::Status status;
+    nimbo::ContourConfigStatus status;
     ARROW(p.u.data(), p.v.data(), nullptr, p.nx, p.ny, interval, status);
     const auto W = static_cast<double>(PNLBLK.width), H = static_cast<double>(PNLBLK.height);
     struct Glyph {
@@ -221,7 +221,7 @@ TEST_F(WindDisplay, VectorLogsItsLinesAndClearsTheMaskSwitches) {
     std::vector<int32_t> mask(p.u.size(), 1);
     mask[static_cast<std::size_t>(10 * 90 + 10)] = 0;
     MSKBLK.positive = true;
-    nimbo::Status status;
+    nimbo::ContourConfigStatus status;
     VECTOR(p.u.data(), p.v.data(), nullptr, mask, 90, 60, 0, 'M', status);
     EXPECT_TRUE(runlog::captured_contains("VECTOR: LP/LNMASK =  T F"));
     EXPECT_TRUE(runlog::captured_contains("ARROWX: IWND ="));
@@ -507,7 +507,7 @@ TEST_F(SpeedFillTest, ColourFillSpreadsTheDefaultColoursOverTwentyEqualBands) {
     {
         std::vector<float> s = speeds();
         SpeedFill f;
-        nimbo::Status status;
+        nimbo::ContourConfigStatus status;
         f.set_up(s, 20, 2, 0, 19, status);
         ASSERT_EQ(f.n, 20);
         EXPECT_EQ(f.colours.blue[0], 255);
@@ -522,7 +522,7 @@ TEST_F(SpeedFillTest, ColourFillSpreadsTheDefaultColoursOverTwentyEqualBands) {
     }
     std::vector<float> s = speeds();
     SpeedFill f;
-    nimbo::Status status;
+    nimbo::ContourConfigStatus status;
     Recorder rec;
     f.set_up(s, 20, 2, 0, 19, status);
     ASSERT_EQ(f.n, 20);
@@ -553,7 +553,7 @@ TEST_F(SpeedFillTest, GradientFillKeysMinAndMaxAndClampsToItsFile) {
     PNLBLK.contour_mode = 5;
     std::vector<float> s = speeds();
     SpeedFill f;
-    nimbo::Status status;
+    nimbo::ContourConfigStatus status;
     {
         Recorder rec;
         f.set_up(s, 20, 2, 0, 19, status);
@@ -580,7 +580,7 @@ TEST_F(SpeedFillTest, OtherModesDrawNoFillAndLeaveStrokesTheirColour) {
     PNLBLK.contour_mode = 1;
     std::vector<float> s = speeds();
     SpeedFill f;
-    nimbo::Status status;
+    nimbo::ContourConfigStatus status;
     Recorder rec;
     f.set_up(s, 20, 2, 0, 19, status);
     f.band_colour(5);

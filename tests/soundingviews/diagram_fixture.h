@@ -102,7 +102,7 @@ class DiagramTest : public GraphicsTest {
             EXPECT_LE(x, static_cast<float>(SKWBLK.right)) << kind;
             const auto drawn = lines_drawn([&] { column(p, z, d, s); });
             const auto direct = lines_drawn([&] {
-                nimbo::Status st;
+                nimbo::DrawStatus st;
                 if (std::string(kind) == arrows)
                     DARRW(1, {&x, 1}, {&y, 1}, s, d, st);
                 else

@@ -398,7 +398,7 @@ TEST_F(DiagramPieces, WindColumnIsThinnedToWhatFits) {
             const float x = static_cast<float>(SKWBLK.right) - nimbo::kWindColumnInset -
                             nimbo::wind_symbol_reach(s[0], d[0]).right;
             const float y = static_cast<float>(row);
-            nimbo::Status st;
+            nimbo::DrawStatus st;
             DBARB(1, {&x, 1}, {&y, 1}, {&s[0], 1}, {&d[0], 1}, st);
         });
     };

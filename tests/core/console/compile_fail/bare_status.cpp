@@ -12,6 +12,7 @@
 #include "core/text/datetime.h"
 #include "diagnostics/statuses.h"
 #include "gempak/statuses.h"
+#include "planview/statuses.h"
 
 using nimbo::Status;
 
@@ -120,6 +121,10 @@ ReadStatus read_file() {
 #elif NIMBO_BARE_STATUS == 20
 [[maybe_unused]] bool no_slot_is_no_stack_status() {
     return nimbo::kNoSuchSlot == nimbo::kTooFewGrids; // both 11
+}
+#elif NIMBO_BARE_STATUS == 21
+[[maybe_unused]] bool drawn_read_as_a_file_missing(nimbo::DrawStatus drawn) {
+    return drawn == nimbo::kConfigNotFound;
 }
 #endif
 
