@@ -215,7 +215,7 @@ std::optional<Status> gridded_profile(const PointProfileOptions& o, PointPlace& 
     float* const block = fetch.block();
 
     {
-        Status st;
+        FieldStatus st;
         GETIT(C8("HGHT"), std::span<float>(block, points), C4(" SFC"), SPCBLK.IFHR, st);
         PCLBLK.surface_height = st == kNoFailure ? 1 : 0;
         if (st != kNoFailure) PCLBLK.column_estimated = 1;

@@ -37,9 +37,9 @@ float* slot_of(float* grid, int32_t slot, std::size_t np) {
 Status fetch(std::string_view name, float* out, int32_t nx, int32_t ny) {
     C10 n(name);
     int32_t wx = nx, wy = ny;
-    Status status = nimbo::kSilentFetch;
-    GRDGET(n, out, wx, wy, status);
-    return status;
+    nimbo::FieldStatus fetched = nimbo::kSilentFetch;
+    GRDGET(n, out, wx, wy, fetched);
+    return nimbo::handed_on<Status>(fetched);
 }
 
 // As fetch; at the surface a missing field is taken at 2 m, then at 10 m.

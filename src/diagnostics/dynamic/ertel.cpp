@@ -392,11 +392,11 @@ void CALCERPV(float* grid, int32_t nx, int32_t ny, int16_t ngrid, nimbo::Status&
     column.nx = nx;
     column.ny = ny;
     std::vector<float> dmap(np), coriolis(np);
-    Status st;
+    FieldStatus st;
     field_routes().mpfltn(dmap, C8("DMAP"), st);
-    if (st != kNoFailure) return finish(st);
+    if (st != kNoFailure) return finish(handed_on<Status>(st));
     field_routes().mpfltn(coriolis, C8("FFFF"), st);
-    if (st != kNoFailure) return finish(st);
+    if (st != kNoFailure) return finish(handed_on<Status>(st));
 
     ColumnLevels levels;
     if (const Status s = read_column_levels("CALCERPV", levels); s != kNoFailure) return finish(s);

@@ -36,12 +36,12 @@ FieldFetcher::FieldFetcher(int32_t nx, int32_t ny)
 Status FieldFetcher::operator()(std::string_view name, float* out) {
     C10 n(name);
     int32_t gx = nx_, gy = ny_;
-    Status status;
+    FieldStatus status;
     GRDGET(n, scratch_.data(), gx, gy, status);
     if (status == kNoFailure)
         std::copy_n(scratch_.begin(), static_cast<std::size_t>(nx_) * static_cast<std::size_t>(ny_),
                     out);
-    return status;
+    return handed_on<Status>(status);
 }
 
 Status fetch_thetae(int16_t mode, float* out, int32_t nx, int32_t ny) {
@@ -69,20 +69,20 @@ Status fetch_level_field(std::string_view name, const C4& level, int16_t hour, f
     request_single_level(level);
     C8 n(name);
     C4 lv = level;
-    Status status;
+    FieldStatus status;
     GETLVL(n, out, nx, ny, lv, hour, status);
     if (status != kNoFailure) std::fill_n(out, plane_points(nx, ny), GMISS);
-    return status;
+    return handed_on<Status>(status);
 }
 
 Status fetch_stored_field(std::string_view name, const C4& level, int16_t hour, float* out,
                           int32_t nx, int32_t ny) {
     request_single_level(level);
     C4 lv = level;
-    Status status;
+    FieldStatus status;
     field_routes().getit(C8(name), out, nx, ny, lv, hour, status);
     if (status != kNoFailure) std::fill_n(out, plane_points(nx, ny), GMISS);
-    return status;
+    return handed_on<Status>(status);
 }
 
 Status fetch_theta(const C4& level, int16_t hour, float* out, int32_t nx, int32_t ny) {
@@ -90,9 +90,9 @@ Status fetch_theta(const C4& level, int16_t hour, float* out, int32_t nx, int32_
     const std::size_t np = plane_points(nx, ny);
     std::vector<float> block(8 * np);
     request_single_level(level);
-    Status status;
+    FieldStatus status;
     field_routes().theta(block.data(), 1, nx, ny, level, hour, kThetaPlain, status);
-    return deliver(status, block.data(), out, np);
+    return deliver(handed_on<Status>(status), block.data(), out, np);
 }
 
 Status fetch_moisture(std::string_view name, const C4& level, int16_t hour, float* out, int32_t nx,
@@ -100,15 +100,15 @@ Status fetch_moisture(std::string_view name, const C4& level, int16_t hour, floa
     const std::size_t np = plane_points(nx, ny);
     std::vector<float> block(6 * np);
     request_single_level(level);
-    Status status;
+    FieldStatus status;
     field_routes().mixr(block.data(), nx, ny, level, hour, C10(name), status);
-    return deliver(status, block.data(), out, np);
+    return deliver(handed_on<Status>(status), block.data(), out, np);
 }
 
 Status fetch_map_field(std::string_view name, std::span<float> out) {
-    Status status;
+    FieldStatus status;
     field_routes().mpfltn(out, C8(name), status);
-    return status;
+    return handed_on<Status>(status);
 }
 
 } // namespace nimbo

@@ -174,11 +174,11 @@ TEST_F(BruntVaisalaTest, Refusals) {
     layer(" 850", " 700");
     remove("THTA", " 700");
     EXPECT_EQ(run(1, ierr), Grid(n * n, GMISS));
-    EXPECT_EQ(ierr, kFieldNotFound);
+    EXPECT_EQ(ierr, handed_on<Status>(kFieldNotFound));
     remove("HGHT", " 850");
     remove("TEMP", " 850");
     run(1, ierr);
-    EXPECT_EQ(ierr, kFieldNotFound);
+    EXPECT_EQ(ierr, handed_on<Status>(kFieldNotFound));
 }
 
 } // namespace

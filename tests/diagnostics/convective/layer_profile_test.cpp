@@ -125,7 +125,7 @@ TEST_F(LayerProfileTest, MeanWindGaps) {
     for (const char* lv : kLevels)
         remove("UGRD", lv);
     wind("MWNDPU", "850-500", iret);
-    EXPECT_EQ(iret, kFieldNotFound);
+    EXPECT_EQ(iret, handed_on<Status>(kFieldNotFound));
 }
 
 TEST_F(LayerProfileTest, LapseRateOfHeightAndPressureLayers) {

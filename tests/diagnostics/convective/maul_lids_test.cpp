@@ -124,7 +124,7 @@ TEST_F(MaulTest, MissingInputsBreakTheRun) {
     for (int p : pressures_)
         remove("RELH", code(p));
     run(CALCMAUL, "MAUL", iret);
-    EXPECT_EQ(iret, kFieldNotFound);
+    EXPECT_EQ(iret, handed_on<Status>(kFieldNotFound));
 }
 
 // Levels 1000 to 400 hPa every 50 hPa (and 350 hPa, never read).

@@ -47,7 +47,7 @@ class StoredFields {
         FieldRoutes& r = field_routes();
         kept_ = r.getit;
         r.getit = [this](const C8& name, float* grid, int32_t nx, int32_t ny, C4& level, int16_t,
-                         Status& status) {
+                         FieldStatus& status) {
             const auto it = fields_.find(name.trimmed() + "@" + level.str());
             status = it == fields_.end() ? kFieldNotFound : kNoFailure;
             if (status == kNoFailure) std::copy_n(it->second.begin(), nx * ny, grid);
@@ -223,7 +223,7 @@ TEST_F(StabilityTest, DewPointFromMixingRatioOrAFailingFetch) {
     // grid is left as it was.
     Status status;
     EXPECT_EQ(index_of(CALCTOTL, status), Grid(kPoints, -5.0f));
-    EXPECT_EQ(status, kNotDerived);
+    EXPECT_EQ(status, handed_on<Status>(kNotDerived));
     // The mixing ratio and pressure of the level give the dew point.
     f.set("MIXR", " 850", AMIXR(15.0f, 850.0f) / 1000.0f);
     f.set("PRES", " 850", 85000.0f);

@@ -177,11 +177,11 @@ TEST_F(SymmetricTest, ColumnsAndFailures) {
     EXPECT_EQ(ierr, kNoFailure);
     remove("RELH", " 600");
     EXPECT_EQ(run("CSI", ierr), Grid(n * n, GMISS));
-    EXPECT_EQ(ierr, kFieldNotFound);
+    EXPECT_EQ(ierr, handed_on<Status>(kFieldNotFound));
     store("RELH", " 600", 90.0f);
     remove("UGRD", " 800");
     run("CSI", ierr);
-    EXPECT_EQ(ierr, kFieldNotFound);
+    EXPECT_EQ(ierr, handed_on<Status>(kFieldNotFound));
 }
 
 } // namespace

@@ -162,7 +162,7 @@ TEST_F(ThetaEGridTest, MissingMoistureEndsWithTheFetchStatus) {
     open(atm::standard_contents());
     Status err;
     thetae(" 300", 1, err); // 300 hPa holds no humidity at all
-    EXPECT_EQ(err, kNotDerived);
+    EXPECT_EQ(err, handed_on<Status>(kNotDerived));
     // Saturated theta-e needs no humidity.
     Status sat = Status::from_number(1);
     const Grid g = thetae(" 300", 2, sat);

@@ -324,7 +324,7 @@ TEST_F(ErtelTest, LevelListAndRefusals) {
     SPCBLK.IFHR = 0;
     remove("VGRD", " 650");
     Grid g = run(" 500", status);
-    EXPECT_EQ(status, kFieldNotFound);
+    EXPECT_EQ(status, handed_on<Status>(kFieldNotFound));
     EXPECT_TRUE(slot_missing(g));
     EXPECT_EQ(SPCBLK.LVL, C4(" 500"));
     EXPECT_EQ(SPCBLK.LVL1, C4(" 850"));

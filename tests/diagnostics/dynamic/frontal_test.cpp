@@ -46,7 +46,7 @@ class FrontogenesisTest : public nimbo::testing::LambertTest {
     void SetUp() override {
         LambertTest::SetUp();
         field_routes().getomegavvel = [](float* grid, int32_t slot, int32_t nx_, int32_t ny_,
-                                         const C4&, int16_t, int32_t, Status& st) {
+                                         const C4&, int16_t, int32_t, OmegaStatus& st) {
             const std::size_t np = static_cast<std::size_t>(nx_) * ny_;
             std::fill_n(grid + (slot - 1) * np, np, 0.0f);
             st = kNoFailure;
@@ -189,7 +189,8 @@ TEST_F(FrontogenesisTest, VerticalMotionEstimateWhereNoneIsStored) {
     remove("OMEG", " 700");
     std::vector<std::string> asked;
     field_routes().getomegavvel = [&](float* grid, int32_t slot, int32_t nx_, int32_t ny_,
-                                      const C4& level, int16_t hour, int32_t kind, Status& st) {
+                                      const C4& level, int16_t hour, int32_t kind,
+                                      OmegaStatus& st) {
         asked.push_back(level.str() + "@" + std::to_string(hour) + " kind " + std::to_string(kind));
         float* out = grid + static_cast<std::size_t>(slot - 1) * nx_ * ny_;
         for (int j = 1; j <= ny_; ++j)
@@ -226,14 +227,15 @@ TEST_F(FrontogenesisTest, ColumnAndFetchFailures) {
         {"no level list", [this] { std::filesystem::remove(folder_.path() / "CURRLEV.DSP"); },
          " 700", kLevelListUnreadable},
         {"level not in the column", [] {}, " 600", kFrontogenesisLevelNotInColumn},
-        {"no theta above", [this] { remove("THTA", " 500"); }, " 700", kFieldNotFound},
+        {"no theta above", [this] { remove("THTA", " 500"); }, " 700",
+         handed_on<Status>(kFieldNotFound)},
         // No vertical motion, and no surface pressure for its estimate.
         {"no vertical motion",
          [this] {
              remove("OMEG", " 700");
              field_routes().getomegavvel = FieldRoutes::standard().getomegavvel;
          },
-         " 700", kOmegaNotEstimated},
+         " 700", handed_on<Status>(kOmegaNotEstimated)},
     };
     for (const Case& k : cases) {
         for (const auto kind : {Frontogenesis::kRotational, Frontogenesis::kScalar}) {
@@ -303,7 +305,7 @@ TEST_F(FrontogenesisTest, FrontalAdvectionOfALinearField) {
         }
     remove("THTS", " 500");
     FRNTADVCT(GRDSTK, 1, ierr);
-    EXPECT_EQ(ierr, kFieldNotFound);
+    EXPECT_EQ(ierr, handed_on<Status>(kFieldNotFound));
     EXPECT_EQ(slot(1), Grid(points(), GMISS));
 }
 
@@ -371,7 +373,7 @@ TEST_F(FrontalZoneTest, MissingValueAndFailedFetch) {
     GRDSTK.count = 1;
     Status ierr = Status::from_number(-1);
     FRNTZONE(GRDSTK, ierr);
-    EXPECT_EQ(ierr, kFieldNotFound);
+    EXPECT_EQ(ierr, handed_on<Status>(kFieldNotFound));
     EXPECT_TRUE(std::all_of(GRDSTK.slot(1), GRDSTK.slot(2), [](float v) { return v == GMISS; }));
 }
 

@@ -198,7 +198,7 @@ TEST_F(FrontalWaveTest, FailingFetches) {
         Status ierr = Status::from_number(-1);
         for (const Grid& g : run(k.word, k.planes, ierr))
             EXPECT_EQ(g, Grid(g.size(), GMISS));
-        EXPECT_EQ(ierr, kFieldNotFound);
+        EXPECT_EQ(ierr, handed_on<Status>(kFieldNotFound));
     }
     GRDSTK.count = GrdStk::kSlots;
     Status ierr = Status::from_number(-1);

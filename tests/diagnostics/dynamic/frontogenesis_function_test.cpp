@@ -123,7 +123,7 @@ TEST_F(FrontogenesisFunctionTest, MissingValuesAndFailedFetch) {
         }
     remove("THTA", " 700");
     EXPECT_EQ(run(u, v, ierr), Grid(points(), GMISS));
-    EXPECT_EQ(ierr, kFieldNotFound);
+    EXPECT_EQ(ierr, handed_on<Status>(kFieldNotFound));
 }
 
 } // namespace

@@ -231,7 +231,7 @@ TEST_F(GeostrophicTest, MissingIngredientAtTheSecondHour) {
         stack_of(1, -7.0f);
         Status ierr = Status::from_number(-1);
         (inertial ? CALCINAD : CALCISAL)(GRDSTK, ierr);
-        EXPECT_EQ(ierr, kFieldNotFound);
+        EXPECT_EQ(ierr, handed_on<Status>(kFieldNotFound));
         EXPECT_EQ(words(), before);
         EXPECT_EQ(GRDSTK.count, 1);
         for (const int k : {1, 2}) {

@@ -209,10 +209,10 @@ TEST_F(IsobaricPvTest, Refusals) {
         {"another word", "PVXX", " 850", " 500", [] {}, kPvNoPressureLayer,
          "CALCPV: NO POTENTIAL VORTICITY"},
         {"no wind below", "PVAA", " 850", " 500", [this] { remove("VGRD", " 850"); },
-         kFieldNotFound, ""},
-        {"no theta-e above", "PVTE", " 850", " 500", [] {}, kFieldNotFound, ""},
+         handed_on<Status>(kFieldNotFound), ""},
+        {"no theta-e above", "PVTE", " 850", " 500", [] {}, handed_on<Status>(kFieldNotFound), ""},
         {"no map spacing", "PVTA", " 850", " 500", [this] { remove("DMAP", " SFC"); },
-         kFieldNotFound, ""},
+         handed_on<Status>(kFieldNotFound), ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);

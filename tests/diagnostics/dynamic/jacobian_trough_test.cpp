@@ -95,7 +95,7 @@ TEST_F(JacobianTroughTest, GeostrophicStreamfunction) {
                       i == 2 && j == 2 ? GMISS : 1.0493139f * (5000.0f + 10.0f * i + j));
     remove("HGHT", " 500");
     CALSTRM(GRDSTK, ierr);
-    EXPECT_EQ(ierr, kFieldNotFound);
+    EXPECT_EQ(ierr, handed_on<Status>(kFieldNotFound));
     EXPECT_EQ(slot(2), Grid(nx * ny, GMISS));
 }
 
@@ -141,7 +141,7 @@ TEST_F(JacobianTroughTest, TroughRidgeVector) {
                 << i << "," << j;
 
     remove("HGHT", " 500");
-    EXPECT_EQ(trough_ridge_word(GRDSTK), kFieldNotFound);
+    EXPECT_EQ(trough_ridge_word(GRDSTK), handed_on<Status>(kFieldNotFound));
     EXPECT_EQ(slot(1), Grid(nx * ny, GMISS));
 }
 

@@ -195,7 +195,7 @@ TEST_F(NaturalVorticityTest, BadWindAndMissingMapField) {
     Grid u = u_, v = v_;
     Status status = Status::from_number(-1);
     CALCVTCYTROUGH(u_.data(), v_.data(), u.data(), v.data(), nx, ny, 5, status);
-    EXPECT_EQ(status, kFieldNotFound);
+    EXPECT_EQ(status, handed_on<Status>(kFieldNotFound));
     EXPECT_EQ(u, Grid(points(), GMISS));
     EXPECT_EQ(v, Grid(points(), GMISS));
 }

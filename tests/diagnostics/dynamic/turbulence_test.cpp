@@ -146,9 +146,12 @@ TEST_F(TurbulenceTest, Refusals) {
          "CALCTURB: NO LEVEL ABOVE"},
         {"level not in the column", [&] { SPCBLK.LVL = C4(" 400"); }, 2, kNoLevelAbove,
          "CALCTURB: NO LEVEL ABOVE"},
-        {"no height above", [&] { remove("HGHT", " 700"); }, 2, kFieldNotFound, nullptr},
-        {"no wind above", [&] { remove("VGRD", " 700"); }, 3, kFieldNotFound, nullptr},
-        {"no map spacing", [&] { remove("DMAP", " SFC"); }, 1, kFieldNotFound, nullptr},
+        {"no height above", [&] { remove("HGHT", " 700"); }, 2, handed_on<Status>(kFieldNotFound),
+         nullptr},
+        {"no wind above", [&] { remove("VGRD", " 700"); }, 3, handed_on<Status>(kFieldNotFound),
+         nullptr},
+        {"no map spacing", [&] { remove("DMAP", " SFC"); }, 1, handed_on<Status>(kFieldNotFound),
+         nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);

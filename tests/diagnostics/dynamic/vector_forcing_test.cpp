@@ -115,7 +115,8 @@ TEST_F(VectorForcingTest, Refusals) {
          kLevelListUnreadable, " ****ERROR OPENING CURRLEV.DSP"},
         {"level not in the column", [] { SPCBLK.LVL = C4(" 400"); }, kForcingLevelNotInColumn,
          "CALCVFORCE: LEVEL NOT IN COLUMN"},
-        {"no map spacing", [this] { remove("DMAP", " SFC"); }, kFieldNotFound, nullptr},
+        {"no map spacing", [this] { remove("DMAP", " SFC"); }, handed_on<Status>(kFieldNotFound),
+         nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
