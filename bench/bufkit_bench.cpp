@@ -125,7 +125,7 @@ void BM_Bufkit(benchmark::State& state) {
     nimbo::FieldRoutes& f = nimbo::field_routes();
     const auto stored = f.getit;
     f.getit = [&fetches, stored](const nimbo::C8& n, float* g, int32_t nx, int32_t ny, nimbo::C4& l,
-                                 int16_t h, nimbo::Status& st) {
+                                 int16_t h, nimbo::FieldStatus& st) {
         ++fetches;
         stored(n, g, nx, ny, l, h, st);
     };

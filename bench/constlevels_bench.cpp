@@ -55,7 +55,7 @@ void BM_ConstantHeightField(benchmark::State& state) {
     auto& routes = field_routes();
     const FieldRoutes saved = routes;
     routes.getit = [](const C8& name, float* grid, int32_t nx, int32_t ny, C4& level, int16_t,
-                      Status& status) {
+                      FieldStatus& status) {
         const std::string n = name.trimmed();
         std::span<float> plane(grid, static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny));
         if (level == C4(" SFC")) {
@@ -67,7 +67,7 @@ void BM_ConstantHeightField(benchmark::State& state) {
     };
     std::vector<float> out(kPoints);
     for (auto _ : state) {
-        Status status;
+        FieldStatus status;
         GETCONSTHGHT(C8("TEMP"), out.data(), 1, kNx, kNy, C4("H050"), 0, status);
         if (status != kNoFailure) state.SkipWithError("the field was not made");
         benchmark::DoNotOptimize(out.data());

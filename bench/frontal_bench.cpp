@@ -87,12 +87,13 @@ void set_up() {
     ready = true;
     bench::open_display_column("frontal", kNx, kNy, kLevels);
     auto& r = field_routes();
-    r.getit = [](const C8& name, float* g, int32_t, int32_t, C4& level, int16_t hour, Status& st) {
+    r.getit = [](const C8& name, float* g, int32_t, int32_t, C4& level, int16_t hour,
+                 FieldStatus& st) {
         fill(g, name.trimmed(), bench::level_of(level), hour);
         st = kNoFailure;
     };
     r.theta = [](float* g, int32_t, int32_t, int32_t, const C4& level, int16_t hour, int32_t,
-                 Status& st) {
+                 FieldStatus& st) {
         fill(g, "THTA", bench::level_of(level), hour);
         st = kNoFailure;
     };
@@ -146,7 +147,7 @@ BENCHMARK(BM_Pvte)->Unit(benchmark::kMillisecond);
 // The vertical-motion estimate at 500 hPa, where the file has none.
 void BM_OmegaEstimate(benchmark::State& state) {
     creator(state, [](DiagnosticStatus& ierr) {
-        Status estimated;
+        OmegaStatus estimated;
         GETOMEGAVVEL(GRDSTK.grids.data(), GRDSTK.count, kNx, kNy, C4(" 500"), 0, 1, estimated);
         ierr = handed_on<DiagnosticStatus>(estimated);
     });

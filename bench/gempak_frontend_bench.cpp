@@ -105,7 +105,7 @@ void BM_GempakConicalTemperature(benchmark::State& state) {
     std::vector<float> grid(3 * static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny));
     for (auto _ : state) {
         C10 name("TMPK");
-        nimbo::Status status = kSilentFetch;
+        nimbo::FieldStatus status = kSilentFetch;
         GRDGET(name, grid.data(), nx, ny, status);
         if (status != nimbo::kNoFailure) state.SkipWithError("TMPK not fetched");
         benchmark::DoNotOptimize(grid.data());

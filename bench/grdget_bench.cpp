@@ -31,7 +31,7 @@ void BM_GrdgetStoredField(benchmark::State& state) {
     for (auto _ : state) {
         C10 name(names[k++ % 3]);
         int32_t wx = nx, wy = ny;
-        nimbo::Status st;
+        nimbo::FieldStatus st;
         GRDGET(name, GRDSTK.slot(1), wx, wy, st);
         if (st != nimbo::kNoFailure) {
             state.SkipWithError("a field of the sample was not found");

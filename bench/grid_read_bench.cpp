@@ -35,7 +35,7 @@ void BM_OpenSampleAndReadOneHour(benchmark::State& state) {
         for (int32_t l = 0; l < DIRSEL.NBRLVL; ++l)
             for (int32_t p = 0; p < DIRSEL.NBRPRM; ++p) {
                 C4 level = levels[static_cast<std::size_t>(l)];
-                nimbo::Status st;
+                nimbo::FieldStatus st;
                 GETIT1(params[static_cast<std::size_t>(p)], grid, nx, ny, level, 12, st);
                 if (st == nimbo::kNoFailure) ++fields;
             }

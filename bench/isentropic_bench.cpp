@@ -68,7 +68,7 @@ void set_up() {
     // The level list stays the column's: no file's list replaces it.
     FILBLK.open_count = 0;
     field_routes().getit = [](const C8& name, float* g, int32_t, int32_t, C4& level, int16_t,
-                              Status& st) {
+                              FieldStatus& st) {
         const std::string n = name.trimmed();
         const bool known = n == "DMAP" || n == "FFFF" || n == "PRES" || n == "TEMP" ||
                            n == "HGHT" || n == "UGRD" || n == "VGRD" || n == "RELH" || n == "MIXR";

@@ -63,7 +63,7 @@ void set_up() {
     ready = true;
     bench::open_display_column("levelcolumn", kNx, kNy, kLevels, 25);
     auto& r = field_routes();
-    r.getit = [](const C8& name, float* g, int32_t, int32_t, C4& level, int16_t, Status& st) {
+    r.getit = [](const C8& name, float* g, int32_t, int32_t, C4& level, int16_t, FieldStatus& st) {
         fill(g, name.trimmed(), bench::level_of(level));
         st = kNoFailure;
     };

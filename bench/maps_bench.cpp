@@ -44,7 +44,7 @@ void BM_MpfltnDmapOfTheSample(benchmark::State& state) {
     SPCBLK.IFHR = 12;
     std::vector<float> grid(static_cast<std::size_t>(GRDHDR.nx) * GRDHDR.ny);
     for (auto _ : state) {
-        nimbo::Status status;
+        nimbo::MapFieldStatus status;
         MPFLTN(grid, C8("DMAP"), status);
         if (status != nimbo::kNoFailure) {
             state.SkipWithError("no DMAP in the sample");
@@ -81,8 +81,12 @@ void BM_MkltlngmpkLambert614x428(benchmark::State& state) {
     for (auto _ : state) {
         KGDBLK.KGDS = cached || !flip ? k : other;
         flip = !flip;
-        nimbo::Status status;
+        nimbo::MapFieldStatus status;
         MKLTLNGMPK(C8("DMAP"), grid, nxs, nys, 614 * 428, status);
+        if (status != nimbo::kNoFailure) {
+            state.SkipWithError("no DMAP from the description");
+            break;
+        }
         benchmark::DoNotOptimize(grid.data());
     }
     state.SetLabel(std::string(cached ? "cached" : "cold") + ", " + std::to_string(nxs) + "x" +

@@ -79,7 +79,7 @@ void set_up() {
     ready = true;
     bench::open_display_column("overturning", kNx, kNy, kLevels);
     field_routes().getit = [](const C8& name, float* g, int32_t, int32_t, C4& level, int16_t,
-                              Status& st) {
+                              FieldStatus& st) {
         const std::string n = name.trimmed();
         if (n == "ALAT" || n == "ALON") {
             st = kFieldNotFound; // the spacings come from "DMAP"

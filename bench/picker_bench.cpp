@@ -36,7 +36,7 @@ void BM_AreaPickerMapPass(benchmark::State& state) {
     for (auto _ : state) {
         float lat = 0, lon = 0, distance = 0;
         char ns = ' ', ew = ' ';
-        Status status;
+        MapPickStatus status;
         clear_events(); // nothing waiting: the picker's wait cancels it
         MAPSELECTPLAN(lat, ns, lon, ew, distance, status);
     }

@@ -92,7 +92,7 @@ void BM_PlanView200x150(benchmark::State& state) {
         SPCBLK.LVL = C4(" 500");
         C10 name("HGHT");
         int32_t wx = nx, wy = ny;
-        nimbo::Status st;
+        nimbo::FieldStatus st;
         GRDGET(name, GRDSTK.slot(1), wx, wy, st);
         if (st != nimbo::kNoFailure) {
             state.SkipWithError("the heights were not found");

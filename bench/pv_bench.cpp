@@ -94,7 +94,8 @@ void BM_Ipvu(benchmark::State& state) {
     GRDHDR.nx = kNx;
     GRDHDR.ny = kNy;
     SUBWIN = {1, kNx, 1, kNy, 1};
-    routes.getit = [](const C8& name, float* g, int32_t nx, int32_t ny, C4&, int16_t, Status& st) {
+    routes.getit = [](const C8& name, float* g, int32_t nx, int32_t ny, C4&, int16_t,
+                      FieldStatus& st) {
         std::fill_n(g, static_cast<std::size_t>(nx) * ny,
                     name == "DMAP" ? static_cast<float>(kSpacing) : 1.0E-4f);
         st = kNoFailure;

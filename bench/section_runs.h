@@ -21,7 +21,7 @@ inline void run_new_sections(benchmark::State& state, const char* line,
     FieldRoutes& f = field_routes();
     const auto stored = f.getit;
     f.getit = [&fetches, stored](const C8& n, float* g, int32_t nx, int32_t ny, C4& l, int16_t h,
-                                 Status& st) {
+                                 FieldStatus& st) {
         ++fetches;
         stored(n, g, nx, ny, l, h, st);
     };

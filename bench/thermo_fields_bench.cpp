@@ -44,7 +44,7 @@ void BM_RelativeHumidityFromDewPoint(benchmark::State& state) {
     if (!open_column_file()) return state.SkipWithError("the data file did not open");
     std::vector<float> block(6 * kPoints);
     for (auto _ : state) {
-        nimbo::Status status;
+        nimbo::FieldStatus status;
         MIXR(block.data(), kNx, kNy, C4(" 500"), 0, C10("RELH"), status);
         if (status != nimbo::kNoFailure) return state.SkipWithError("no relative humidity");
         benchmark::DoNotOptimize(block.data());
@@ -57,7 +57,7 @@ void BM_VirtualPotentialTemperature(benchmark::State& state) {
     if (!open_column_file()) return state.SkipWithError("the data file did not open");
     std::vector<float> block(8 * kPoints);
     for (auto _ : state) {
-        nimbo::Status status;
+        nimbo::FieldStatus status;
         THETA(block.data(), 1, kNx, kNy, C4(" 500"), 0, nimbo::kThetaVirtual, status);
         if (status != nimbo::kNoFailure)
             return state.SkipWithError("no virtual potential temperature");
@@ -106,7 +106,7 @@ void BM_ColumnCollector(benchmark::State& state) {
     double read_seconds = 0;
     routes.getit = [&read_seconds, read = saved.getit](const C8& name, float* g, int32_t nx,
                                                        int32_t ny, C4& lv, int16_t h,
-                                                       nimbo::Status& st) {
+                                                       nimbo::FieldStatus& st) {
         const auto t0 = std::chrono::steady_clock::now();
         read(name, g, nx, ny, lv, h, st);
         read_seconds +=

@@ -101,7 +101,7 @@ int print_field(const std::string& param, const std::string& level, int16_t hour
     SUBWIN = {NAVBLK.IXS, NAVBLK.IXE, NAVBLK.JYS, NAVBLK.JYE, 1};
     std::vector<float> grid(static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny));
     C4 lv(level);
-    nimbo::Status status;
+    nimbo::FieldStatus status;
     GETIT1(C8(param), grid, nx, ny, lv, hour, status);
     if (status != nimbo::kNoFailure) {
         std::fprintf(stderr, "pgdinfo: %s at \"%s\" hour %d: status %d\n", param.c_str(),

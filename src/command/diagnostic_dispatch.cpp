@@ -128,10 +128,10 @@ DiagOutcome wind_pair(DiagWord& x) {
     GrdStk& s = x.s;
     if (!x.fits(2)) return DiagOutcome::kFailed;
     int16_t count = s.count;
-    Status st;
+    WindStatus st;
     WIND(s, s.nx, s.ny, count, 1, s.nx, 1, s.ny, st);
     if (st == kNoFailure) s.count = count;
-    return diag_outcome(st);
+    return diag_outcome(handed_on<Status>(st));
 }
 
 // The trough words: the pair's vorticity in place of the pair.

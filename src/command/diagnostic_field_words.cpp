@@ -45,7 +45,7 @@ DiagOutcome nimbo::vtmk(DiagWord& x) {
         fetch_into_slot(s, "PRES", k + 2) != kNoFailure)
         return DiagOutcome::kFailed;
     std::vector<float> out(s.points());
-    Status st;
+    FieldStatus st;
     CALCVTEMP(out.data(), s.slot(k), s.slot(k + 2), s.slot(k + 1), s.nx, s.ny, st);
     if (st != kNoFailure) return DiagOutcome::kFailed;
     std::copy(out.begin(), out.end(), s.slot(k));

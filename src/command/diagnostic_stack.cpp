@@ -37,15 +37,15 @@ bool nimbo::level_begins(const C4& level, std::string_view letters) {
 Status nimbo::fetch_into_slot(GrdStk& s, std::string_view name, int k, bool silent) {
     C10 n(name);
     int32_t nx = s.nx, ny = s.ny;
-    Status st = silent ? kSilentFetch : kNoFailure;
-    GRDGET(n, s.slot(k), nx, ny, st);
-    return st;
+    FieldStatus fetched = silent ? kSilentFetch : kNoFailure;
+    GRDGET(n, s.slot(k), nx, ny, fetched);
+    return handed_on<Status>(fetched);
 }
 
 Status nimbo::map_field_into(std::span<float> grid, std::string_view name) {
-    nimbo::Status st;
+    MapFieldStatus st;
     MPFLTN(grid, C8(name), st);
-    return st;
+    return handed_on<Status>(st);
 }
 
 bool nimbo::map_spacing(const GrdStk& s, std::vector<float>& dmap) {

@@ -50,7 +50,7 @@ std::span<const char> delims_of(const Group& g) {
 void mark_hemisphere(Group& g, float* v, char mode) {
     GrdStk& s = g.stack();
     std::vector<float> lat(s.points(), 0.0f);
-    nimbo::Status st;
+    nimbo::MapFieldStatus st;
     MPFLTN(lat, C8("ALAT"), st);
     if (st != kNoFailure) {
         std::fill(lat.begin(), lat.end(), 0.0f);
@@ -92,8 +92,11 @@ void draw_pair(Group& g) {
     scale_small_pair(ug, vg, n);
     // The map factors, and 200 values after them for the glyphs.
     std::vector<float> factors(n + 200, 0.0f);
-    nimbo::Status map_st;
+    nimbo::MapFieldStatus map_st;
     MPFLTN(std::span<float>(factors.data(), n), C8("DMAP"), map_st);
+    // The vectors are drawn with the factors as the map gives them, or as
+    // they were left (zeros) where it gives none.
+    nimbo::ignore_status(map_st);
     mark_hemisphere(g, vg, 'P');
     nimbo::Status st;
     draw_routes().vector(ug, vg, factors.data(), mask_of(g, s.nx, s.ny), s.nx, s.ny, 0.0f, 'M', st);

@@ -142,7 +142,7 @@ bool fetch(Group& g, const C10& w) {
     if (s.count >= GrdStk::kMaxCount || !s.has_room(s.count + 3)) return false;
     C10 name = w;
     int32_t nx = s.nx, ny = s.ny;
-    Status st;
+    FieldStatus st;
     GRDGET(name, s.slot(s.count + 1), nx, ny, st);
     if (st != kNoFailure) return false;
     ++s.count;

@@ -265,7 +265,7 @@ Operand numbered_operand(OperandCall& c, const C10& op, const C10& w) {
 bool push_distance(GrdStk& s, float lat, float lon) {
     if (!room(s, 2)) return false;
     const auto map_field = [&](int k, std::string_view name) {
-        Status st;
+        MapFieldStatus st;
         MPFLTN(std::span<float>(s.slot(k), s.points()), C8(name), st);
         return st == kNoFailure;
     };

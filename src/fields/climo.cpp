@@ -221,7 +221,8 @@ void GETITGCLIMO(int16_t hour, const C4& level, const C8& param, int32_t& pointe
 }
 
 void GETIT1CLIMODAT(DirectFile& data, const C8& param, std::span<float> grid, int32_t nx,
-                    int32_t ny, int32_t row, const C4& level, int32_t pointer, Status& status) {
+                    int32_t ny, int32_t row, const C4& level, int32_t pointer,
+                    FieldStatus& status) {
     if (TRCFLG) runlog::line((ListLine("getit1climodat start ") << nx << ny << row).str());
     const int32_t R = std::fabs(static_cast<double>(nx) * ny - kGridSize) <= 0.1 ? 1 : kGridSize;
     const GridPlace place = locate_grid(pointer, kSlots, R, kDataRecord, kDataRecord / 2);
@@ -241,14 +242,14 @@ void GETIT1CLIMODAT(DirectFile& data, const C8& param, std::span<float> grid, in
 }
 
 void GETIT1CLIMO(const C8& param, std::span<float> grid, int32_t nx, int32_t ny, const C4& level,
-                 int16_t hour, Status& status) {
+                 int16_t hour, FieldStatus& status) {
     if (TRCFLG)
         runlog::line((ListLine("getit1climo start ") << nx << ny << hour << SPCBLK.IFHR).str());
     SPCBLK.param = param;
     const Kgds climo = climo_kgds();
     const Kgds& own = KGDBLK.saved_KGDS;
     runlog::line((ListLine("getit1climo: MODEL INITIAL HOUR IS: ") << FILBLK.run_hour).str());
-    const auto finish = [&](Status s) {
+    const auto finish = [&](FieldStatus s) {
         status = s;
         if (TRCFLG) runlog::line((ListLine("getit1climo end ") << status.number()).str());
     };
@@ -269,9 +270,9 @@ void GETIT1CLIMO(const C8& param, std::span<float> grid, int32_t nx, int32_t ny,
     }
 
     // One component (or the scalar) onto a climatology grid.
-    const auto fetch = [&](const C8& p, std::vector<float>& into) -> Status {
+    const auto fetch = [&](const C8& p, std::vector<float>& into) -> FieldStatus {
         int32_t pointer = 0;
-        Status s;
+        Status s; // the look-up's
         GETITGCLIMO(0, level, p, pointer, s);
         if (s == kListEmpty) {
             report_open_failure(resolve(kDirectory).string());
@@ -279,7 +280,7 @@ void GETIT1CLIMO(const C8& param, std::span<float> grid, int32_t nx, int32_t ny,
         }
         if (s != kNoFailure) return kFieldNotFound;
         into.assign(kPoints, 0.0f);
-        Status r;
+        FieldStatus r;
         GETIT1CLIMODAT(data, p, into, kNx, kNy, 1, level, pointer, r);
         return r;
     };
@@ -287,11 +288,11 @@ void GETIT1CLIMO(const C8& param, std::span<float> grid, int32_t nx, int32_t ny,
     const bool vector = param == "UGRD" || param == "VGRD";
     std::vector<float> u, v;
     if (!vector) {
-        if (const Status s = fetch(param, u); reader_failed(s)) return finish(s);
+        if (const FieldStatus s = fetch(param, u); reader_failed(s)) return finish(s);
     } else {
         runlog::line("GET VECTOR DATA: " + param.str());
         for (const char* comp : {"UGRD", "VGRD"}) {
-            const Status s = fetch(C8(comp), comp[0] == 'U' ? u : v);
+            const FieldStatus s = fetch(C8(comp), comp[0] == 'U' ? u : v);
             if (s == kFieldNotFound)
                 runlog::line(std::string("VECTOR CLIMO DATA - ") + comp + " NOT FOUND");
             if (reader_failed(s)) return finish(s);

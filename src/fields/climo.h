@@ -16,8 +16,8 @@
 #include <span>
 #include <string>
 
-#include "core/console/statuses.h"
 #include "core/format/fixed_text.h"
+#include "fields/statuses.h"
 #include "gridfile/records.h"
 
 // The arguments of GETIT1; nx, ny are the extents of the open file's grid
@@ -25,7 +25,7 @@
 // as passed in. Status kNoFailure; kFieldNotFound not in the climatology
 // directory; kFieldUnreadable a file that cannot be opened or read.
 void GETIT1CLIMO(const nimbo::C8& param, std::span<float> grid, int32_t nx, int32_t ny,
-                 const nimbo::C4& level, int16_t hour, nimbo::Status& status);
+                 const nimbo::C4& level, int16_t hour, nimbo::FieldStatus& status);
 
 namespace nimbo {
 class DirectFile;
@@ -42,7 +42,7 @@ void GETITGCLIMO(int16_t hour, const nimbo::C4& level, const nimbo::C8& param, i
 // when the grid's records cannot be read.
 void GETIT1CLIMODAT(nimbo::DirectFile& data, const nimbo::C8& param, std::span<float> grid,
                     int32_t nx, int32_t ny, int32_t row, const nimbo::C4& level, int32_t pointer,
-                    nimbo::Status& status);
+                    nimbo::FieldStatus& status);
 
 namespace nimbo {
 

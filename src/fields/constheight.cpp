@@ -24,7 +24,7 @@ void to_level_unit(std::span<float> heights) {
 
 bool fetch_height(const C4& level, std::span<float> plane, int32_t nx, int32_t ny, int16_t hour) {
     C4 lvl = level;
-    Status st;
+    FieldStatus st;
     field_routes().getit(C8("HGHT"), plane.data(), nx, ny, lvl, hour, st);
     if (st != kNoFailure) return false;
     to_level_unit(plane);
@@ -34,7 +34,7 @@ bool fetch_height(const C4& level, std::span<float> plane, int32_t nx, int32_t n
 } // namespace
 
 void GETCONSTHGHT(const C8& name, float* grid, int16_t ngrid, int32_t nx, int32_t ny,
-                  const C4& level, int16_t hour, Status& status) {
+                  const C4& level, int16_t hour, FieldStatus& status) {
     trace("getconsthght start");
     std::vector<C4> list;
     if (!read_level_list(list)) return;
@@ -90,11 +90,12 @@ void GETCONSTHGHT(const C8& name, float* grid, int16_t ngrid, int32_t nx, int32_
     }
 
     const NamedSource src = source_of(name, true);
-    Status passed;
-    const Status failed = interpolate_pairs(placed, n, out, [&](int32_t k, std::span<float> plane) {
-        const C4& lvl = column[static_cast<std::size_t>(k)];
-        return fetch_named(name, src, plane, nx, ny, lvl, hour, passed);
-    });
+    FieldStatus passed;
+    const FieldStatus failed =
+        interpolate_pairs(placed, n, out, [&](int32_t k, std::span<float> plane) {
+            const C4& lvl = column[static_cast<std::size_t>(k)];
+            return fetch_named(name, src, plane, nx, ny, lvl, hour, passed);
+        });
     status = failed != kNoFailure ? failed : passed;
     trace("getconsthght end");
 }

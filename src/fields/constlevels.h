@@ -7,10 +7,10 @@
 
 #include <cstdint>
 
-#include "core/console/statuses.h"
 #include "core/format/fixed_text.h"
+#include "fields/statuses.h"
 
 void GETCONSTHGHT(const nimbo::C8& name, float* grid, int16_t ngrid, int32_t nx, int32_t ny,
-                  const nimbo::C4& level, int16_t hour, nimbo::Status& status);
+                  const nimbo::C4& level, int16_t hour, nimbo::FieldStatus& status);
 void GETCONSTSIGMA(const nimbo::C8& name, float* grid, int16_t ngrid, int32_t nx, int32_t ny,
-                   const nimbo::C4& level, int16_t hour, nimbo::Status& status);
+                   const nimbo::C4& level, int16_t hour, nimbo::SigmaStatus& status);

@@ -66,7 +66,7 @@ NamedSource source_of(const C8& name, bool with_thetae) {
 }
 
 FetchResult fetch_named(const C8& name, const NamedSource& src, std::span<float> plane, int32_t nx,
-                        int32_t ny, const C4& level, int16_t hour, Status& passed) {
+                        int32_t ny, const C4& level, int16_t hour, FieldStatus& passed) {
     const std::size_t n = static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny);
     auto& routes = field_routes();
     switch (src.source) {
@@ -82,7 +82,8 @@ FetchResult fetch_named(const C8& name, const NamedSource& src, std::span<float>
         Status status;
         routes.thetae(block.data(), nx, ny, 1, static_cast<int16_t>(src.variant), status);
         SPCBLK.LVL = kept;
-        if (status != kNoFailure) return {Fetch::kFailed, status};
+        // THETAE's failure, handed on as the fetch's.
+        if (status != kNoFailure) return {Fetch::kFailed, handed_on<FieldStatus>(status)};
         std::copy_n(block.begin(), n, plane.begin());
         return {};
     }
@@ -91,7 +92,7 @@ FetchResult fetch_named(const C8& name, const NamedSource& src, std::span<float>
         // Derivations work in a block of grids; the first receives the field.
         // Eight hold the virtual potential temperature's dew-point fetch.
         std::vector<float> block(8 * n, GMISS);
-        Status st;
+        FieldStatus st;
         if (src.source == Source::kTheta) {
             routes.theta(block.data(), 1, nx, ny, level, hour, src.variant, st);
         } else {
@@ -105,14 +106,15 @@ FetchResult fetch_named(const C8& name, const NamedSource& src, std::span<float>
         break;
     }
     C4 lvl = level;
-    Status st;
+    FieldStatus st;
     routes.getit(name, plane.data(), nx, ny, lvl, hour, st);
     if (st != kNoFailure) return {Fetch::kFailed, st};
     return {};
 }
 
-Status interpolate_pairs(const Placement& placed, int32_t levels, std::span<float> out,
-                         const std::function<FetchResult(int32_t level, std::span<float>)>& fetch) {
+FieldStatus
+interpolate_pairs(const Placement& placed, int32_t levels, std::span<float> out,
+                  const std::function<FetchResult(int32_t level, std::span<float>)>& fetch) {
     std::fill(out.begin(), out.end(), GMISS);
     std::vector<char> used(static_cast<std::size_t>(std::max(levels, 1)), 0);
     for (int32_t k : placed.pair)

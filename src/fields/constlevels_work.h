@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "core/console/statuses.h"
 #include "core/format/fixed_text.h"
+#include "fields/statuses.h"
 
 namespace nimbo::constlevels {
 
@@ -41,7 +41,7 @@ NamedSource source_of(const C8& name, bool with_thetae);
 enum class Fetch { kOk, kNoValues, kFailed };
 struct FetchResult {
     Fetch kind = Fetch::kOk;
-    Status status;
+    FieldStatus status;
 };
 
 // The field `name` at `level` into `plane` (nx * ny values) from its
@@ -49,7 +49,7 @@ struct FetchResult {
 // routes (their statuses are passed on in `passed`, the values kept),
 // stored fields through the reader (a missing one fails with its status).
 FetchResult fetch_named(const C8& name, const NamedSource& src, std::span<float> plane, int32_t nx,
-                        int32_t ny, const C4& level, int16_t hour, Status& passed);
+                        int32_t ny, const C4& level, int16_t hour, FieldStatus& passed);
 
 // Per point: the index of the lower level of its enclosing pair (upper is
 // the next index) or -1, and the weight of the upper level.
@@ -62,7 +62,8 @@ struct Placement {
 // elsewhere (and where either value is missing). Each level is fetched at
 // most once, and at most two planes are held. Returns the failing status of
 // `fetch`, else kNoFailure.
-Status interpolate_pairs(const Placement& placed, int32_t levels, std::span<float> out,
-                         const std::function<FetchResult(int32_t level, std::span<float>)>& fetch);
+FieldStatus
+interpolate_pairs(const Placement& placed, int32_t levels, std::span<float> out,
+                  const std::function<FetchResult(int32_t level, std::span<float>)>& fetch);
 
 } // namespace nimbo::constlevels

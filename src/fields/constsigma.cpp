@@ -15,7 +15,7 @@ using namespace nimbo;
 using namespace nimbo::constlevels;
 
 void GETCONSTSIGMA(const C8& name, float* grid, int16_t ngrid, int32_t nx, int32_t ny,
-                   const C4& level, int16_t hour, Status& status) {
+                   const C4& level, int16_t hour, SigmaStatus& status) {
     trace("getconstsigma start");
     std::vector<C4> list;
     if (!read_level_list(list)) return;
@@ -44,7 +44,7 @@ void GETCONSTSIGMA(const C8& name, float* grid, int16_t ngrid, int32_t nx, int32
     std::vector<float> psfc(points);
     {
         C4 lvl = surface;
-        Status st;
+        FieldStatus st;
         field_routes().getit(C8("PRES"), psfc.data(), nx, ny, lvl, hour, st);
         if (st != kNoFailure) {
             runlog::line("NO SURFACE PRESSURE FOUND...UNABLE TO CALCULATE ");
@@ -80,8 +80,8 @@ void GETCONSTSIGMA(const C8& name, float* grid, int16_t ngrid, int32_t nx, int32
     }
 
     const NamedSource src = source_of(name, false);
-    Status passed;
-    const Status failed =
+    FieldStatus passed;
+    const FieldStatus failed =
         interpolate_pairs(placed, levels, out, [&](int32_t k, std::span<float> plane) {
             if (k == 0 && src.source == Source::kPressure) {
                 std::copy(psfc.begin(), psfc.end(), plane.begin());
@@ -94,6 +94,7 @@ void GETCONSTSIGMA(const C8& name, float* grid, int16_t ngrid, int32_t nx, int32
             if (k == 0 && r.kind == Fetch::kFailed) r = {Fetch::kNoValues, kNoFailure};
             return r;
         });
-    status = failed != kNoFailure ? failed : passed;
+    // The fetch's status handed on as the sigma level's.
+    status = handed_on<SigmaStatus>(failed != kNoFailure ? failed : passed);
     trace("getconstsigma end");
 }

@@ -64,7 +64,7 @@ bool listed(const C8& param, const C4& level, int16_t hour) {
 // levels gives its pressure levels by interpolation from them, but a field
 // it holds at the pressure level asked for as it stands.
 void read_native(const C8& param, std::span<float> work, int32_t nx, int32_t ny, const C4& level,
-                 int16_t hour, Status& status) {
+                 int16_t hour, FieldStatus& status) {
     C4 lvl = level;
     if (HYBFLG) {
         if (surface_like_level(level) || listed(param, level, hour))
@@ -96,7 +96,7 @@ class PieceHold {
 // away. Read a piece of stored columns at a time and laid side by side;
 // false (nothing read) for a window on the stored columns.
 bool read_across_seam(const C8& param, std::span<float> grid, int32_t nx, int32_t ny,
-                      const C4& level, int16_t hour, Status& status) {
+                      const C4& level, int16_t hour, FieldStatus& status) {
     const int32_t circle = NAVBLK.gempak ? 0 : seam_columns();
     const SubWin w = SUBWIN;
     if (circle <= 0 || (w.i1 >= NAVBLK.IXS && w.i2 <= NAVBLK.IXE)) return false;
@@ -126,7 +126,7 @@ bool read_across_seam(const C8& param, std::span<float> grid, int32_t nx, int32_
 
 // One field on the displayed window of the file's own grid.
 void read_window_native(const C8& param, std::span<float> grid, int32_t nx, int32_t ny,
-                        const C4& level, int16_t hour, Status& status) {
+                        const C4& level, int16_t hour, FieldStatus& status) {
     if (!read_across_seam(param, grid, nx, ny, level, hour, status))
         read_native(param, grid, nx, ny, level, hour, status);
 }
@@ -200,6 +200,12 @@ void lambert_scale(const Kgds& g, std::span<const float> lat, std::span<const fl
                 h = 111111.1f;
                 c = std::cos((lat[a] + lat[k]) * 0.008726646f);
             }
+            // No scale where a position it needs is missing.
+            if (is_missing(lat[a]) || is_missing(lat[k]) || is_missing(lat[b]) ||
+                is_missing(lon[a]) || is_missing(lon[b])) {
+                out[k] = GMISS;
+                continue;
+            }
             const float dlat = lat[b] - lat[a], dlon = lon[b] - lon[a];
             out[k] = h * std::sqrt(dlat * dlat + (dlon * c) * (dlon * c) + 1.0E-20f);
         }
@@ -217,12 +223,12 @@ bool surface_like_level(const C4& level) {
 }
 
 void getit_at_current_hour(const C10& name, std::span<float> grid, const C4& level,
-                           Status& status) {
+                           FieldStatus& status) {
     GETIT(C8(name), grid, level, SPCBLK.IFHR, status);
 }
 
 void getit_counting(const C8& param, std::span<float> grid, const C4& level, int16_t& count) {
-    Status status;
+    FieldStatus status;
     GETIT(param, grid, level, SPCBLK.IFHR, status);
     if (!reader_failed(status)) ++count;
 }
@@ -233,13 +239,13 @@ void GETDMAPINTGRIB(std::span<int32_t> options, const Kgds& inputGrid, int32_t N
                     std::span<uint8_t> inBitmap, std::span<float> work, std::span<float> work2,
                     const Kgds& outputGrid, int32_t O, int32_t& outCount,
                     std::span<uint8_t> outBitmap, std::span<float> out, std::span<float> out2,
-                    int32_t NX, int32_t NY, const C4& level, int16_t hour, Status& status) {
+                    int32_t NX, int32_t NY, const C4& level, int16_t hour, MapScaleStatus& status) {
     trace("GETDMAPINTGRIB start ");
     const auto o = static_cast<std::size_t>(std::max(O, 0));
     // One of the file's position fields on the custom grid.
-    const auto position = [&](const char* name, std::vector<float>& into) -> Status {
+    const auto position = [&](const char* name, std::vector<float>& into) -> FieldStatus {
         C4 lvl = level;
-        Status s;
+        FieldStatus s;
         GETIT1(C8(name), work, NX, NY, lvl, hour, s);
         if (reader_failed(s)) return s;
         for (std::size_t k = 0; k < inBitmap.size() && k < work.size(); ++k)
@@ -256,11 +262,12 @@ void GETDMAPINTGRIB(std::span<int32_t> options, const Kgds& inputGrid, int32_t N
         return kNoFailure;
     };
     std::vector<float> lat, lon;
-    status = position("ALAT", lat);
-    if (!reader_failed(status)) status = position("ALON", lon);
+    FieldStatus read = position("ALAT", lat);
+    if (!reader_failed(read)) read = position("ALON", lon);
+    status = handed_on<MapScaleStatus>(read); // the failing read's, handed on
     std::fill(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(std::min(o, out.size())),
               GMISS);
-    if (!reader_failed(status)) {
+    if (!reader_failed(read)) {
         const int32_t proj = outputGrid[kgds::kProjection];
         if (proj == 3) {
             lambert_scale(outputGrid, lat, lon, out);
@@ -270,7 +277,7 @@ void GETDMAPINTGRIB(std::span<int32_t> options, const Kgds& inputGrid, int32_t N
                               static_cast<std::size_t>(std::max(outputGrid[kgds::kNy], 0)),
                           lat.size(), out.size()});
             for (std::size_t k = 0; k < n; ++k)
-                out[k] = map_scale(outputGrid, lat[k]);
+                out[k] = is_missing(lat[k]) ? GMISS : map_scale(outputGrid, lat[k]);
         } else {
             status = kNoMapScale;
         }
@@ -278,7 +285,8 @@ void GETDMAPINTGRIB(std::span<int32_t> options, const Kgds& inputGrid, int32_t N
     trace("GETDMAPINTGRIB end ");
 }
 
-void GETIT(const C8& param, std::span<float> grid, const C4& level, int16_t hour, Status& status) {
+void GETIT(const C8& param, std::span<float> grid, const C4& level, int16_t hour,
+           FieldStatus& status) {
     const bool custom = KGDBLK.CGRFLG;
     if (TRCFLG)
         runlog::line((ListLine("getit start ") << SUBWIN.ISBSKP << hour << custom << HYBFLG).str());
@@ -309,7 +317,7 @@ void GETIT(const C8& param, std::span<float> grid, const C4& level, int16_t hour
         if (!HYBFLG && WRKNAM.climo <= 0) runlog::line("GETIT: GET VECTOR DATA HERE...");
         work.assign(n, 0.0f);
         std::vector<float> work2(n, 0.0f);
-        Status su, sv;
+        FieldStatus su, sv;
         read_native(C8("UGRD"), work, nx, ny, lvl, hour, su);
         read_native(C8("VGRD"), work2, nx, ny, lvl, hour, sv);
         // Never interpolate a component that was not read.
@@ -330,9 +338,13 @@ void GETIT(const C8& param, std::span<float> grid, const C4& level, int16_t hour
             std::vector<uint8_t> in_bitmap(n), out_bitmap(out.size());
             int32_t options[20] = {};
             int32_t count = 0;
+            MapScaleStatus scale;
             GETDMAPINTGRIB(options, KGDBLK.saved_KGDS, static_cast<int32_t>(n), in_bitmap, work,
                            work2, KGDBLK.custom_KGDS, o, count, out_bitmap, out, out2, nx, ny, lvl,
-                           hour, status);
+                           hour, scale);
+            // A projection without a map scale fails the read as a reader's
+            // failure does.
+            status = handed_on<FieldStatus>(scale);
             deliver(out, grid);
         } else if (!custom && grid.size() >= n) {
             // The file's own grid: no scratch copy, whose pages would each

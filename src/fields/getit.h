@@ -19,30 +19,32 @@
 #include <cstdint>
 #include <span>
 
-#include "core/console/statuses.h"
 #include "core/format/fixed_text.h"
+#include "fields/statuses.h"
 #include "gridfile/records.h"
 
 void GETIT(const nimbo::C8& param, std::span<float> grid, const nimbo::C4& level, int16_t hour,
-           nimbo::Status& status);
+           nimbo::FieldStatus& status);
 
 // The map scale of the custom grid, from the file's "ALAT" and "ALON"
 // interpolated to it: `out` receives O values. inputGrid is the file's own
 // description (N points, NX x NY), outputGrid the custom one. Status: that
-// of the failing read, else 0; 1 for a projection without a map scale
-// (0, 1, 3 and 5 have one). `out` holds 9.9E31 where no value was made.
+// of the failing read, handed on, else kNoFailure; kNoMapScale for a
+// projection without a map scale (0, 1, 3 and 5 have one). `out` holds 9.9E31 where no value was
+// made.
 void GETDMAPINTGRIB(std::span<int32_t> options, const nimbo::Kgds& inputGrid, int32_t N,
                     std::span<uint8_t> inBitmap, std::span<float> work, std::span<float> work2,
                     const nimbo::Kgds& outputGrid, int32_t O, int32_t& outCount,
                     std::span<uint8_t> outBitmap, std::span<float> out, std::span<float> out2,
                     int32_t NX, int32_t NY, const nimbo::C4& level, int16_t hour,
-                    nimbo::Status& status);
+                    nimbo::MapScaleStatus& status);
 
 namespace nimbo {
 
 // GETIT at the request's current forecast hour (SPCBLK.IFHR), for callers
 // that name the field with up to ten characters.
-void getit_at_current_hour(const C10& name, std::span<float> grid, const C4& level, Status& status);
+void getit_at_current_hour(const C10& name, std::span<float> grid, const C4& level,
+                           FieldStatus& status);
 
 // GETIT at the current forecast hour that raises `count` by one when the
 // field was delivered and leaves it alone otherwise.

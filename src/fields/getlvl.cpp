@@ -22,9 +22,9 @@
 using nimbo::C10;
 using nimbo::C4;
 using nimbo::C8;
+using nimbo::FieldStatus;
 using nimbo::kNoFailure;
 using nimbo::ListLine;
-using nimbo::Status;
 
 namespace {
 
@@ -42,9 +42,10 @@ bool is_pressure_name(const C8& name) {
 }
 
 // One stored field; the level comes back as passed.
-Status fetch(const C8& name, float* grid, int32_t nx, int32_t ny, const C4& level, int16_t hour) {
+FieldStatus fetch(const C8& name, float* grid, int32_t nx, int32_t ny, const C4& level,
+                  int16_t hour) {
     C4 lv = level;
-    Status status;
+    FieldStatus status;
     nimbo::field_routes().getit(name, grid, nx, ny, lv, hour, status);
     return status;
 }
@@ -124,9 +125,9 @@ void convert_units(const C8& name, float* grid, std::size_t n, int unit) {
 }
 
 // The first of the names found at the level, or the last status.
-Status try_names(std::span<const std::string_view> names, C8& found, float* grid, int32_t nx,
-                 int32_t ny, const C4& level, int16_t hour) {
-    Status status;
+FieldStatus try_names(std::span<const std::string_view> names, C8& found, float* grid, int32_t nx,
+                      int32_t ny, const C4& level, int16_t hour) {
+    FieldStatus status;
     for (const std::string_view alt : names) {
         status = fetch(C8(alt), grid, nx, ny, level, hour);
         if (status == kNoFailure) {
@@ -139,10 +140,11 @@ Status try_names(std::span<const std::string_view> names, C8& found, float* grid
 
 // The precipitation alternates at the surface: the renamed name again, the
 // old short names, the newer long names and, on GEMPAK files, theirs.
-Status precip_alternates(C8& name, int& unit, float* grid, int32_t nx, int32_t ny, int16_t hour) {
+FieldStatus precip_alternates(C8& name, int& unit, float* grid, int32_t nx, int32_t ny,
+                              int16_t hour) {
     const C4 sfc(" SFC");
     apply_precip_naming(name, unit, true);
-    Status status = fetch(name, grid, nx, ny, sfc, hour);
+    FieldStatus status = fetch(name, grid, nx, ny, sfc, hour);
     if (status == kNoFailure) {
         nimbo::MSCBLK.precip_alternate = 1;
         return kNoFailure;
@@ -189,8 +191,8 @@ Status precip_alternates(C8& name, int& unit, float* grid, int32_t nx, int32_t n
 }
 
 // The pressure alternates and, failing them, the pressure of the level.
-Status pressure_alternates(C8& name, float* grid, int32_t nx, int32_t ny, const C4& level,
-                           int16_t hour) {
+FieldStatus pressure_alternates(C8& name, float* grid, int32_t nx, int32_t ny, const C4& level,
+                                int16_t hour) {
     static constexpr std::array<std::string_view, 3> kMslNames{"PRSR", "PRSE", "PRSS"};
     const C4 msl(" MSL");
     if (level == msl) {
@@ -220,7 +222,7 @@ Status pressure_alternates(C8& name, float* grid, int32_t nx, int32_t ny, const 
     const int16_t mode = name == "ALTI"   ? kAltimeterHpa
                          : name == "ALTM" ? kAltimeterInches
                                           : kPresLevel;
-    Status status;
+    FieldStatus status;
     PRES(grid, nx, ny, level, hour, mode, status);
     return status;
 }
@@ -240,7 +242,7 @@ bool nimbo::has_stored_alternates(const C8& name) {
 }
 
 void GETLVL(C8& name, float* grid, int32_t nx, int32_t ny, C4& level, int16_t hour,
-            Status& status) {
+            FieldStatus& status) {
     nimbo::trace(
         [&] { return (ListLine("getlvl start ") << name.str() << hour << nx << ny).str(); });
     status = kNoFailure;
@@ -302,10 +304,10 @@ void fill(float* grid, std::size_t n, float v) {
 }
 
 // Surface pressure in hPa through the level fetch.
-Status surface_pressure(float* grid, int32_t nx, int32_t ny, int16_t hour) {
+FieldStatus surface_pressure(float* grid, int32_t nx, int32_t ny, int16_t hour) {
     C8 name("PRES");
     C4 sfc(" SFC");
-    Status status;
+    FieldStatus status;
     GETLVL(name, grid, nx, ny, sfc, hour, status);
     if (status == kNoFailure) pa_to_hpa(grid, points(nx, ny));
     return status;
@@ -313,8 +315,9 @@ Status surface_pressure(float* grid, int32_t nx, int32_t ny, int16_t hour) {
 
 // Pressure on a sigma (S, sigma in thousandths) or boundary-layer level (B,
 // depth in hPa below the surface).
-Status layer_pressure(float* grid, int32_t nx, int32_t ny, int16_t hour, char kind, float number) {
-    const Status status = surface_pressure(grid, nx, ny, hour);
+FieldStatus layer_pressure(float* grid, int32_t nx, int32_t ny, int16_t hour, char kind,
+                           float number) {
+    const FieldStatus status = surface_pressure(grid, nx, ny, hour);
     if (status != kNoFailure) return status;
     const std::size_t n = points(nx, ny);
     for (std::size_t k = 0; k < n; ++k) {
@@ -326,16 +329,16 @@ Status layer_pressure(float* grid, int32_t nx, int32_t ny, int16_t hour, char ki
 
 // Surface pressure from mean-sea-level pressure and terrain height; EMSL at
 // the mean sea level when no terrain is stored.
-Status sfc_pressure_from_msl(float* grid, int32_t nx, int32_t ny, int16_t hour) {
+FieldStatus sfc_pressure_from_msl(float* grid, int32_t nx, int32_t ny, int16_t hour) {
     const std::size_t n = points(nx, ny);
     std::vector<float> z(n);
     if (fetch(C8("HGHT"), z.data(), nx, ny, C4(" SFC"), hour) != kNoFailure) {
         const C4 kept = nimbo::SPCBLK.LVL;
-        const Status status = fetch(C8("EMSL"), grid, nx, ny, C4(" MSL"), hour);
+        const FieldStatus status = fetch(C8("EMSL"), grid, nx, ny, C4(" MSL"), hour);
         nimbo::SPCBLK.LVL = kept;
         return status;
     }
-    const Status status = fetch(C8("PRES"), grid, nx, ny, C4(" MSL"), hour);
+    const FieldStatus status = fetch(C8("PRES"), grid, nx, ny, C4(" MSL"), hour);
     if (status != kNoFailure) return status;
     pa_to_hpa(grid, n);
     for (std::size_t k = 0; k < n; ++k) {
@@ -348,12 +351,13 @@ Status sfc_pressure_from_msl(float* grid, int32_t nx, int32_t ny, int16_t hour) 
     return kNoFailure;
 }
 
-Status altimeter(float* grid, int32_t nx, int32_t ny, const C4& level, int16_t hour, int16_t mode) {
+FieldStatus altimeter(float* grid, int32_t nx, int32_t ny, const C4& level, int16_t hour,
+                      int16_t mode) {
     const std::size_t n = points(nx, ny);
     std::vector<float> second(n);
     if (level[0] == 'I') {
         // Pressure of the isentropic surface from its temperature.
-        Status status = fetch(C8("THTA"), grid, nx, ny, level, hour);
+        FieldStatus status = fetch(C8("THTA"), grid, nx, ny, level, hour);
         if (status != kNoFailure) return status;
         status = fetch(C8("TEMP"), second.data(), nx, ny, level, hour);
         if (status != kNoFailure) return status;
@@ -366,7 +370,7 @@ Status altimeter(float* grid, int32_t nx, int32_t ny, const C4& level, int16_t h
         }
         return kNoFailure;
     }
-    Status status = surface_pressure(grid, nx, ny, hour);
+    FieldStatus status = surface_pressure(grid, nx, ny, hour);
     if (status != kNoFailure) return status;
     status = fetch(C8("HGHT"), second.data(), nx, ny, C4(" SFC"), hour);
     if (status != kNoFailure) return status;
@@ -385,7 +389,7 @@ Status altimeter(float* grid, int32_t nx, int32_t ny, const C4& level, int16_t h
 } // namespace
 
 void PRES(float* grid, int32_t nx, int32_t ny, const C4& level, int16_t hour, int16_t mode,
-          Status& status) {
+          FieldStatus& status) {
     nimbo::trace([&] { return (ListLine("pres start - IPFLG = ") << mode).str(); });
     const C4 kept = nimbo::SPCBLK.LVL;
     const std::size_t n = points(nx, ny);

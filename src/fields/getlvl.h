@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "core/console/statuses.h"
 #include "core/format/fixed_text.h"
+#include "fields/statuses.h"
 
 // Fills nx by ny values at `grid`, or returns a nonzero status (the last
 // reader's). `level` holds the caller's level again on return; SPCBLK's
@@ -17,7 +17,7 @@
 // in hPa, precipitation in the unit its fourth letter asks for, moisture
 // floored; missing points stay missing.
 void GETLVL(nimbo::C8& name, float* grid, int32_t nx, int32_t ny, nimbo::C4& level, int16_t hour,
-            nimbo::Status& status);
+            nimbo::FieldStatus& status);
 
 namespace nimbo {
 // True for the names GETLVL also finds under other stored names: the
@@ -39,4 +39,4 @@ enum PresMode : int16_t { kPresLevel = 0, kAltimeterHpa = 10, kAltimeterInches =
 // height-above-ground levels; the altimeter setting in modes 10 and 11.
 // kNoFailure; kLevelNotUnderstood when the level has no rule (the grid is then untouched).
 void PRES(float* grid, int32_t nx, int32_t ny, const nimbo::C4& level, int16_t hour, int16_t mode,
-          nimbo::Status& status);
+          nimbo::FieldStatus& status);

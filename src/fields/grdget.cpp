@@ -37,6 +37,7 @@ using nimbo::C10;
 using nimbo::C3;
 using nimbo::C4;
 using nimbo::C8;
+using nimbo::FieldStatus;
 using nimbo::kFieldNotFound;
 using nimbo::kNoFailure;
 using nimbo::ListLine;
@@ -63,8 +64,8 @@ enum class Outcome {
 
 struct FieldResult {
     Outcome outcome = Outcome::kDone;
-    Status status;
-    Status refusal;
+    FieldStatus status;
+    Status refusal;                           // the isentropic derivation's own
     bool unclaimed = false;                   // no derivation took the name and no level held it
     std::optional<C4> read_at = std::nullopt; // where it was looked for, if not at the level asked
 };
@@ -72,10 +73,10 @@ struct FieldResult {
 FieldResult done() {
     return {};
 }
-FieldResult failed(Status status) {
+FieldResult failed(FieldStatus status) {
     return {Outcome::kFailed, status != kNoFailure ? status : kFieldNotFound, {}};
 }
-FieldResult final_status(Status status) {
+FieldResult final_status(FieldStatus status) {
     return status == kNoFailure ? done() : failed(status);
 }
 
@@ -104,10 +105,10 @@ int16_t w16(int32_t v) {
 }
 
 // The level fetch into `grid`; the level and name passed stay as they are.
-Status getlvl(const C8& name, float* grid, const Request& rq, const C4& level, int16_t hour) {
+FieldStatus getlvl(const C8& name, float* grid, const Request& rq, const C4& level, int16_t hour) {
     C8 n = name;
     C4 lv = level;
-    Status status;
+    FieldStatus status;
     GETLVL(n, grid, rq.nx, rq.ny, lv, hour, status);
     return status;
 }
@@ -123,7 +124,7 @@ FieldResult post_process(const Request& rq, float* s, const C4& level) {
         GDSTAT(s, rq.nx, rq.ny, nimbo::GMISS, nmiss, amin, amax, amean, astd, iret);
         // A flat field still has its minimum; too few points present do not.
         if (iret == nimbo::kTooFewValues) // the fetch fails with the statistics' number
-            return failed(nimbo::handed_on<nimbo::Status>(iret));
+            return failed(nimbo::handed_on<FieldStatus>(iret));
         if (amin > 2000.0f) GMULTC(s, s, 0.01f, rq.nx, rq.ny, 1, rq.nx, 1, rq.ny);
     }
     return done();
@@ -135,11 +136,13 @@ FieldResult refused(Status code) {
 
 // The vertical-motion estimate of the level; "VVEL" gets it negated, as a
 // stored OMEG is for VVEL (the estimate has the sign of omega).
-Status estimated_omega(bool vvel, float* s, int32_t nx, int32_t ny, const C4& level, int16_t hour) {
-    Status status;
+// The estimate's status is handed on as the fetch's.
+FieldStatus estimated_omega(bool vvel, float* s, int32_t nx, int32_t ny, const C4& level,
+                            int16_t hour) {
+    nimbo::OmegaStatus status;
     nimbo::field_routes().getomegavvel(s, 1, nx, ny, level, hour, 1, status);
     if (status == kNoFailure && vvel) GMULTC(s, s, -1.0f, nx, ny, 1, nx, 1, ny);
-    return status;
+    return nimbo::handed_on<FieldStatus>(status);
 }
 
 // A stored vertical motion: Pa/s to hPa/s when its spread says Pa/s; a field
@@ -191,16 +194,19 @@ FieldResult isentropic_moisture(const Request& rq, const C10& name, float* s, co
 // height and sigma, isentropic and potential-vorticity levels. `status` is
 // the failure of the field so far.
 FieldResult level_kind_routing(const Request& rq, const C10& name, const C8& fetch, float* s,
-                               const C4& level, int16_t hour, Status status) {
+                               const C4& level, int16_t hour, FieldStatus status) {
     const auto& routes = nimbo::field_routes();
     switch (level[0]) {
     case 'H':
     case 'S': {
-        Status st;
-        if (level[0] == 'H')
+        FieldStatus st;
+        if (level[0] == 'H') {
             routes.getconsthght(fetch, s, 1, rq.nx, rq.ny, level, hour, st);
-        else
-            routes.getconstsigma(fetch, s, 1, rq.nx, rq.ny, level, hour, st);
+        } else {
+            nimbo::SigmaStatus sigma;
+            routes.getconstsigma(fetch, s, 1, rq.nx, rq.ny, level, hour, sigma);
+            st = nimbo::handed_on<FieldStatus>(sigma); // the fetch's status, as the sigma level's
+        }
         if (st != kNoFailure) return {Outcome::kEarlyReturn, st, {}};
         return post_process(rq, s, level);
     }
@@ -247,6 +253,8 @@ FieldResult stability(const Request& rq, const C10& name, int pwat_unit, float* 
                       int16_t hour) {
     Status status;
     nimbo::field_routes().getstab(name, s, 1, rq.nx, rq.ny, level, hour, 0, status);
+    const FieldStatus fetched =
+        nimbo::handed_on<FieldStatus>(status); // the index's, as the fetch's
     if (name == "PWATER" && (pwat_unit == 2 || pwat_unit == 3)) {
         nimbo::runlog::line((ListLine("***** GRDGET: CALC/CONVERT PWAT 2 - ") << pwat_unit).str());
         const float factor = pwat_unit == 3 ? 10.0f : 0.3937f;
@@ -257,7 +265,7 @@ FieldResult stability(const Request& rq, const C10& name, int pwat_unit, float* 
         for (int32_t j = 1; j <= std::min(10, rq.ny); ++j)
             out << s[static_cast<std::size_t>(j - 1) * static_cast<std::size_t>(rq.nx) + 4];
     nimbo::runlog::line(out.str());
-    return final_status(status);
+    return final_status(fetched);
 }
 
 // 1-based position of the name in the list, 0 when absent.
@@ -271,9 +279,9 @@ int32_t position(const C10& name, std::initializer_list<const char*> names) {
 }
 
 // Tries the names at their levels in order; the first found is kept.
-Status first_found(const Request& rq, float* s, int16_t hour,
-                   std::initializer_list<std::pair<const char*, const char*>> tries) {
-    Status status = kFieldNotFound;
+FieldStatus first_found(const Request& rq, float* s, int16_t hour,
+                        std::initializer_list<std::pair<const char*, const char*>> tries) {
+    FieldStatus status = kFieldNotFound;
     for (const auto& [n, lv] : tries) {
         status = getlvl(C8(n), s, rq, C4(lv), hour);
         if (status == kNoFailure) {
@@ -293,7 +301,7 @@ FieldResult dispatch(Request& rq, float* s, const C4& level, int16_t hour) {
     SPCBLK.LVL = level;
     const C8 fetch(name == "TMPK" ? std::string_view("TEMP") : name.view().substr(0, 8));
     g_last_fetch = fetch;
-    Status status;
+    FieldStatus status;
 
     if (name == "THTA" || name == "THTV") {
         const int32_t kind = name == "THTA" ? nimbo::kThetaPlain : nimbo::kThetaVirtual;
@@ -314,7 +322,7 @@ FieldResult dispatch(Request& rq, float* s, const C4& level, int16_t hour) {
 
     if (name == "LIFT" || name == "LFTX") {
         const C4 kept = SPCBLK.LVL;
-        const Status st =
+        const FieldStatus st =
             name == "LIFT"
                 ? first_found(rq, s, hour,
                               {{"LIFT", " SFC"},
@@ -359,7 +367,7 @@ FieldResult dispatch(Request& rq, float* s, const C4& level, int16_t hour) {
         return post_process(rq, s, level);
     }
     if (name == "VTMK") {
-        Status st;
+        FieldStatus st;
         routes.calcvtemp(s, nx, ny, level, hour, st);
         if (st == kNoFailure) return post_process(rq, s, level);
         status = st;
@@ -374,7 +382,7 @@ FieldResult dispatch(Request& rq, float* s, const C4& level, int16_t hour) {
         const std::vector<C4> held = nimbo::levels_holding(C8("LFT4"), hour);
         const auto sfc = std::find(held.begin(), held.end(), C4(" SFC"));
         const C4 stored = sfc != held.end() ? *sfc : held.empty() ? C4() : held.front();
-        const Status st = held.empty() ? kFieldNotFound : getlvl(fetch, s, rq, stored, hour);
+        const FieldStatus st = held.empty() ? kFieldNotFound : getlvl(fetch, s, rq, stored, hour);
         SPCBLK.LVL = level;
         if (st == kNoFailure) {
             nimbo::CNTBLK.label_level1 = stored;
@@ -392,14 +400,16 @@ FieldResult dispatch(Request& rq, float* s, const C4& level, int16_t hour) {
         return stability(rq, stab_name, pwat_unit, s, level, hour);
 
     if (const int32_t v = position(name, {"PWBZ", "TWBZ", "HWBZ"}); v > 0) {
-        status = kNoFailure;
-        routes.calcwbz(s, 1, nx, ny, level, hour, v, status);
-        return final_status(status);
+        Status made;
+        routes.calcwbz(s, 1, nx, ny, level, hour, v, made);
+        return final_status(
+            nimbo::handed_on<FieldStatus>(made)); // the derivation's, as the fetch's
     }
     if (const int32_t v = position(name, {"WBTK", "WBTC", "WBTF"}); v > 0) {
-        status = kNoFailure;
-        routes.calcwbt(s, 1, nx, ny, level, hour, v, status);
-        return final_status(status);
+        Status made;
+        routes.calcwbt(s, 1, nx, ny, level, hour, v, made);
+        return final_status(
+            nimbo::handed_on<FieldStatus>(made)); // the derivation's, as the fetch's
     }
     if (const int32_t v = position(name, {"CNPR", "CNPD"}); v > 0) {
         status = kNoFailure;
@@ -520,7 +530,7 @@ void say_not_found(std::string head, const std::string& beside) {
 // the ingredients noted missing after `ingredients_before` are named.
 void report_failure(const Request& rq, const FieldResult& r, const C4& level, int16_t hour,
                     bool told, std::size_t ingredients_before) {
-    const Status status = r.status;
+    const FieldStatus status = r.status;
     // A precipitation word is made of the run's field at the ground: that
     // one is missing.
     const C8 asked(rq.name.view().substr(0, 8));
@@ -576,7 +586,7 @@ void report_failure(const Request& rq, const FieldResult& r, const C4& level, in
 
 } // namespace
 
-void GRDGET(C10& name, float* grid, int32_t& nx, int32_t& ny, Status& status) {
+void GRDGET(C10& name, float* grid, int32_t& nx, int32_t& ny, FieldStatus& status) {
     nimbo::trace([&] {
         return (ListLine("grdget start ") << nx << ny << name.str() << SPCBLK.layer_word).str();
     });

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "core/console/statuses.h"
 #include "core/format/fixed_text.h"
+#include "fields/statuses.h"
 
 // `grid` is the first of three consecutive slots: the result goes into the
 // first, the other two (and whatever a derivation needs behind them) are
@@ -15,4 +15,4 @@
 // current level are as the caller passed them (after CAPE or CINH fetched at
 // the surface the current level is " SFC"). A failure clears SPCBLK's layer
 // and time words. Re-entrant: derivations call it for their ingredients.
-void GRDGET(nimbo::C10& name, float* grid, int32_t& nx, int32_t& ny, nimbo::Status& status);
+void GRDGET(nimbo::C10& name, float* grid, int32_t& nx, int32_t& ny, nimbo::FieldStatus& status);

@@ -291,8 +291,8 @@ Pak181Mark* kept_mark(const std::string& path, int64_t first) {
 }
 
 // The PAK181 path of the grid reader. Returns the status.
-Status read_packed(const C8& param, const C4& level, int32_t pointer, std::span<float> grid,
-                   int32_t ld, int32_t nrows) {
+FieldStatus read_packed(const C8& param, const C4& level, int32_t pointer, std::span<float> grid,
+                        int32_t ld, int32_t nrows) {
     runlog::line((ListLine("FILEVERSION = ") << NAVBLK.version).str());
     const Pak181Window w = read_window();
     const int32_t nxs = w.nxs, nys = w.nys;
@@ -348,12 +348,12 @@ Status read_packed(const C8& param, const C4& level, int32_t pointer, std::span<
 }
 
 // The GEMPAK path: the whole field on the file's grid, then its window.
-Status read_gempak(const C8& param, const C4& level, int16_t hour, std::span<float> grid,
-                   int32_t ld, int32_t nrows) {
+FieldStatus read_gempak(const C8& param, const C4& level, int16_t hour, std::span<float> grid,
+                        int32_t ld, int32_t nrows) {
     const int32_t nx = std::max(KGDBLK.KGDS[kgds::kNx], 0),
                   ny = std::max(KGDBLK.KGDS[kgds::kNy], 0);
     std::vector<float> field(static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny));
-    Status s;
+    FieldStatus s;
     field_routes().getitgempk(param, field, ld, nrows, level, hour, s);
     if (s != kNoFailure) {
         const std::string text = " ERROR OPENING GRID FILE:  " + FILBLK.full_path.trimmed();
@@ -520,7 +520,7 @@ void GETITG(int16_t hour, C4& level, const C8& param, int32_t& pointer, Status& 
 }
 
 void GETIT1(const C8& param, std::span<float> grid, int32_t ld, int32_t nrows, C4& level,
-            int16_t hour, Status& status) {
+            int16_t hour, FieldStatus& status) {
     trace([&] { return (ListLine("getit1 start ") << ld << nrows).str(); });
     trace([&] {
         return (ListLine("getit1 start ") << hour << NAVBLK.gempak << NAVBLK.gempak_dir).str();
@@ -531,7 +531,7 @@ void GETIT1(const C8& param, std::span<float> grid, int32_t ld, int32_t nrows, C
     const C4 as_passed = level;
 
     int32_t pointer = 0;
-    Status s;
+    Status s; // the look-up's
     if (navigated_map_field(param, level)) {
         // A map field the file leaves to its navigation: at every hour.
         status = CHKFLG == 1 ? kNoFailure

@@ -15,8 +15,8 @@
 #include <span>
 #include <string>
 
-#include "core/console/statuses.h"
 #include "core/format/fixed_text.h"
+#include "fields/statuses.h"
 #include "gridfile/pgdfile.h" // Pak181Window
 
 namespace nimbo {
@@ -91,4 +91,4 @@ void GETITG(int16_t hour, nimbo::C4& level, const nimbo::C8& param, int32_t& poi
 // read (or, with CHKFLG 1, present); kFieldNotFound not in the directory;
 // kFieldUnreadable listed but not readable.
 void GETIT1(const nimbo::C8& param, std::span<float> grid, int32_t ld, int32_t nrows,
-            nimbo::C4& level, int16_t hour, nimbo::Status& status);
+            nimbo::C4& level, int16_t hour, nimbo::FieldStatus& status);

@@ -149,7 +149,7 @@ int32_t nimbo::hybrid_to_pressure(const C8& param, std::span<float> grid, float 
 }
 
 void HYBRIDB2PRES(const C8& param, std::span<float> grid, int32_t nx, int32_t ny, C4& level,
-                  int16_t hour, Status& status) {
+                  int16_t hour, FieldStatus& status) {
     trace("HYBRIDB2PRES start ");
     CHKFLG = 0;
     const float P = constlevels::level_number(level);
@@ -168,12 +168,12 @@ void HYBRIDB2PRES(const C8& param, std::span<float> grid, int32_t nx, int32_t ny
         param, grid.first(static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny)), P,
         hybrid_levels(list), [&](const C8& name, const C4& code, std::span<float> plane) {
             C4 lvl = code;
-            Status st;
+            FieldStatus st;
             GETIT1(name, plane, nx, ny, lvl, hour, st);
             return st;
         });
     // The count of plain values that came out missing stands as the status:
     // the readers' callers take any but none as a failure.
-    status = n < 0 ? kFieldNotFound : Status::from_number(n);
+    status = n < 0 ? kFieldNotFound : FieldStatus::from_number(n);
     trace("HYBRIDB2PRES end");
 }

@@ -6,18 +6,19 @@
 #include <span>
 #include <vector>
 
-#include "core/console/statuses.h"
 #include "core/format/fixed_text.h"
+#include "fields/statuses.h"
 
 // The arguments of GETIT1: parameter, grid (nx x ny), level (given back
 // unchanged), hour, status.
 void HYBRIDB2PRES(const nimbo::C8& param, std::span<float> grid, int32_t nx, int32_t ny,
-                  nimbo::C4& level, int16_t hour, nimbo::Status& status);
+                  nimbo::C4& level, int16_t hour, nimbo::FieldStatus& status);
 
 namespace nimbo {
 
 // Reads field `name` at a hybrid level into the plane; kNoFailure when read.
-using HybridReader = std::function<Status(const C8& name, const C4& level, std::span<float> plane)>;
+using HybridReader =
+    std::function<FieldStatus(const C8& name, const C4& level, std::span<float> plane)>;
 
 // The interpolation of HYBRIDB2PRES to pressure p (hPa) over the hybrid
 // levels in column order, bottom first, reading one level at a time. THTA

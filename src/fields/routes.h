@@ -10,8 +10,8 @@
 #include <functional>
 #include <span>
 
-#include "core/console/statuses.h"
 #include "core/format/fixed_text.h"
+#include "fields/statuses.h"
 
 namespace nimbo {
 
@@ -27,29 +27,35 @@ struct FieldRoutes {
     // The stored field at the level and hour on the display grid (nx by ny
     // values at `grid`); kNoFailure read, else the reader's status.
     std::function<void(const C8& name, float* grid, int32_t nx, int32_t ny, C4& level, int16_t hour,
-                       Status& status)>
+                       FieldStatus& status)>
         getit;
     // Potential temperature (THETA): kThetaPlain or kThetaVirtual.
     std::function<void(float* grid, int32_t slot, int32_t nx, int32_t ny, const C4& level,
-                       int16_t hour, int32_t kind, Status& status)>
+                       int16_t hour, int32_t kind, FieldStatus& status)>
         theta;
     // The moisture field of the name into the first grid (MIXR).
     std::function<void(float* grid, int32_t nx, int32_t ny, const C4& level, int16_t hour,
-                       const C10& name, Status& status)>
+                       const C10& name, FieldStatus& status)>
         mixr;
     // The virtual temperature into the first grid (VTMK).
     std::function<void(float* grid, int32_t nx, int32_t ny, const C4& level, int16_t hour,
-                       Status& status)>
+                       FieldStatus& status)>
         calcvtemp;
     std::function<void(float* grid, int32_t slot, int32_t nx, int32_t ny, const C4& level,
-                       int16_t hour, Status& status)>
+                       int16_t hour, FieldStatus& status)>
         calcdensity;
     // The condensation pressure (CONDPR), wet-bulb temperature (CALCWBT),
     // wet-bulb zero (CALCWBZ) and vertical motion (GETOMEGAVVEL): `variant`
     // the member of the family the name asks for.
+    std::function<void(float* grid, int32_t slot, int32_t nx, int32_t ny, const C4& level,
+                       int16_t hour, int32_t variant, FieldStatus& status)>
+        condpr;
     std::function<void(float*grid, int32_t slot, int32_t nx, int32_t ny, const C4&level,
                        int16_t hour, int32_t variant, Status&status)>
-        condpr, calcwbt, calcwbz, getomegavvel;
+        calcwbt, calcwbz;
+    std::function<void(float* grid, int32_t slot, int32_t nx, int32_t ny, const C4& level,
+                       int16_t hour, int32_t variant, OmegaStatus& status)>
+        getomegavvel;
     // A moist potential temperature of `mode` at the request's level into
     // grid `slot` (THETAE).
     std::function<void(float* grid, int32_t nx, int32_t ny, int16_t slot, int16_t mode,
@@ -73,13 +79,16 @@ struct FieldRoutes {
     std::function<void(const float* mixr, const float* pres, int32_t nx, int32_t ny, float* out)>
         dptemp;
     // The name on a constant-height or a constant-sigma level.
-    std::function<void(const C8&name, float*grid, int16_t slot, int32_t nx, int32_t ny,
-                       const C4&level, int16_t hour, Status&status)>
-        getconsthght, getconstsigma;
+    std::function<void(const C8& name, float* grid, int16_t slot, int32_t nx, int32_t ny,
+                       const C4& level, int16_t hour, FieldStatus& status)>
+        getconsthght;
+    std::function<void(const C8& name, float* grid, int16_t slot, int32_t nx, int32_t ny,
+                       const C4& level, int16_t hour, SigmaStatus& status)>
+        getconstsigma;
     // A field of the open GEMPAK file (GETITGEMPK): `nx` values a row, `ny`
     // rows.
     std::function<void(const C8& name, std::span<float> grid, int32_t nx, int32_t ny,
-                       const C4& level, int16_t hour, Status& status)>
+                       const C4& level, int16_t hour, FieldStatus& status)>
         getitgempk;
     // Potential temperature of a temperature and pressure (THETAK), and
     // temperature, specific humidity and relative humidity from virtual
@@ -90,7 +99,7 @@ struct FieldRoutes {
         tv2tq;
     // The map-factor fields of the display grid (MPFLTN): DMAP, FFFF, ALAT,
     // ALON and their kin.
-    std::function<void(std::span<float> grid, const C8& name, Status& status)> mpfltn;
+    std::function<void(std::span<float> grid, const C8& name, FieldStatus& status)> mpfltn;
 
     // The program's own routines (defined by the shell).
     static FieldRoutes standard();

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "core/console/statuses.h"
 #include "core/grid/gridstack.h"
+#include "fields/statuses.h"
 
 // The wind pair at SPCBLK's current level into slots ngrid+1 and ngrid+2 of
 // the stack, named "UGRD" and "VGRD"; ngrid grows by 2 and the status is
@@ -15,4 +15,4 @@
 // log) or the fetch's status; kStackFull when the stack has no room; ngrid is then
 // unchanged. The window arguments are not used.
 void WIND(nimbo::GrdStk& stack, int32_t nx, int32_t ny, int16_t& ngrid, int32_t i1, int32_t i2,
-          int32_t j1, int32_t j2, nimbo::Status& status);
+          int32_t j1, int32_t j2, nimbo::WindStatus& status);

@@ -7,7 +7,7 @@
 using namespace nimbo;
 
 void CHEKIT(const C8& param, std::span<float> work, int32_t nx, int32_t ny, const C4& level,
-            int16_t hour, Status& status) {
+            int16_t hour, FieldStatus& status) {
     trace("chekit start ");
     status = kFieldCheckPending;
     C4 lv = level;

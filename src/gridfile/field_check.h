@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <span>
 
-#include "core/console/statuses.h"
 #include "core/format/fixed_text.h"
+#include "gridfile/statuses.h"
 
 // Looks for one field through the grid reader: kNoFailure found, kFieldNotFound not in
 // the directory, kFieldUnreadable not readable.
 void CHEKIT(const nimbo::C8& param, std::span<float> work, int32_t nx, int32_t ny,
-            const nimbo::C4& level, int16_t hour, nimbo::Status& status);
+            const nimbo::C4& level, int16_t hour, nimbo::FieldStatus& status);

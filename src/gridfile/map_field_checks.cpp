@@ -254,7 +254,7 @@ std::string stored_map_fields_fault(std::span<const float> alat, int32_t nx, int
                 v = {own.get(), n};
             }
             C4 level(" SFC");
-            Status status = kFieldCheckPending;
+            FieldStatus status = kFieldCheckPending;
             gridfile_routes().getit1(C8(r.name), v, nx, ny, level, 0, status);
             // A field the file leaves out is computed.
             if (status != kNoFailure) continue;

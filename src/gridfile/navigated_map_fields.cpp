@@ -80,8 +80,8 @@ bool navigated_map_field(const C8& param, const C4& level) {
            (map_fields_exact(k) && grid_field_of(param, g));
 }
 
-Status read_navigated_map_field(const C8& param, const Pak181Window& w, std::span<float> grid,
-                                int32_t ld, int32_t nrows) {
+FieldStatus read_navigated_map_field(const C8& param, const Pak181Window& w, std::span<float> grid,
+                                     int32_t ld, int32_t nrows) {
     MapField f = MapField::Lat;
     GridField g = GridField::Mask;
     const bool from_grid = grid_field_of(param, g);

@@ -12,9 +12,9 @@
 #include <cstdint>
 #include <span>
 
-#include "core/console/statuses.h"
 #include "core/format/fixed_text.h"
 #include "gridfile/pgdfile.h"
+#include "gridfile/statuses.h"
 
 namespace nimbo {
 
@@ -25,7 +25,7 @@ bool navigated_map_field(const C8& param, const C4& level);
 // The map field into grid (ld x nrows) for the window `w` of the stored
 // window, as the field-file reader stores a field. kNoFailure, or
 // kFieldUnreadable when the navigation cannot place the points.
-Status read_navigated_map_field(const C8& param, const Pak181Window& w, std::span<float> grid,
-                                int32_t ld, int32_t nrows);
+FieldStatus read_navigated_map_field(const C8& param, const Pak181Window& w, std::span<float> grid,
+                                     int32_t ld, int32_t nrows);
 
 } // namespace nimbo

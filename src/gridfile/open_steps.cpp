@@ -240,7 +240,7 @@ std::optional<OpenExit> nimbo::check_map_fields(const C60& name, int32_t nx, int
         // The latitudes, then the longitudes the check reads beside them:
         // each read whole or refused, held together for the check alone.
         const FieldMemory grid = new_brief_field_memory(2 * n);
-        Status ier;
+        FieldStatus ier;
         CHEKIT(C8("ALAT"), {grid.get(), n}, nx, ny, C4(" SFC"), 0, ier);
         runlog::line(
             (ListLine("grdopn: CHECKIT IER,NEWSZTP = ") << ier.number() << OPNSTA.grid_differs)

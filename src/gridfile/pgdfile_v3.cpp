@@ -98,9 +98,9 @@ struct HourEntries {
 // Reads hour-index record `index_record` of the inventory and the entries
 // it names (those the file holds, in one piece). Status 0, or 1 when the
 // inventory cannot be opened or the hour is not in it (said in the log).
-Status read_hour_entries(const std::optional<std::filesystem::path>& inv_path,
-                         const std::string& inv_name, int32_t index_record, int16_t hour, bool v4,
-                         HourEntries& out) {
+FieldStatus read_hour_entries(const std::optional<std::filesystem::path>& inv_path,
+                              const std::string& inv_name, int32_t index_record, int16_t hour,
+                              bool v4, HourEntries& out) {
     DirectFile inv;
     if (!inv_path || !inv.open(*inv_path, kInventoryRecordBytes, DirectFile::Mode::Read)) {
         runlog::line("UNABLE TO OPEN INVENTORY FILE " + inv_name);
@@ -129,9 +129,9 @@ Status read_hour_entries(const std::optional<std::filesystem::path>& inv_path,
 // The hour's entries, in `fresh` or, while reads are kept, read once for
 // every band of rows of a large grid that reads each field again (a read
 // that fails is tried again, and said again, as it is without).
-Status hour_entries(const std::optional<std::filesystem::path>& inv_path,
-                    const std::string& inv_name, int32_t index_record, int16_t hour, bool v4,
-                    HourEntries& fresh, const HourEntries*& out) {
+FieldStatus hour_entries(const std::optional<std::filesystem::path>& inv_path,
+                         const std::string& inv_name, int32_t index_record, int16_t hour, bool v4,
+                         HourEntries& fresh, const HourEntries*& out) {
     // Emptied as the scope that keeps them ends: needs no reset.
     static std::map<std::tuple<std::string, int32_t, bool>, HourEntries> kept;
     if (!reads_kept() || !inv_path) {
@@ -144,7 +144,7 @@ Status hour_entries(const std::optional<std::filesystem::path>& inv_path,
         return kNoFailure;
     }
     HourEntries read;
-    const Status status = read_hour_entries(inv_path, inv_name, index_record, hour, v4, read);
+    const FieldStatus status = read_hour_entries(inv_path, inv_name, index_record, hour, v4, read);
     if (status != kNoFailure) return status;
     if (kept.empty()) when_reads_released([] { kept.clear(); });
     out = &(kept[key] = std::move(read));
@@ -258,8 +258,8 @@ std::optional<std::filesystem::path> run_file_path(const std::string& folder,
 
 } // namespace
 
-Status read_field_file(const C8& param, const C4& level, int16_t hour, const Pak181Window& w,
-                       std::span<float> grid, int32_t ld, int32_t nrows) {
+FieldStatus read_field_file(const C8& param, const C4& level, int16_t hour, const Pak181Window& w,
+                            std::span<float> grid, int32_t ld, int32_t nrows) {
     const std::string folder = run_directory_path();
     const std::string inv_name = INVTAB.inventory.trimmed();
     const auto inv_path = run_file_path(folder, inv_name);

@@ -11,9 +11,9 @@
 #include <span>
 #include <string>
 
-#include "core/console/statuses.h"
 #include "core/format/fixed_text.h"
 #include "gridfile/pgdfile.h"
+#include "gridfile/statuses.h"
 
 namespace nimbo {
 
@@ -97,7 +97,7 @@ void store_window(std::span<const float> field, const Pak181Window& w, bool pres
 // (ld x nrows), reading the window's rows alone. kNoFailure, or
 // kFieldUnreadable when the field cannot be read (inventory or field file missing, hour or entry not
 // in the inventory, a version-4 field).
-Status read_field_file(const C8& param, const C4& level, int16_t hour, const Pak181Window& w,
-                       std::span<float> grid, int32_t ld, int32_t nrows);
+FieldStatus read_field_file(const C8& param, const C4& level, int16_t hour, const Pak181Window& w,
+                            std::span<float> grid, int32_t ld, int32_t nrows);
 
 } // namespace nimbo

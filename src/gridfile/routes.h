@@ -14,6 +14,7 @@
 #include "core/console/statuses.h"
 #include "core/format/fixed_text.h"
 #include "core/nav/records.h" // Kgds
+#include "gridfile/statuses.h"
 
 namespace nimbo {
 
@@ -24,7 +25,7 @@ struct GridfileRoutes {
         grddrxgempak;
     // GETIT1: a stored field of the open file on the display grid.
     std::function<void(const C8& param, std::span<float> grid, int32_t ld, int32_t nrows, C4& level,
-                       int16_t hour, nimbo::Status& status)>
+                       int16_t hour, nimbo::FieldStatus& status)>
         getit1;
     // SETQCN and SUBSET: the map window of the display grid.
     std::function<void(float flat, float flon, float blowup, Status& status)> setqcn;

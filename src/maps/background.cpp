@@ -147,7 +147,7 @@ struct OutlineFile {
 // again).
 std::vector<OutlineFile> outline_files() {
     if (!SETBLK.standard_map) {
-        Status status;
+        MapListStatus status;
         MAPFILEREAD(MAPLST, status);
         if (status != kMapListUnopened) {
             std::vector<OutlineFile> files;

@@ -25,7 +25,7 @@ constexpr float kDegree = 0.017453292f; // radians per degree
 // stored-field reader of field evaluation (GETIT); a field the file does
 // not hold is what a word that needed it lacked.
 bool fetch(const C8& name, std::span<float> grid) {
-    Status st;
+    FieldStatus st;
     C4 level(" SFC");
     field_routes().getit(name, grid.data(), static_cast<int32_t>(grid.size()), 1, level,
                          SPCBLK.IFHR, st);
@@ -75,7 +75,7 @@ void correct_longitudes(std::span<float> g) {
 }
 
 // The processed grid data files' map fields.
-Status stored_field(const C8& name, std::span<float> g) {
+MapFieldStatus stored_field(const C8& name, std::span<float> g) {
     if (name == "ALAT" || name == "FFFF") return fetch(name, g) ? kNoFailure : kMapFieldMissing;
     if (name == "EDIR") {
         if (fetch(name, g)) return kNoFailure;
@@ -138,7 +138,7 @@ Status stored_field(const C8& name, std::span<float> g) {
 
 } // namespace
 
-void MPFLTN(std::span<float> grid, const C8& name, Status& status) {
+void MPFLTN(std::span<float> grid, const C8& name, MapFieldStatus& status) {
     trace("MPFLTN start " + name.str());
     const int32_t s = std::max(SUBWIN.ISBSKP, 1);
     // Only a latitude/longitude grid has one row spacing everywhere; on a

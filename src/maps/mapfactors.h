@@ -17,9 +17,9 @@
 #include <cstdint>
 #include <span>
 
-#include "core/console/statuses.h"
 #include "core/format/fixed_text.h"
 #include "core/nav/map_fields.h" // coriolis_parameter
+#include "maps/statuses.h"
 
 // Fills the grid with the named field: status kNoFailure when delivered,
 // kMapFieldMissing when not
@@ -27,7 +27,7 @@
 // writes past the span. Every call first sets NAVBLK's fixed grid interval:
 // the stride times the row spacing in metres for "LTLN" grids, 0 for the
 // others (their row spacing varies).
-void MPFLTN(std::span<float> grid, const nimbo::C8& name, nimbo::Status& status);
+void MPFLTN(std::span<float> grid, const nimbo::C8& name, nimbo::MapFieldStatus& status);
 
 // The map fields of a GEMPAK grid, computed from KGDBLK's current
 // description: nxs x nys points of the sub-window at SUBWIN's stride; npts
@@ -38,4 +38,4 @@ void MPFLTN(std::span<float> grid, const nimbo::C8& name, nimbo::Status& status)
 // computed here. The point positions of the whole description are kept
 // for the next call on the same description.
 void MKLTLNGMPK(const nimbo::C8& name, std::span<float> grid, int32_t nxs, int32_t nys,
-                int32_t npts, nimbo::Status& status);
+                int32_t npts, nimbo::MapFieldStatus& status);

@@ -114,7 +114,7 @@ Field field_of(const C8& name) {
 } // namespace
 
 void MKLTLNGMPK(const C8& name, std::span<float> grid, int32_t nxs, int32_t nys, int32_t npts,
-                Status& status) {
+                MapFieldStatus& status) {
     trace("MKLTLNGMPK start " + name.str());
     status = kMapFieldMissing;
     const Field f = field_of(name);

@@ -125,7 +125,7 @@ void integer_word(std::istringstream& words, int32_t& value) {
 
 } // namespace
 
-void MAPFILEREAD(MapList& list, Status& status) {
+void MAPFILEREAD(MapList& list, MapListStatus& status) {
     trace("MAPFILEREAD start");
     std::string name = "USER\\MAPFILE.DAT";
     if (MSCBLK.map_list_override) {

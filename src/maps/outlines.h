@@ -19,8 +19,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/console/statuses.h"
 #include "maps/records.h"
+#include "maps/statuses.h"
 
 namespace nimbo {
 
@@ -82,4 +82,4 @@ std::optional<std::filesystem::path> outline_path(std::string_view name);
 // blank line ending it, 20 entries. Status kMapListUnopened when the list
 // cannot be opened, else kNoFailure; entries whose files cannot be opened
 // are logged and kept.
-void MAPFILEREAD(nimbo::MapList& list, nimbo::Status& status);
+void MAPFILEREAD(nimbo::MapList& list, nimbo::MapListStatus& status);

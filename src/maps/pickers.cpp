@@ -416,7 +416,8 @@ float nimbo::picker_step(float d) {
     return 2.5f;
 }
 
-void MAPSELECTPLAN(float& lat, char& ns, float& lon, char& ew, float& distance, Status& status) {
+void MAPSELECTPLAN(float& lat, char& ns, float& lon, char& ew, float& distance,
+                   MapPickStatus& status) {
     AreaPicker p;
     p.ns = &ns;
     p.ew = &ew;
@@ -428,7 +429,7 @@ void MAPSELECTPLAN(float& lat, char& ns, float& lon, char& ew, float& distance, 
     status = kNoFailure;
 }
 
-void MAPSELECTTSHBT(float& lat, char& ns, float& lon, char& ew, Status& status) {
+void MAPSELECTTSHBT(float& lat, char& ns, float& lon, char& ew, MapPickStatus& status) {
     PointPicker p;
     status = kMapPickCancelled;
     if (!p.run()) return;
@@ -437,7 +438,7 @@ void MAPSELECTTSHBT(float& lat, char& ns, float& lon, char& ew, Status& status) 
 }
 
 void MAPSELECTCROS(float& lat1, char& ns1, float& lon1, char& ew1, float& lat2, char& ns2,
-                   float& lon2, char& ew2, Status& status) {
+                   float& lon2, char& ew2, MapPickStatus& status) {
     LinePicker p;
     status = kMapPickCancelled;
     if (!p.run()) return;

@@ -12,23 +12,23 @@
 
 #include <cstdint>
 
-#include "core/console/statuses.h"
+#include "maps/statuses.h"
 
 // The area picker "Map Plan Area Select": the dragged rectangle's centre and
 // north-south size. Status kNoFailure on OK (values set: zeros before any
 // drag), kMapPickCancelled on Cancel (values untouched; the letters follow a
 // drag at once).
 void MAPSELECTPLAN(float& lat, char& ns, float& lon, char& ew, float& distance,
-                   nimbo::Status& status);
+                   nimbo::MapPickStatus& status);
 // The point picker "Map Data Point Select": the point pressed (or the last
 // cursor position shown before any press). Status kNoFailure on OK,
 // kMapPickCancelled on Cancel (outputs untouched).
-void MAPSELECTTSHBT(float& lat, char& ns, float& lon, char& ew, nimbo::Status& status);
+void MAPSELECTTSHBT(float& lat, char& ns, float& lon, char& ew, nimbo::MapPickStatus& status);
 // The line picker "Map Cross Section Select": the dragged line's start and
 // end. Status kNoFailure on OK, kMapPickCancelled on Cancel (outputs
 // untouched).
 void MAPSELECTCROS(float& lat1, char& ns1, float& lon1, char& ew1, float& lat2, char& ns2,
-                   float& lon2, char& ew2, nimbo::Status& status);
+                   float& lon2, char& ew2, nimbo::MapPickStatus& status);
 
 namespace nimbo {
 

@@ -210,7 +210,7 @@ void SAVMAP(int32_t mode) {
     trace("SAVMAP end");
 }
 
-void DELMAP(int32_t record, Status& status) {
+void DELMAP(int32_t record, SavedMapStatus& status) {
     trace("DELMAP start");
     const std::string number = saved_map_number(record);
     std::error_code ec;

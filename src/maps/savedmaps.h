@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <string>
 
-#include "core/console/statuses.h"
 #include "core/format/fixed_text.h"
+#include "maps/statuses.h"
 
 namespace nimbo {
 
@@ -50,4 +50,4 @@ void SAVMAP(int32_t mode);
 // status kNoFailure when they are gone, else kSavedMapNotDeleted (the record
 // stays).
 // The program does not call it: its tests do.
-void DELMAP(int32_t record, nimbo::Status& status);
+void DELMAP(int32_t record, nimbo::SavedMapStatus& status);

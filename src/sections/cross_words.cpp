@@ -48,7 +48,7 @@ int32_t character_code(char c) {
 bool map_field(CrossLine& line, int32_t slot, std::string_view name) {
     GrdStk& s = *line.stack;
     if (slot > GrdStk::kMaxCount || !s.has_slot(slot)) return false;
-    Status st;
+    MapFieldStatus st;
     const std::span<float> grid(s.slot(slot), s.points());
     MPFLTN(grid, C8(name), st);
     if (st == kNoFailure && name == "ALON" && MODBLK.xsect_size > 1) fold_section_longitudes(grid);
@@ -193,7 +193,7 @@ WordOutcome cross_word(CrossLine& line, int32_t k) {
     } else {
         C10 name = w;
         int32_t nx = s.nx, ny = s.ny;
-        Status got;
+        FieldStatus got;
         GRDGET(name, s.slot(slot), nx, ny, got);
         if (got != kNoFailure) return WordOutcome::kLevelFailed;
     }

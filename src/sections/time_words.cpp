@@ -52,7 +52,7 @@ struct Extent {
 // A map field (DMAP, FFFF, EDIR ...) on the stack's window.
 bool map_grid(const GrdStk& s, std::string_view name, std::vector<float>& out) {
     out.assign(s.points(), 0.0f);
-    Status st;
+    MapFieldStatus st;
     MPFLTN(out, C8(name), st);
     return st == kNoFailure;
 }
@@ -69,7 +69,7 @@ bool push_field(GrdStk& s, std::string_view name) {
     if (slot > GrdStk::kMaxCount || !s.has_room(slot + 2)) return false;
     C10 word(name);
     int32_t nx = s.nx, ny = s.ny;
-    Status st;
+    FieldStatus st;
     GRDGET(word, s.slot(slot), nx, ny, st);
     if (st != kNoFailure) return false;
     ++s.count;
@@ -194,7 +194,7 @@ Outcome wind_word(CrossLine& line, const C10& w) {
     const Extent win(s);
     if (w == "WIND") {
         int16_t count = s.count;
-        Status st;
+        WindStatus st;
         WIND(s, s.nx, s.ny, count, 1, s.nx, 1, s.ny, st);
         if (st != kNoFailure) return kFailed;
         s.count = count;

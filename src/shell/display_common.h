@@ -17,6 +17,7 @@
 
 #include "core/console/statuses.h"
 #include "core/format/fixed_text.h"
+#include "maps/statuses.h"
 
 namespace nimbo {
 
@@ -155,7 +156,7 @@ enum class MapPicker { kArea, kLine, kPoint, kCustomGrid };
 struct MapPick {
     std::array<float, 5> values{}; // lat, lon, distance; or lat1, lon1, lat2, lon2
     std::array<char, 4> letters{' ', ' ', ' ', ' '};
-    Status status = kMapPickCancelled;
+    MapPickStatus status = kMapPickCancelled;
 };
 // `start` carries the dialog's values in (the designer starts from them).
 MapPick pick_on_map(MapPicker picker, const MapPick& start);

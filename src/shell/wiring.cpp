@@ -85,7 +85,7 @@ template <class From, class Call> Status handing_on(Call call) {
 }
 
 void stored_field(const C8& name, float* grid, int32_t nx, int32_t ny, C4& level, int16_t hour,
-                  Status& status) {
+                  FieldStatus& status) {
     const std::size_t n =
         nx > 0 && ny > 0 ? static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny) : 0;
     GETIT(name, std::span<float>(grid, n), level, hour, status);
@@ -112,15 +112,20 @@ FieldRoutes FieldRoutes::standard() {
     r.getconsthght = ::GETCONSTHGHT;
     r.getconstsigma = ::GETCONSTSIGMA;
     r.getitgempk = [](const C8& name, std::span<float> grid, int32_t nx, int32_t ny,
-                      const C4& level, int16_t hour, Status& status) {
+                      const C4& level, int16_t hour, FieldStatus& status) {
         GempakStatus iret;
         ::GETITGEMPK(name, grid, nx, ny, level, hour, iret);
         // The front end's failure is the reader's, by its number.
-        status = handed_on<Status>(iret);
+        status = handed_on<FieldStatus>(iret);
     };
     r.thetak = ::THETAK;
     r.tv2tq = ::TV2TQ;
-    r.mpfltn = ::MPFLTN;
+    r.mpfltn = [](std::span<float> grid, const C8& name, FieldStatus& status) {
+        MapFieldStatus st;
+        ::MPFLTN(grid, name, st);
+        // A map field not delivered is a field the fetch did not find.
+        status = handed_on<FieldStatus>(st);
+    };
     return r;
 }
 

@@ -216,7 +216,7 @@ std::optional<PointViewStatus> gridded_profile(const PointProfileOptions& o, Poi
     float* const block = fetch.block();
 
     {
-        Status st;
+        FieldStatus st;
         GETIT(C8("HGHT"), std::span<float>(block, points), C4(" SFC"), SPCBLK.IFHR, st);
         PCLBLK.surface_height = st == kNoFailure ? 1 : 0;
         if (st != kNoFailure) PCLBLK.column_estimated = 1;

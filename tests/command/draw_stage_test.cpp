@@ -57,7 +57,7 @@ class DrawStageTest : public nimbo::testing::SampleLineTest {
         FieldRoutes& f = field_routes();
         const auto stored = f.getit;
         f.getit = [this, stored](const C8& n, float* g, int32_t nx, int32_t ny, C4& l, int16_t h,
-                                 Status& st) {
+                                 FieldStatus& st) {
             ++fetches;
             stored(n, g, nx, ny, l, h, st);
         };

@@ -53,7 +53,7 @@ TEST_F(GempakGrib2Fetch, MessageInARecordEqualsEcCodes) {
     SPCBLK.LVL = C4(" 850");
     SPCBLK.IFHR = 12;
     int32_t nx = info.ni, ny = info.nj;
-    Status status;
+    FieldStatus status;
     SUBWIN = {1, nx, 1, ny, 1};
     std::vector<float> grid(3 * want.size());
     C10 name("TMPK");

@@ -303,7 +303,7 @@ class GribConverter : public nimbo::testing::NimboTest {
                             int32_t ny) {
         std::vector<float> grid(static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny));
         C4 lv(level);
-        nimbo::Status status = nimbo::Status::from_number(-1);
+        nimbo::FieldStatus status = nimbo::FieldStatus::from_number(-1);
         GETIT1(C8(param), grid, nx, ny, lv, hour, status);
         if (status != nimbo::kNoFailure) grid.clear();
         return grid;

@@ -328,7 +328,7 @@ class GridKind : public GribConverter, public ::testing::WithParamInterface<Kind
 
     std::vector<float> map_field(const char* name) {
         std::vector<float> g(static_cast<std::size_t>(GRDHDR.nx) * GRDHDR.ny, -1.0f);
-        nimbo::Status st = nimbo::Status::from_number(-1);
+        nimbo::MapFieldStatus st = nimbo::MapFieldStatus::from_number(-1);
         MPFLTN(g, C8(name), st);
         EXPECT_EQ(st, nimbo::kNoFailure) << name;
         return g;

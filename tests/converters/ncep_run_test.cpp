@@ -186,7 +186,7 @@ TEST_F(NcepRun, DroppedFieldsAreNamedOnceAndKeptFieldsComeInTheTablesUnits) {
         SPCBLK.LVL = C4(level);
         C10 word(name);
         int32_t gx = nx, gy = ny;
-        Status status;
+        FieldStatus status;
         GRDGET(word, GRDSTK.slot(1), gx, gy, status);
         ASSERT_EQ(status, kNoFailure);
         const float* v = GRDSTK.slot(1);

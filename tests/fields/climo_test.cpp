@@ -89,7 +89,7 @@ class ClimoTest : public nimbo::testing::NimboTest {
         ASSERT_TRUE(r.ok) << r.error;
     }
     int32_t fetch(const char* param, const char* level, std::vector<float>& grid) {
-        Status status = Status::from_number(-5);
+        FieldStatus status = FieldStatus::from_number(-5);
         GETIT(C8(param), grid, C4(level), SPCBLK.IFHR, status);
         return status.number();
     }

@@ -25,14 +25,18 @@ class ConstLevelsTest : public nimbo::testing::FieldStoreTest {
             text += C4(c).str();
         folder_.write("CURRLEV.DSP", text);
     }
-    // Runs the routine into slot 1 of a stack of its own.
+    // Runs the routine into slot 1 of a stack of its own; the sigma
+    // level's status comes back as the fetch's, as the fetch hands it on.
     std::vector<float> run(bool height, const std::string& name, const std::string& level,
-                           Status& status) {
+                           FieldStatus& status) {
         std::vector<float> stack(6 * kPoints, -1.0f);
-        if (height)
+        if (height) {
             GETCONSTHGHT(C8(name), stack.data(), 1, kNx, kNy, C4(level), 0, status);
-        else
-            GETCONSTSIGMA(C8(name), stack.data(), 1, kNx, kNy, C4(level), 0, status);
+        } else {
+            SigmaStatus sigma = handed_on<SigmaStatus>(status);
+            GETCONSTSIGMA(C8(name), stack.data(), 1, kNx, kNy, C4(level), 0, sigma);
+            status = handed_on<FieldStatus>(sigma);
+        }
         return {stack.begin(), stack.begin() + kPoints};
     }
 };
@@ -58,7 +62,7 @@ class ConstHeightTest : public ConstLevelsTest {
 };
 
 TEST_F(ConstHeightTest, TerrainAboveTheHeightIsMissingAndTemperatureLinearElsewhere) {
-    Status status = Status::from_number(99);
+    FieldStatus status = FieldStatus::from_number(99);
     const auto t = run(true, "TEMP", "H015", status);
     EXPECT_EQ(status, kNoFailure);
     EXPECT_EQ(t[0], GMISS);
@@ -67,7 +71,7 @@ TEST_F(ConstHeightTest, TerrainAboveTheHeightIsMissingAndTemperatureLinearElsewh
 }
 
 TEST_F(ConstHeightTest, PressureIsLinearInHeightBetweenItsLevels) {
-    Status status = Status::from_number(99);
+    FieldStatus status = FieldStatus::from_number(99);
     const auto p = run(true, "PRES", "H020", status);
     EXPECT_EQ(status, kNoFailure);
     const float w = (2000.0f - 1457.0f) / (3012.0f - 1457.0f);
@@ -76,7 +80,7 @@ TEST_F(ConstHeightTest, PressureIsLinearInHeightBetweenItsLevels) {
 
 TEST_F(ConstHeightTest, FeetOptionComparesHeightsInFeet) {
     PCLBLK.height_feet = true;
-    Status status = Status::from_number(99);
+    FieldStatus status = FieldStatus::from_number(99);
     const auto t = run(true, "TEMP", "H050", status); // 5000 ft, 1524 m
     EXPECT_EQ(status, kNoFailure);
     EXPECT_EQ(t[0], GMISS); // 1800 m of terrain is 5904 ft
@@ -85,13 +89,13 @@ TEST_F(ConstHeightTest, FeetOptionComparesHeightsInFeet) {
 
 TEST_F(ConstHeightTest, HeightExactlyAtALevelOrAboveTheTopIsMissing) {
     store("HGHT", " 850", 0, {1457.0f, 1500.0f, 1457.0f, 1457.0f, 1457.0f, 1457.0f});
-    Status status = Status::from_number(99);
+    FieldStatus status = FieldStatus::from_number(99);
     auto t = run(true, "TEMP", "H015", status);
     EXPECT_EQ(status, kNoFailure);
     EXPECT_EQ(t[1], GMISS);
     EXPECT_NE(t[2], GMISS);
 
-    status = Status::from_number(99);
+    status = FieldStatus::from_number(99);
     t = run(true, "TEMP", "H100", status);
     EXPECT_EQ(status, kNoFailure);
     for (float v : t)
@@ -99,22 +103,22 @@ TEST_F(ConstHeightTest, HeightExactlyAtALevelOrAboveTheTopIsMissing) {
 }
 
 TEST_F(ConstHeightTest, FailuresReportAndLeaveNoStaleValues) {
-    Status status = Status::from_number(7);
+    FieldStatus status = FieldStatus::from_number(7);
     auto t = run(true, "UGRD", "H015", status);
     EXPECT_EQ(status, kFieldNotFound);
     for (float v : t)
         EXPECT_EQ(v, GMISS);
 
     std::filesystem::remove(folder_.path() / "CURRLEV.DSP");
-    status = Status::from_number(7);
+    status = FieldStatus::from_number(7);
     run(true, "TEMP", "H015", status);
-    EXPECT_EQ(status, Status::from_number(7));
+    EXPECT_EQ(status, FieldStatus::from_number(7));
     EXPECT_TRUE(runlog::captured_contains(" ****ERROR OPENING CURRLEV.DSP"));
 }
 
 TEST_F(ConstHeightTest, DerivedNamesGoToTheirDerivation) {
     derive_with(300.0f);
-    Status status = Status::from_number(9);
+    FieldStatus status = FieldStatus::from_number(9);
     const auto t = run(true, "THTA", "H015", status);
     EXPECT_EQ(status, kNoFailure);
     EXPECT_FLOAT_EQ(t[2], 300.0f);
@@ -124,9 +128,9 @@ TEST_F(ConstHeightTest, DerivedNamesGoToTheirDerivation) {
     EXPECT_EQ(calls_[1].level, " 700");
 
     calls_.clear();
-    derive_with(300.0f, Status::from_number(5));
+    derive_with(300.0f, FieldStatus::from_number(5));
     run(true, "RELH", "H015", status);
-    EXPECT_EQ(status, Status::from_number(5)); // the derivation's status is passed on
+    EXPECT_EQ(status, FieldStatus::from_number(5)); // the derivation's status is passed on
     ASSERT_EQ(calls_.size(), 2u);
     EXPECT_EQ(calls_[0].routine, "MIXR");
     EXPECT_EQ(calls_[0].name, "RELH");
@@ -149,7 +153,7 @@ class ConstSigmaTest : public ConstLevelsTest {
 TEST_F(ConstSigmaTest, TargetBetweenTwoPressureLevels) {
     for (float psfc : {1000.0f, 100000.0f}) {
         store("PRES", " SFC", 0, {psfc});
-        Status status = Status::from_number(99);
+        FieldStatus status = FieldStatus::from_number(99);
         const auto t = run(false, "TEMP", "S500", status);
         EXPECT_EQ(status, kNoFailure) << psfc;
         for (float v : t)
@@ -159,7 +163,7 @@ TEST_F(ConstSigmaTest, TargetBetweenTwoPressureLevels) {
 
 TEST_F(ConstSigmaTest, JustAboveTheGroundUsesTheSurface) {
     store("PRES", " SFC", 0, {1020.0f});
-    Status status = Status::from_number(99);
+    FieldStatus status = FieldStatus::from_number(99);
     const auto t = run(false, "TEMP", "S999", status);
     EXPECT_EQ(status, kNoFailure);
     const float s1000 = 1000.0f * (1000.0f - 500.0f) / (1020.0f - 500.0f);
@@ -168,9 +172,9 @@ TEST_F(ConstSigmaTest, JustAboveTheGroundUsesTheSurface) {
 }
 
 TEST_F(ConstSigmaTest, MissingSurfacePressureOrFieldFails) {
-    Status status = kNoFailure;
+    FieldStatus status = kNoFailure;
     run(false, "TEMP", "S500", status);
-    EXPECT_EQ(status, Status::from_number(1));
+    EXPECT_EQ(handed_on<SigmaStatus>(status), kNoSurfacePressure);
     EXPECT_TRUE(runlog::captured_contains("NO SURFACE PRESSURE FOUND...UNABLE TO CALCULATE "));
 
     store("PRES", " SFC", 0, {1000.0f});

@@ -22,7 +22,7 @@ FieldStoreTest::FieldStoreTest() {
     auto& r = field_routes();
     r = FieldRoutes::standard();
     r.getit = [this](const C8& name, float* grid, int32_t nx, int32_t ny, C4& level, int16_t hour,
-                     Status& status) {
+                     FieldStatus& status) {
         const std::string k = key(name.str(), level.str(), hour);
         fetches_.push_back(k);
         const auto it = fields_.find(k);
@@ -34,39 +34,41 @@ FieldStoreTest::FieldStoreTest() {
         status = kNoFailure;
     };
     r.theta = [this](float* g, int32_t slot, int32_t, int32_t, const C4& lv, int16_t h,
-                     int32_t option, Status& st) {
+                     int32_t option, FieldStatus& st) {
         record({"THETA", "", lv.str(), h, slot, 0, option}, g, slot);
         st = derived_status_;
     };
     r.mixr = [this](float* g, int32_t, int32_t, const C4& lv, int16_t h, const C10& name,
-                    Status& st) {
+                    FieldStatus& st) {
         record({"MIXR", name.trimmed(), lv.str(), h, 1, 0, 0}, g, 1);
         st = derived_status_;
     };
-    r.calcvtemp = [this](float* g, int32_t, int32_t, const C4& lv, int16_t h, Status& st) {
+    r.calcvtemp = [this](float* g, int32_t, int32_t, const C4& lv, int16_t h, FieldStatus& st) {
         record({"CALCVTEMP", "", lv.str(), h, 1, 0, 0}, g, 1);
         st = derived_status_;
     };
     r.calcdensity = [this](float* g, int32_t slot, int32_t, int32_t, const C4& lv, int16_t h,
-                           Status& st) {
+                           FieldStatus& st) {
         record({"CALCDENSITY", "", lv.str(), h, slot, 0, 0}, g, slot);
         st = derived_status_;
     };
-    auto variant_routine = [this](const char* routine) {
+    // The derivations of other families answer the derived status as
+    // theirs.
+    auto variant_routine = [this]<class Answer>(const char* routine, Answer) {
         return [this, routine](float* g, int32_t slot, int32_t, int32_t, const C4& lv, int16_t h,
-                               int32_t variant, Status& st) {
+                               int32_t variant, Answer& st) {
             record({routine, "", lv.str(), h, slot, 0, variant}, g, slot);
-            st = derived_status_;
+            st = handed_on<Answer>(derived_status_);
         };
     };
-    r.condpr = variant_routine("CONDPR");
-    r.calcwbt = variant_routine("CALCWBT");
-    r.calcwbz = variant_routine("CALCWBZ");
-    r.getomegavvel = variant_routine("GETOMEGAVVEL");
+    r.condpr = variant_routine("CONDPR", FieldStatus{});
+    r.calcwbt = variant_routine("CALCWBT", Status{});
+    r.calcwbz = variant_routine("CALCWBZ", Status{});
+    r.getomegavvel = variant_routine("GETOMEGAVVEL", OmegaStatus{});
     r.getstab = [this](const C10& name, float* g, int32_t slot, int32_t, int32_t, const C4& lv,
                        int16_t h, int32_t variant, Status& st) {
         record({"GETSTAB", name.trimmed(), lv.str(), h, slot, 0, variant}, g, slot);
-        st = derived_status_;
+        st = handed_on<Status>(derived_status_);
     };
     r.makepv = [this](const C10& name, float* g, int32_t slot, const C4& lv, int16_t kind,
                       int16_t quantity, int16_t h, int32_t, int32_t, Status& err) {
@@ -78,15 +80,15 @@ FieldStoreTest::FieldStoreTest() {
         record({"MAKTHT", name.trimmed(), theta.str(), h, slot, 0, 0}, g, slot);
         err = derived_error_;
     };
-    auto const_level = [this](const char* routine) {
+    auto const_level = [this]<class Answer>(const char* routine, Answer) {
         return [this, routine](const C8& name, float* g, int16_t slot, int32_t, int32_t,
-                               const C4& lv, int16_t h, Status& st) {
+                               const C4& lv, int16_t h, Answer& st) {
             record({routine, name.trimmed(), lv.str(), h, slot, 0, 0}, g, slot);
-            st = derived_status_;
+            st = handed_on<Answer>(derived_status_);
         };
     };
-    r.getconsthght = const_level("GETCONSTHGHT");
-    r.getconstsigma = const_level("GETCONSTSIGMA");
+    r.getconsthght = const_level("GETCONSTHGHT", FieldStatus{});
+    r.getconstsigma = const_level("GETCONSTSIGMA", SigmaStatus{});
 }
 
 FieldStoreTest::~FieldStoreTest() {
@@ -105,7 +107,7 @@ void FieldStoreTest::store(const std::string& name, const std::string& level, in
     fields_[k] = std::move(values);
 }
 
-void FieldStoreTest::derive_with(float value, Status status, Status error) {
+void FieldStoreTest::derive_with(float value, FieldStatus status, Status error) {
     derived_value_ = value;
     derived_status_ = status;
     derived_error_ = error;
@@ -119,10 +121,10 @@ void FieldStoreTest::record(DerivationCall call, float* grid, int32_t slot) {
                     derived_value_);
 }
 
-Status FieldStoreTest::grdget(const std::string& name, int k, Status status_in) {
+FieldStatus FieldStoreTest::grdget(const std::string& name, int k, FieldStatus status_in) {
     C10 n(name);
     int32_t nx = kNx, ny = kNy;
-    Status status = status_in;
+    FieldStatus status = status_in;
     GRDGET(n, GRDSTK.slot(k), nx, ny, status);
     // Whatever happened, the caller's name and grid size come back.
     EXPECT_EQ(n, C10(name));

@@ -39,10 +39,10 @@ class FieldStoreTest : public KitTest {
                std::vector<float> values);
     // Every derivation double fills its slot with `value` and answers
     // `status` (refusals: `error`).
-    void derive_with(float value, Status status = kNoFailure, Status error = kNoFailure);
+    void derive_with(float value, FieldStatus status = kNoFailure, Status error = kNoFailure);
 
     // GRDGET into slot k of GRDSTK.
-    Status grdget(const std::string& name, int k = 1, Status status_in = kNoFailure);
+    FieldStatus grdget(const std::string& name, int k = 1, FieldStatus status_in = kNoFailure);
     std::vector<float> slot(int k) const;
 
     std::vector<std::string> fetches_; // "NAME@LEVL@hour" of every stored-field read
@@ -51,7 +51,7 @@ class FieldStoreTest : public KitTest {
   private:
     std::map<std::string, std::vector<float>> fields_;
     float derived_value_ = 0;
-    Status derived_status_;
+    FieldStatus derived_status_;
     Status derived_error_;
     void record(DerivationCall call, float* grid, int32_t slot);
 };

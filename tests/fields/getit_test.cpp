@@ -111,7 +111,7 @@ Kgds lambert_custom() {
 TEST_F(GetitTest, WindowAtTheStride) {
     SUBWIN = {1, 10, 1, 7, 3}; // columns 1, 4, 7, 10; rows 1, 4, 7
     std::vector<float> grid(12, -1.0f);
-    Status status = Status::from_number(-5);
+    FieldStatus status = FieldStatus::from_number(-5);
     GETIT(C8("TEMP"), grid, " 500", 0, status);
     ASSERT_EQ(status, kNoFailure);
     for (int32_t r = 0; r < 3; ++r)
@@ -127,7 +127,7 @@ TEST_F(GetitTest, CustomGridScalarKeepsTheStride) {
     use_custom_grid(custom);
     SUBWIN.ISBSKP = 3;
     std::vector<float> grid(80, -1.0f);
-    Status status = Status::from_number(-5);
+    FieldStatus status = FieldStatus::from_number(-5);
     GETIT(C8("TEMP"), grid, " 500", 0, status);
     ASSERT_EQ(status, kNoFailure);
     EXPECT_EQ(SUBWIN.ISBSKP, 3);
@@ -150,7 +150,7 @@ TEST_F(GetitTest, CustomGridWindPair) {
     const Kgds custom = lambert_custom();
     use_custom_grid(custom);
     std::vector<float> grid(80, -1.0f);
-    Status status = Status::from_number(-5);
+    FieldStatus status = FieldStatus::from_number(-5);
     GETIT(C8("VGRD"), grid, " 500", 0, status);
     ASSERT_EQ(status, kNoFailure);
     const Positions p = positions(custom);
@@ -181,7 +181,7 @@ TEST_F(GetitTest, MapScaleOnACustomGrid) {
     polar[kgds::kScanMode] = 64;
     use_custom_grid(polar);
     std::vector<float> grid(25, -1.0f);
-    Status status = Status::from_number(-5);
+    FieldStatus status = FieldStatus::from_number(-5);
     GETIT(C8("DMAP"), grid, " SFC", 0, status);
     ASSERT_EQ(status, kNoFailure);
     EXPECT_NEAR(grid[0], 50000.0f, 0.5f);
@@ -196,8 +196,36 @@ TEST_F(GetitTest, AdaptersAtTheCurrentHour) {
     EXPECT_EQ(count, 5);
     getit_counting(C8("TEMP"), grid, " 850", count);
     EXPECT_EQ(count, 5);
-    Status status = Status::from_number(-5);
+    FieldStatus status = FieldStatus::from_number(-5);
     getit_at_current_hour(C10("UGRD"), grid, " 700", status);
     EXPECT_EQ(status, kNoFailure);
     EXPECT_NEAR(grid[0], 5.0f, tolerance_);
+}
+
+// A custom grid wholly off the file's grid: the interpolation places no
+// point, and every field on it, a scalar, a wind component and the map
+// scale from the interpolated positions, is missing everywhere (not zeros,
+// nor the previous position field).
+TEST_F(GetitTest, CustomGridOffTheFileIsMissingEverywhere) {
+    Kgds south{};
+    south[kgds::kProjection] = 0;
+    south[kgds::kNx] = 6;
+    south[kgds::kNy] = 5;
+    south[kgds::kLat1] = -40000;
+    south[kgds::kLon1] = 20000;
+    south[kgds::kResolution] = 128;
+    south[kgds::latlon::kLat2] = -36000;
+    south[kgds::latlon::kLon2] = 25000;
+    south[kgds::latlon::kDlat] = 1000;
+    south[kgds::latlon::kDlon] = 1000;
+    south[kgds::kScanMode] = 64;
+    use_custom_grid(south);
+    for (const char* name : {"TEMP", "VGRD", "DMAP"}) {
+        std::vector<float> grid(30, -1.0f);
+        FieldStatus status = FieldStatus::from_number(-5);
+        GETIT(C8(name), grid, name[0] == 'D' ? C4(" SFC") : C4(" 500"), 0, status);
+        EXPECT_EQ(status, kNoFailure) << name;
+        for (std::size_t k = 0; k < grid.size(); ++k)
+            EXPECT_EQ(grid[k], kFill) << name << " " << k;
+    }
 }

@@ -25,14 +25,14 @@ class GetlvlTest : public FieldStoreTest {
     int32_t getlvl(std::string& name, const std::string& level, int16_t hour = 0) {
         C8 n(name);
         C4 lv(level);
-        Status status = Status::from_number(-1);
+        FieldStatus status = FieldStatus::from_number(-1);
         GETLVL(n, GRDSTK.slot(1), kNx, kNy, lv, hour, status);
         EXPECT_EQ(lv, C4(level));
         name = n.trimmed();
         return status.number();
     }
     int32_t pres(const std::string& level, int16_t mode = kPresLevel) {
-        Status status = Status::from_number(-1);
+        FieldStatus status = FieldStatus::from_number(-1);
         PRES(GRDSTK.slot(1), kNx, kNy, C4(level), 0, mode, status);
         return status.number();
     }
@@ -238,7 +238,7 @@ TEST_F(GetlvlTest, WindPairAndSurfaceFallbacks) {
     store("VGRD", "B015", 0, {-3.0f});
     SPCBLK.LVL = C4(" SFC");
     int16_t ngrid = 2;
-    Status status = Status::from_number(-1);
+    WindStatus status = WindStatus::from_number(-1);
     WIND(GRDSTK, kNx, kNy, ngrid, 1, kNx, 1, kNy, status);
     ASSERT_EQ(status, kNoFailure);
     EXPECT_EQ(ngrid, 4);
@@ -252,16 +252,16 @@ TEST_F(GetlvlTest, WindPairAndSurfaceFallbacks) {
     SPCBLK.LVL = C4(" 850");
     runlog::clear_captured();
     WIND(GRDSTK, kNx, kNy, ngrid, 1, kNx, 1, kNy, status);
-    EXPECT_EQ(status, kFieldNotFound);
+    EXPECT_EQ(status, handed_on<WindStatus>(kFieldNotFound));
     EXPECT_EQ(ngrid, 4);
     EXPECT_FALSE(runlog::captured_contains("NO WINDS FOUND..."));
     EXPECT_EQ(SPCBLK.LVL, " 850");
 
-    // No winds at the surface at all: status 1.
+    // No winds at the surface at all: kNoSurfaceWinds.
     SPCBLK.LVL = C4(" SFC");
     store("VGRD", "B015", 0, {});
     WIND(GRDSTK, kNx, kNy, ngrid, 1, kNx, 1, kNy, status);
-    EXPECT_EQ(status, Status::from_number(1));
+    EXPECT_EQ(status, kNoSurfaceWinds);
     EXPECT_EQ(ngrid, 4);
     EXPECT_TRUE(runlog::captured_contains("NO WINDS FOUND..."));
 }

@@ -62,7 +62,7 @@ class GrdgetFileTest : public nimbo::testing::NimboTest {
     void TearDown() override { GRDSTK.release(); }
 
     // GRDGET at the level into slot 1.
-    std::vector<float> fetch(const char* name, const char* level, Status& status) {
+    std::vector<float> fetch(const char* name, const char* level, FieldStatus& status) {
         SPCBLK.LVL = C4(level);
         C10 n(name);
         int32_t nx = nx_, ny = ny_;
@@ -79,7 +79,7 @@ class GrdgetFileTest : public nimbo::testing::NimboTest {
 } // namespace
 
 TEST_F(GrdgetFileTest, UnitsAndAlternatesOnAStoredFile) {
-    Status status = Status::from_number(-1);
+    FieldStatus status = FieldStatus::from_number(-1);
     const std::size_t probes[] = {0, 31, 299, 599};
 
     auto v = fetch("TEMP", " 500", status);

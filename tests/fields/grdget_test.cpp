@@ -276,10 +276,10 @@ TEST_F(GrdgetTest, NestedFetchesLeaveTheOuterRequestAlone) {
     // A derivation whose own ingredient fetch fails (and so clears the
     // operator words) still gets its layer finished as first asked.
     field_routes().theta = [](float* g, int32_t, int32_t, int32_t, const C4& lv, int16_t, int32_t,
-                              Status& st) {
+                              FieldStatus& st) {
         C10 n("ABCD");
         int32_t nx = kNx, ny = kNy;
-        Status inner = kSilentFetch;
+        FieldStatus inner = kSilentFetch;
         GRDGET(n, g + kPoints, nx, ny, inner);
         EXPECT_EQ(inner, kFieldNotFound);
         std::fill_n(g, kPoints, lv == " 850" ? 1.0f : 4.0f);
@@ -325,8 +325,8 @@ TEST_F(GrdgetTest, FailureReporting) {
 
     // Other statuses write nothing.
     runlog::clear_captured();
-    derive_with(0.0f, Status::from_number(17));
-    EXPECT_EQ(grdget("DENS"), Status::from_number(17));
+    derive_with(0.0f, FieldStatus::from_number(17));
+    EXPECT_EQ(grdget("DENS"), FieldStatus::from_number(17));
     EXPECT_FALSE(runlog::captured_contains("NOT FOUND - "));
 }
 
@@ -349,10 +349,10 @@ TEST_F(GrdgetTest, RefusalsAndQuietEnds) {
     EXPECT_EQ(SPCBLK.time_word, TAVE);
 
     // A constant-height failure ends the call quietly with its status.
-    derive_with(0.0f, Status::from_number(1));
+    derive_with(0.0f, FieldStatus::from_number(1));
     SPCBLK.LVL = C4("H030");
     set_operators(LEVL, TAVE);
-    EXPECT_EQ(grdget("HGHT"), Status::from_number(1));
+    EXPECT_EQ(grdget("HGHT"), FieldStatus::from_number(1));
     EXPECT_EQ(SPCBLK.time_word, TAVE);
     EXPECT_EQ(SPCBLK.LVL, "H030");
 }
@@ -361,7 +361,7 @@ TEST_F(GrdgetTest, FailingDerivationKeepsItsStatusAndMessage) {
     // The wet-bulb zero without a level list.
     field_routes().calcwbz = FieldRoutes::standard().calcwbz;
     SPCBLK.LVL = C4(" 500");
-    EXPECT_EQ(grdget("PWBZ"), Status::from_number(1));
+    EXPECT_EQ(grdget("PWBZ"), FieldStatus::from_number(1));
     EXPECT_TRUE(runlog::captured_contains(" ****ERROR OPENING CURRLEV.DSP"));
     EXPECT_EQ(SPCBLK.LVL, " 500");
 }

@@ -241,7 +241,7 @@ class GridReadTest : public nimbo::testing::NimboTest {
     }
     int32_t read(const char* param, C4 level, int16_t hour, std::vector<float>& grid, int32_t ld,
                  int32_t rows) {
-        Status status = kNoFailure;
+        FieldStatus status = kNoFailure;
         GETIT1(C8(param), grid, ld, rows, level, hour, status);
         return status.number();
     }
@@ -290,7 +290,7 @@ TEST_F(GridReadTest, LookUpCacheAndStatuses) {
     EXPECT_EQ(read("TEMP", " 700", 6, grid, 30, 20), 301);
     EXPECT_EQ(read("temp", "1000", 6, grid, 30, 20), 301);
     C4 level("500 ");
-    Status status = kNoFailure;
+    FieldStatus status = kNoFailure;
     GETIT1(C8("TEMP"), grid, 30, 20, level, 6, status);
     EXPECT_EQ(status, kNoFailure);
     EXPECT_EQ(level, "500 ");

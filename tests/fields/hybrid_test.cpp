@@ -51,7 +51,7 @@ class HybridTest : public nimbo::testing::NimboTest {
         ASSERT_TRUE(HYBFLG);
         folder_.write("CURRLEV.DSP", "Y010Y002Y001");
     }
-    std::vector<float> at(const std::string& param, const std::string& level, Status& status) {
+    std::vector<float> at(const std::string& param, const std::string& level, FieldStatus& status) {
         std::vector<float> g(static_cast<std::size_t>(nx_ * ny_), -1.0f);
         C4 lvl(level);
         HYBRIDB2PRES(C8(param), g, nx_, ny_, lvl, 0, status);
@@ -63,7 +63,7 @@ class HybridTest : public nimbo::testing::NimboTest {
 };
 
 TEST_F(HybridTest, InterpolatesLinearlyInPressureOverSortedLevels) {
-    Status status = Status::from_number(99);
+    FieldStatus status = FieldStatus::from_number(99);
     auto g = at("TEMP", " 850", status);
     EXPECT_EQ(status, kNoFailure);
     EXPECT_NEAR(g[0], 275.0f, tol_);
@@ -76,7 +76,7 @@ TEST_F(HybridTest, InterpolatesLinearlyInPressureOverSortedLevels) {
 // At 850 hPa: T 275 K and q 7 g/kg halfway between the levels; the virtual
 // temperature's interpolation is linear to within a few millikelvin.
 TEST_F(HybridTest, MoistFieldsComeThroughTheVirtualTemperature) {
-    Status status = Status::from_number(99);
+    FieldStatus status = FieldStatus::from_number(99);
     const float theta = THETAK(275.0f, 850.0f);
     EXPECT_NEAR(at("THTA", " 850", status)[0], theta, 0.05f);
     EXPECT_EQ(status, kNoFailure);
@@ -89,7 +89,7 @@ TEST_F(HybridTest, MoistFieldsComeThroughTheVirtualTemperature) {
 TEST(HybridColumn, WithoutSpecificHumidityFieldsAreInterpolatedAsStored) {
     const std::vector<C4> levels{C4("Y001"), C4("Y002")};
     const HybridReader read = [](const C8& name, const C4& level,
-                                 std::span<float> plane) -> Status {
+                                 std::span<float> plane) -> FieldStatus {
         const bool low = level == C4("Y001");
         float v = 0;
         if (name == "PRES")
@@ -151,15 +151,16 @@ TEST_F(HybridFile, StoredPressureLevelsReadAsStored) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.level);
         std::vector<float> g(static_cast<std::size_t>(nx * ny), -1.0f);
-        GETIT(C8("TEMP"), g, C4(c.level), 0, status);
-        ASSERT_EQ(status, kNoFailure);
+        FieldStatus read = FieldStatus::from_number(-1);
+        GETIT(C8("TEMP"), g, C4(c.level), 0, read);
+        ASSERT_EQ(read, kNoFailure);
         EXPECT_NEAR(g[0], c.value, tol);
         EXPECT_NEAR(g.back(), c.value, tol);
     }
 }
 
 TEST_F(HybridTest, OutsideTheColumnIsMissing) {
-    Status status = Status::from_number(99);
+    FieldStatus status = FieldStatus::from_number(99);
     for (const char* level : {"1050", " 700"}) {
         const auto g = at("TEMP", level, status);
         EXPECT_EQ(status, kNoFailure) << level;
@@ -168,7 +169,7 @@ TEST_F(HybridTest, OutsideTheColumnIsMissing) {
 }
 
 TEST_F(HybridTest, RefusedRequestsReportAFailure) {
-    Status status = kNoFailure;
+    FieldStatus status = kNoFailure;
     at("TEMP", "B015", status);
     EXPECT_NE(status, kNoFailure);
 

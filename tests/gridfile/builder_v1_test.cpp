@@ -122,7 +122,7 @@ TEST_F(BuilderV1Test, GridFromTheGridNumberTableReadsBack) {
     const std::vector<Point> pts = pgdwriter::window_points(spec);
     std::vector<float> grid(100, -1.0f);
     C4 level(" 850");
-    Status status = Status::from_number(-1);
+    FieldStatus status = FieldStatus::from_number(-1);
     GETIT1(C8("TEMP"), grid, 10, 10, level, 12, status);
     ASSERT_EQ(status, kNoFailure);
     for (std::size_t k = 0; k < pts.size(); ++k)

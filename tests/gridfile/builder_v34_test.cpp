@@ -82,7 +82,7 @@ class BuilderV34Test : public nimbo::testing::NimboTest {
     int32_t get(const char* param, const char* level, int16_t hour) {
         grid_.assign(static_cast<std::size_t>(nx_) * ny_, -1.0f);
         C4 lv(level);
-        Status status = Status::from_number(-1);
+        FieldStatus status = FieldStatus::from_number(-1);
         GETIT1(C8(param), grid_, nx_, ny_, lv, hour, status);
         return status.number();
     }

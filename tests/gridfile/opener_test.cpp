@@ -139,7 +139,7 @@ TEST_F(OpenerTest, OpensFilesIntoSlotsAndChangesBetweenThem) {
     EXPECT_FALSE(runlog::captured_contains("ERROR OPENING FORECAST FILE"));
     // The file in use still reads.
     std::vector<float> grid(static_cast<std::size_t>(GRDHDR.nx) * GRDHDR.ny);
-    Status found = Status::from_number(-1);
+    FieldStatus found = FieldStatus::from_number(-1);
     CHEKIT(C8("ALAT"), grid, GRDHDR.nx, GRDHDR.ny, C4(" SFC"), 0, found);
     EXPECT_EQ(found, kNoFailure);
 }

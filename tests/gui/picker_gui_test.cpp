@@ -112,7 +112,7 @@ TEST_F(PickerWindow, DragDrawsTheBandAndFillsTheCentre) {
     };
     float lat = 0, lon = 0, distance = 0;
     char ns = '?', ew = '?';
-    Status status = Status::from_number(-1);
+    MapPickStatus status = MapPickStatus::from_number(-1);
     EXPECT_EQ(
         testing::with_user_steps([&] { MAPSELECTPLAN(lat, ns, lon, ew, distance, status); }, steps),
         steps.size());

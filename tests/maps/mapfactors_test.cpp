@@ -43,7 +43,8 @@ class MapFactors : public nimbo::testing::NimboTest {
         GRDHDR.nx = (i2 - i1) / s + 1;
         GRDHDR.ny = (j2 - j1) / s + 1;
     }
-    static std::vector<float> field(const char* name, Status& status, std::size_t extra = 0) {
+    static std::vector<float> field(const char* name, MapFieldStatus& status,
+                                    std::size_t extra = 0) {
         std::vector<float> g(static_cast<std::size_t>(GRDHDR.nx * GRDHDR.ny) + extra, kSentinel);
         MPFLTN(g, C8(name), status);
         return g;
@@ -54,7 +55,7 @@ TEST_F(MapFactors, TheSampleScaleGrowsWithTheStride) {
     open(pgdwriter::sample_spec());
     SPCBLK.IFHR = 12;
     show(1, 90, 1, 60, 1);
-    nimbo::Status st = nimbo::Status::from_number(-1);
+    nimbo::MapFieldStatus st = nimbo::MapFieldStatus::from_number(-1);
     const std::vector<float> full = field("DMAP", st);
     ASSERT_EQ(st, nimbo::kNoFailure);
     show(1, 89, 1, 59, 2);
@@ -86,7 +87,7 @@ class StoredFields : public MapFactors {
   protected:
     StoredFields() {
         field_routes().getit = [this](const C8& name, float* grid, int32_t nx, int32_t ny, C4&,
-                                      int16_t, Status& status) {
+                                      int16_t, FieldStatus& status) {
             const auto it = stored_.find(name.trimmed());
             status = it == stored_.end() ? kFieldNotFound : kNoFailure;
             if (status == kNoFailure) std::copy_n(it->second.begin(), std::min(nx * ny, 6), grid);
@@ -131,7 +132,7 @@ TEST_F(StoredFields, LongitudeSignsAndGlobalShifts) {
         KGDBLK.KGDS[kgds::latlon::kDlat] = 2500;
         KGDBLK.KGDS[kgds::kMapFields] = c.exact ? kExactMapFields : 0;
         NAVBLK.version = c.version;
-        nimbo::Status st = nimbo::Status::from_number(-1);
+        nimbo::MapFieldStatus st = nimbo::MapFieldStatus::from_number(-1);
         const std::vector<float> lon = field("ALON", st);
         ASSERT_EQ(st, nimbo::kNoFailure)
             << c.west_negative << c.reader << " " << c.nx << " v" << c.version;
@@ -145,18 +146,18 @@ TEST_F(StoredFields, LongitudeSignsAndGlobalShifts) {
     KGDBLK.KGDS = file;
     KGDBLK.WAFSFLG = 0;
     NAVBLK.west_negative = false;
-    Status folded = Status::from_number(-1);
+    MapFieldStatus folded = MapFieldStatus::from_number(-1);
     EXPECT_EQ(field("ALON", folded), (std::vector<float>{23.75f, -160, -180, -180, -180, 9.9e31f}));
     // A latitude/longitude grid keeps one interval: the stride times the
     // spacing.
     SUBWIN.ISBSKP = 2;
-    nimbo::Status st;
+    nimbo::MapFieldStatus st;
     field("ALON", st);
     EXPECT_FLOAT_EQ(NAVBLK.fixed_interval, 2 * NAVBLK.GMESHL * 1000);
 }
 
 TEST_F(StoredFields, MasksCosinesAndCustomNumbering) {
-    nimbo::Status st = nimbo::Status::from_number(-1);
+    nimbo::MapFieldStatus st = nimbo::MapFieldStatus::from_number(-1);
     std::vector<float> g = field("CSLT", st);
     EXPECT_EQ(st, nimbo::kNoFailure);
     EXPECT_NEAR(g[0], 0.5f, 1e-6); // cos 60 degrees
@@ -224,7 +225,7 @@ TEST_F(GempakFields, PositionsMatchTheFileNavigation) {
     const auto lon = read_csv(dir / "gem_conical.lon.csv");
     ASSERT_EQ(lat.size(), 428u);
     ASSERT_EQ(lat[0].size(), 614u);
-    nimbo::Status st = nimbo::Status::from_number(-1);
+    nimbo::MapFieldStatus st = nimbo::MapFieldStatus::from_number(-1);
     const std::vector<float> alat = field("ALAT", st);
     ASSERT_EQ(st, nimbo::kNoFailure);
     const std::vector<float> alon = field("ALON", st);
@@ -252,7 +253,7 @@ TEST_F(GempakFields, LambertScaleAtTheStride) {
     };
     for (int32_t s : {1, 4}) {
         show(1, 613, 1, 425, s);
-        nimbo::Status st = nimbo::Status::from_number(-1);
+        nimbo::MapFieldStatus st = nimbo::MapFieldStatus::from_number(-1);
         const std::vector<float> lat = field("ALAT", st);
         const std::vector<float> dmap = field("DMAP", st);
         ASSERT_EQ(st, nimbo::kNoFailure);
@@ -266,7 +267,7 @@ TEST_F(GempakFields, LambertScaleAtTheStride) {
     }
     // The last column of the grid takes its difference one-sided.
     show(1, 614, 1, 428, 1);
-    nimbo::Status st = nimbo::Status::from_number(-1);
+    nimbo::MapFieldStatus st = nimbo::MapFieldStatus::from_number(-1);
     const std::vector<float> dmap = field("DMAP", st);
     EXPECT_NEAR(dmap[613] / dmap[612], 1, 0.01);
     // Fields not computed for GEMPAK grids.
@@ -285,7 +286,7 @@ TEST_F(GempakFields, CoriolisNearTheEquatorAndTheRestOfTheList) {
     NAVBLK.IXE = NAVBLK.JYE = 5;
     KGDBLK.KGDS = {0, 5, 5, 20000, 0, 128, 0, 20000, 5000, 5000, 64};
     show(1, 5, 1, 5, 1);
-    nimbo::Status st = nimbo::Status::from_number(-1);
+    nimbo::MapFieldStatus st = nimbo::MapFieldStatus::from_number(-1);
     const std::vector<float> lat = field("ALAT", st);
     ASSERT_EQ(lat[0], 0.0f);
     ASSERT_EQ(lat[10], 10.0f);

@@ -286,7 +286,7 @@ TEST_F(MapWindow, APlanViewGoesOnAcrossTheSeamOfAGlobalGrid) {
     open(global_grid(), "GLOBE.PGD", [](const pgdwriter::Point& p) { return float(p.i); });
     const auto columns_read = [](const char* what) {
         std::vector<float> g(static_cast<std::size_t>(GRDHDR.nx) * GRDHDR.ny);
-        Status st;
+        FieldStatus st;
         GETIT(C8("TEMP"), g, C4(" 500"), 0, st);
         ASSERT_EQ(st, kNoFailure) << what;
         for (int32_t j = 0; j < GRDHDR.ny; ++j)

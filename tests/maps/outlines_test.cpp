@@ -115,7 +115,7 @@ TEST_F(Outlines, MapListEntries) {
                                       "\n"
                                       "AFTER.MAP\n");
     MapList list;
-    Status status = Status::from_number(7);
+    MapListStatus status = MapListStatus::from_number(7);
     MAPFILEREAD(list, status);
     EXPECT_EQ(status, kNoFailure);
     ASSERT_EQ(list.count, 3);
@@ -136,7 +136,7 @@ TEST_F(Outlines, MapListEntries) {
 
 TEST_F(Outlines, MapListLimits) {
     MapList list;
-    Status status;
+    MapListStatus status;
     // A blank first line: no entries.
     folder_.write("USER/MAPFILE.DAT", "\nA.MAP\n");
     MAPFILEREAD(list, status);

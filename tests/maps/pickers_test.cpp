@@ -107,7 +107,7 @@ std::vector<float> logged(const std::string& label) {
 struct Area {
     float lat = -1, lon = -1, distance = -1;
     char ns = '?', ew = '?';
-    Status status = Status::from_number(-1);
+    MapPickStatus status = MapPickStatus::from_number(-1);
     void pick() { MAPSELECTPLAN(lat, ns, lon, ew, distance, status); }
 };
 
@@ -262,7 +262,7 @@ TEST_F(Pickers, ClosedPickersLeaveTheMainWindowsScales) {
         end_with(135, e.line);
         float v[4];
         char l[4];
-        Status status;
+        MapPickStatus status;
         MAPSELECTCROS(v[0], l[0], v[1], l[1], v[2], l[2], v[3], l[3], status);
         unchanged();
         end_with(136, e.point);
@@ -336,7 +336,7 @@ TEST_F(Pickers, PointFollowsTheCursorUntilPressed) {
     struct Point {
         float lat = -1, lon = -1;
         char ns = '?', ew = '?';
-        Status status = Status::from_number(-1);
+        MapPickStatus status = MapPickStatus::from_number(-1);
     };
     // No move, no press: zeros.
     press_button(136, 1558);
@@ -378,7 +378,7 @@ TEST_F(Pickers, LineIsTheDraggedStartAndEnd) {
     });
     float a = 0, b = 0, c = 0, d = 0;
     char ns1 = '?', ew1 = '?', ns2 = '?', ew2 = '?';
-    Status status = Status::from_number(-1);
+    MapPickStatus status = MapPickStatus::from_number(-1);
     MAPSELECTCROS(a, ns1, b, ew1, c, ns2, d, ew2, status);
     EXPECT_EQ(status, kNoFailure);
     EXPECT_NEAR(a, lat1, 1e-4);

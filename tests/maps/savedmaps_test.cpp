@@ -113,7 +113,7 @@ TEST_F(SavedMaps, SavesCoexistAndAreFreedAgain) {
     // Deleting map 1 removes exactly its copies; the next save reuses the
     // record.
     folder_.write("MAPFIL/QCONTEMP.0011", "not ours");
-    Status status = Status::from_number(9);
+    SavedMapStatus status = SavedMapStatus::from_number(9);
     DELMAP(2, status);
     EXPECT_EQ(status, kNoFailure);
     EXPECT_FALSE(fs::exists(resolve("MAPFIL\\QCONTEMP.001")));

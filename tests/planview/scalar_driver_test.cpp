@@ -441,7 +441,7 @@ TEST_F(SamplePlanView, HeightsOverTheMap) {
     std::vector<float> g(static_cast<std::size_t>(GRDHDR.nx * GRDHDR.ny));
     C10 name("HGHT");
     int32_t nx = GRDHDR.nx, ny = GRDHDR.ny;
-    Status st;
+    FieldStatus st;
     GRDGET(name, g.data(), nx, ny, st);
     ASSERT_EQ(st, kNoFailure);
     ASSERT_EQ(nx, kNx);

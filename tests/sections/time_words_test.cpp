@@ -57,7 +57,7 @@ class TimeWordsTest : public nimbo::testing::SampleLineTest {
         FieldRoutes& f = field_routes();
         const auto stored = f.getit;
         f.getit = [this, stored](const C8& n, float* g, int32_t nx, int32_t ny, C4& l, int16_t h,
-                                 Status& st) {
+                                 FieldStatus& st) {
             ++fetches;
             stored(n, g, nx, ny, l, h, st);
         };
@@ -186,7 +186,7 @@ TEST_F(TimeWordsTest, StabilityIsTheThetaDifferenceOverThePressureThickness) {
     const auto layer = [](const char* name) {
         GRDSTK.count = 0;
         int32_t nx = 8, ny = 8;
-        Status st;
+        FieldStatus st;
         C10 word(name);
         GRDGET(word, GRDSTK.slot(1), nx, ny, st);
         EXPECT_EQ(st, kNoFailure) << name;

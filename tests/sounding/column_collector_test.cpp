@@ -145,7 +145,7 @@ TEST_F(ColumnCollectorTest, GapsAreFilledPointByPoint) {
     auto& routes = field_routes();
     const auto stored = routes.getit;
     routes.getit = [stored](const C8& name, float* g, int32_t nx, int32_t ny, C4& lv, int16_t h,
-                            Status& st) {
+                            FieldStatus& st) {
         stored(name, g, nx, ny, lv, h, st);
         if (st == kNoFailure && name == "UGRD" && lv == " 850") g[4] = GMISS;
     };

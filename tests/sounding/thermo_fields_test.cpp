@@ -52,26 +52,26 @@ class ThermoFieldsTest : public nimbo::testing::NimboTest {
         Grid g(atm::kPoints, -1.0f);
         C8 n(name);
         C4 lv(level);
-        Status status = kNoFailure;
+        FieldStatus status = kNoFailure;
         GETLVL(n, g.data(), atm::kNx, atm::kNy, lv, 0, status);
         EXPECT_EQ(status, kNoFailure) << name << " at " << level;
         return g;
     }
-    Grid mixr(const char* name, const char* level, Status& status) {
+    Grid mixr(const char* name, const char* level, FieldStatus& status) {
         Grid block(6 * atm::kPoints, -1.0f);
         const C4 lv(level);
         MIXR(block.data(), atm::kNx, atm::kNy, lv, 0, C10(name), status);
         EXPECT_EQ(lv, C4(level));
         return Grid(block.begin(), block.begin() + atm::kPoints);
     }
-    Grid theta(int32_t option, const char* level, Status& status, int32_t nslot = 1) {
+    Grid theta(int32_t option, const char* level, FieldStatus& status, int32_t nslot = 1) {
         Grid block(8 * atm::kPoints, -1.0f);
         THETA(block.data(), nslot, atm::kNx, atm::kNy, C4(level), 0, option, status);
         const auto first = block.begin() + (nslot - 1) * atm::kPoints;
         return Grid(first, first + atm::kPoints);
     }
     // A field through field evaluation, as a command asks for it.
-    Grid field(const char* name, const char* level, Status& status) {
+    Grid field(const char* name, const char* level, FieldStatus& status) {
         SPCBLK.LVL = C4(level);
         C10 n(name);
         int32_t nx = atm::kNx, ny = atm::kNy;
@@ -176,7 +176,7 @@ TEST_F(ThermoFieldsTest, MoistureParametersFromEachStoredMeasure) {
             double td = 0, rh = 0;
             if (!lv.dew_point) {
                 rh = m[k];
-                Status status = Status::from_number(-1);
+                FieldStatus status = FieldStatus::from_number(-1);
                 td = mixr("DWPT", lv.code, status)[k];
                 // The stored relative humidity gives back the dew point.
                 EXPECT_NEAR(td, atm::dwpt(static_cast<float>(P), k), 0.05);
@@ -187,14 +187,14 @@ TEST_F(ThermoFieldsTest, MoistureParametersFromEachStoredMeasure) {
             }
             for (const Expectation& e : expectations()) {
                 if (std::string(e.name) == lv.measure) continue; // stored: as it is
-                Status status = Status::from_number(-1);
+                FieldStatus status = FieldStatus::from_number(-1);
                 const float got = mixr(e.name, lv.code, status)[k];
                 EXPECT_EQ(status, kNoFailure) << e.name;
                 EXPECT_NEAR(got, e.value(T[k], td, rh, P), e.tolerance) << e.name;
             }
         }
         // A stored name comes back untouched.
-        Status status = Status::from_number(-1);
+        FieldStatus status = FieldStatus::from_number(-1);
         EXPECT_EQ(mixr(lv.measure, lv.code, status), m);
     }
     // Below freezing the specific humidity is read over ice: a higher dew point.
@@ -204,9 +204,9 @@ TEST_F(ThermoFieldsTest, MoistureParametersFromEachStoredMeasure) {
 
 TEST_F(ThermoFieldsTest, WithoutHumidityNothingIsMade) {
     open_standard();
-    Status status = kNoFailure;
+    FieldStatus status = kNoFailure;
     const Grid g = mixr("RELH", " 300", status);
-    EXPECT_EQ(status, Status::from_number(999));
+    EXPECT_EQ(status, kNotDerived);
     EXPECT_EQ(g, Grid(atm::kPoints, GMISS));
     EXPECT_TRUE(runlog::captured_contains("MIXR: UNABLE TO CALCULATE MIXING RATIO"));
 
@@ -229,7 +229,7 @@ TEST_F(ThermoFieldsTest, CompletionOrderAndTheSurfaceFromTwoMetres) {
                       {{"TEMP", " SFC"}, {"DWPT", " SFC"}, {"DWPT", "  2M"}}),
          {atm::field("RELH", " 850", half), atm::field("SPFH", " 400", dry),
           atm::field("RELH", "  2M", atm::values("RELH", "  2M"))});
-    Status status = Status::from_number(-1);
+    FieldStatus status = FieldStatus::from_number(-1);
     const Grid T850 = stored("TEMP", " 850");
     const Grid td850 = mixr("DWPT", " 850", status);
     for (int k = 0; k < atm::kPoints; ++k)
@@ -253,11 +253,11 @@ TEST_F(ThermoFieldsTest, PotentialTemperatures) {
     open(atm::without(atm::standard_contents(), {{"TEMP", " SFC"}, {"TEMP", "  2M"}}),
          {atm::field("THTA", " 850", Grid(atm::kPoints, 301.5f)),
           atm::field("TEMP", " 10M", atm::values("TEMP", " 10M"))});
-    Status status = Status::from_number(-1);
+    FieldStatus status = FieldStatus::from_number(-1);
     EXPECT_EQ(theta(1, "I310", status), Grid(atm::kPoints, 310.0f));
     EXPECT_EQ(status, kNoFailure);
     theta(1, "I3X0", status);
-    EXPECT_EQ(status, Status::from_number(99));
+    EXPECT_EQ(status, kLevelNotUnderstood);
 
     // A stored field passes through, into the slot asked for.
     EXPECT_EQ(theta(1, " 850", status, 4), stored("THTA", " 850"));
@@ -282,7 +282,7 @@ TEST_F(ThermoFieldsTest, CondensationPressureDensityAndVirtualTemperature) {
     td[0] = atm::temp(700, 0); // saturated
     open(atm::without(atm::standard_contents(), {{"DWPT", " 700"}}),
          {atm::field("DWPT", " 700", td)});
-    Status status = Status::from_number(-1);
+    FieldStatus status = FieldStatus::from_number(-1);
     const Grid cnpr = field("CNPR", " 700", status);
     ASSERT_EQ(status, kNoFailure);
     const Grid cnpd = field("CNPD", " 700", status);
@@ -314,10 +314,10 @@ TEST_F(ThermoFieldsTest, CondensationPressureDensityAndVirtualTemperature) {
     // A failed ingredient ends the routine with its status and writes nothing.
     Grid block(12 * atm::kPoints, -1.0f);
     CONDPR(block.data(), 1, atm::kNx, atm::kNy, C4(" 300"), 0, 1, status);
-    EXPECT_EQ(status, Status::from_number(999));
+    EXPECT_EQ(status, kNotDerived);
     EXPECT_EQ(Grid(block.begin(), block.begin() + atm::kPoints), Grid(atm::kPoints, -1.0f));
     CALCDENSITY(block.data(), 1, atm::kNx, atm::kNy, C4(" 250"), 0, status);
-    EXPECT_EQ(status, Status::from_number(2));
+    EXPECT_EQ(status, kDensityNoTemperature);
 }
 
 // On a constant-height level (3000 m, between 850 and 700 hPa) the fields
@@ -325,7 +325,7 @@ TEST_F(ThermoFieldsTest, CondensationPressureDensityAndVirtualTemperature) {
 TEST_F(ThermoFieldsTest, ConstantHeightLevels) {
     open_standard();
     const Grid z850 = stored("HGHT", " 850"), z700 = stored("HGHT", " 700");
-    Status status = Status::from_number(-1);
+    FieldStatus status = FieldStatus::from_number(-1);
     const Grid th850 = theta(1, " 850", status), th700 = theta(1, " 700", status);
     const Grid rh850 = mixr("RELH", " 850", status), rh700 = mixr("RELH", " 700", status);
     const Grid th = theta(1, "H030", status);

@@ -217,14 +217,10 @@ inline constexpr StationLookupStatus kStationTableUnreadable = StationLookupStat
 // STNLTLN: the reply holds too few station identifiers.
 inline constexpr StationLookupStatus kTooFewStationIds = StationLookupStatus::from_number(1);
 
-// Fields and profiles derived from the file's.
-// A level code the routine cannot read.
-inline constexpr Status kLevelNotUnderstood = Status::from_number(99);
-// The ingredients are not in the file.
-inline constexpr Status kNotDerived = Status::from_number(999);
-// The stack with no room for a diagnostic's result: diagnostics/statuses.h;
-// a profile refined past its work space, a point's fetch window collapsed:
-// sounding/statuses.h.
+// Fields and profiles derived from the file's, and the fetch's:
+// gridfile/statuses.h, fields/statuses.h. The stack with no room for a
+// diagnostic's result: diagnostics/statuses.h; a profile refined past its
+// work space, a point's fetch window collapsed: sounding/statuses.h.
 
 // The sounding analysis (sounding/analysis): the columns of the display
 // grid (GETPARCEL): the level list cannot be opened or read; fewer than 5
@@ -284,48 +280,7 @@ inline constexpr BarnesStatus kBarnesNoData = BarnesStatus::from_number(1);
 // The grid length is not positive.
 inline constexpr BarnesStatus kBarnesBadLength = BarnesStatus::from_number(2);
 
-// GRDGET (fields/grdget.h). Status in: a silent fetch (no text line,
-// message box or pause).
-inline constexpr Status kSilentFetch = Status::from_number(-999);
-// Status out: not found (or refused by an isentropic derivation).
-inline constexpr Status kFieldNotFound = Status::from_number(301);
-// Status out: an inventory error reported by a routine the fetch called.
-inline constexpr Status kInventoryError = Status::from_number(302);
-// The grid readers (fields/gridread.h, fields/climo.h and the field files'
-// reader): the field is listed but cannot be read.
-inline constexpr Status kFieldUnreadable = Status::from_number(1);
-// A reader's status is told by its low sixteen bits, as the readers' own
-// callers keep it (a status a reader hands on from a stored file can carry
-// more).
-constexpr bool reader_failed(Status s) {
-    return static_cast<int16_t>(s.number() & 0xffff) != 0;
-}
-// A look for a field alone (CHKFLG 1) that no reader has answered yet.
-inline constexpr Status kFieldCheckPending = Status::from_number(-973);
-// GETDMAPINTGRIB: the custom grid's projection has no map scale.
-inline constexpr Status kNoMapScale = Status::from_number(1);
-// WIND: no wind pair at the surface nor at the levels tried beside it.
-inline constexpr Status kNoSurfaceWinds = Status::from_number(1);
-// GETCONSTSIGMA: no surface pressure to place the sigma levels by.
-inline constexpr Status kNoSurfacePressure = Status::from_number(1);
-// CALCDENSITY: the temperature, the specific humidity or the pressure is
-// missing.
-inline constexpr Status kDensityNoTemperature = Status::from_number(2);
-inline constexpr Status kDensityNoHumidity = Status::from_number(3);
-inline constexpr Status kDensityNoPressure = Status::from_number(4);
-// GETOMEGAVVEL: no estimate of the vertical motion (a line in the log).
-inline constexpr Status kOmegaNotEstimated = Status::from_number(1);
-
-// A map field that was not delivered (maps/mapfactors.h).
-inline constexpr Status kMapFieldMissing = Status::from_number(301);
-// The map list USER\MAPFILE.DAT (maps/outlines.h) cannot be opened.
-inline constexpr Status kMapListUnopened = Status::from_number(1);
-// A map picker (maps/pickers.h) closed with Cancel; also what a dialog's
-// pick holds before its picker has answered.
-inline constexpr Status kMapPickCancelled = Status::from_number(1);
-// A saved map's stroke copies not all deleted (maps/savedmaps.h): its index
-// record stays.
-inline constexpr Status kSavedMapNotDeleted = Status::from_number(1);
+// The maps': maps/statuses.h.
 
 // The executor's groups (command/executor.h).
 inline constexpr Status kGroupDrewNothing = Status::from_number(11);

@@ -289,7 +289,7 @@ std::array<float, 2> profile_value(const ShearWord& word, const WindProfile& pro
 void directions(float* u, float* v, int32_t nx, int32_t ny) {
     const std::size_t points = static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny);
     std::vector<float> edir(points, 0.0f);
-    Status status;
+    FieldStatus status;
     field_routes().mpfltn(edir, C8("EDIR"), status);
     if (status != kNoFailure) std::fill(edir.begin(), edir.end(), 0.0f);
     std::vector<bool> missing(points);

@@ -201,7 +201,7 @@ void read_level(SlantwiseInput& in, FieldFetcher& fetch, const C4& code, int16_t
             for (std::size_t q = 0; q < np; ++q)
                 if (!is_absent(w[q])) w[q] = -w[q];
         } else {
-            nimbo::Status st;
+            nimbo::OmegaStatus st;
             GETOMEGAVVEL(w, 1, in.nx, in.ny, code, hour, 0, st);
             request_single_level(code);
             ok = st == nimbo::kNoFailure;

@@ -37,7 +37,7 @@ float* slot_of(float* grid, int32_t slot, std::size_t np) {
 DiagnosticStatus fetch(std::string_view name, float* out, int32_t nx, int32_t ny) {
     C10 n(name);
     int32_t wx = nx, wy = ny;
-    nimbo::Status fetched = nimbo::kSilentFetch;
+    nimbo::FieldStatus fetched = nimbo::kSilentFetch;
     GRDGET(n, out, wx, wy, fetched);
     // A fetch that failed hands its status on as THETAE's own.
     return nimbo::handed_on<nimbo::DiagnosticStatus>(fetched);

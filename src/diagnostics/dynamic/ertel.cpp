@@ -395,7 +395,7 @@ void CALCERPV(float* grid, int32_t nx, int32_t ny, int16_t ngrid, nimbo::Diagnos
     column.ny = ny;
     std::vector<float> dmap(np), coriolis(np);
     // A map field that is not delivered hands its status on as CALCERPV's.
-    Status st;
+    FieldStatus st;
     field_routes().mpfltn(dmap, C8("DMAP"), st);
     if (st != kNoFailure) return finish(handed_on<DiagnosticStatus>(st));
     field_routes().mpfltn(coriolis, C8("FFFF"), st);

@@ -36,7 +36,7 @@ FieldFetcher::FieldFetcher(int32_t nx, int32_t ny)
 DiagnosticStatus FieldFetcher::operator()(std::string_view name, float* out) {
     C10 n(name);
     int32_t gx = nx_, gy = ny_;
-    Status status;
+    FieldStatus status;
     GRDGET(n, scratch_.data(), gx, gy, status);
     if (status == kNoFailure)
         std::copy_n(scratch_.begin(), static_cast<std::size_t>(nx_) * static_cast<std::size_t>(ny_),
@@ -70,7 +70,7 @@ DiagnosticStatus fetch_level_field(std::string_view name, const C4& level, int16
     request_single_level(level);
     C8 n(name);
     C4 lv = level;
-    Status status;
+    FieldStatus status;
     GETLVL(n, out, nx, ny, lv, hour, status);
     if (status != kNoFailure) std::fill_n(out, plane_points(nx, ny), GMISS);
     return handed_on<DiagnosticStatus>(status);
@@ -80,7 +80,7 @@ DiagnosticStatus fetch_stored_field(std::string_view name, const C4& level, int1
                                     float* out, int32_t nx, int32_t ny) {
     request_single_level(level);
     C4 lv = level;
-    Status status;
+    FieldStatus status;
     field_routes().getit(C8(name), out, nx, ny, lv, hour, status);
     if (status != kNoFailure) std::fill_n(out, plane_points(nx, ny), GMISS);
     return handed_on<DiagnosticStatus>(status);
@@ -91,7 +91,7 @@ DiagnosticStatus fetch_theta(const C4& level, int16_t hour, float* out, int32_t 
     const std::size_t np = plane_points(nx, ny);
     std::vector<float> block(8 * np);
     request_single_level(level);
-    Status status;
+    FieldStatus status;
     field_routes().theta(block.data(), 1, nx, ny, level, hour, kThetaPlain, status);
     return deliver(handed_on<DiagnosticStatus>(status), block.data(), out, np);
 }
@@ -101,13 +101,13 @@ DiagnosticStatus fetch_moisture(std::string_view name, const C4& level, int16_t 
     const std::size_t np = plane_points(nx, ny);
     std::vector<float> block(6 * np);
     request_single_level(level);
-    Status status;
+    FieldStatus status;
     field_routes().mixr(block.data(), nx, ny, level, hour, C10(name), status);
     return deliver(handed_on<DiagnosticStatus>(status), block.data(), out, np);
 }
 
 DiagnosticStatus fetch_map_field(std::string_view name, std::span<float> out) {
-    Status status;
+    FieldStatus status;
     field_routes().mpfltn(out, C8(name), status);
     return handed_on<DiagnosticStatus>(status);
 }

@@ -78,7 +78,7 @@ void CALCIPV(float* grid, int32_t nx, int32_t ny, int16_t ngrid, const C4& botto
     }
     std::vector<float> coriolis(np), spacing(np);
     for (auto [name, into] : {std::pair{"FFFF", &coriolis}, {"DMAP", &spacing}}) {
-        Status st;
+        FieldStatus st;
         field_routes().mpfltn(*into, C8(name), st);
         if (st != kNoFailure) return refuse(std::string("NO MAP FIELD ") + name);
     }

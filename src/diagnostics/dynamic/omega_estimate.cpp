@@ -197,7 +197,7 @@ void omega_estimate(const OmegaInputs& in, float* omega) {
 
 using namespace nimbo;
 
-Status OMEGANIMB(const OmegaColumn& c, float* omega) {
+OmegaStatus OMEGANIMB(const OmegaColumn& c, float* omega) {
     trace("OMEGANIMB START");
     const RequestWordsGuard words;
     const std::size_t np = points_of(c.nx, c.ny);
@@ -240,7 +240,7 @@ Status OMEGANIMB(const OmegaColumn& c, float* omega) {
 namespace {
 
 // The failure of the supply: its line in the log, kOmegaNotEstimated.
-Status supply_failed(const std::string& line) {
+OmegaStatus supply_failed(const std::string& line) {
     runlog::line(line);
     return kOmegaNotEstimated;
 }
@@ -253,7 +253,7 @@ bool stored_wind(const C4& level, int16_t hour, OmegaColumn& c, std::vector<floa
            fetch_stored_field("VGRD", level, hour, v.data(), c.nx, c.ny) == kNoFailure;
 }
 
-Status supply(const C4& level, int16_t hour, OmegaColumn& c, std::vector<float>& omega) {
+OmegaStatus supply(const C4& level, int16_t hour, OmegaColumn& c, std::vector<float>& omega) {
     std::vector<C4> list;
     if (!constlevels::read_level_list(list, true)) return kOmegaNotEstimated;
     LevelColumn ordered;
@@ -302,7 +302,7 @@ Status supply(const C4& level, int16_t hour, OmegaColumn& c, std::vector<float>&
 } // namespace
 
 void GETOMEGAVVEL(float* grid, int32_t slot, int32_t nx, int32_t ny, const C4& level, int16_t hour,
-                  int32_t, nimbo::Status& status) {
+                  int32_t, nimbo::OmegaStatus& status) {
     trace("GETOMEGAVVEL START");
     const RequestWordsGuard words;
     OmegaColumn c;

@@ -40,8 +40,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/console/statuses.h"
 #include "core/format/fixed_text.h"
+#include "fields/statuses.h"
 
 namespace nimbo {
 
@@ -79,7 +79,7 @@ struct OmegaColumn {
 // there (not at " SFC") at the request's hour; SPCBLK's words are back as
 // they were. kNoFailure, or kOmegaNotEstimated (a line in the log, `omega`
 // untouched) without THTA.
-nimbo::Status OMEGANIMB(const nimbo::OmegaColumn& column, float* omega);
+nimbo::OmegaStatus OMEGANIMB(const nimbo::OmegaColumn& column, float* omega);
 
 // Vertical motion at LEVEL (a pressure level of the column or " SFC") and
 // HOUR into slot SLOT of GRID: the level list, "PRES" at " SFC", "FFFF" and
@@ -88,4 +88,4 @@ nimbo::Status OMEGANIMB(const nimbo::OmegaColumn& column, float* omega);
 // STATUS kNoFailure, or kOmegaNotEstimated with a line in the log and the
 // grid untouched.
 void GETOMEGAVVEL(float* grid, int32_t slot, int32_t nx, int32_t ny, const nimbo::C4& level,
-                  int16_t hour, int32_t mode, nimbo::Status& status);
+                  int16_t hour, int32_t mode, nimbo::OmegaStatus& status);

@@ -56,7 +56,7 @@ bool centre_spacing(const float* lat, const float* lon, int32_t nx, int32_t ny,
 bool map_centre_spacing(int32_t nx, int32_t ny, CentreSpacing& out, std::vector<float>* dmap) {
     const std::size_t n = static_cast<std::size_t>(grid_points(nx, ny));
     std::vector<float> d(n), lat(n), lon(n);
-    Status sd, sa, so;
+    FieldStatus sd, sa, so;
     field_routes().mpfltn(d, C8("DMAP"), sd);
     field_routes().mpfltn(lat, C8("ALAT"), sa);
     field_routes().mpfltn(lon, C8("ALON"), so);

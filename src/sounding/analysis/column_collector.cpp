@@ -391,7 +391,7 @@ nimbo::ColumnStatus collect_window(nimbo::ColumnStore& column, int32_t& n,
 
     // The surface height, from the analysis hour.
     zsfc.assign(points, GMISS);
-    nimbo::Status status;
+    nimbo::FieldStatus status;
     GETIT(nimbo::C8("HGHT"), zsfc, C4(" SFC"), 0, status);
     const bool have_surface = status == nimbo::kNoFailure;
     if (have_surface)

@@ -47,7 +47,7 @@ bool isentropic_value(const C4& level, float& value) {
 } // namespace
 
 void THETA(float* grid, int32_t nslot, int32_t nx, int32_t ny, const C4& level, int16_t hour,
-           int32_t option, nimbo::Status& status) {
+           int32_t option, nimbo::FieldStatus& status) {
     nimbo::trace((ListLine("****** theta start ") << nslot << option).str());
     status = kNoFailure;
     const std::size_t n = grid_points(nx, ny);
@@ -94,7 +94,7 @@ void THETA(float* grid, int32_t nslot, int32_t nx, int32_t ny, const C4& level, 
 }
 
 void CONDPR(float* grid, int32_t n, int32_t nx, int32_t ny, const C4& level, int16_t hour,
-            int32_t opt, nimbo::Status& status) {
+            int32_t opt, nimbo::FieldStatus& status) {
     nimbo::trace("CONDPR start");
     const std::size_t np = grid_points(nx, ny);
     float* out = grid_of(grid, n, np);
@@ -121,7 +121,7 @@ void CONDPR(float* grid, int32_t n, int32_t nx, int32_t ny, const C4& level, int
 }
 
 void CALCDENSITY(float* grid, int32_t n, int32_t nx, int32_t ny, const C4& level, int16_t hour,
-                 nimbo::Status& status) {
+                 nimbo::FieldStatus& status) {
     nimbo::trace("CALCDENSITY start");
     const std::size_t np = grid_points(nx, ny);
     float* out = grid_of(grid, n, np);
@@ -151,7 +151,7 @@ void CALCDENSITY(float* grid, int32_t n, int32_t nx, int32_t ny, const C4& level
 }
 
 void nimbo::virtual_temperature_field(float* grid, int32_t nx, int32_t ny, const C4& level,
-                                      int16_t hour, nimbo::Status& status) {
+                                      int16_t hour, nimbo::FieldStatus& status) {
     const std::size_t n = grid_points(nx, ny);
     float* temp = grid_of(grid, 2, n);
     float* pres = grid_of(grid, 3, n);

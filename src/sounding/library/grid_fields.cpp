@@ -19,7 +19,7 @@ using nimbo::thermo::grid_points;
 using nimbo::thermo::map_points;
 
 void CALCVTEMP(float* out, const float* T, const float* P, const float* TD, int32_t nx, int32_t ny,
-               nimbo::Status& status) {
+               nimbo::FieldStatus& status) {
     nimbo::trace("CALCVTEMP start");
     status = nimbo::kNoFailure;
     map_points(

@@ -13,9 +13,9 @@
 
 #include <cstdint>
 
-#include "core/console/statuses.h"
 #include "core/format/fixed_text.h"
 #include "fields/routes.h"
+#include "fields/statuses.h"
 
 // Potential temperature (K) at the level: `option` nimbo::kThetaPlain or
 // nimbo::kThetaVirtual (fields/routes.h); a stored THTA or THTV is taken as it is (any other option
@@ -24,13 +24,13 @@
 // of the block; grids 1 to 3, and behind grid 3 what a dew-point fetch needs
 // (eight grids in all), are work space.
 void THETA(float* grid, int32_t nslot, int32_t nx, int32_t ny, const nimbo::C4& level, int16_t hour,
-           int32_t option, nimbo::Status& status);
+           int32_t option, nimbo::FieldStatus& status);
 
 // Virtual temperature (K) of air with temperature T and dew point TD
 // (each below 120 Celsius, else kelvin) at P (hPa); TD = T gives saturated
 // air. kNoFailure.
 void CALCVTEMP(float* out, const float* T, const float* P, const float* TD, int32_t nx, int32_t ny,
-               nimbo::Status& status);
+               nimbo::FieldStatus& status);
 
 // Temperature (K) of the saturated parcel with equivalent potential
 // temperature THTE (K) at PRES (hPa); 9.9E31 where no potential temperature
@@ -52,14 +52,14 @@ void CWBT(const float* P, const float* T, const float* RH, int32_t nx, int32_t n
 // n+3 and n+4 (the fetches use grids up to n+9). Any other opt writes
 // nothing. A failed fetch ends the routine with its status.
 void CONDPR(float* grid, int32_t n, int32_t nx, int32_t ny, const nimbo::C4& level, int16_t hour,
-            int32_t opt, nimbo::Status& status);
+            int32_t opt, nimbo::FieldStatus& status);
 
 // Density (kg/m3) of moist air at the level into grid n of the block, from
 // TMPK (grid n+2, kDensityNoTemperature when missing) and SPFH (grid n+3,
 // kDensityNoHumidity); the pressure is the level's own on pressure levels,
 // else PRES (grid n+4, kDensityNoPressure).
 void CALCDENSITY(float* grid, int32_t n, int32_t nx, int32_t ny, const nimbo::C4& level,
-                 int16_t hour, nimbo::Status& status);
+                 int16_t hour, nimbo::FieldStatus& status);
 
 // Temperature T (K), specific humidity QOUT (kg/kg) and relative humidity
 // RH (%) of air with virtual temperature TV (K) and specific humidity Q
@@ -72,6 +72,6 @@ namespace nimbo {
 // TEMP, PRES and DWPT fetched into the grids behind the first, the result
 // into the first. kNoFailure or the failing fetch's.
 void virtual_temperature_field(float* grid, int32_t nx, int32_t ny, const C4& level, int16_t hour,
-                               Status& status);
+                               FieldStatus& status);
 
 } // namespace nimbo

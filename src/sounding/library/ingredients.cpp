@@ -11,8 +11,8 @@ std::size_t grid_points(int32_t nx, int32_t ny) {
     return nx > 0 && ny > 0 ? static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny) : 0;
 }
 
-Status fetch_field(std::string_view name, float* block, int32_t nx, int32_t ny, const C4& level,
-                   int16_t hour) {
+FieldStatus fetch_field(std::string_view name, float* block, int32_t nx, int32_t ny,
+                        const C4& level, int16_t hour) {
     SpcBlk& req = SPCBLK;
     const SpcBlk kept = req;
     req.LVL = level;
@@ -21,7 +21,7 @@ Status fetch_field(std::string_view name, float* block, int32_t nx, int32_t ny, 
     req.time_word = TNONE;
     C10 n(name);
     int32_t wx = nx, wy = ny;
-    Status status = kSilentFetch;
+    FieldStatus status = kSilentFetch;
     GRDGET(n, block, wx, wy, status);
     req.LVL = kept.LVL;
     req.IFHR = kept.IFHR;
@@ -30,16 +30,16 @@ Status fetch_field(std::string_view name, float* block, int32_t nx, int32_t ny, 
     return status;
 }
 
-Status fetch_stored(std::string_view name, float* grid, int32_t nx, int32_t ny, const C4& level,
-                    int16_t hour, std::span<const char* const> fallbacks) {
+FieldStatus fetch_stored(std::string_view name, float* grid, int32_t nx, int32_t ny,
+                         const C4& level, int16_t hour, std::span<const char* const> fallbacks) {
     auto at = [&](const C4& lv) {
         C8 n(name);
         C4 l = lv;
-        Status status;
+        FieldStatus status;
         GETLVL(n, grid, nx, ny, l, hour, status);
         return status;
     };
-    Status status = at(level);
+    FieldStatus status = at(level);
     for (const char* lv : fallbacks) {
         if (status == kNoFailure) break;
         status = at(C4(lv));
@@ -47,18 +47,22 @@ Status fetch_stored(std::string_view name, float* grid, int32_t nx, int32_t ny, 
     return status;
 }
 
-Status fetch_by_level_kind(std::string_view name, float* block, int16_t k, int32_t nx, int32_t ny,
-                           const C4& level, int16_t hour, std::span<const char* const> fallbacks) {
+FieldStatus fetch_by_level_kind(std::string_view name, float* block, int16_t k, int32_t nx,
+                                int32_t ny, const C4& level, int16_t hour,
+                                std::span<const char* const> fallbacks) {
     if (!built_level(level))
         return fetch_stored(name, block + static_cast<std::size_t>(k - 1) * grid_points(nx, ny), nx,
                             ny, level, hour, fallbacks);
     const auto& routes = field_routes();
     // The builders leave the status alone when they cannot read the level list.
-    Status status = kFieldNotFound;
-    if (level[0] == 'H')
+    FieldStatus status = kFieldNotFound;
+    if (level[0] == 'H') {
         routes.getconsthght(C8(name), block, k, nx, ny, level, hour, status);
-    else
-        routes.getconstsigma(C8(name), block, k, nx, ny, level, hour, status);
+    } else {
+        SigmaStatus sigma = handed_on<SigmaStatus>(status);
+        routes.getconstsigma(C8(name), block, k, nx, ny, level, hour, sigma);
+        status = handed_on<FieldStatus>(sigma); // the fetch's status, as the sigma level's
+    }
     return status;
 }
 

@@ -7,9 +7,9 @@
 #include <span>
 #include <string_view>
 
-#include "core/console/statuses.h"
 #include "core/format/fixed_text.h"
 #include "core/grid/missing.h"
+#include "fields/statuses.h"
 
 namespace nimbo::thermo {
 
@@ -22,23 +22,24 @@ std::size_t grid_points(int32_t nx, int32_t ny);
 // use (eight are always enough); the field lands in the first. SPCBLK's
 // level, hour, layer and time words are as they were on return. kNoFailure
 // or field evaluation's status.
-Status fetch_field(std::string_view name, float* block, int32_t nx, int32_t ny, const C4& level,
-                   int16_t hour);
+FieldStatus fetch_field(std::string_view name, float* block, int32_t nx, int32_t ny,
+                        const C4& level, int16_t hour);
 
 // Fallback levels near the ground: 2 m, then 10 m.
 inline constexpr const char* kNearSurface[] = {"  2M", " 10M"};
 
 // The stored field in stored units (temperatures in kelvin) at the level,
 // else at each fallback level in turn. kNoFailure, else the last fetch's.
-Status fetch_stored(std::string_view name, float* grid, int32_t nx, int32_t ny, const C4& level,
-                    int16_t hour, std::span<const char* const> fallbacks = {});
+FieldStatus fetch_stored(std::string_view name, float* grid, int32_t nx, int32_t ny,
+                         const C4& level, int16_t hour,
+                         std::span<const char* const> fallbacks = {});
 
 // Grid k (from 1) of the block by the kind of level: built from the
 // pressure levels on constant-height ("H") and constant-sigma ("S") levels,
 // else the stored field with its fallbacks.
-Status fetch_by_level_kind(std::string_view name, float* block, int16_t k, int32_t nx, int32_t ny,
-                           const C4& level, int16_t hour,
-                           std::span<const char* const> fallbacks = {});
+FieldStatus fetch_by_level_kind(std::string_view name, float* block, int16_t k, int32_t nx,
+                                int32_t ny, const C4& level, int16_t hour,
+                                std::span<const char* const> fallbacks = {});
 
 // out[k] = f(in[k]...) at each of n points where no input is missing,
 // 9.9E31 elsewhere. `out` may be one of the inputs.

@@ -116,7 +116,7 @@ float value_of(Kind kind, float T, float P, float rh, float td) {
 } // namespace
 
 void MIXR(float* grid, int32_t nx, int32_t ny, const C4& level, int16_t hour, const C10& name,
-          nimbo::Status& status) {
+          nimbo::FieldStatus& status) {
     const std::size_t n = grid_points(nx, ny);
     auto g = [&](Grid k) { return grid + static_cast<std::size_t>(k - 1) * n; };
     const std::string wanted = C8(name.view().substr(0, 8)).trimmed();

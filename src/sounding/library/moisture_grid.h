@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "core/console/statuses.h"
 #include "core/format/fixed_text.h"
+#include "fields/statuses.h"
 
 // The moisture parameter `name` at the level into the first grid of a block
 // of six (the others are work space: pressure, relative humidity, dew point,
@@ -22,4 +22,4 @@
 // kNoFailure; the fetch status when temperature or pressure is missing;
 // kNotDerived (and 9.9E31 everywhere) when no moisture field is there.
 void MIXR(float* grid, int32_t nx, int32_t ny, const nimbo::C4& level, int16_t hour,
-          const nimbo::C10& name, nimbo::Status& status);
+          const nimbo::C10& name, nimbo::FieldStatus& status);

@@ -47,7 +47,7 @@ class StoredFields {
         FieldRoutes& r = field_routes();
         kept_ = r.getit;
         r.getit = [this](const C8& name, float* grid, int32_t nx, int32_t ny, C4& level, int16_t,
-                         Status& status) {
+                         FieldStatus& status) {
             const auto it = fields_.find(name.trimmed() + "@" + level.str());
             status = it == fields_.end() ? kFieldNotFound : kNoFailure;
             if (status == kNoFailure) std::copy_n(it->second.begin(), nx * ny, grid);

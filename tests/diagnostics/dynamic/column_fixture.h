@@ -29,7 +29,7 @@ class ColumnTest : public NimboTest {
         auto& r = field_routes();
         r = FieldRoutes::standard();
         r.getit = [this](const C8& name, float* grid, int32_t nx, int32_t ny, C4& level,
-                         int16_t hour, Status& status) {
+                         int16_t hour, FieldStatus& status) {
             fetches_.push_back(name.trimmed() + "@" + level.str() + "@" + std::to_string(hour));
             if (copy_out(name.trimmed(), level, hour, grid, static_cast<std::size_t>(nx) * ny))
                 status = kNoFailure;
@@ -39,7 +39,7 @@ class ColumnTest : public NimboTest {
                 status = kFieldNotFound;
         };
         r.theta = [this](float* grid, int32_t, int32_t nx, int32_t ny, const C4& level,
-                         int16_t hour, int32_t, Status& status) {
+                         int16_t hour, int32_t, FieldStatus& status) {
             status = copy_out("THTA", level, hour, grid, static_cast<std::size_t>(nx) * ny)
                          ? kNoFailure
                          : kFieldNotFound;
@@ -52,7 +52,7 @@ class ColumnTest : public NimboTest {
             const char* name = mode == 2 ? "THTS" : mode == 4 ? "THTW" : "THTE";
             status = copy_out(name, SPCBLK.LVL, SPCBLK.IFHR, grid + (slot - 1) * n, n)
                          ? kNoFailure
-                         : kFieldNotFound;
+                         : handed_on<Status>(kFieldNotFound);
         };
     }
     ~ColumnTest() override { field_routes() = FieldRoutes::standard(); }

@@ -46,7 +46,7 @@ class FrontogenesisTest : public nimbo::testing::LambertTest {
     void SetUp() override {
         LambertTest::SetUp();
         field_routes().getomegavvel = [](float* grid, int32_t slot, int32_t nx_, int32_t ny_,
-                                         const C4&, int16_t, int32_t, Status& st) {
+                                         const C4&, int16_t, int32_t, OmegaStatus& st) {
             const std::size_t np = static_cast<std::size_t>(nx_) * ny_;
             std::fill_n(grid + (slot - 1) * np, np, 0.0f);
             st = kNoFailure;
@@ -189,7 +189,8 @@ TEST_F(FrontogenesisTest, VerticalMotionEstimateWhereNoneIsStored) {
     remove("OMEG", " 700");
     std::vector<std::string> asked;
     field_routes().getomegavvel = [&](float* grid, int32_t slot, int32_t nx_, int32_t ny_,
-                                      const C4& level, int16_t hour, int32_t kind, Status& st) {
+                                      const C4& level, int16_t hour, int32_t kind,
+                                      OmegaStatus& st) {
         asked.push_back(level.str() + "@" + std::to_string(hour) + " kind " + std::to_string(kind));
         float* out = grid + static_cast<std::size_t>(slot - 1) * nx_ * ny_;
         for (int j = 1; j <= ny_; ++j)

@@ -227,7 +227,7 @@ TEST_F(SampleGrid, PartitionAtTheTruePositions) {
         lat.push_back(q.lat);
         lon.push_back(q.lon);
     }
-    nimbo::Status status = nimbo::Status::from_number(-1);
+    nimbo::MapFieldStatus status = nimbo::MapFieldStatus::from_number(-1);
     Grid dmap(lat.size());
     MPFLTN(dmap, C8("DMAP"), status);
     ASSERT_EQ(status, nimbo::kNoFailure);

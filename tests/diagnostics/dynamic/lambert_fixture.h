@@ -52,7 +52,7 @@ class LambertTest : public ColumnTest {
         read_others_from_file();
         dmap_.assign(points(), 0.0f);
         f_.assign(points(), 0.0f);
-        nimbo::Status st = nimbo::Status::from_number(-1);
+        nimbo::MapFieldStatus st = nimbo::MapFieldStatus::from_number(-1);
         MPFLTN(dmap_, C8("DMAP"), st);
         ASSERT_EQ(st, nimbo::kNoFailure);
         MPFLTN(f_, C8("FFFF"), st);

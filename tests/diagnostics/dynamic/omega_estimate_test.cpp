@@ -183,7 +183,7 @@ class OmegaSupplyTest : public nimbo::testing::ColumnTest {
             store("HGHT", lv, 1500.0f);
         }
     }
-    Grid run(const std::string& level, Status& status, int32_t mode = 1) {
+    Grid run(const std::string& level, OmegaStatus& status, int32_t mode = 1) {
         Grid g(2 * points(), -7.0f);
         runlog::clear_captured();
         GETOMEGAVVEL(g.data(), 2, n, n, C4(level), 6, mode, status);
@@ -209,7 +209,7 @@ TEST_F(OmegaSupplyTest, DivergenceTermAndItsSign) {
         SCOPED_TRACE(c.level + std::string(c.codes.size() == 4 ? " without 500" : ""));
         column(c.codes);
         for (const int32_t mode : {1, 2}) {
-            Status status = Status::from_number(-1);
+            OmegaStatus status = OmegaStatus::from_number(-1);
             const Grid g = run(c.level, status, mode);
             ASSERT_EQ(status, kNoFailure);
             for (const float v : g)
@@ -221,7 +221,7 @@ TEST_F(OmegaSupplyTest, DivergenceTermAndItsSign) {
 // The surface wind comes from the first of " SFC", "  2M", " 10M", "B015"
 // that has both components; the estimate at " SFC" uses it alone.
 TEST_F(OmegaSupplyTest, SurfaceWindAndSurfaceLevel) {
-    Status status = Status::from_number(-1);
+    OmegaStatus status = OmegaStatus::from_number(-1);
     fetches_.clear();
     run(" SFC", status);
     ASSERT_EQ(status, kNoFailure);
@@ -258,16 +258,16 @@ TEST_F(OmegaSupplyTest, Refusals) {
         SCOPED_TRACE(c.label);
         SetUp();
         if (*c.removed != '\0') remove(c.removed, c.at);
-        Status status = Status::from_number(-1);
+        OmegaStatus status = OmegaStatus::from_number(-1);
         const Grid g = run(c.level, status);
-        EXPECT_EQ(status, Status::from_number(1));
+        EXPECT_EQ(status, kOmegaNotEstimated);
         EXPECT_EQ(g, Grid(points(), -7.0f));
         EXPECT_TRUE(runlog::captured_contains(c.line));
     }
     // Without heights the Q terms are left out, with a line.
     SetUp();
     remove("HGHT", " 850");
-    Status status = Status::from_number(-1);
+    OmegaStatus status = OmegaStatus::from_number(-1);
     run(" 850", status);
     EXPECT_EQ(status, kNoFailure);
     EXPECT_TRUE(runlog::captured_contains("OMEGANIMB: NO HEIGHTS AT  850"));
@@ -280,7 +280,7 @@ TEST_F(OmegaSupplyTest, ZeroStaysZero) {
     store("UGRD", " 700", 0.0f);
     store("VGRD", " 700",
           [](int, int j) { return static_cast<float>(j <= 4 ? kDiv * (4 - j) * kD : 0.0); });
-    Status status = Status::from_number(-1);
+    OmegaStatus status = OmegaStatus::from_number(-1);
     const Grid g = run(" 700", status);
     ASSERT_EQ(status, kNoFailure);
     for (int j = 1; j <= n; ++j)

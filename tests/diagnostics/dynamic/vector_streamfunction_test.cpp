@@ -83,10 +83,10 @@ class VectorStreamfunctionTest : public nimbo::testing::ColumnTest {
         estimate([](int, int) { return 0.0; });
     }
     // The estimate of the vertical motion (hPa/s) at every point.
-    void estimate(std::function<double(int, int)> omega, Status status = kNoFailure) {
+    void estimate(std::function<double(int, int)> omega, OmegaStatus status = kNoFailure) {
         field_routes().getomegavvel = [this, omega, status](float* g, int32_t slot, int32_t gx,
                                                             int32_t gy, const C4&, int16_t,
-                                                            int32_t kind, Status& st) {
+                                                            int32_t kind, OmegaStatus& st) {
             ++estimates_;
             EXPECT_EQ(kind, 1);
             st = status;
@@ -184,7 +184,7 @@ TEST_F(VectorStreamfunctionTest, SourcesOfTheVerticalMotion) {
 
     remove("OMEG", " 500");
     remove("VVEL", " 500");
-    estimate(omega, kFieldNotFound);
+    estimate(omega, kOmegaNotEstimated);
     for (const int16_t flag : {1, 2}) {
         const WordRun r = run_word(flag, n, n);
         EXPECT_EQ(r.status, kNoVerticalMotion);

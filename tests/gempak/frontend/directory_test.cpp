@@ -169,7 +169,7 @@ TEST_F(GempakDirectoryTest, WorkingDirectoryEqualsTheGridList) {
     gempak::Inventory inv;
     nimbo::GempakStatus list_st;
     GR_LIST(o.access, inv, list_st);
-    Status read;
+    FieldStatus read;
     ASSERT_EQ(inv.ngrid(), 14);
     for (int32_t k = 2; k <= inv.ngrid(); ++k) {
         const gempak::InventoryEntry& e = inv.entries[static_cast<std::size_t>(k - 1)];
@@ -237,7 +237,7 @@ TEST_F(GempakDirectoryTest, TwelveFilesInOneRun) {
         ASSERT_LE(nimbo::testing::open_by_name(name).status, 0) << name;
         std::vector<float> grid(9, 0.0f);
         C4 level(" 850");
-        Status st = Status::from_number(-1);
+        FieldStatus st = FieldStatus::from_number(-1);
         GETIT1(C8("TEMP"), grid, 3, 3, level, 12, st);
         ASSERT_EQ(st, kNoFailure) << name;
         EXPECT_EQ(grid[8], static_cast<float>(k)) << name;

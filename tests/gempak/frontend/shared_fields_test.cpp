@@ -27,7 +27,8 @@ using nimbo::testing::read_csv;
 class GempakSharedFieldsTest : public nimbo::testing::NimboTest {
   protected:
     // The field at the level and hour on the whole grid of the open file.
-    std::vector<float> fetch(const char* name, const char* level, int16_t hour, Status& status) {
+    std::vector<float> fetch(const char* name, const char* level, int16_t hour,
+                             FieldStatus& status) {
         SPCBLK.LVL = C4(level);
         SPCBLK.IFHR = hour;
         int32_t nx = KGDBLK.KGDS[kgds::kNx], ny = KGDBLK.KGDS[kgds::kNy];
@@ -48,7 +49,7 @@ TEST_F(GempakSharedFieldsTest, EveryPackingAgainstGempaksListing) {
         const std::string stem = "metpy/gem_packing_" + packing;
         ASSERT_LE(open_shared(stem + ".grd").status, 0);
         const auto want = read_csv(gempak_data(stem + ".values.csv"));
-        Status st = Status::from_number(-1);
+        FieldStatus st = FieldStatus::from_number(-1);
         const std::vector<float> temp = fetch("TEMP", " 850", 24, st);
         ASSERT_EQ(st, kNoFailure);
         const std::vector<float> tmpk = fetch("TMPK", " 850", 24, st);
@@ -71,7 +72,7 @@ TEST_F(GempakSharedFieldsTest, SurfaceAnalysisOfEitherByteOrder) {
     NIMBO_REQUIRE_SHARED_DATA("gempak");
     for (const char* file : {"metpy/gem_big_endian.grd", "metpy/gem_little_endian.grd"}) {
         ASSERT_LE(open_shared(file).status, 0) << file;
-        Status st = Status::from_number(-1);
+        FieldStatus st = FieldStatus::from_number(-1);
         const std::vector<float> g = fetch("DUMM", " SFC", 0, st);
         ASSERT_EQ(st, kNoFailure) << file;
         EXPECT_EQ(g, std::vector<float>(151 * 113, 1.0f)) << file;
@@ -89,7 +90,7 @@ TEST_F(GempakSharedFieldsTest, MissingPointsAsTheProgramsOwn) {
                           Case{"metpy/gem_cylindrical.grd", 270.7346, 302.8011, 289.1757, 28784}}) {
         SCOPED_TRACE(c.file);
         ASSERT_LE(open_shared(c.file).status, 0);
-        Status st = Status::from_number(-1);
+        FieldStatus st = FieldStatus::from_number(-1);
         const std::vector<float> g = fetch("TMPK", " 850", 24, st);
         ASSERT_EQ(st, kNoFailure);
         ASSERT_EQ(g.size(), 614u * 428u);
@@ -144,7 +145,7 @@ TEST_F(GempakSharedFieldsTest, GridOfATimePairIsFoundWhereItIsListed) {
     NIMBO_REQUIRE_SHARED_DATA("gempak");
     ASSERT_LE(open_shared("metpy/gem_multi_time.grd").status, 0);
     ASSERT_EQ(DIRSEL.NBRFHR, 1);
-    Status st = Status::from_number(-1);
+    FieldStatus st = FieldStatus::from_number(-1);
     const std::vector<float> t = fetch("TMPK", " 850", 0, st);
     ASSERT_EQ(st, kNoFailure);
     const auto want = read_csv(gempak_data("metpy/gem_packing_grib.values.csv"));
@@ -183,7 +184,7 @@ TEST_F(GempakSharedFieldsTest, GridSizesOfADamagedNavigationAreRefused) {
     write("wide.grd", 54, 45);
     ASSERT_LE(nimbo::testing::open_by_name("wide.grd").status, 0);
     runlog::clear_captured();
-    Status st = kNoFailure;
+    FieldStatus st = kNoFailure;
     fetch("TMPK", " 850", 24, st);
     EXPECT_NE(st, kNoFailure);
     EXPECT_TRUE(runlog::captured_contains(

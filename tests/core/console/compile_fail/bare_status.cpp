@@ -129,3 +129,20 @@ ReadStatus read_file() {
 #endif
 
 } // namespace
+
+// The fetch's statuses and the maps': a map field not delivered and a field
+// not found are both 301, and are the same status only when handed on.
+#include "gridfile/statuses.h"
+#include "maps/statuses.h"
+
+namespace {
+
+[[maybe_unused]] bool map_field_fetched() {
+#if NIMBO_BARE_STATUS == 18
+    return nimbo::kFieldNotFound == nimbo::kMapFieldMissing;
+#else
+    return nimbo::handed_on<nimbo::FieldStatus>(nimbo::kMapFieldMissing) == nimbo::kFieldNotFound;
+#endif
+}
+
+} // namespace
