@@ -1,9 +1,13 @@
 #include "pgdwriter/placed_file.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 
@@ -157,6 +161,96 @@ bool PlacedFile::close() {
         return fail("close");
     }
     return ::close(fd) == 0 || fail("close");
+}
+
+namespace {
+
+// Flushes under way at once: enough for the disk to take several cache
+// flushes as one, few enough that the threads cost little on one core.
+constexpr std::size_t kFlushesAtOnce = 4;
+
+// Runs fsync on each descriptor, a few at a time; each one's error number
+// (0 where it went) in `errors`.
+void fsync_together(const std::vector<int>& fds, std::vector<int>& errors) {
+    errors.assign(fds.size(), 0);
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t k; (k = next.fetch_add(1)) < fds.size();)
+            errors[k] = ::fsync(fds[k]) == 0 ? 0 : errno;
+    };
+    std::vector<std::thread> helpers;
+    const std::size_t wanted = std::min(kFlushesAtOnce, fds.size()) - (fds.empty() ? 0 : 1);
+    for (std::size_t k = 0; k < wanted; ++k) {
+        try {
+            helpers.emplace_back(work);
+        } catch (const std::system_error&) {
+            break; // no thread to be had: the flushes run here
+        }
+    }
+    work();
+    for (std::thread& t : helpers)
+        t.join();
+}
+
+} // namespace
+
+std::vector<std::string> flush_and_close(const std::vector<std::vector<PlacedFile*>>& groups) {
+    std::vector<std::string> why(groups.size());
+    // The hook's answers first, in the order of the steps: each file's
+    // flush, then its close; a failed step ends its group there.
+    struct Step {
+        PlacedFile* file;
+        std::size_t group;
+        bool flush; // else the hook took the flush as done
+    };
+    std::vector<Step> steps;
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        for (PlacedFile* f : groups[g]) {
+            if (f->fd_ < 0) continue;
+            const int answer = hook_answer(FileStep::Flush, f->path_);
+            if (answer > 0) {
+                errno = answer;
+                f->fail("flush");
+                why[g] = f->error();
+                break;
+            }
+            if (!step_allowed(FileStep::Close, f->path_)) {
+                const int error = errno;
+                ::close(f->fd_);
+                f->fd_ = -1;
+                errno = error;
+                f->fail("close");
+                why[g] = f->error();
+                break;
+            }
+            steps.push_back({f, g, answer == 0});
+        }
+    }
+    std::vector<int> fds, errors;
+    for (const Step& s : steps)
+        if (s.flush) fds.push_back(s.file->fd_);
+    fsync_together(fds, errors);
+    // Then the outcomes in the same order: a flush or close that failed
+    // comes before any later step of its group.
+    std::vector<bool> stopped(groups.size(), false);
+    std::size_t flushed = 0;
+    for (const Step& s : steps) {
+        const int error = s.flush ? errors[flushed++] : 0;
+        if (stopped[s.group]) continue;
+        PlacedFile& f = *s.file;
+        if (error != 0) {
+            errno = error;
+            f.fail("flush");
+        } else {
+            const int fd = f.fd_;
+            f.fd_ = -1;
+            if (::close(fd) == 0) continue;
+            f.fail("close");
+        }
+        why[s.group] = f.error();
+        stopped[s.group] = true;
+    }
+    return why;
 }
 
 std::string move_file(const std::filesystem::path& from, const std::filesystem::path& to) {

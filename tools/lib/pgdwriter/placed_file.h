@@ -16,6 +16,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace nimbo::pgdwriter {
 
@@ -81,12 +82,22 @@ class PlacedFile {
     const std::string& error() const { return error_; }
 
   private:
+    friend std::vector<std::string> flush_and_close(const std::vector<std::vector<PlacedFile*>>&);
     bool fail(const std::string& what);
 
     int fd_ = -1;
     std::filesystem::path path_;
     std::string error_;
 };
+
+// Flushes each group's files to the disk and closes them, as flush() then
+// close() file after file would: the hook is asked in that order, and a
+// group stops at its first failure (its later files stay open). The
+// flushes themselves run a few at a time, so that the disk takes their
+// writes and cache flushes together rather than one file's after
+// another's; all of them are done when it returns. For each group, the
+// reason of its first failure, else empty.
+std::vector<std::string> flush_and_close(const std::vector<std::vector<PlacedFile*>>& groups);
 
 // Moves the file `from` to `to` in one step (replacing a file or a link at
 // `to`, never writing through it); the reason where it cannot, else empty.

@@ -81,7 +81,7 @@ struct Publication {
     bool had_header = false, new_run = false;
     enum class Stage { Writing, Switched, Placed } stage = Stage::Writing;
     // The files written and not yet flushed: flushed together once all are
-    // written (flush_written), up to kOpenAtMost of them.
+    // written (flush_and_close), up to kOpenAtMost of them.
     std::deque<PlacedFile> open;
     static constexpr std::size_t kOpenAtMost = 64;
 
@@ -121,21 +121,9 @@ bool finish(PlacedFile& file, WriteResultV3& res) {
     return false;
 }
 
-// Flushes every file written and not yet flushed (their writes to the
-// disk begun before) and closes it; false with `res.error` set on failure.
-bool flush_written(Publication& pub, WriteResultV3& res) {
-    for (PlacedFile& f : pub.open)
-        if (f.fd() >= 0 && !(f.flush() && f.close())) {
-            res.error = f.error();
-            return false;
-        }
-    pub.open.clear();
-    return true;
-}
-
 // Writes the inventory and the field files into the run directory, each
-// under its part name (left open for flush_written, or flushed at once past
-// kOpenAtMost); false with `res.error` set on failure.
+// under its part name (left open to be flushed with the others, or flushed
+// at once past kOpenAtMost); false with `res.error` set on failure.
 bool write_run(const std::string& name, const std::vector<Field>& fields, const FieldFileTake& take,
                WindowPoints& pts, int version, Publication& pub, WriteResultV3& res) {
     std::map<int16_t, std::vector<const Field*>> by_hour;
@@ -236,7 +224,8 @@ bool write_run(const std::string& name, const std::vector<Field>& fields, const 
     return true;
 }
 
-// Writes the header file under its part name, left open for flush_written.
+// Writes the header file under its part name, left open to be flushed with
+// the others.
 bool write_header(const FileSpec& spec, const Window& w, int32_t igdsiz, int version,
                   const std::vector<Field>& fields, const fs::path& part, Publication& pub,
                   WriteResultV3& res) {
@@ -410,10 +399,26 @@ void Pgd3Batch::publish() {
         if (!d.res.error.empty()) d.fail();
         return d.res.error.empty();
     };
-    // Every file on the disk before any is moved.
-    each([](Draft& d) {
-        if (!flush_written(d.pub, d.res)) d.fail();
+    // Every file on the disk before any is moved: those written and not yet
+    // flushed (their writes to the disk begun before), flushed together.
+    std::vector<Draft*> flushed;
+    std::vector<std::vector<PlacedFile*>> files;
+    each([&](Draft& d) {
+        flushed.push_back(&d);
+        std::vector<PlacedFile*>& its = files.emplace_back();
+        for (PlacedFile& f : d.pub.open)
+            its.push_back(&f);
     });
+    const std::vector<std::string> why = flush_and_close(files);
+    for (std::size_t k = 0; k < flushed.size(); ++k) {
+        Draft& d = *flushed[k];
+        if (why[k].empty()) {
+            d.pub.open.clear();
+        } else {
+            d.res.error = why[k];
+            d.fail();
+        }
+    }
     // The field files under names the current runs do not use, then the
     // inventories, which name them (the switch from each current run to
     // its new one), then the header files; each folder flushed before the
