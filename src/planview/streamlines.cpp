@@ -285,6 +285,8 @@ int32_t trace_direction(float* U, float* V, int32_t i, int32_t j, int32_t dir,
         GSTARR(t.ci, t.cj, t.x, t.y, t.u, t.v, arrow_mask, U, V, nx, ny, -1, -1, status);
         clear_square(arrow_mask, t.ci, t.cj, nx, ny);
     }
+    // The heads and the checks draw with the kernel, which hands back no failure.
+    nimbo::ignore_status(status);
     return steps;
 }
 
