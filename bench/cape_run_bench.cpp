@@ -149,7 +149,7 @@ double kernel_seconds(const std::string& data, int16_t code, int32_t& columns) {
     DIRBLK.data_dir.assign("DATA\\"); // as the user files set it
     CMDLINE = "OPEN " + data;
     int32_t nx = 0, ny = 0;
-    nimbo::Status opened = nimbo::kFileFailed;
+    nimbo::FileStatus opened = nimbo::kFileFailed;
     GRDOPN(true, nx, ny, opened);
     if (opened != nimbo::kNoFailure) return -1;
     SUBWIN = {1, nx, 1, ny, 1};

@@ -10,6 +10,7 @@
 #include "core/console/statuses.h"
 #include "core/text/datetime.h"
 #include "gempak/statuses.h"
+#include "gridfile/statuses.h"
 
 using nimbo::Status;
 
@@ -114,6 +115,10 @@ ReadStatus read_file() {
     nimbo::Dttim t{};
     nimbo::TextStatus read;
     TI_CTOI("240101/1200", t, read);
+}
+#elif NIMBO_BARE_STATUS == 17
+[[maybe_unused]] bool data_file_families_mixed() {
+    return nimbo::kStepOffList == nimbo::kStoredGridNotWritten; // both 2
 }
 #endif
 
