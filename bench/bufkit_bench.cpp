@@ -94,7 +94,7 @@ bool open_members() {
         if (!pw::write_pgd2(nimbo::resolve(name), member_spec(m)).ok) return false;
         nimbo::CMDLINE = "OPEN " + name;
         int32_t nx = 0, ny = 0;
-        nimbo::Status status = nimbo::kFileFailed;
+        nimbo::FileStatus status = nimbo::kFileFailed;
         GRDOPN(true, nx, ny, status);
         if (status != nimbo::kNoFailure) return false;
     }

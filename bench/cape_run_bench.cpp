@@ -158,7 +158,7 @@ class Kernel {
         OPNSTA = {};
         DIRBLK.data_dir.assign("DATA\\"); // as the user files set it
         CMDLINE = "OPEN " + data;
-        nimbo::Status opened = nimbo::kFileFailed;
+        nimbo::FileStatus opened = nimbo::kFileFailed;
         GRDOPN(true, nx_, ny_, opened);
         if (opened != nimbo::kNoFailure) return false;
         SUBWIN = {1, nx_, 1, ny_, 1};

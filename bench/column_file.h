@@ -65,7 +65,7 @@ inline bool write_and_open(const std::string& name, const pgdwriter::FileSpec& s
     CMDLINE = "OPEN " + name;
     const int32_t want_nx = s.kgds[kgds::kNx], want_ny = s.kgds[kgds::kNy];
     int32_t nx = 0, ny = 0;
-    nimbo::Status status = nimbo::kFileFailed;
+    nimbo::FileStatus status = nimbo::kFileFailed;
     GRDOPN(true, nx, ny, status);
     GRDHDR.nx = want_nx;
     GRDHDR.ny = want_ny;

@@ -72,7 +72,7 @@ bool open_fresh(const std::string& name) {
     OPNSTA = {};
     CMDLINE = "OPEN " + name;
     int32_t nx = 0, ny = 0;
-    nimbo::Status status = nimbo::kFileFailed;
+    nimbo::FileStatus status = nimbo::kFileFailed;
     GRDOPN(true, nx, ny, status);
     return !nimbo::build_failed(status);
 }

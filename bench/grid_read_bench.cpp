@@ -28,7 +28,7 @@ void BM_OpenSampleAndReadOneHour(benchmark::State& state) {
         }
         std::vector<C4> levels(2000);
         std::vector<C8> params(2000);
-        Status s;
+        FileListStatus s;
         GDLVLS(levels, 2000, s);
         GDPRMS(params, 2000, s);
         std::vector<float> grid(static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny));

@@ -57,7 +57,7 @@ bool open_file(const char* name, int32_t& nx, int32_t& ny) {
     SPCBLK.IFHR = 0;
     SPCBLK.LVL = C4(" 500");
     CMDLINE = std::string("OPEN ") + name;
-    nimbo::Status status = nimbo::kFileFailed;
+    nimbo::FileStatus status = nimbo::kFileFailed;
     GRDOPN(true, nx, ny, status);
     return status == nimbo::kNoFailure;
 }

@@ -57,7 +57,7 @@ void open_profile_file() {
     if (!pw::write_pgd2(nimbo::resolve("PROFILE.PGD"), s).ok) std::abort();
     nimbo::CMDLINE = "OPEN PROFILE.PGD";
     int32_t nx = 0, ny = 0;
-    nimbo::Status status = nimbo::kFileFailed;
+    nimbo::FileStatus status = nimbo::kFileFailed;
     GRDOPN(true, nx, ny, status);
     if (status != nimbo::kNoFailure) std::abort();
     nimbo::SPCBLK.IFHR = 0;

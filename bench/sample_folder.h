@@ -111,7 +111,7 @@ inline bool open_sample(int32_t& nx, int32_t& ny) {
     DIRBUILD = {};
     OPNSTA = {};
     CMDLINE = "OPEN SAMPLE.PGD";
-    nimbo::Status status = nimbo::kFileFailed;
+    nimbo::FileStatus status = nimbo::kFileFailed;
     GRDOPN(true, nx, ny, status);
     return status == nimbo::kNoFailure;
 }

@@ -31,7 +31,7 @@ void open_wind_file() {
     if (!pw::write_pgd2(nimbo::resolve("TRAJ.PGD"), s).ok) std::abort();
     nimbo::CMDLINE = "OPEN TRAJ.PGD";
     int32_t nx = 0, ny = 0;
-    nimbo::Status status = nimbo::kFileFailed;
+    nimbo::FileStatus status = nimbo::kFileFailed;
     GRDOPN(true, nx, ny, status);
     if (status != nimbo::kNoFailure) std::abort();
     nimbo::SPCBLK.IFHR = 0;

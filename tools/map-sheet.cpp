@@ -41,7 +41,7 @@ bool open_file(const std::string& name) {
     OPNSTA = {};
     CMDLINE = "OPEN " + name;
     int32_t nx = 0, ny = 0;
-    Status status = kFileFailed;
+    FileStatus status = kFileFailed;
     GRDOPN(true, nx, ny, status);
     return status == kNoFailure;
 }

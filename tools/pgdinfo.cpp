@@ -58,7 +58,7 @@ bool open_file(const fs::path& file) {
     DIRBLK.data_dir = dir;
     CMDLINE = "OPEN " + name;
     int32_t nx = 0, ny = 0;
-    Status status = kFileFailed;
+    FileStatus status = kFileFailed;
     GRDOPN(true, nx, ny, status);
     if (status != kNoFailure && status != kFileOpenedOtherGrid) {
         std::fprintf(stderr, "pgdinfo: cannot open %s: status %d, %s (see %s)\n",
@@ -73,7 +73,7 @@ void list_contents() {
     std::vector<int16_t> hours(2000);
     std::vector<C4> levels(2000);
     std::vector<C8> params(2000);
-    Status s;
+    FileListStatus s;
     std::printf(
         "FILE %s  MODEL %s  RUN %04d-%02d-%02d %02dZ  GRID %s %dx%d  WINDOW %d-%d x %d-%d\n",
         FILBLK.slot_name.trimmed().c_str(), GRDHDR.IMODEL.str().c_str(), FILBLK.run_year,

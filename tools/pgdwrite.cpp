@@ -123,7 +123,7 @@ int show_directory(const fs::path& file) {
     DIRBLK.data_dir = dir;
     NAVBLK.own_format = true;
     int32_t nx = 0, ny = 0;
-    Status status = kFileFailed;
+    FileStatus status = kFileFailed;
     std::vector<int16_t> work(kMaxDirectory);
     GRDDIR(C60(name), nx, ny, work, 2, status);
     runlog::close();

@@ -17,6 +17,7 @@
 #include "gridfile/open_steps.h"
 #include "gridfile/opener.h"
 #include "gridfile/records.h"
+#include "gridfile/statuses.h"
 #include "gridfile/workdir.h"
 
 using namespace nimbo;
@@ -38,20 +39,24 @@ bool make_current(int16_t m, Status& status) {
     const int16_t previous = FILBLK.current_file;
     FILBLK.current_file = m;
     int32_t nx = 0, ny = 0;
-    nimbo::Status st;
+    nimbo::FileStatus st;
     GRDOPN(false, nx, ny, st);
     if (st != nimbo::kNoFailure) {
         FILBLK.current_file = previous;
         if (st != nimbo::kFileOpenedOtherGrid) return false;
-        // Reopened on another grid: the file on display comes back.
-        GRDOPN(false, nx, ny, st);
+        // Reopened on another grid: the file on display comes back. It was
+        // open and shown before; the member is refused either way.
+        nimbo::FileStatus back;
+        GRDOPN(false, nx, ny, back);
+        nimbo::ignore_status(back);
         return false;
     }
     shell_routes().wtspecln();
     if (!AUTFLG) {
-        nimbo::Status listed;
+        nimbo::ListingStatus listed;
         MGRDLST(listed);
-        if (listed != nimbo::kNoFailure) status = listed;
+        // The listing's status is the line's.
+        if (listed != nimbo::kNoFailure) status = nimbo::handed_on<Status>(listed);
     }
     return true;
 }

@@ -30,6 +30,7 @@
 #include "gridfile/opener.h"
 #include "gridfile/records.h"
 #include "gridfile/request_fit.h"
+#include "gridfile/statuses.h"
 #include "gridfile/workdir.h"
 #include "kit/paths.h"
 #include "kit/runlog.h"
@@ -64,7 +65,7 @@ void keep_earlier_file(int16_t earlier) {
 
 } // namespace
 
-void CMDOPEN(Status& status) {
+void CMDOPEN(FileStatus& status) {
     trace("cmdopen start");
     int32_t nx = 0, ny = 0;
     SlotRecord slot;
@@ -72,7 +73,7 @@ void CMDOPEN(Status& status) {
         WRKNAM.data_open && read_slot(FILBLK.current_file, slot) && !slot.name.blank()
             ? FILBLK.current_file
             : int16_t{0};
-    Status opened;
+    FileStatus opened;
     GRDOPN(true, nx, ny, opened);
     status = opened;
     if (open_failed(opened)) {
@@ -91,8 +92,11 @@ void CMDOPEN(Status& status) {
             shell_routes().wtspecln();
         }
         if (!AUTFLG) {
-            nimbo::Status listed;
+            nimbo::ListingStatus listed;
             MGRDLST(listed);
+            // The listing after an open only shows the file: the open did
+            // its work whether the lists were written anew or not.
+            ignore_status(listed);
         }
         MODBLK.plan = true;
         MODBLK.xsect = MODBLK.tsect = false;
@@ -107,13 +111,16 @@ void nimbo::return_to_file(int16_t file) {
     const C60 refused = OPNSTA.name;
     FILBLK.current_file = file;
     int32_t nx = 0, ny = 0;
-    nimbo::Status st;
+    nimbo::FileStatus st;
     // The user saw this file's map drawn: it is drawn again without the
     // pauses of a file change.
     const bool pause = CAPTURE_PAUSE;
     CAPTURE_PAUSE = false;
     OPNSTA.returning = true;
     GRDOPN(false, nx, ny, st);
+    // The file was open and shown before: the line's status is the
+    // refusal's that sent it back, not this reopening's.
+    ignore_status(st);
     OPNSTA.returning = false;
     CAPTURE_PAUSE = pause;
     OPNSTA.message = why;
@@ -213,18 +220,19 @@ void REOPEN(const C8& word, int32_t& nx, int32_t& ny, Status& status) {
         C80 answer;
         nimbo::Status st;
         GETCOMMAND(answer, st);
+        ignore_status(st); // an answer is always read
         w = C8(answer.left_justified().view().substr(0, 4)).upper();
     }
     const int16_t current = FILBLK.current_file;
     const std::optional<int32_t> index = nimbo::file_word_index(w, current);
     if (!index) {
-        status = kFileFailed;
+        status = handed_on<Status>(kFileFailed);
         WTVLMLN(1, " ILLEGAL COMMAND TO CHANGE FORECAST FILE:  " + w.str());
         outcome::reason("ILLEGAL COMMAND TO CHANGE FORECAST FILE: " + w.trimmed() +
                         " NAMES NO FILE" + open_files());
     } else if (const std::string why = no_such_file(w, *index, current); !why.empty()) {
         // The file in use stays in use.
-        status = kFileFailed;
+        status = handed_on<Status>(kFileFailed);
         WTVLMLN(1, " " + why);
         outcome::reason(why);
     } else {
@@ -232,18 +240,19 @@ void REOPEN(const C8& word, int32_t& nx, int32_t& ny, Status& status) {
         if (n != current) {
             FILBLK.current_file = static_cast<int16_t>(n);
             STSBLK.file_change = true;
-            nimbo::Status s;
+            nimbo::FileStatus s;
             GRDOPN(false, nx, ny, s);
+            // The opener's status is the line's.
             if (open_refused(s)) {
                 FILBLK.current_file = current;
-                status = s;
+                status = handed_on<Status>(s);
             } else {
-                status = s == kFileOpenedOtherGrid ? kOtherGridShown : s;
+                status = s == kFileOpenedOtherGrid ? kOtherGridShown : handed_on<Status>(s);
                 fit_request_to_file();
                 shell_routes().wtspecln();
-                nimbo::Status listed;
+                nimbo::ListingStatus listed;
                 MGRDLST(listed);
-                if (listed != kNoFailure) status = listed;
+                if (listed != kNoFailure) status = handed_on<Status>(listed);
             }
             STSBLK.file_change = false;
         }
@@ -290,7 +299,7 @@ std::string base_map_refusal(const std::string& label) {
 // else asked for. A label that does not open is said and asked for again;
 // a blank answer leaves the map as it is, and the line failed when its own
 // label did not open.
-void base_map(const C10& word2, Status& status) {
+void base_map(const C10& word2, FileStatus& status) {
     status = kNoFailure;
     TXTBUF = C90(word2.view());
     const std::string written = named_after("BSMP");
@@ -318,6 +327,8 @@ void base_map(const C10& word2, Status& status) {
                 MAPNAM.label = C8(label);
                 nimbo::Status st;
                 SETQCN(999, 999, 999, st);
+                // The map window's set-up leaves its status as it is.
+                ignore_status(st);
                 return;
             }
             WTVLMLN(0, "ERROR OPEN " + name);
@@ -327,6 +338,7 @@ void base_map(const C10& word2, Status& status) {
         WTVLMLN(0, " INPUT MAP BASE FILE NAME-- ");
         nimbo::Status st;
         GETCOMMAND(answer, st);
+        ignore_status(st); // an answer is always read
         TXTBUF = C90(answer.view().substr(0, 8));
     }
 }
@@ -339,7 +351,7 @@ namespace {
 // (unattended, in place of the file the run was started with). A name the
 // automatic-mode record cannot hold whole is refused: cut, it would name
 // another file.
-void with_named_file(std::string_view command, Status& status,
+void with_named_file(std::string_view command, FileStatus& status,
                      const std::function<void()>& open_or_delete) {
     std::string name = named_after(command);
     if (name.empty()) return open_or_delete();
@@ -381,7 +393,7 @@ void with_named_file(std::string_view command, Status& status,
 
 } // namespace
 
-void FINDIT(std::span<C10> words, std::span<char> delims, int32_t slots, Status& status) {
+void FINDIT(std::span<C10> words, std::span<char> delims, int32_t slots, FileStatus& status) {
     status = kNoFailure;
     if (words[0] == "OPEN") {
         with_named_file("OPEN", status, [&] { CMDOPEN(status); });
@@ -392,7 +404,12 @@ void FINDIT(std::span<C10> words, std::span<char> delims, int32_t slots, Status&
             status = kGroupForExecutor;
         }
     } else if (words[0] == "DELETE") {
-        with_named_file("DELETE", status, [&] { GRDDELETE(0, 0, 0, status); });
+        // The deletion's status is the word's.
+        with_named_file("DELETE", status, [&] {
+            DeletionStatus deleted;
+            GRDDELETE(0, 0, 0, deleted);
+            status = handed_on<FileStatus>(deleted);
+        });
     } else if (words[0] == "BSMP") {
         base_map(words[1], status);
     } else {

@@ -8,12 +8,13 @@
 
 #include "core/console/statuses.h"
 #include "core/format/fixed_text.h"
+#include "gridfile/statuses.h"
 
 // OPEN: opens the file named on the command line (CMDLINE) into a new slot.
 // Status kNoFailure on success (also when the grid differs); kFileNoLatLon,
 // kBuilderFailed and up to kFileNameExit failures (reported); kFileNameExit
 // the user gave up.
-void CMDOPEN(nimbo::Status& status);
+void CMDOPEN(nimbo::FileStatus& status);
 
 // Changes the current data file by the word: "SFIL" asks for the word; a
 // word beginning "FI" then "L" and a character, "+" or "-" and a step, or
@@ -47,7 +48,7 @@ std::optional<int32_t> file_word_index(const C8& word, int32_t current);
 // file: "TIME" or "CROS"), so the executor is to run it; otherwise the
 // status of the file operation, kNoFailure when it succeeded.
 void FINDIT(std::span<nimbo::C10> words, std::span<char> delims, int32_t slots,
-            nimbo::Status& status);
+            nimbo::FileStatus& status);
 
 // "LFIL", "FILS": lists the open data files, the current one marked.
 void LSTFIL();

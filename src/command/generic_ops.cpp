@@ -20,6 +20,7 @@
 #include "core/grid/stackops.h"
 #include "core/text/textconv.h"
 #include "gridfile/listing.h"
+#include "gridfile/statuses.h"
 #include "kit/runlog.h"
 #include "kit/trace.h"
 
@@ -103,8 +104,11 @@ bool listing(const C8& w, Status& status) {
         draw_routes().lstfil();
     } else if (w == "LIST" || w == "L" || w == "   L") {
         LSTFLG = true;
-        nimbo::Status st;
+        nimbo::ListingStatus st;
         MGRDLST(st);
+        // The listing word ends its group as done whatever the lists: what
+        // failed was said with the listing.
+        nimbo::ignore_status(st);
         LSTFLG = false;
     } else {
         return false;

@@ -21,6 +21,7 @@
 #include "core/grid/gridstack.h"
 #include "core/state/panels.h"
 #include "core/state/request.h"
+#include "gridfile/statuses.h"
 #include "kit/messagebox.h"
 #include "kit/record_resets.h"
 #include "maps/mapwindow.h"
@@ -146,11 +147,14 @@ LineEnd nimbo::run_groups(const WordList& line, GrdStk& stack, int32_t& nx, int3
                 return LineEnd::WithoutPrompt;
             }
         }
-        FINDIT(words, delims, slots, status);
-        if (status == kFileWordRefused || status == kFileNoLatLon || status == kFileFailed ||
-            status == kFileNameExit)
+        FileStatus filed;
+        FINDIT(words, delims, slots, filed);
+        // A file word's status is its line's.
+        status = handed_on<Status>(filed);
+        if (filed == kFileWordRefused || filed == kFileNoLatLon || filed == kFileFailed ||
+            filed == kFileNameExit)
             return LineEnd::WithPrompt;
-        if (!left_to_executor(status)) return LineEnd::Next;
+        if (!left_to_executor(filed)) return LineEnd::Next;
         GroupCall call{words.first(kLineWords),
                        delims.first(kLineWords),
                        kLineWords,

@@ -14,6 +14,7 @@
 #include "core/console/statuses.h"
 #include "core/console/textrows.h"
 #include "gridfile/records.h"
+#include "gridfile/statuses.h"
 
 using namespace nimbo;
 
@@ -110,7 +111,7 @@ bool nimbo::refused_after_file_word(std::span<const C10> words, Status& status) 
     WTVLMMSG(message, "", 0, 0);
     outcome::reason(a + " CANNOT LEAD " + b + " - A FILE WORD LEADS ONLY WORDS THAT DRAW FROM A " +
                     "FILE; GIVE " + a + " AND " + b + " ON LINES OF THEIR OWN");
-    status = kFileWordRefused;
+    status = handed_on<Status>(kFileWordRefused);
     return true;
 }
 

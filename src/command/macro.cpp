@@ -14,6 +14,7 @@
 #include "core/state/run_flags.h"
 #include "core/text/textconv.h"
 #include "gridfile/records.h"
+#include "gridfile/statuses.h"
 #include "gridfile/stepping.h"
 #include "kit/events.h"
 #include "kit/paths.h"
@@ -170,8 +171,11 @@ MacroStart nimbo::start_macro(const WordList& call, int32_t step_code, MacroRun&
 
     LAST_MACRO = call.words[0];
     if (step_code == 1 || step_code == 3) {
-        nimbo::Status st;
+        nimbo::StepStatus st;
         SETFHR(step_code == 1 ? '-' : '+', 1, SPCBLK.IFHR, st);
+        // A step off the list leaves the hour at the list's end, where the
+        // macro starts.
+        nimbo::ignore_status(st);
     }
     PCLBLK.saved_hour = SPCBLK.IFHR;
     return MacroStart::Ready;

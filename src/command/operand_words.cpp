@@ -21,6 +21,7 @@
 #include "core/text/strings.h"
 #include "diagnostics/convective/layer_profile.h"
 #include "diagnostics/convective/system_motion.h"
+#include "gridfile/statuses.h"
 #include "gridfile/stored_grids.h"
 #include "kit/runlog.h"
 #include "maps/mapfactors.h"
@@ -407,7 +408,7 @@ Operand stored_grid(GrdStk& s, const C10& w) {
     const int32_t num = digit(w[5]) && digit(w[6]) ? 10 * (w[5] - '0') + (w[6] - '0') : -1;
     if (!write && !room(s, kind)) return Operand::kFailed;
     const std::span<float> grids(s.grids);
-    nimbo::Status st;
+    nimbo::StoredGridStatus st;
     if (write)
         WRITESTORAGEFILE(grids, s.nx, s.ny, s.count, kind, num, st);
     else

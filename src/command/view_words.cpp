@@ -29,6 +29,7 @@
 #include "gridfile/open_steps.h"
 #include "gridfile/records.h"
 #include "gridfile/request_fit.h"
+#include "gridfile/statuses.h"
 #include "gridfile/stepping.h"
 #include "gridfile/workdir.h"
 #include "kit/image.h"
@@ -156,10 +157,13 @@ bool is_step_word(const C10& w) {
 void step(Group& g, const C10& w) {
     const char dir = w[2];
     const int16_t n = step_of(w);
-    nimbo::Status st;
+    // A step off the list leaves the level or hour at the list's end: the
+    // word draws there.
+    nimbo::StepStatus st;
     if (word_starts(w, "LY")) {
         C4 bottom = SPCBLK.LVL, top = SPCBLK.LVL;
         SETLVL('-', n, bottom, st);
+        ignore_status(st);
         st = nimbo::kNoFailure;
         SETLVL('+', n, top, st);
         SPCBLK.LVL1 = bottom;
@@ -174,6 +178,7 @@ void step(Group& g, const C10& w) {
         SETLVL(dir, n, SPCBLK.LVL, st);
         FHRBLK.display_level = SPCBLK.LVL;
     }
+    ignore_status(st);
 }
 
 // The file word as the line wrote it: "FI1,5" is one word to the user,
@@ -318,7 +323,7 @@ std::optional<Status> section_file_word(Group& g, const C10& w) {
     SPCBLK = request;
     set_up_section_again(g, cross);
     WTVLMLN(1, " " + head);
-    return kFileFailed;
+    return handed_on<Status>(kFileFailed);
 }
 
 // The point displays of word 1. Their profiles' fetches make no title.

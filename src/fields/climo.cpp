@@ -22,6 +22,7 @@
 #include "gridfile/levellists.h"
 #include "gridfile/pgdfile.h"
 #include "gridfile/records.h"
+#include "gridfile/statuses.h"
 #include "gridfile/tables.h"
 #include "gridfile/workdir.h"
 #include "kit/paths.h"
@@ -134,7 +135,8 @@ std::string climo_file_name(int32_t month, int32_t selector, const std::string& 
 
 } // namespace nimbo
 
-void GETITGCLIMO(int16_t hour, const C4& level, const C8& param, int32_t& pointer, Status& status) {
+void GETITGCLIMO(int16_t hour, const C4& level, const C8& param, int32_t& pointer,
+                 FileListStatus& status) {
     if (TRCFLG)
         runlog::line((ListLine("getitgclimo start ")
                       << FILBLK.current_file << CLMSEL.remembered_slot << FILBLK.grid_pointer)
@@ -169,7 +171,7 @@ void GETITGCLIMO(int16_t hour, const C4& level, const C8& param, int32_t& pointe
                 break;
             }
     }
-    log_lookup(CLMSEL, "CF", fmt_i(hour, 4), status);
+    log_lookup(CLMSEL, "CF", fmt_i(hour, 4), handed_on<Status>(status));
     // Level, exactly as passed in.
     if (status == kNoFailure) {
         if (!read(level_rec)) {
@@ -185,7 +187,7 @@ void GETITGCLIMO(int16_t hour, const C4& level, const C8& param, int32_t& pointe
                     break;
                 }
         }
-        log_lookup(CLMSEL, "CL", level.str(), status);
+        log_lookup(CLMSEL, "CL", level.str(), handed_on<Status>(status));
     }
     // Parameter, and its grid pointer.
     if (status == kNoFailure) {
@@ -210,7 +212,8 @@ void GETITGCLIMO(int16_t hour, const C4& level, const C8& param, int32_t& pointe
                 break;
             }
         }
-        log_lookup(CLMSEL, "CP", "  " + param.right_justified().str(), status);
+        log_lookup(CLMSEL, "CP", "  " + param.right_justified().str(),
+                   handed_on<Status>(status));
         if (status == kNoFailure) {
             pointer = word;
             CLMSEL.remembered_slot = FILBLK.current_file;
@@ -272,7 +275,7 @@ void GETIT1CLIMO(const C8& param, std::span<float> grid, int32_t nx, int32_t ny,
     // One component (or the scalar) onto a climatology grid.
     const auto fetch = [&](const C8& p, std::vector<float>& into) -> FieldStatus {
         int32_t pointer = 0;
-        Status s; // the look-up's
+        FileListStatus s;
         GETITGCLIMO(0, level, p, pointer, s);
         if (s == kListEmpty) {
             report_open_failure(resolve(kDirectory).string());

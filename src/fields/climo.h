@@ -19,6 +19,7 @@
 #include "core/format/fixed_text.h"
 #include "fields/statuses.h"
 #include "gridfile/records.h"
+#include "gridfile/statuses.h"
 
 // The arguments of GETIT1; nx, ny are the extents of the open file's grid
 // (custom grid active) or of the window. Level codes are looked up exactly
@@ -35,7 +36,7 @@ class DirectFile;
 // (hour always 0). kNoFailure; kListEmpty when the directory cannot be read; else
 // the failing look-up's status as for GETITG.
 void GETITGCLIMO(int16_t hour, const nimbo::C4& level, const nimbo::C8& param, int32_t& pointer,
-                 nimbo::Status& status);
+                 nimbo::FileListStatus& status);
 
 // Unpacks the 144 x 73 grid at `pointer` of the open climatology data file
 // into grid (nx x ny). `row` is only traced. kNoFailure, kFieldUnreadable

@@ -24,6 +24,7 @@
 #include "gridfile/pgdfile.h"
 #include "gridfile/pgdfile_v3.h"
 #include "gridfile/records.h"
+#include "gridfile/statuses.h"
 #include "kit/paths.h"
 #include "kit/runlog.h"
 #include "kit/trace.h"
@@ -489,7 +490,10 @@ void GETITG(int16_t hour, C4& level, const C8& param, int32_t& pointer, Status& 
 
     if (hour != DIRSEL.cached_hour) {
         std::vector<int16_t> hours(kTableCapacity);
-        SETFHRFL(hours, hour, kTableCapacity, status);
+        // The look-up's status is the fetch's.
+        FileListStatus looked_up;
+        SETFHRFL(hours, hour, kTableCapacity, looked_up);
+        status = handed_on<Status>(looked_up);
         log_lookup(DIRSEL, "F", fmt_i(hour, 4), status);
         if (status != kNoFailure) {
             runlog::line((ListLine("getitg: SETFHRFL ERROR = ") << status.number()).str());
@@ -498,7 +502,9 @@ void GETITG(int16_t hour, C4& level, const C8& param, int32_t& pointer, Status& 
     }
     if (!(level == DIRSEL.cached_level)) {
         std::vector<C4> levels(kTableCapacity);
-        SETLVLFL(levels, level, kTableCapacity, status);
+        FileListStatus looked_up;
+        SETLVLFL(levels, level, kTableCapacity, looked_up);
+        status = handed_on<Status>(looked_up);
         log_lookup(DIRSEL, "L", level.str(), status);
         if (status != kNoFailure) {
             runlog::line((ListLine("getitg: SETLVLFL ERROR = ") << status.number()).str());
@@ -508,7 +514,9 @@ void GETITG(int16_t hour, C4& level, const C8& param, int32_t& pointer, Status& 
     // As many names as the file holds, up to the table's capacity.
     std::vector<C8> params(static_cast<std::size_t>(std::clamp(DIRSEL.NBRPRM, 1, kTableCapacity)));
     std::vector<int16_t> presence(64);
-    SETPRMFL(params, param, presence, kTableCapacity, FILBLK.grid_pointer, status);
+    FileListStatus looked_up;
+    SETPRMFL(params, param, presence, kTableCapacity, FILBLK.grid_pointer, looked_up);
+    status = handed_on<Status>(looked_up);
     log_lookup(DIRSEL, "P", right10(param), status);
     if (status == kNoFailure) {
         pointer = FILBLK.grid_pointer;

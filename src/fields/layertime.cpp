@@ -12,6 +12,7 @@
 #include "core/nav/records.h"
 #include "core/state/request.h"
 #include "gridfile/records.h"
+#include "gridfile/statuses.h"
 #include "gridfile/stepping.h"
 #include "kit/own_files.h"
 #include "kit/paths.h"
@@ -23,8 +24,10 @@ namespace {
 // The hour after `hour` in the file's hour list; at the end of the list the
 // last hour itself.
 int16_t next_listed_hour(int16_t hour) {
-    nimbo::Status status;
+    nimbo::StepStatus status;
     SETFHR('+', 1, hour, status);
+    // At the end of the list the step leaves the last hour, as wanted.
+    ignore_status(status);
     return hour;
 }
 

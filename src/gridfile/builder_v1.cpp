@@ -18,6 +18,7 @@
 #include "gridfile/pgdfile_v3.h"
 #include "gridfile/records.h"
 #include "gridfile/routes.h"
+#include "gridfile/statuses.h"
 #include "gridfile/workdir.h"
 #include "kit/paths.h"
 #include "kit/runlog.h"
@@ -165,7 +166,7 @@ bool grid_from_maptype(Kgds& K) {
 
 // The grid of the model code: DATA\MAPTYPE.DAT, else the grid-number table
 // through GRIB\GRID.DAT. Returns 0 or kFileFailed; a failure leaves NAVBLK as it was.
-nimbo::Status grid_type(Kgds& K) {
+nimbo::FileStatus grid_type(Kgds& K) {
     if (grid_from_maptype(K)) return nimbo::kNoFailure;
     runlog::line(std::string("GRID TYPE IS NOT LISTED IN MAPTYPE.DAT, '//CHAR(13)//          "
                              "'LOOKING IN GRID.")
@@ -209,7 +210,7 @@ void open_error(const C60& name) {
     WTVLMLN(1, " ERROR OPENING GRID FILE:  " + name.trimmed());
 }
 
-nimbo::Status build(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work,
+nimbo::FileStatus build(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work,
                     int32_t max_dir, int32_t& istart, int32_t& next_free) {
     const NavNote before = note_navigation();
     FILBLK.slot_name = C45(name.view().substr(0, 45));
@@ -331,7 +332,7 @@ nimbo::Status build(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t
     }
 
     // The saved description and a custom grid are not this file's concern.
-    const nimbo::Status status = finish_build(before, istart, false, nx, ny);
+    const nimbo::FileStatus status = finish_build(before, istart, false, nx, ny);
     FILBLK.data_open = false;
     return status;
 }
@@ -339,7 +340,7 @@ nimbo::Status build(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t
 } // namespace
 
 void GRDDRX1(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work, int32_t max_dir,
-             int32_t& istart, int32_t& next_free, nimbo::Status& status) {
+             int32_t& istart, int32_t& next_free, nimbo::FileStatus& status) {
     trace("grddrx1 (grddir) start");
     FILBLK.data_open = false;
     KGDBLK.WAFSFLG = 0;

@@ -14,6 +14,7 @@
 #include "core/console/statuses.h"
 #include "core/format/fixed_text.h"
 #include "gridfile/pgdfile.h"
+#include "gridfile/statuses.h"
 
 namespace nimbo {
 
@@ -65,4 +66,4 @@ std::optional<MapTypeLine> parse_maptype_line(std::string_view line);
 // status out: kNoFailure, kFileOpenedOtherGrid (its navigation differs from
 // the previous file's), kFileFailed (the reason is in the log).
 void GRDDRX1(const nimbo::C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work,
-             int32_t max_dir, int32_t& istart, int32_t& next_free, nimbo::Status& status);
+             int32_t max_dir, int32_t& istart, int32_t& next_free, nimbo::FileStatus& status);

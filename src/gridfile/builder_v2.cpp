@@ -19,6 +19,7 @@
 #include "gridfile/front_folder.h"
 #include "gridfile/pgdfile.h"
 #include "gridfile/records.h"
+#include "gridfile/statuses.h"
 #include "gridfile/workdir.h"
 #include "kit/messagebox.h"
 #include "kit/own_files.h"
@@ -33,7 +34,7 @@ namespace {
 
 // The navigation of the file's grid; the 144-column global grid at
 // longitude 0 gets its scanning mode first. Returns 0 or a build status.
-nimbo::Status derive_navigation(Kgds& K, const C60& name) {
+nimbo::FileStatus derive_navigation(Kgds& K, const C60& name) {
     auto k = [&](int n) -> int32_t& { return K[n - 1]; };
     const std::string_view m = GRDHDR.IMODEL.view().substr(0, 3);
     if (wafs_kind(K, GRDHDR.IMODEL, NavRules::Version2) == 0 && (k(100) == 2 || m == "ECW")) {
@@ -94,7 +95,7 @@ void match_fronts() {
 }
 
 // The work of one build; returns the status before the end step.
-nimbo::Status build(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work,
+nimbo::FileStatus build(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work,
                     int32_t max_dir, int32_t& istart, int32_t& next_free) {
     const NavNote before = note_navigation();
     FILBLK.slot_name = C45(name.view().substr(0, 45));
@@ -161,7 +162,7 @@ nimbo::Status build(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t
 
         Kgds& K = KGDBLK.KGDS;
         log_description(" GRID DESCRIPTION SECTION =        ", K);
-        if (const nimbo::Status s = derive_navigation(K, name); s != nimbo::kNoFailure) return s;
+        if (const nimbo::FileStatus s = derive_navigation(K, name); s != nimbo::kNoFailure) return s;
 
         OBSFLG = K[kgds::kSubKind] == 0 ? K[kgds::kVersion] : 0;
         NAVBLK.projection_copy = NAVBLK.IPJTYP;
@@ -175,7 +176,7 @@ nimbo::Status build(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t
     runlog::line((ListLine("GRDDRX2: GMESHL,GLONVT,ALAT11,ALON11,TRULAT 1 = ")
                   << f.GMESHL << f.GLONVT << NAVBLK.ALAT11 << NAVBLK.ALON11 << f.TRULAT)
                      .str());
-    const nimbo::Status status = finish_build(before, istart, true, nx, ny);
+    const nimbo::FileStatus status = finish_build(before, istart, true, nx, ny);
     NAVBLK.build_word = 1;
     if (OBSFLG >= 1 && OBSFLG <= 3) match_fronts();
     return status;
@@ -184,7 +185,7 @@ nimbo::Status build(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t
 } // namespace
 
 void GRDDRX2(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work, int32_t max_dir,
-             int32_t& istart, int32_t& next_free, nimbo::Status& status) {
+             int32_t& istart, int32_t& next_free, nimbo::FileStatus& status) {
     trace("grddrx2 (grddir) start ");
     GRDHDR.LSTREC = 0;
     KGDBLK.WAFSFLG = 0;

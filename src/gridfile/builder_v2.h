@@ -10,8 +10,9 @@
 
 #include "core/console/statuses.h"
 #include "core/format/fixed_text.h"
+#include "gridfile/statuses.h"
 
 // status out: kNoFailure, kFileOpenedOtherGrid (its navigation differs from
 // the previous file's), kFileFailed (the reason is in the log).
 void GRDDRX2(const nimbo::C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work,
-             int32_t max_dir, int32_t& istart, int32_t& next_free, nimbo::Status& status);
+             int32_t max_dir, int32_t& istart, int32_t& next_free, nimbo::FileStatus& status);

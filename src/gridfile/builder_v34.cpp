@@ -18,6 +18,7 @@
 #include "gridfile/buildsteps.h"
 #include "gridfile/pgdfile_v3.h"
 #include "gridfile/records.h"
+#include "gridfile/statuses.h"
 #include "gridfile/workdir.h"
 #include "kit/own_files.h"
 #include "kit/paths.h"
@@ -46,7 +47,7 @@ std::string missing_inventory(const std::string& inv_name, int32_t year, int32_t
 
 namespace nimbo {
 
-nimbo::Status read_hour_index(const C45& name, int32_t year, int32_t month, int32_t day,
+nimbo::FileStatus read_hour_index(const C45& name, int32_t year, int32_t month, int32_t day,
                               int32_t hour) {
     INVTAB.hour.fill(0);
     INVTAB.first.fill(0);
@@ -89,7 +90,7 @@ nimbo::Status read_hour_index(const C45& name, int32_t year, int32_t month, int3
     return nimbo::kNoFailure;
 }
 
-nimbo::Status check_field_files(const C60& name, const PgdHeader& first) {
+nimbo::FileStatus check_field_files(const C60& name, const PgdHeader& first) {
     const int64_t record_bytes =
         4 * int64_t{first.IXE - first.IXS + 1} * int64_t{first.JYE - first.JYS + 1};
     const std::string inv_name = INVTAB.inventory.trimmed();
@@ -114,7 +115,7 @@ nimbo::Status check_field_files(const C60& name, const PgdHeader& first) {
         const auto field = resolve_inside(run_directory_path(), h.file.trimmed());
         if (last < 1 || !field) continue;
         const int64_t bytes = file_bytes(*field);
-        if (const nimbo::Status s =
+        if (const nimbo::FileStatus s =
                 refuse_cut_file("THE FIELD FILE " + h.file.trimmed() + " OF " + name.trimmed(),
                                 last * record_bytes, bytes);
             s != nimbo::kNoFailure)
@@ -140,7 +141,7 @@ nimbo::Status check_field_files(const C60& name, const PgdHeader& first) {
 namespace {
 
 // The work of one build; returns the status before the end step.
-nimbo::Status build(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work,
+nimbo::FileStatus build(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work,
                     int32_t max_dir, int32_t& istart, int32_t& next_free) {
     const NavNote before = note_navigation();
     FILBLK.slot_name = C45(name.view().substr(0, 45));
@@ -163,7 +164,7 @@ nimbo::Status build(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t
     std::vector<unsigned char>& rec = file.rec;
 
     if (keeps_directory(start, file)) {
-        if (const nimbo::Status s =
+        if (const nimbo::FileStatus s =
                 read_hour_index(FILBLK.slot_name, FILBLK.run_year, FILBLK.run_month, FILBLK.run_day,
                                 FILBLK.run_hour);
             s != nimbo::kNoFailure)
@@ -215,7 +216,7 @@ nimbo::Status build(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t
             (ListLine("GRDDRX3: NPM,NLV,NFH = ") << DIRSEL.NBRPRM << DIRSEL.NBRLVL << DIRSEL.NBRFHR)
                 .str());
         // The run directory follows the header read last.
-        if (const nimbo::Status s =
+        if (const nimbo::FileStatus s =
                 read_hour_index(FILBLK.slot_name, h.year, h.month, h.day, h.hour);
             s != nimbo::kNoFailure)
             return s;
@@ -227,7 +228,7 @@ nimbo::Status build(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t
 
         Kgds& K = KGDBLK.KGDS;
         log_description(" GRID DESCRIPTION SECTION =        ", K);
-        if (const nimbo::Status s = navigate_file_grid(K, NavRules::Version34, name);
+        if (const nimbo::FileStatus s = navigate_file_grid(K, NavRules::Version34, name);
             s != nimbo::kNoFailure)
             return s;
         OBSFLG = K[kgds::kSubKind] == 0 ? K[kgds::kVersion] : 0;
@@ -238,12 +239,12 @@ nimbo::Status build(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t
     // A version-3 field file holds one record of the stored window's reals
     // per field.
     if (NAVBLK.version == 3 && !KGDBLK.CGRFLG) {
-        if (const nimbo::Status s = check_field_files(name, first); s != nimbo::kNoFailure)
+        if (const nimbo::FileStatus s = check_field_files(name, first); s != nimbo::kNoFailure)
             return s;
     }
 
     KGDBLK.saved_KGDS = KGDBLK.KGDS;
-    const nimbo::Status status = finish_build(before, istart, true, nx, ny);
+    const nimbo::FileStatus status = finish_build(before, istart, true, nx, ny);
     FILBLK.data_open = false;
     return status;
 }
@@ -251,7 +252,7 @@ nimbo::Status build(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t
 } // namespace
 
 void GRDDRX3(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work, int32_t max_dir,
-             int32_t& istart, int32_t& next_free, nimbo::Status& status) {
+             int32_t& istart, int32_t& next_free, nimbo::FileStatus& status) {
     trace((ListLine("grddrx3 (grddir) start ") << KGDBLK.CGRFLG).str());
     FILBLK.data_open = false;
     KGDBLK.WAFSFLG = 0;

@@ -12,16 +12,17 @@
 #include "core/console/statuses.h"
 #include "core/format/fixed_text.h"
 #include "gridfile/pgdfile.h"
+#include "gridfile/statuses.h"
 
 // status out: kNoFailure, kFileOpenedOtherGrid (its navigation differs from
 // the previous file's), kFileFailed (the reason is in the log).
 void GRDDRX3(const nimbo::C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work,
-             int32_t max_dir, int32_t& istart, int32_t& next_free, nimbo::Status& status);
+             int32_t max_dir, int32_t& istart, int32_t& next_free, nimbo::FileStatus& status);
 
 namespace nimbo {
 // Fills INVTAB from the inventory of the run `year`-`month`-`day`-`hour`
 // of the file `name`: 0, or 4 when the inventory cannot be opened.
-nimbo::Status read_hour_index(const C45& name, int32_t year, int32_t month, int32_t day,
+nimbo::FileStatus read_hour_index(const C45& name, int32_t year, int32_t month, int32_t day,
                               int32_t hour);
 // Every field file the hour index of the data file `name` names holds the
 // records its inventory entries point to, one grid of the window `first`
@@ -29,5 +30,5 @@ nimbo::Status read_hour_index(const C45& name, int32_t year, int32_t month, int3
 // refuse_cut_file says it); kOpenError for one that holds no whole number
 // of such records (the window disagrees with the records the converter
 // wrote, said in a box); else 0.
-nimbo::Status check_field_files(const C60& name, const PgdHeader& first);
+nimbo::FileStatus check_field_files(const C60& name, const PgdHeader& first);
 } // namespace nimbo

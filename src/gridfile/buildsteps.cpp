@@ -16,6 +16,7 @@
 #include "core/text/charpack.h"
 #include "core/text/datetime.h"
 #include "gridfile/routes.h"
+#include "gridfile/statuses.h"
 #include "kit/messagebox.h"
 #include "kit/own_files.h"
 #include "kit/paths.h"
@@ -186,7 +187,7 @@ OpenStep open_data_file(const C60& name, const PgdVersion& version, OpenedFile& 
     return OpenStep::kDone;
 }
 
-Status open_failure(std::string_view builder, const C60& name, int32_t code) {
+FileStatus open_failure(std::string_view builder, const C60& name, int32_t code) {
     do {
         runlog::line(std::string(builder) + " : " + (code != 0 ? std::to_string(code) + " " : "") +
                      "ERROR OPENING GRID FILE:  " + name.trimmed());
@@ -226,7 +227,7 @@ std::string header_fault(const PgdHeader& h, int32_t igdrec, int32_t iflnth, int
     return {};
 }
 
-Status refuse_header(std::string_view builder, const C60& name, const std::string& fault,
+FileStatus refuse_header(std::string_view builder, const C60& name, const std::string& fault,
                      int32_t code) {
     const std::string text = "THE DATA FILE " + name.trimmed() + " CANNOT BE READ: " + fault;
     runlog::line(std::string(builder) + " : " + text);
@@ -362,7 +363,7 @@ void custom_navigation() {
 
 } // namespace
 
-Status settle_lists(DirectoryLists& d, int32_t max_dir, std::span<int16_t> work, const C60& name) {
+FileStatus settle_lists(DirectoryLists& d, int32_t max_dir, std::span<int16_t> work, const C60& name) {
     DIRSEL.NBRPRM = static_cast<int32_t>(d.params.size());
     DIRSEL.NBRLVL = static_cast<int32_t>(d.levels.size());
     DIRSEL.NBRFHR = static_cast<int32_t>(d.hours.size());
@@ -439,7 +440,7 @@ int64_t file_bytes(const std::filesystem::path& p) {
     return ec ? 0 : static_cast<int64_t>(n);
 }
 
-Status refuse_cut_file(const std::string& file, int64_t need, int64_t have,
+FileStatus refuse_cut_file(const std::string& file, int64_t need, int64_t have,
                        std::string_view otherwise) {
     if (have >= need) return nimbo::kNoFailure;
     const std::string text = file + " ENDS BEFORE ITS RECORDS DO: THEY NEED " +
@@ -474,7 +475,7 @@ std::string window_outside_grid(const Kgds& K, int16_t ixs, int16_t ixe, int16_t
            " ROWS (WORD 3)";
 }
 
-Status navigate_file_grid(Kgds& K, NavRules rules, const C60& name) {
+FileStatus navigate_file_grid(Kgds& K, NavRules rules, const C60& name) {
     // A description with impossible numbers would place the field anywhere
     // (or nowhere): the file is refused before anything navigates by it.
     if (const std::string fault = description_fault(K); !fault.empty()) {
@@ -515,7 +516,7 @@ Status navigate_file_grid(Kgds& K, NavRules rules, const C60& name) {
     return nimbo::kNoFailure;
 }
 
-Status finish_build(const NavNote& before, int32_t istart, bool custom, int32_t& nx, int32_t& ny) {
+FileStatus finish_build(const NavNote& before, int32_t istart, bool custom, int32_t& nx, int32_t& ny) {
     const GridNav& f = NAVBLK.file;
     CNTBLK.IXS = GRDHDR.IXS;
     CNTBLK.IXE = GRDHDR.IXE;

@@ -21,6 +21,7 @@
 #include "gridfile/records.h"
 #include "gridfile/workdir.h"
 #include "kit/own_files.h"
+#include "gridfile/statuses.h"
 
 namespace nimbo {
 
@@ -112,14 +113,14 @@ bool keeps_directory(const SlotStart& start, const OpenedFile& f);
 // A builder's exit when the data file cannot be opened or read: a pair of
 // lines, the log's naming the builder, for each code from `code` (the step
 // that failed) to 990, or one pair without a code; kOpenError.
-Status open_failure(std::string_view builder, const C60& name, int32_t code = 0);
+FileStatus open_failure(std::string_view builder, const C60& name, int32_t code = 0);
 
 // A file of the data file (`file`: "THE DATA FILE X", as the user is told)
 // that ends before the records its header or inventory names: it was cut
 // short, its last hours are gone. Said in a box, on the text rows and in
 // the log; kCutShort, or 0 when it holds `need` bytes. `otherwise`: the
 // other cause the user is told of ("ITS GRID SIZE ... IS DAMAGED").
-Status refuse_cut_file(const std::string& file, int64_t need, int64_t have,
+FileStatus refuse_cut_file(const std::string& file, int64_t need, int64_t have,
                        std::string_view otherwise = {});
 // The bytes of a file (0 when it cannot be read).
 int64_t file_bytes(const std::filesystem::path& p);
@@ -134,7 +135,7 @@ std::string header_fault(const PgdHeader& h, int32_t igdrec, int32_t iflnth, int
 // A header refused for `fault`: said in a box ("THE DATA FILE X CANNOT BE
 // READ: " and the fault) and on the log, then the builder's open-error
 // exit (open_failure) from `code`.
-Status refuse_header(std::string_view builder, const C60& name, const std::string& fault,
+FileStatus refuse_header(std::string_view builder, const C60& name, const std::string& fault,
                      int32_t code);
 
 void show_error(const std::string& text);
@@ -204,7 +205,7 @@ struct DirectoryLists {
 
 // Counts into DIRSEL, the 16-bit limits of the tables checked (refusals go
 // to the log and the text band), the lists sorted. 0 or 999.
-Status settle_lists(DirectoryLists& d, int32_t max_dir, std::span<int16_t> work, const C60& name);
+FileStatus settle_lists(DirectoryLists& d, int32_t max_dir, std::span<int16_t> work, const C60& name);
 
 // Writes the slot record, the description, the tables and one presence
 // block per hour. A field missing from the sorted lists is logged with
@@ -224,13 +225,13 @@ std::string window_outside_grid(const Kgds& K, int16_t ixs, int16_t ixe, int16_t
 // grid-type letter is listed in GRIB\GRID.DAT. A description, projection or
 // window that cannot place the points is refused with the word at fault
 // (in a box and on the log). Returns kNoFailure or a build status.
-Status navigate_file_grid(Kgds& K, NavRules rules, const C60& name);
+FileStatus navigate_file_grid(Kgds& K, NavRules rules, const C60& name);
 
 // The common finish: CNTBLK's copies and window corners, the navigation of
 // a custom display grid when one is active and `custom` allows it, the
 // window into NAVBLK and SUBWIN, the model word and ISTART; the look-up
 // cache is reset. Returns kNoFailure, or kFileOpenedOtherGrid when the
 // navigation differs from `before`.
-Status finish_build(const NavNote& before, int32_t istart, bool custom, int32_t& nx, int32_t& ny);
+FileStatus finish_build(const NavNote& before, int32_t istart, bool custom, int32_t& nx, int32_t& ny);
 
 } // namespace nimbo

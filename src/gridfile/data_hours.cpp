@@ -19,7 +19,7 @@ std::vector<bool> map_params() {
     const int32_t n = DIRSEL.NBRPRM;
     if (n < 1) return {};
     std::vector<C8> names(static_cast<std::size_t>(n));
-    Status status;
+    FileListStatus status;
     GDPRMS(names, n, status);
     if (status != kNoFailure) return {};
     std::vector<bool> out(names.size());
@@ -101,7 +101,7 @@ Places places_holding(const C8& name, int32_t hour, bool every_hour) {
     std::vector<int16_t> hours(static_cast<std::size_t>(nh));
     std::vector<C4> levels(static_cast<std::size_t>(nl));
     std::vector<C8> names(static_cast<std::size_t>(np));
-    Status hs, ls, ps;
+    FileListStatus hs, ls, ps;
     GDFHRS(hours, nh, hs);
     GDLVLS(levels, nl, ls);
     GDPRMS(names, np, ps);
@@ -192,7 +192,7 @@ std::string fields_held(const C8& name) {
     const int32_t n = DIRSEL.NBRPRM;
     if (n < 1) return {};
     std::vector<C8> names(static_cast<std::size_t>(n));
-    Status status;
+    FileListStatus status;
     GDPRMS(names, n, status);
     const C8 asked = name.left_justified();
     if (status != kNoFailure || std::find(names.begin(), names.end(), asked) != names.end())

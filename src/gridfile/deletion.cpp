@@ -22,6 +22,7 @@
 #include "gridfile/pgdfile.h"
 #include "gridfile/pgdfile_v3.h"
 #include "gridfile/records.h"
+#include "gridfile/statuses.h"
 #include "kit/messagebox.h"
 #include "kit/paths.h"
 #include "kit/runlog.h"
@@ -178,7 +179,7 @@ std::vector<fs::path> inventory_files(const fs::path& inventory, const std::stri
 }
 
 // Validates, then deletes. Returns the status.
-nimbo::Status delete_named(const C60& name, std::string& message) {
+nimbo::DeletionStatus delete_named(const C60& name, std::string& message) {
     const C45 slot_name(name.view().substr(0, 45));
     if (FILBLK.open_count >= kMaxSlots) throw Stop{"MAXIMUM FILES OPEN"};
     if (slot_holding(slot_name) != 0) throw Stop{"FILE ALREADY OPENED"};
@@ -259,11 +260,11 @@ nimbo::Status delete_named(const C60& name, std::string& message) {
 
 } // namespace
 
-void GRDDELETE(int32_t, int32_t, int32_t, nimbo::Status& status) {
+void GRDDELETE(int32_t, int32_t, int32_t, nimbo::DeletionStatus& status) {
     trace("GRDDELETE start ");
     NAVBLK.own_format = NAVBLK.gempak = NAVBLK.kind3 = NAVBLK.kind4 = false;
     MSCBLK.ENSPRBLTY = false;
-    status = kFileFailed;
+    status = kFileNotDeleted;
     if (AUTFLG) DIRBLK.option = "CMND";
 
     std::string message;
@@ -272,7 +273,7 @@ void GRDDELETE(int32_t, int32_t, int32_t, nimbo::Status& status) {
     bool exit_requested = false;
     const std::optional<C60> name = data_file_name("DELETE", message, exit_requested);
     if (exit_requested) {
-        status = kFileNameExit;
+        status = kDeletionNameExit;
         trace("GRDDELETE end ");
         return;
     }

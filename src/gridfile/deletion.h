@@ -14,10 +14,11 @@
 #include <cstdint>
 
 #include "core/console/statuses.h"
+#include "gridfile/statuses.h"
 
 // status: kNoFailure deleted; kFilePartlyDeleted (something was skipped or
-// could not be deleted; the message says so); kFileNameExit the name was
-// "EXIT" or "X"; kFileFailed nothing deleted (a bad or open name, an
+// could not be deleted; the message says so); kDeletionNameExit the name was
+// "EXIT" or "X"; kFileNotDeleted nothing deleted (a bad or open name, an
 // unreadable file, an unknown kind).
 // The first three arguments are not used.
-void GRDDELETE(int32_t unused1, int32_t unused2, int32_t unused3, nimbo::Status& status);
+void GRDDELETE(int32_t unused1, int32_t unused2, int32_t unused3, nimbo::DeletionStatus& status);

@@ -6,13 +6,14 @@
 #include "gridfile/builder_v34.h"
 #include "gridfile/records.h"
 #include "gridfile/routes.h"
+#include "gridfile/statuses.h"
 #include "gridfile/workdir.h"
 #include "kit/trace.h"
 
 using namespace nimbo;
 
 void GRDDIR(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work, int16_t version,
-            nimbo::Status& status) {
+            nimbo::FileStatus& status) {
     trace("grddir start " + name.trimmed());
     FRNMATCH = {}; // a bulletin matched to an earlier file is not this file's
     if (!DIRBUILD.started) {

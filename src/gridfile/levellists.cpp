@@ -16,6 +16,7 @@
 #include "gridfile/data_hours.h"
 #include "gridfile/lookups.h"
 #include "gridfile/records.h"
+#include "gridfile/statuses.h"
 #include "gridfile/tables.h"
 #include "gridfile/workdir.h"
 #include "kit/own_files.h"
@@ -55,7 +56,7 @@ void GETLVTM(std::span<int32_t> hours, std::span<C4> levels, std::span<int16_t> 
     trace("getlvltm start ");
     hour_count = 0;
     level_count = 0;
-    Status s;
+    FileListStatus s;
     GDFHRS(hour_work, capacity, s);
     if (s != kListEmpty) {
         const int64_t n =
@@ -68,7 +69,7 @@ void GETLVTM(std::span<int32_t> hours, std::span<C4> levels, std::span<int16_t> 
     SETFHRFL(presence_work, SPCBLK.IFHR, capacity, s);
     const int32_t room = std::min<int64_t>(
         {capacity, static_cast<int64_t>(levels.size()), static_cast<int64_t>(level_work.size())});
-    Status sl = kListEmpty;
+    FileListStatus sl = kListEmpty;
     if (s == kNoFailure) GDLVLS(level_work, capacity, sl);
     if (sl != kListEmpty && presence_work.size() >= 64 && DIRSEL.NBRPRM >= 1) {
         // The presence table of the hour, walked in order: a level enters

@@ -21,6 +21,7 @@
 #include "gridfile/lookups.h"
 #include "gridfile/records.h"
 #include "gridfile/routes.h"
+#include "gridfile/statuses.h"
 #include "gridfile/workdir.h"
 #include "kit/dialogs.h"
 #include "kit/own_files.h"
@@ -51,13 +52,13 @@ struct Entry {
 
 // The present fields at the current hour, by level, then parameter, in
 // directory order. False when the hour is not in the file.
-bool present_fields(std::vector<Entry>& entries, nimbo::Status& status) {
+bool present_fields(std::vector<Entry>& entries, nimbo::FileListStatus& status) {
     std::vector<int16_t> hours(kCapacity);
     SETFHRFL(hours, SPCBLK.IFHR, kCapacity, status);
     if (status != nimbo::kNoFailure) return false;
     std::vector<C4> levels(kCapacity);
     std::vector<C8> params(kCapacity);
-    nimbo::Status sl, sp;
+    nimbo::FileListStatus sl, sp;
     GDLVLS(levels, kCapacity, sl);
     GDPRMS(params, kCapacity, sp);
     const int32_t nlv = std::min(DIRSEL.NBRLVL, kCapacity);
@@ -236,19 +237,23 @@ bool take_listing_in_rows() {
 
 } // namespace nimbo
 
-void MGRDLST(nimbo::Status& status) {
+void MGRDLST(nimbo::ListingStatus& status) {
     trace((ListLine("mgrdlst start ") << SPCBLK.IFHR << PCLBLK.display_hour).str());
     const fs::path temp = resolve("TEMP.DAT");
     nimbo::OwnFile out(temp, std::ios::trunc);
     if (!out) {
-        status = kFileFailed;
+        status = kListingUnwritten;
         const std::string text = "TEMP MGRDLST " + fmt_i(2, 4, 4);
         WRTMSG(3, 2, 0, 1, 1, text, static_cast<int16_t>(text.size()));
         trace("mgrdlst end");
         return;
     }
     std::vector<Entry> entries;
-    present_fields(entries, status);
+    nimbo::FileListStatus looked_up;
+    present_fields(entries, looked_up);
+    // A file without the hour lists nothing; the listing's status is the
+    // lists' written anew below.
+    nimbo::ignore_status(looked_up);
     const std::vector<std::string> header = header_lines();
     for (const std::string& h : header)
         runlog::line(h);

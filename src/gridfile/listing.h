@@ -13,11 +13,12 @@
 #include <string>
 
 #include "core/console/statuses.h"
+#include "gridfile/statuses.h"
 
 // Status kNoFailure when the level and hour lists were rewritten,
 // kListsNotRewritten when they were not, kFileFailed when TEMP.DAT cannot be
 // opened.
-void MGRDLST(nimbo::Status& status);
+void MGRDLST(nimbo::ListingStatus& status);
 
 namespace nimbo {
 // The file letter of a slot index: "1".."9", then "A" for 10, "C" for 12.

@@ -7,6 +7,7 @@
 #include "core/format/fortran_format.h"
 #include "core/io/binio.h"
 #include "gridfile/records.h"
+#include "gridfile/statuses.h"
 #include "gridfile/tables.h"
 #include "gridfile/workdir.h"
 #include "kit/trace.h"
@@ -27,7 +28,7 @@ bool is_digit(char c) {
 
 } // namespace
 
-void SETFHRFL(std::span<int16_t> hours, int16_t hour, int32_t capacity, Status& status) {
+void SETFHRFL(std::span<int16_t> hours, int16_t hour, int32_t capacity, FileListStatus& status) {
     trace("setfhrfl start ");
     GDFHRS(hours, capacity, status);
     if (status == kListEmpty) return;
@@ -44,7 +45,7 @@ void SETFHRFL(std::span<int16_t> hours, int16_t hour, int32_t capacity, Status& 
     trace((ListLine("setfhrfl end ") << hour).str());
 }
 
-void SETLVLFL(std::span<C4> levels, C4& level, int32_t capacity, Status& status) {
+void SETLVLFL(std::span<C4> levels, C4& level, int32_t capacity, FileListStatus& status) {
     GDLVLS(levels, capacity, status);
     level = level.right_justified();
     // Hybrid file: more hybrid levels ("Y...") than half the pressure levels.
@@ -74,7 +75,7 @@ void SETLVLFL(std::span<C4> levels, C4& level, int32_t capacity, Status& status)
 }
 
 void SETPRMFL(std::span<C8> params, const C8& param, std::span<int16_t> presence, int32_t capacity,
-              int32_t& pointer, Status& status) {
+              int32_t& pointer, FileListStatus& status) {
     pointer = 0;
     GDPRMS(params, capacity, status);
     if (status == kListEmpty) return;

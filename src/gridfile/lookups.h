@@ -15,12 +15,12 @@
 #include "core/format/fixed_text.h"
 #include "gridfile/tables.h" // read_directory_words
 
-void SETFHRFL(std::span<int16_t> hours, int16_t hour, int32_t capacity, nimbo::Status& status);
+void SETFHRFL(std::span<int16_t> hours, int16_t hour, int32_t capacity, nimbo::FileListStatus& status);
 // Right-justifies `level` in place before the search; decides HYBFLG from
 // the level table on the way.
 void SETLVLFL(std::span<nimbo::C4> levels, nimbo::C4& level, int32_t capacity,
-              nimbo::Status& status);
+              nimbo::FileListStatus& status);
 // Needs IFH and ILV of the preceding look-ups. `presence` is a work buffer
 // of 64 words.
 void SETPRMFL(std::span<nimbo::C8> params, const nimbo::C8& param, std::span<int16_t> presence,
-              int32_t capacity, int32_t& pointer, nimbo::Status& status);
+              int32_t capacity, int32_t& pointer, nimbo::FileListStatus& status);

@@ -23,6 +23,7 @@
 #include "gridfile/records.h"
 #include "gridfile/request_fit.h"
 #include "gridfile/routes.h"
+#include "gridfile/statuses.h"
 #include "gridfile/workdir.h"
 #include "kit/allocator.h"
 #include "kit/kit.h"
@@ -207,7 +208,7 @@ void nimbo::place_file(bool new_file, const FileLead& lead, const C45& slot_name
 
 std::optional<OpenExit> nimbo::build_file_directory(const C60& name, const C45& slot_name,
                                                     int32_t& nx, int32_t& ny,
-                                                    nimbo::Status& status) {
+                                                    nimbo::FileStatus& status) {
     status = nimbo::kNoFailure;
     // The builders fill what they use of it: not cleared, its pages are
     // touched only as far as a directory reaches.
@@ -233,7 +234,7 @@ std::optional<OpenExit> nimbo::build_file_directory(const C60& name, const C45& 
 }
 
 std::optional<OpenExit> nimbo::check_map_fields(const C60& name, int32_t nx, int32_t ny,
-                                                nimbo::Status& status) {
+                                                nimbo::FileStatus& status) {
     if (NAVBLK.own_format) {
         const std::size_t n =
             static_cast<std::size_t>(std::max(nx, 1)) * static_cast<std::size_t>(std::max(ny, 1));
@@ -274,7 +275,7 @@ std::optional<OpenExit> nimbo::check_map_fields(const C60& name, int32_t nx, int
     return std::nullopt;
 }
 
-void nimbo::show_file_map(bool new_file, const C60& name, nimbo::Status& status) {
+void nimbo::show_file_map(bool new_file, const C60& name, nimbo::FileStatus& status) {
     take_other_grid_of_same_projection();
     nimbo::Status map_status;
     if (!OPNSTA.grid_differs && OPNSTA.running_total == 1) {
@@ -287,6 +288,8 @@ void nimbo::show_file_map(bool new_file, const C60& name, nimbo::Status& status)
         gridfile_routes().setqcn(999, 999, 999, map_status);
         status = kFileOpenedOtherGrid;
     }
+    // The map window's set-up leaves its status as it is.
+    nimbo::ignore_status(map_status);
     OPNSTA.map_grid = place_of_display_grid();
 
     FILBLK.grid_pointer = 2;

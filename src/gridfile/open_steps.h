@@ -13,6 +13,7 @@
 #include "core/console/statuses.h"
 #include "core/format/fixed_text.h"
 #include "gridfile/file_recognition.h"
+#include "gridfile/statuses.h"
 
 namespace nimbo {
 
@@ -49,16 +50,16 @@ void place_file(bool new_file, const FileLead& lead, const C45& slot_name, int32
 
 // The file's directory built by the builder of its kind and version.
 std::optional<OpenExit> build_file_directory(const C60& name, const C45& slot_name, int32_t& nx,
-                                             int32_t& ny, nimbo::Status& status);
+                                             int32_t& ny, nimbo::FileStatus& status);
 
 // A file of ours must hold the latitudes of its points, and stored map
 // fields that its grid can have; kFileNoLatLon when it does not.
 std::optional<OpenExit> check_map_fields(const C60& name, int32_t nx, int32_t ny,
-                                         nimbo::Status& status);
+                                         nimbo::FileStatus& status);
 
 // The map set up for the file (recentred on a new grid, kFileOpenedOtherGrid), the
 // file made the open one with its level and hour lists, and a notice when
 // it was converted anew.
-void show_file_map(bool new_file, const C60& name, nimbo::Status& status);
+void show_file_map(bool new_file, const C60& name, nimbo::FileStatus& status);
 
 } // namespace nimbo

@@ -21,6 +21,7 @@
 #include "gridfile/missing_file.h"
 #include "gridfile/open_steps.h"
 #include "gridfile/records.h"
+#include "gridfile/statuses.h"
 #include "gridfile/workdir.h"
 #include "kit/messagebox.h"
 #include "kit/nextstring.h"
@@ -99,7 +100,7 @@ namespace {
 
 // The name of a new file, asked for. OpenExit::Done with the name in
 // OPNSTA.name, or a failure; kFileNameExit for "EXIT" and "X".
-OpenExit new_file_name(nimbo::Status& status) {
+OpenExit new_file_name(nimbo::FileStatus& status) {
     std::string message;
     bool exit_requested = false;
     const std::optional<C60> name = data_file_name("OPEN", message, exit_requested);
@@ -145,7 +146,7 @@ void free_slot(const C45& name) {
 // The file opened once its name is known: a slot for a new file, the file
 // checked and recognised, its grid matched with the one on display, its
 // size, slot, directory and map set up.
-OpenExit open_named(bool new_file, int32_t& nx, int32_t& ny, nimbo::Status& status,
+OpenExit open_named(bool new_file, int32_t& nx, int32_t& ny, nimbo::FileStatus& status,
                     bool& slot_given, std::string& fault) {
     C60& name = OPNSTA.name;
     if (const auto e = check_open_slot(new_file)) return *e;
@@ -170,7 +171,7 @@ OpenExit open_named(bool new_file, int32_t& nx, int32_t& ny, nimbo::Status& stat
 
 } // namespace
 
-void GRDOPN(bool new_file, int32_t& nx, int32_t& ny, nimbo::Status& status) {
+void GRDOPN(bool new_file, int32_t& nx, int32_t& ny, nimbo::FileStatus& status) {
     trace((ListLine("grdopn start ") << new_file << DIRBLK.open_request).str());
     NAVBLK.own_format = NAVBLK.gempak = NAVBLK.kind3 = NAVBLK.kind4 = false;
     NAVBLK.gempak_dir = false;

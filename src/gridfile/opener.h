@@ -19,6 +19,7 @@
 #include "core/format/fixed_text.h"
 #include "gridfile/field_check.h"
 #include "gridfile/open_slots.h"
+#include "gridfile/statuses.h"
 
 // new_file true: a further file into a new slot; false: the file in the
 // slot of FILBLK's current-file index, rebuilt in its own slot. nx, ny: the
@@ -27,7 +28,7 @@
 // user answered "EXIT" or "X"; kFileNoLatLon when the file has no latitude
 // field; kFileFailed or a builder's own status on any other failure
 // (OPNSTA.message holds the reason).
-void GRDOPN(bool new_file, int32_t& nx, int32_t& ny, nimbo::Status& status);
+void GRDOPN(bool new_file, int32_t& nx, int32_t& ny, nimbo::FileStatus& status);
 
 namespace nimbo {
 // The name of the data file to open or delete: the menu's file in menu mode

@@ -15,6 +15,7 @@
 #include "gridfile/data_hours.h"
 #include "gridfile/levellists.h"
 #include "gridfile/records.h"
+#include "gridfile/statuses.h"
 #include "gridfile/tables.h"
 
 namespace nimbo {
@@ -47,7 +48,7 @@ template <class T> std::size_t nearest(const std::vector<T>& values, T wanted) {
 std::vector<C4> levels_with_data(const std::vector<C4>& listed) {
     const std::vector<int32_t> counts = data_field_counts(DIRSEL.IFH);
     std::vector<C4> table(static_cast<std::size_t>(std::max(DIRSEL.NBRLVL, 0)));
-    Status status = kListEmpty;
+    FileListStatus status = kListEmpty;
     if (!table.empty()) GDLVLS(table, DIRSEL.NBRLVL, status);
     if (status != kNoFailure || counts.size() != table.size()) return listed;
     std::vector<std::pair<int32_t, C4>> found; // fields, level

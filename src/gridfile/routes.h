@@ -21,7 +21,7 @@ namespace nimbo {
 struct GridfileRoutes {
     // GRDDRXGEMPAK: the directory of a GEMPAK grid file.
     std::function<void(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work,
-                       int32_t& istart, int32_t& next_free, nimbo::Status& status)>
+                       int32_t& istart, int32_t& next_free, nimbo::FileStatus& status)>
         grddrxgempak;
     // GETIT1: a stored field of the open file on the display grid.
     std::function<void(const C8& param, std::span<float> grid, int32_t ld, int32_t nrows, C4& level,

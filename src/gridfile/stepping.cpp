@@ -1,3 +1,4 @@
+#include "gridfile/statuses.h"
 #include "gridfile/stepping.h"
 
 #include <algorithm>
@@ -38,7 +39,7 @@ bool list_exists(std::string_view name) {
 
 // Position k (from 1) moved by the step; status 2 when it leaves 1..n, and
 // the position clamped into 1..n.
-int32_t step_position(int64_t k, char direction, int32_t step, int32_t n, nimbo::Status& status) {
+int32_t step_position(int64_t k, char direction, int32_t step, int32_t n, nimbo::StepStatus& status) {
     if (direction == '+') k += step;
     if (direction == '-') k -= step;
     status = (k < 1 || k > n) ? nimbo::kStepOffList : nimbo::kNoFailure;
@@ -64,7 +65,7 @@ bool level_number(const C4& level, int32_t& number) {
 
 } // namespace
 
-void SETFHR(char direction, int32_t step, int16_t& hour, nimbo::Status& status, int32_t, int32_t) {
+void SETFHR(char direction, int32_t step, int16_t& hour, nimbo::StepStatus& status, int32_t, int32_t) {
     trace("setfhr start ");
     if (!list_exists("CURRTIM.DSP")) return;
     const std::vector<C4> records = read_list_file("CURRTIM.DSP");
@@ -102,7 +103,7 @@ void SETFHR(char direction, int32_t step, int16_t& hour, nimbo::Status& status, 
     trace("setfhr end");
 }
 
-void SETLVL(char direction, int16_t step, C4& level, nimbo::Status& status, int32_t, int32_t) {
+void SETLVL(char direction, int16_t step, C4& level, nimbo::StepStatus& status, int32_t, int32_t) {
     const C4 current = level;
     if (!list_exists("CURRLEV.DSP")) {
         runlog::line(" ****ERROR OPENING CURRLEV.DSP");

@@ -6,6 +6,7 @@
 
 #include "core/console/statuses.h"
 #include "core/format/fixed_text.h"
+#include "gridfile/statuses.h"
 
 // Moves `hour` `step` positions forward ('+') or back ('-') in the hour
 // list; another direction stays. kNoFailure, or kStepOffList when the step
@@ -14,7 +15,7 @@
 // 1 the one before. A missing list leaves hour and status untouched; an
 // unreadable one logs " ****ERROR READING PARMETERS FROM LVTM". The last two
 // arguments are not read.
-void SETFHR(char direction, int32_t step, int16_t& hour, nimbo::Status& status, int32_t = 0,
+void SETFHR(char direction, int32_t step, int16_t& hour, nimbo::StepStatus& status, int32_t = 0,
             int32_t = 0);
 
 // Moves `level` through the file's levels in vertical order (surface, then
@@ -25,5 +26,5 @@ void SETFHR(char direction, int32_t step, int16_t& hour, nimbo::Status& status, 
 // kNoFailure, or kStepOffList when the step ran off the list. A missing CURRLEV.DSP logs
 // " ****ERROR OPENING CURRLEV.DSP" and leaves level and status untouched.
 // The ordered levels are copied into LVLBLK's level list.
-void SETLVL(char direction, int16_t step, nimbo::C4& level, nimbo::Status& status, int32_t = 0,
+void SETLVL(char direction, int16_t step, nimbo::C4& level, nimbo::StepStatus& status, int32_t = 0,
             int32_t = 0);

@@ -1,3 +1,4 @@
+#include "gridfile/statuses.h"
 #include "gridfile/stored_grids.h"
 
 #include <cstring>
@@ -78,7 +79,7 @@ void say(const std::string& text) {
 } // namespace
 
 void WRITESTORAGEFILE(std::span<float> grids, int32_t nx, int32_t ny, int16_t n, int16_t kind,
-                      int32_t num, nimbo::Status& status) {
+                      int32_t num, nimbo::StoredGridStatus& status) {
     trace((ListLine("WRITESTORAGEFILE start ") << n << kind << num).str());
     status = nimbo::kStoredGridBadSlot;
     const std::string name = stored_grid_name(kind, num);
@@ -97,7 +98,7 @@ void WRITESTORAGEFILE(std::span<float> grids, int32_t nx, int32_t ny, int16_t n,
 }
 
 void READSTORAGEFILE(std::span<float> grids, int32_t nx, int32_t ny, int16_t n, int16_t kind,
-                     int32_t num, nimbo::Status& status) {
+                     int32_t num, nimbo::StoredGridStatus& status) {
     trace((ListLine("READSTORAGEFILE start ") << n << kind << num).str());
     status = nimbo::kStoredGridBadSlot;
     const std::string name = stored_grid_name(kind, num);

@@ -19,11 +19,12 @@
 #include <string>
 
 #include "core/console/statuses.h"
+#include "gridfile/statuses.h"
 
 void WRITESTORAGEFILE(std::span<float> grids, int32_t nx, int32_t ny, int16_t n, int16_t kind,
-                      int32_t num, nimbo::Status& status);
+                      int32_t num, nimbo::StoredGridStatus& status);
 void READSTORAGEFILE(std::span<float> grids, int32_t nx, int32_t ny, int16_t n, int16_t kind,
-                     int32_t num, nimbo::Status& status);
+                     int32_t num, nimbo::StoredGridStatus& status);
 
 namespace nimbo {
 // "STOS05", "STOV12": kind 1 scalar, 2 vector; empty for another kind or a

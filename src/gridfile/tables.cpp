@@ -1,3 +1,4 @@
+#include "gridfile/statuses.h"
 #include "gridfile/tables.h"
 
 #include <algorithm>
@@ -78,7 +79,7 @@ namespace {
 // to a record, from record `first_record` on.
 template <class T, class Decode>
 void read_table(std::span<T> out, int32_t count, int64_t first_record, int32_t per_record,
-                int32_t capacity, Status& status, Decode decode) {
+                int32_t capacity, FileListStatus& status, Decode decode) {
     if (count < 1) {
         status = kListEmpty;
         return;
@@ -125,21 +126,21 @@ template <std::size_t N> FixedText<N> text_at(const unsigned char* p) {
 
 } // namespace
 
-void GDFHRS(std::span<int16_t> hours, int32_t capacity, Status& status) {
+void GDFHRS(std::span<int16_t> hours, int32_t capacity, FileListStatus& status) {
     trace("gdfhrs start ***********");
     read_table(hours, DIRSEL.NBRFHR, table_start(0), 64, capacity, status,
                [](const unsigned char* rec, int32_t k) { return get_i16(rec + 2 * k); });
     trace((ListLine("gdfhrs end ") << status.number()).str());
 }
 
-void GDLVLS(std::span<C4> codes, int32_t capacity, Status& status) {
+void GDLVLS(std::span<C4> codes, int32_t capacity, FileListStatus& status) {
     trace("gdlvls start");
     read_table(codes, DIRSEL.NBRLVL, table_start(1), 32, capacity, status,
                [](const unsigned char* rec, int32_t k) { return text_at<4>(rec + 4 * k); });
     trace("gdlvls end");
 }
 
-void GDPRMS(std::span<C8> names, int32_t capacity, Status& status) {
+void GDPRMS(std::span<C8> names, int32_t capacity, FileListStatus& status) {
     read_table(names, DIRSEL.NBRPRM, table_start(2), 32, capacity, status,
                [](const unsigned char* rec, int32_t k) { return text_at<8>(rec + 8 * k); });
 }
@@ -148,7 +149,7 @@ bool nimbo::in_parameter_table(const C8& name) {
     const int32_t n = DIRSEL.NBRPRM;
     if (n < 1) return false;
     std::vector<C8> names(static_cast<std::size_t>(n));
-    Status status;
+    FileListStatus status;
     GDPRMS(names, n, status);
     const C8 wanted = name.left_justified();
     return status == kNoFailure && std::any_of(names.begin(), names.end(), [&](const C8& p) {

@@ -15,6 +15,7 @@
 #include "core/console/statuses.h"
 #include "core/format/fixed_text.h"
 #include "core/io/binio.h"
+#include "gridfile/statuses.h"
 
 namespace nimbo {
 // The statuses of the table reads and the look-ups that carry a count, the
@@ -22,20 +23,20 @@ namespace nimbo {
 // the room, cut at the `room` entries read; a key not in a table of `count`
 // entries; a parameter listed in a table of `count` entries with no grid at
 // the hour and level looked up.
-constexpr Status table_cut_at(int32_t room) {
-    return Status::from_number(room);
+constexpr FileListStatus table_cut_at(int32_t room) {
+    return FileListStatus::from_number(room);
 }
-constexpr Status key_not_listed(int32_t count) {
-    return Status::from_number(count);
+constexpr FileListStatus key_not_listed(int32_t count) {
+    return FileListStatus::from_number(count);
 }
-constexpr Status listed_without_grid(int32_t count) {
-    return Status::from_number(-count);
+constexpr FileListStatus listed_without_grid(int32_t count) {
+    return FileListStatus::from_number(-count);
 }
 } // namespace nimbo
 
-void GDFHRS(std::span<int16_t> hours, int32_t capacity, nimbo::Status& status);
-void GDLVLS(std::span<nimbo::C4> codes, int32_t capacity, nimbo::Status& status);
-void GDPRMS(std::span<nimbo::C8> names, int32_t capacity, nimbo::Status& status);
+void GDFHRS(std::span<int16_t> hours, int32_t capacity, nimbo::FileListStatus& status);
+void GDLVLS(std::span<nimbo::C4> codes, int32_t capacity, nimbo::FileListStatus& status);
+void GDPRMS(std::span<nimbo::C8> names, int32_t capacity, nimbo::FileListStatus& status);
 
 namespace nimbo {
 // True when the open file's parameter table lists the name (at any level

@@ -19,6 +19,7 @@
 #include "gridfile/listing.h"
 #include "gridfile/opener.h"
 #include "gridfile/records.h"
+#include "gridfile/statuses.h"
 #include "kit/runlog.h"
 #include "planview/animation_build.h"
 
@@ -112,12 +113,15 @@ void AnimationBuild::make_member_current(int16_t m) {
     const int16_t previous = FILBLK.current_file;
     FILBLK.current_file = m;
     int32_t x = 0, y = 0;
-    nimbo::Status status;
+    nimbo::FileStatus status;
     GRDOPN(false, x, y, status);
     if (!nimbo::open_refused(status)) {
         shell_routes().wtspecln();
-        nimbo::Status listed;
+        nimbo::ListingStatus listed;
         if (!AUTFLG) MGRDLST(listed);
+        // The listing only shows the member's file: the member is drawn
+        // whether its lists were written anew or not.
+        nimbo::ignore_status(listed);
     }
     if (nimbo::open_refused(status)) FILBLK.current_file = previous;
 }
@@ -217,7 +221,7 @@ AnimationBuild::Step AnimationBuild::run_groups(FrameEnd& end) {
             end = FrameEnd::Abort;
             return Step::End;
         }
-        nimbo::Status status;
+        nimbo::FileStatus status;
         FINDIT(group_words, group_delims, slots, status);
         if (status == kFileNoLatLon || status == kFileNameExit) {
             end = FrameEnd::Abort;

@@ -1,3 +1,4 @@
+#include "gridfile/statuses.h"
 #include "sections/time_words.h"
 
 #include <algorithm>
@@ -116,8 +117,10 @@ bool geostrophic(GrdStk& s) {
 // the file's levels into it.
 void level_step(char direction, int16_t step, C4& level) {
     const std::vector<C4> kept(LVLBLK.PLVL.begin(), LVLBLK.PLVL.begin() + LVLBLK.NPLVL);
-    nimbo::Status st;
+    nimbo::StepStatus st;
     SETLVL(direction, step, level, st);
+    // A step off the list leaves the level at the list's end.
+    nimbo::ignore_status(st);
     std::copy(kept.begin(), kept.end(), LVLBLK.PLVL.begin());
 }
 

@@ -1,3 +1,4 @@
+#include "gridfile/statuses.h"
 #include "shell/entry.h"
 
 #include <algorithm>
@@ -225,9 +226,9 @@ bool start_up(std::string& reason, int32_t argument_count, std::string_view comm
 
 std::string command_failure(Status status) {
     if (!line_failed(status)) return {};
-    if (status == kFileNoLatLon)
+    if (status == handed_on<Status>(kFileNoLatLon))
         return "the data file has no latitude/longitude fields (status -99)";
-    if (status == kFileNameExit) return "the data file cannot be opened (status 9999)";
+    if (status == handed_on<Status>(kFileNameExit)) return "the data file cannot be opened (status 9999)";
     if (status == kMacroMissing) return "the macro file cannot be found (status 10)";
     if (status == kGroupDrewNothing || status == kGroupTooLong)
         return "the command drew nothing: a word was not understood, a field was not found or "

@@ -1,3 +1,4 @@
+#include "gridfile/statuses.h"
 #include "shell/loop_control.h"
 
 #include <string>
@@ -18,10 +19,10 @@ void open_failure_box(Status status) {
     // told with the word or field at fault where the opener names it.
     constexpr const char* kNoLatLon =
         "USER ATTEMPTED TO OPEN A FILE THAT\rWAS MISSING INTERNAL LAT/LON VALUES ";
-    if (status == kFileNoLatLon)
+    if (status == handed_on<Status>(kFileNoLatLon))
         WMessageBox(kButtonsOk, kIconStop, 1,
                     OPNSTA.refusal.empty() ? std::string(kNoLatLon) : OPNSTA.refusal, "Error");
-    else if (status == kFileNameExit)
+    else if (status == handed_on<Status>(kFileNameExit))
         WMessageBox(kButtonsOk, kIconStop, 1, "ERROR OPENING GRID DATA FILE", "Error");
 }
 

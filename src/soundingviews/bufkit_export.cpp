@@ -31,6 +31,7 @@
 #include "gridfile/open_steps.h"
 #include "gridfile/opener.h"
 #include "gridfile/records.h"
+#include "gridfile/statuses.h"
 #include "gridfile/workdir.h"
 #include "kit/dialogs.h"
 #include "kit/image.h"
@@ -218,24 +219,30 @@ class PendingFile {
 // Makes open file f current; its status when it cannot be (the file
 // before it is current again), kFileOpenedOtherGrid when it lies on another
 // grid.
-nimbo::Status make_member_current(int16_t f) {
+nimbo::FileStatus make_member_current(int16_t f) {
     if (FILBLK.current_file == f) return nimbo::kNoFailure;
     const int16_t previous = FILBLK.current_file;
     FILBLK.current_file = f;
     int32_t nx = 0, ny = 0;
-    nimbo::Status st;
+    nimbo::FileStatus st;
     GRDOPN(false, nx, ny, st);
     if (st != nimbo::kNoFailure) {
         FILBLK.current_file = previous;
-        nimbo::Status back;
+        // The file before was open and shown: the member's refusal is what
+        // the export hears.
+        nimbo::FileStatus back;
         GRDOPN(false, nx, ny, back);
+        nimbo::ignore_status(back);
         shell_routes().wtspecln();
         return st;
     }
     shell_routes().wtspecln();
-    nimbo::Status listed;
+    nimbo::ListingStatus listed;
     MGRDLST(listed);
-    return listed == nimbo::kFileFailed ? listed : nimbo::Status(nimbo::kNoFailure);
+    // A listing that cannot write its work file fails the member as a
+    // failed open does; lists not written anew do not.
+    return listed == nimbo::kListingUnwritten ? nimbo::kFileFailed
+                                              : nimbo::FileStatus(nimbo::kNoFailure);
 }
 
 class Export {
@@ -275,7 +282,7 @@ class Export {
         }
         const std::vector<int16_t> apart = files_off_common_map();
         for (const int16_t f : members) {
-            const nimbo::Status st = ensemble_ && std::ranges::find(apart, f) != apart.end()
+            const nimbo::FileStatus st = ensemble_ && std::ranges::find(apart, f) != apart.end()
                                          ? nimbo::kFileOpenedOtherGrid
                                          : make_member_current(f);
             if (st == nimbo::kFileOpenedOtherGrid) {
@@ -286,6 +293,7 @@ class Export {
                              " LIES ON ANOTHER GRID");
                 continue;
             }
+            // A member that did not open fails the export with its status.
             if (st != nimbo::kNoFailure) return handed_on<BufkitStatus>(st);
             GRPBLK.last_member = f == members.back();
             const BufkitStatus member = export_member(

@@ -10,6 +10,7 @@
 #include "core/console/statuses.h"
 #include "core/grid/gridstack.h"
 #include "gridfile/records.h"
+#include "gridfile/statuses.h"
 #include "kit/clock.h"
 #include "kit/paths.h"
 #include "kit/runlog.h"
@@ -54,10 +55,11 @@ TEST_F(BaseMapTest, BsmpChoosesTheMapFileByItsLabel) {
         {"BSMP ABCDEFGHIJ", {}, "MAPFIL\\ABCDEFGH.MAP", "ABCDEFGH", 0, kNoFailure},
         {"BSMP", {"abcdefgh"}, "MAPFIL\\abcdefgh.MAP", "abcdefgh", 0, kNoFailure},
         {"BSMP", {""}, "MAPFIL\\WORLD.MAP", "WORLD", 0, kNoFailure},
-        {"BSMP NOSUCH", {""}, "MAPFIL\\WORLD.MAP", "WORLD", 1, kFileFailed},
+        {"BSMP NOSUCH", {""}, "MAPFIL\\WORLD.MAP", "WORLD", 1, handed_on<Status>(kFileFailed)},
         {"BSMP NOSUCH", {"abcdefgh"}, "MAPFIL\\abcdefgh.MAP", "abcdefgh", 1, kNoFailure},
         // never outside MAPFIL
-        {"BSMP A\\B", {"A/B", ""}, "MAPFIL\\WORLD.MAP", "WORLD", 2, kFileFailed},
+        {"BSMP A\\B", {"A/B", ""}, "MAPFIL\\WORLD.MAP", "WORLD", 2,
+         handed_on<Status>(kFileFailed)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -128,7 +130,7 @@ TEST_F(FileWordTest, OpenDuringATimeSectionShowsTheSectionAgain) {
 
 TEST_F(FileWordTest, DeleteOfAFileThatIsNotThereTouchesNothing) {
     WRKNAM.data_open = false;
-    EXPECT_EQ(run("DELETE NOSUCH.PGD"), kFileFailed);
+    EXPECT_EQ(run("DELETE NOSUCH.PGD"), handed_on<Status>(kFileFailed));
     EXPECT_TRUE(groups.empty());
     EXPECT_TRUE(std::filesystem::exists(resolve("DATA\\SAMPLE.PGD")));
 }

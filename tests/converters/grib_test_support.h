@@ -278,7 +278,7 @@ class GribConverter : public nimbo::testing::NimboTest {
         DIRBLK.data_dir.assign(file.parent_path().string() + "/");
         NAVBLK.own_format = true;
         int32_t nx = 0, ny = 0;
-        nimbo::Status status = nimbo::kFileFailed;
+        nimbo::FileStatus status = nimbo::kFileFailed;
         std::vector<int16_t> work(kMaxDirectory);
         GRDDIR(C60(file.filename().string()), nx, ny, work, 2, status);
         return status.number();
@@ -288,7 +288,7 @@ class GribConverter : public nimbo::testing::NimboTest {
     int32_t open(const fs::path& file, int32_t& nx, int32_t& ny) {
         DIRBLK.data_dir.assign(file.parent_path().string() + "/");
         CMDLINE = "OPEN " + file.filename().string();
-        nimbo::Status status = nimbo::kFileFailed;
+        nimbo::FileStatus status = nimbo::kFileFailed;
         GRDOPN(true, nx, ny, status);
         // The whole stored window at full resolution, whatever a picture
         // would show.

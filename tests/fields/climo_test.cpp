@@ -63,7 +63,7 @@ class ClimoTest : public nimbo::testing::NimboTest {
         ASSERT_TRUE(r.ok) << r.error;
         CMDLINE = "OPEN RUN.PGD";
         int32_t nx = 0, ny = 0;
-        nimbo::Status status = nimbo::kFileFailed;
+        nimbo::FileStatus status = nimbo::kFileFailed;
         GRDOPN(true, nx, ny, status);
         ASSERT_EQ(status, nimbo::kNoFailure) << OPNSTA.message.trimmed();
         points_ = pgdwriter::window_points(s);

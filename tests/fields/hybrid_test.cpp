@@ -45,7 +45,7 @@ class HybridTest : public nimbo::testing::NimboTest {
         ASSERT_TRUE(r.ok) << r.error;
         tol_ = r.max_step + 1e-2f;
         CMDLINE = "OPEN HYBR.PGD";
-        nimbo::Status status = nimbo::kFileFailed;
+        nimbo::FileStatus status = nimbo::kFileFailed;
         GRDOPN(true, nx_, ny_, status);
         ASSERT_EQ(status, nimbo::kNoFailure);
         ASSERT_TRUE(HYBFLG);
@@ -133,7 +133,7 @@ TEST_F(HybridFile, StoredPressureLevelsReadAsStored) {
     ASSERT_TRUE(r.ok) << r.error;
     CMDLINE = "OPEN MIXED.PGD";
     int32_t nx = 0, ny = 0;
-    nimbo::Status status = nimbo::kFileFailed;
+    nimbo::FileStatus status = nimbo::kFileFailed;
     GRDOPN(true, nx, ny, status);
     ASSERT_EQ(status, nimbo::kNoFailure);
     ASSERT_TRUE(HYBFLG);

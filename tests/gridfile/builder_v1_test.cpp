@@ -74,7 +74,7 @@ class BuilderV1Test : public nimbo::testing::NimboTest {
         return r;
     }
     int32_t build(const std::string& name) {
-        nimbo::Status status = nimbo::kFileFailed;
+        nimbo::FileStatus status = nimbo::kFileFailed;
         GRDDIR(C60(name), nx_, ny_, work_, 1, status);
         return status.number();
     }

@@ -60,7 +60,7 @@ class BuilderV2Test : public nimbo::testing::NimboTest {
     }
     int32_t build(const std::string& name) {
         int32_t nx = 0, ny = 0;
-        nimbo::Status status = nimbo::kFileFailed;
+        nimbo::FileStatus status = nimbo::kFileFailed;
         GRDDIR(C60(name), nx, ny, work_, 2, status);
         return status.number();
     }

@@ -74,7 +74,7 @@ class BuilderV34Test : public nimbo::testing::NimboTest {
     }
     int32_t build(const std::string& name, int16_t version = 3) {
         NAVBLK.version = version;
-        nimbo::Status status = nimbo::kFileFailed;
+        nimbo::FileStatus status = nimbo::kFileFailed;
         GRDDIR(C60(name), nx_, ny_, work_, version, status);
         return status.number();
     }

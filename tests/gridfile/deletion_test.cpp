@@ -45,7 +45,7 @@ class DeletionTest : public nimbo::testing::NimboTest {
     fs::path dir() const { return folder_.path(); }
     int32_t remove(const std::string& line) {
         CMDLINE = line;
-        nimbo::Status status = nimbo::Status::from_number(-5);
+        nimbo::DeletionStatus status = nimbo::DeletionStatus::from_number(-5);
         GRDDELETE(0, 0, 0, status);
         return status.number();
     }
@@ -115,7 +115,7 @@ TEST_F(DeletionTest, RefusalsDeleteNothing) {
     ASSERT_TRUE(pgdwriter::write_pgd2(dir() / "ODD.PGD", spec(2, 5)).ok);
     CMDLINE = "OPEN OPEN.PGD";
     int32_t nx = 0, ny = 0;
-    nimbo::Status status = nimbo::Status::from_number(-5);
+    nimbo::FileStatus status = nimbo::FileStatus::from_number(-5);
     GRDOPN(true, nx, ny, status);
     ASSERT_EQ(status, nimbo::kNoFailure) << OPNSTA.message.trimmed();
     ASSERT_EQ(FILBLK.open_count, 1);

@@ -267,7 +267,7 @@ TEST_F(GridMatch, OpeningAFileOnAnotherProjection) {
     auto open = [](const std::string& line) {
         nimbo::CMDLINE = line;
         int32_t nx = 0, ny = 0;
-        nimbo::Status status = nimbo::Status::from_number(7);
+        nimbo::FileStatus status = nimbo::FileStatus::from_number(7);
         GRDOPN(true, nx, ny, status);
         return status;
     };

@@ -57,7 +57,7 @@ class ListingTest : public nimbo::testing::NimboTest {
         ASSERT_TRUE(pgdwriter::write_pgd2(folder_.path() / "LIST.PGD", s).ok);
         CMDLINE = "OPEN LIST.PGD";
         int32_t nx = 0, ny = 0;
-        nimbo::Status status = nimbo::Status::from_number(-5);
+        nimbo::FileStatus status = nimbo::FileStatus::from_number(-5);
         GRDOPN(true, nx, ny, status);
         ASSERT_EQ(status, nimbo::kNoFailure) << OPNSTA.message.trimmed();
         SlotRecord slot;
@@ -100,7 +100,7 @@ class ListingTest : public nimbo::testing::NimboTest {
 TEST_F(ListingTest, GoldenListingInTheContentsDialog) {
     open(spec({"HGHT", "TEMP", "UGRD"}, {" 500", " 850", "1000"}), 12);
     CNTWIN = true;
-    nimbo::Status status = nimbo::Status::from_number(-1);
+    nimbo::ListingStatus status = nimbo::ListingStatus::from_number(-1);
     MGRDLST(status);
     EXPECT_EQ(status, nimbo::kNoFailure);
     const std::vector<std::string> expected = {
@@ -141,7 +141,7 @@ TEST_F(ListingTest, PagesOfTheTextRowsStopOnX) {
     open(spec(params, levels), 1);
     PNLBLK.text_rows = 40; // 23 lines to a page
 
-    nimbo::Status status = nimbo::Status::from_number(-1);
+    nimbo::ListingStatus status = nimbo::ListingStatus::from_number(-1);
     MGRDLST(status); // headless and unanswered, an empty command field continues
     const std::vector<std::string> lines = temp_lines();
     ASSERT_EQ(lines.size(), 26u);
@@ -168,7 +168,7 @@ TEST_F(ListingTest, EnsembleFileListsTheEventsOfTheHour) {
                                  "   6 PROB     0000 3      273.1500        1.5000\n"
                                  "   6 PROB     0000 5      280.0000        0.0000\n");
     CNTWIN = true;
-    nimbo::Status status = nimbo::Status::from_number(-1);
+    nimbo::ListingStatus status = nimbo::ListingStatus::from_number(-1);
     MGRDLST(status);
     const std::vector<std::string> lines = temp_lines();
     ASSERT_EQ(lines.size(), 5u);
@@ -179,9 +179,9 @@ TEST_F(ListingTest, EnsembleFileListsTheEventsOfTheHour) {
 
 TEST_F(ListingTest, UnwritableScratchFileListsNothing) {
     fs::create_directory(folder_.path() / "TEMP.DAT");
-    nimbo::Status status = nimbo::Status::from_number(-1);
+    nimbo::ListingStatus status = nimbo::ListingStatus::from_number(-1);
     MGRDLST(status);
-    EXPECT_EQ(status, nimbo::kFileFailed);
+    EXPECT_EQ(status, nimbo::kListingUnwritten);
     EXPECT_TRUE(runlog::captured_contains("TEMP MGRDLST"));
     EXPECT_FALSE(fs::exists(folder_.path() / "CURRTIM.DSP")); // the lists are left alone
 }

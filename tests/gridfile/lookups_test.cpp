@@ -48,7 +48,7 @@ TEST_F(DirectoryTest, HourLevelAndParameterLookUps) {
     make({0, 6, 6, 12}, {" 500", " 850", " SFC"}, {"HGHT", "TEMP"}, [](int h, int l, int p) {
         return static_cast<int16_t>(p == 1 && l != 1 ? 0 : 100 * h + 10 * l + p + 1);
     });
-    Status s = kFileFailed;
+    FileListStatus s = FileListStatus::from_number(999);
     SETFHRFL(hours_, 6, 2000, s);
     EXPECT_EQ(s, kNoFailure);
     EXPECT_EQ(DIRSEL.IFH, 2); // the first of two equal hours
@@ -66,7 +66,7 @@ TEST_F(DirectoryTest, HourLevelAndParameterLookUps) {
     EXPECT_EQ(s, key_not_listed(3));
 
     int32_t pointer = -1;
-    Status st = kFileFailed;
+    FileListStatus st = FileListStatus::from_number(999);
     level = " 850";
     SETLVLFL(levels_, level, 2000, s);
     SETPRMFL(params_, "TEMP", presence_, 2000, pointer, st);
@@ -109,7 +109,7 @@ TEST_F(DirectoryTest, HybridFlagFollowsTheLevelTable) {
         make({0}, c.levels, {"TEMP"}, [](int, int, int) { return int16_t(2); });
         HYBFLG = !c.hybrid;
         C4 level(" SFC");
-        Status s;
+        FileListStatus s;
         SETLVLFL(levels_, level, 2000, s);
         EXPECT_EQ(HYBFLG, c.hybrid) << c.levels.size() << " levels";
     }
@@ -121,7 +121,7 @@ TEST_F(DirectoryTest, TableReaderStopsAtTheCapacity) {
         many.emplace_back(std::to_string(1000 - k));
     make({0}, many, {"TEMP"}, [](int, int, int) { return int16_t(2); });
     std::vector<C4> codes(70, C4("----"));
-    Status s;
+    FileListStatus s;
     GDLVLS(codes, 40, s);
     EXPECT_EQ(s, table_cut_at(40));
     EXPECT_EQ(codes[39], "961 ");

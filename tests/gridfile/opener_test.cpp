@@ -59,7 +59,7 @@ class OpenerTest : public nimbo::testing::NimboTest {
     int32_t open(const std::string& line) {
         CMDLINE = line;
         int32_t nx = 0, ny = 0;
-        nimbo::Status status;
+        nimbo::FileStatus status;
         GRDOPN(true, nx, ny, status);
         return status.number();
     }
@@ -71,7 +71,7 @@ TEST_F(OpenerTest, OpensFilesIntoSlotsAndChangesBetweenThem) {
     write("FIXT.PGD", spec());
     write("OTHER.PGD", spec());
     CMDLINE = "OPEN fixt.pgd"; // names are upper-cased, files found in any case
-    Status status = kFileFailed; // CMDOPEN sets it
+    FileStatus status = kFileFailed; // CMDOPEN sets it
     CMDOPEN(status);
     EXPECT_EQ(status, kNoFailure) << OPNSTA.message.trimmed();
     EXPECT_EQ(FILBLK.current_file, 1);
@@ -118,14 +118,15 @@ TEST_F(OpenerTest, OpensFilesIntoSlotsAndChangesBetweenThem) {
         SCOPED_TRACE(std::string(c.word) + " from " + std::to_string(c.from));
         if (FILBLK.current_file != c.from) {
             int32_t nx = 0, ny = 0;
-            REOPEN(C8("FIL" + std::to_string(c.from)), nx, ny, status);
+            Status back;
+            REOPEN(C8("FIL" + std::to_string(c.from)), nx, ny, back);
             ASSERT_EQ(FILBLK.current_file, c.from);
         }
         if (*c.answer) script_followup_answer(c.answer);
         int32_t nx = 0, ny = 0;
-        status = kNoFailure;
-        REOPEN(C8(c.word), nx, ny, status);
-        EXPECT_EQ(status == kNoFailure, c.ok) << status;
+        Status changed;
+        REOPEN(C8(c.word), nx, ny, changed);
+        EXPECT_EQ(changed == kNoFailure, c.ok) << changed;
         EXPECT_EQ(FILBLK.current_file, c.to);
         EXPECT_EQ(nx, GRDHDR.nx);
         EXPECT_EQ(FILBLK.open_count, 2);
@@ -215,7 +216,7 @@ TEST_F(OpenerTest, EveryFailureSaysWhyAndKeepsTheFile) {
     AUTFLG = true;
     MSCBLK.auto_file = "";
     int32_t nx = 0, ny = 0;
-    nimbo::Status status;
+    nimbo::FileStatus status;
     GRDOPN(true, nx, ny, status);
     EXPECT_EQ(status, nimbo::kFileFailed);
     MSCBLK.auto_file = "LABEL.PGD";

@@ -32,7 +32,7 @@ TEST_F(Stepping, Hours) {
         char direction;
         int32_t step;
         int16_t to;
-        nimbo::Status status;
+        nimbo::StepStatus status;
     };
     const Case cases[] = {
         {6, '+', 1, 9, nimbo::kNoFailure},
@@ -50,7 +50,7 @@ TEST_F(Stepping, Hours) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.from) + c.direction + std::to_string(c.step));
         int16_t hour = c.from;
-        nimbo::Status status = nimbo::Status::from_number(-1);
+        nimbo::StepStatus status = nimbo::StepStatus::from_number(-1);
         SETFHR(c.direction, c.step, hour, status);
         EXPECT_EQ(hour, c.to);
         EXPECT_EQ(status, c.status);
@@ -60,7 +60,7 @@ TEST_F(Stepping, Hours) {
     // An hour listed twice steps from its later position.
     write_list("CURRTIM.DSP", {"   0", "   6", "   6", "  12", "  18"});
     int16_t hour = 6;
-    nimbo::Status status = nimbo::Status::from_number(-1);
+    nimbo::StepStatus status = nimbo::StepStatus::from_number(-1);
     SETFHR('+', 1, hour, status);
     EXPECT_EQ(hour, 12);
     hour = 6;
@@ -79,10 +79,10 @@ TEST_F(Stepping, Hours) {
 
 TEST_F(Stepping, HourListsThatCannotBeUsed) {
     int16_t hour = 6;
-    nimbo::Status status = nimbo::Status::from_number(-1);
+    nimbo::StepStatus status = nimbo::StepStatus::from_number(-1);
     SETFHR('+', 1, hour, status); // no list: nothing changes, no message
     EXPECT_EQ(hour, 6);
-    EXPECT_EQ(status, nimbo::Status::from_number(-1));
+    EXPECT_EQ(status, nimbo::StepStatus::from_number(-1));
     write_list("CURRTIM.DSP", {"????"});
     SETFHR('+', 1, hour, status);
     EXPECT_EQ(hour, 6);
@@ -97,7 +97,7 @@ TEST_F(Stepping, Levels) {
         int16_t step;
         bool hybrid;
         const char* to;
-        nimbo::Status status;
+        nimbo::StepStatus status;
     };
     const Case cases[] = {
         {" 850", '+', 1, false, " 500", nimbo::kNoFailure},
@@ -120,7 +120,7 @@ TEST_F(Stepping, Levels) {
         SCOPED_TRACE(std::string(c.from) + c.direction + (c.hybrid ? " hybrid" : ""));
         nimbo::HYBFLG = c.hybrid;
         C4 level(c.from);
-        nimbo::Status status = nimbo::Status::from_number(-1);
+        nimbo::StepStatus status = nimbo::StepStatus::from_number(-1);
         SETLVL(c.direction, c.step, level, status);
         EXPECT_EQ(level, C4(c.to));
         EXPECT_EQ(status, c.status);
@@ -131,10 +131,10 @@ TEST_F(Stepping, Levels) {
 
 TEST_F(Stepping, MissingLevelList) {
     C4 level(" 850");
-    nimbo::Status status = nimbo::Status::from_number(-1);
+    nimbo::StepStatus status = nimbo::StepStatus::from_number(-1);
     SETLVL('+', 1, level, status);
     EXPECT_EQ(level, C4(" 850"));
-    EXPECT_EQ(status, nimbo::Status::from_number(-1));
+    EXPECT_EQ(status, nimbo::StepStatus::from_number(-1));
     EXPECT_TRUE(nimbo::runlog::captured_contains(" ****ERROR OPENING CURRLEV.DSP"));
 }
 

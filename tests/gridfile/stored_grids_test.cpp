@@ -32,7 +32,7 @@ class StoredGridsTest : public nimbo::testing::NimboTest {
 TEST_F(StoredGridsTest, ScalarRoundTripIsBitIdenticalAndRewritesTheFile) {
     fill(1, 5.0f);
     fill(2, -3.0f);
-    nimbo::Status st = nimbo::Status::from_number(-1);
+    nimbo::StoredGridStatus st = nimbo::StoredGridStatus::from_number(-1);
     WRITESTORAGEFILE(GRDSTK.grids, kNx, kNy, 1, 1, 3, st);
     WRITESTORAGEFILE(GRDSTK.grids, kNx, kNy, 2, 1, 3, st); // the second write wins
     ASSERT_EQ(st, nimbo::kNoFailure);
@@ -47,7 +47,7 @@ TEST_F(StoredGridsTest, ScalarRoundTripIsBitIdenticalAndRewritesTheFile) {
 TEST_F(StoredGridsTest, VectorFileReadAsScalarGivesU) {
     fill(1, 1.0f); // u
     fill(2, 9.0f); // v
-    nimbo::Status st = nimbo::Status::from_number(-1);
+    nimbo::StoredGridStatus st = nimbo::StoredGridStatus::from_number(-1);
     WRITESTORAGEFILE(GRDSTK.grids, kNx, kNy, 2, 2, 1, st);
     ASSERT_EQ(st, nimbo::kNoFailure);
     READSTORAGEFILE(GRDSTK.grids, kNx, kNy, 2, 1, 1, st);
@@ -60,7 +60,7 @@ TEST_F(StoredGridsTest, VectorFileReadAsScalarGivesU) {
 
 TEST_F(StoredGridsTest, MissingOrShortFileLeavesTheStackAndSaysSo) {
     fill(1, 2.0f);
-    nimbo::Status st = nimbo::Status::from_number(-1);
+    nimbo::StoredGridStatus st = nimbo::StoredGridStatus::from_number(-1);
     WRITESTORAGEFILE(GRDSTK.grids, kNx, kNy, 1, 2 /* needs two slots */, 4, st);
     EXPECT_EQ(st, nimbo::kStoredGridBadSlot); // a wind pair needs two grids
     WRITESTORAGEFILE(GRDSTK.grids, kNx, kNy, 1, 1, 4, st);
@@ -72,7 +72,7 @@ TEST_F(StoredGridsTest, MissingOrShortFileLeavesTheStackAndSaysSo) {
     struct Case {
         int16_t kind;
         int32_t num;
-        nimbo::Status status;
+        nimbo::StoredGridStatus status;
     };
     for (const Case c :
          {Case{1, 99, nimbo::kStoredGridMissing}, Case{1, 4, nimbo::kStoredGridMissing},

@@ -402,7 +402,8 @@ TEST(Layers, StatusesAreComparedByName) {
     std::vector<std::string> found;
     for (const fs::path& file : source_files()) {
         const std::string at = slashed(fs::relative(file, kRoot));
-        if (at == "src/core/console/statuses.h") continue;
+        // The tables of statuses give the names their numbers.
+        if (at.starts_with("src/") && at.ends_with("/statuses.h")) continue;
         for (const int n : bare_statuses(text_of(file)))
             found.push_back(at + ":" + std::to_string(n));
     }

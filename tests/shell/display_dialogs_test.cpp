@@ -1,6 +1,7 @@
 // The Display menu's set-up dialogs, headless: the user's typing and
 // clicks are scripted steps that run while a dialog waits; the macro
 // MACROS\0000.CMD is read back whole.
+#include "gridfile/statuses.h"
 #include "shell/display_dialogs.h"
 
 #include <gtest/gtest.h>
@@ -72,7 +73,7 @@ class DisplayDialogs : public testing::KitTest {
     }
 
     struct Result {
-        Status iret = kFileFailed; // the handler sets it
+        Status iret = handed_on<Status>(kFileFailed); // the handler sets it
         std::string line;
     };
     // Runs a handler with the steps scripted; the line starts full of text.

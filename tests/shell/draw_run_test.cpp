@@ -20,6 +20,7 @@
 #include "graphics/pen.h"
 #include "graphics/records.h"
 #include "gridfile/records.h"
+#include "gridfile/statuses.h"
 #include "kit/image.h"
 #include "kit/paths.h"
 #include "kit/runlog.h"
@@ -84,7 +85,7 @@ TEST_F(DrawRunTest, EnsembleStatisticsOverTheOpenFiles) {
     write_member("E2.PGD", 0.0f);
     write_member("E3.PGD", 1.0f);
     ASSERT_EQ(open("E2.PGD"), kNoFailure);
-    Status status = kFileFailed; // dumped sets it
+    Status status = handed_on<Status>(kFileFailed); // dumped sets it
     const std::vector<double> middle = dumped("DUMP TEMP", status);
     ASSERT_EQ(status, kNoFailure);
     ASSERT_FALSE(middle.empty());

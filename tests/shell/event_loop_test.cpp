@@ -1,6 +1,7 @@
 // The event loop of an interactive run, headless and in-process: scripted
 // events, a processor that only records the lines it gets, and the window
 // set of a started run.
+#include "gridfile/statuses.h"
 #include "kit/menu_ids.h"
 #include "shell/event_loop.h"
 
@@ -129,7 +130,8 @@ TEST_F(EventLoopTest, OverlayButtonAppendsAmpersandOnce) {
 }
 
 TEST_F(EventLoopTest, FailedLinesShowTheirBoxAndTouchOnlyOverlayAndErase) {
-    for (Status status : {kFileNameExit, kFileNoLatLon, kGroupDrewNothing}) {
+    for (Status status : {handed_on<Status>(kFileNameExit), handed_on<Status>(kFileNoLatLon),
+                          kGroupDrewNothing}) {
         const auto before = states();
         answer_ = status;
         ASSERT_TRUE(type("OPEN"));

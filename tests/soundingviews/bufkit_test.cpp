@@ -407,7 +407,7 @@ TEST_F(Bufkit, EnsembleMembersEachHaveTheirPart) {
         -100000 + 500 * (other.kgds[kgds::kNx] - 1); // its last column
     EXPECT_EQ(open_spec(other, "GFS4.PGD"), -1);     // another grid
     int32_t nx = 0, ny = 0;
-    nimbo::Status st;
+    nimbo::FileStatus st;
     FILBLK.current_file = 1;
     GRDOPN(false, nx, ny, st);
     ASSERT_EQ(st, nimbo::kFileOpenedOtherGrid);
@@ -608,7 +608,7 @@ TEST_F(Bufkit, SixHourAmountsStandInForThreeHourOnes) {
     ASSERT_TRUE(w.ok) << w.error;
     CMDLINE = "OPEN GFS.RUN";
     int32_t nx = 0, ny = 0;
-    nimbo::Status st = nimbo::kFileFailed;
+    nimbo::FileStatus st = nimbo::kFileFailed;
     GRDOPN(true, nx, ny, st);
     ASSERT_EQ(st, nimbo::kNoFailure);
     SPCBLK.IFHR = 0;

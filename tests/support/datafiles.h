@@ -28,7 +28,7 @@ inline OpenedFixture write_and_open(const std::filesystem::path& folder, const s
     f.written = pgdwriter::write_pgd2(folder / name, spec);
     if (!f.written.ok) return f;
     CMDLINE = "OPEN " + name;
-    nimbo::Status status;
+    nimbo::FileStatus status;
     GRDOPN(true, f.nx, f.ny, status);
     f.status = status.number();
     return f;

@@ -78,42 +78,8 @@ template <class Family> std::ostream& operator<<(std::ostream& out, StatusOf<Fam
 struct SharedStatuses {};
 using Status = StatusOf<SharedStatuses>;
 
-// Opening, changing and deleting a data file (the opener, the file words
-// and the deletion). These are also what a file word leaves as the status
-// of its command line: kFileWordRefused, kFileNoLatLon, kFileFailed and
-// kFileNameExit end the line at once.
-// Opened; its grid is not the one on display.
-inline constexpr Status kFileOpenedOtherGrid = Status::from_number(-1);
-// No latitude/longitude fields: not drawable.
-inline constexpr Status kFileNoLatLon = Status::from_number(-99);
-// Failed (a builder's own code of 1 or more too).
-inline constexpr Status kFileFailed = Status::from_number(999);
-// "EXIT" or "X" for the name: nothing done.
-inline constexpr Status kFileNameExit = Status::from_number(9999);
-// A file word refused (none gives it today).
-inline constexpr Status kFileWordRefused = Status::from_number(-98);
-// A GEMPAK file found every slot in use.
-inline constexpr Status kFileNoFreeSlot = Status::from_number(998);
-// A directory builder's own failures, 1 and above (its read errors 1 to 4).
-inline constexpr Status kBuilderFailed = Status::from_number(1);
-inline constexpr Status kBuilderLastReadError = Status::from_number(4);
-// A build's own failures before they become kFileFailed
-// (gridfile/buildsteps.h).
-inline constexpr Status kOpenError = Status::from_number(1);
-inline constexpr Status kGridNotListed = Status::from_number(2);
-inline constexpr Status kGridTableMissing = Status::from_number(3);
-inline constexpr Status kInventoryMissing = Status::from_number(4);
-inline constexpr Status kNavigationImpossible = Status::from_number(5);
-inline constexpr Status kCutShort = Status::from_number(6);
-// Stepping through the hour and level lists (gridfile/stepping.h): the
-// step ran off the list.
-inline constexpr Status kStepOffList = Status::from_number(2);
-// The stored-grid files (gridfile/stored_grids.h).
-inline constexpr Status kStoredGridBadSlot = Status::from_number(1); // a bad kind, number or slot
-inline constexpr Status kStoredGridNotWritten = Status::from_number(2);
-inline constexpr Status kStoredGridMissing = Status::from_number(3); // missing, empty or short
-// The hour and level lists written anew (gridfile/listing.h): they were not.
-inline constexpr Status kListsNotRewritten = Status::from_number(1);
+// The data files' statuses (opening, building, stepping, stored grids,
+// lists) are in gridfile/statuses.h.
 // The level and hour lines of a list file (gridfile/named_levels.h): the
 // file ended before the line, a number field that holds no number, and a
 // line that cannot hold what its count says (its numbers are the line's
@@ -122,40 +88,6 @@ using ListLineStatus = StatusOf<struct ListLineFamily>;
 inline constexpr ListLineStatus kListLineEnded = ListLineStatus::from_number(-1);
 inline constexpr ListLineStatus kListLineNotANumber = ListLineStatus::from_number(5010);
 inline constexpr ListLineStatus kListLineBadLayout = ListLineStatus::from_number(5006);
-// A deletion that removed some of the family's files, not all.
-inline constexpr Status kFilePartlyDeleted = Status::from_number(1);
-// FINDIT: the group holds no file word (or was rewritten to show the
-// section again): the executor runs it.
-inline constexpr Status kGroupForExecutor = Status::from_number(-1);
-// An open that left the file not current: a refusal (a builder's own code,
-// kFileFailed, kFileNoFreeSlot, kFileNameExit) or kFileNoLatLon.
-constexpr bool open_refused(Status s) {
-    return s.number() > 0 || s == kFileNoLatLon;
-}
-// A directory build that failed: a builder's own code or the opener's
-// refusal (kFileFailed, kFileNoFreeSlot, kFileNameExit).
-constexpr bool build_failed(Status s) {
-    return s.number() > 0;
-}
-// An open that failed with its reason to give: a build that failed, but for
-// "EXIT" given for the name, or kFileNoLatLon.
-constexpr bool open_failed(Status s) {
-    return s == kFileNoLatLon || (build_failed(s) && s != kFileNameExit);
-}
-// A builder's own failure, before it becomes kFileFailed: the first builder's
-// read errors, and the later builders' own codes.
-constexpr bool first_builder_failure(Status s) {
-    return s.number() >= kBuilderFailed.number() && s.number() <= kBuilderLastReadError.number();
-}
-constexpr bool builder_failure(Status s) {
-    return s.number() >= kOpenError.number() && s.number() <= kCutShort.number();
-}
-// FINDIT: the group left to the executor (kGroupForExecutor, and any other
-// status below 0 a file word has not ended the line with).
-constexpr bool left_to_executor(Status s) {
-    return s.number() < 0;
-}
-
 // The status of a command line (beside the file words' above, 1 after a
 // history listing and the failing group's own).
 // A file of another grid is current; all drawn anew (a missing ensemble
@@ -165,10 +97,6 @@ inline constexpr Status kMacroMissing = Status::from_number(10); // the macro fi
 inline constexpr Status kHistoryListed = Status::from_number(1); // a history listing: no failure
 // Status in of the executor (DOIT): the group is a macro's.
 inline constexpr Status kGroupOfMacro = Status::from_number(1);
-
-// The open file's hour, level and parameter lists and the look-ups in them.
-inline constexpr Status kListEmpty = Status::from_number(9999); // the file has no hours (levels,
-                                                                // parameters)
 
 // Whether a file's grid fits the grid on display.
 using GridFitStatus = StatusOf<struct GridFitFamily>;

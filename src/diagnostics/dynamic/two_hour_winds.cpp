@@ -16,6 +16,7 @@
 #include "diagnostics/dynamic/ingredients.h"
 #include "diagnostics/dynamic/planes.h"
 #include "gridfile/records.h"
+#include "gridfile/statuses.h"
 #include "gridfile/tables.h"
 #include "kit/runlog.h"
 #include "kit/trace.h"
@@ -59,7 +60,7 @@ bool hour_pair(const HourTexts& texts, int16_t& h1, int16_t& h2) {
         return false;
     }
     std::vector<int16_t> table(kHourLimit);
-    Status st;
+    FileListStatus st;
     GDFHRS(table, kHourLimit, st);
     const int32_t n = st == kNoFailure || st == table_cut_at(kHourLimit)
                           ? std::min(DIRSEL.NBRFHR, kHourLimit)

@@ -14,6 +14,7 @@
 #include "gridfile/buildsteps.h"
 #include "gridfile/gridnav.h"
 #include "gridfile/records.h"
+#include "gridfile/statuses.h"
 #include "gridfile/workdir.h"
 #include "kit/paths.h"
 #include "kit/runlog.h"
@@ -107,7 +108,7 @@ void log_slot(const C60& name, int32_t istart) {
 }
 
 // The work of one build: 0, -1, or a refusal's reason in `why`.
-nimbo::Status build(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work,
+nimbo::FileStatus build(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work,
                     int32_t& istart, int32_t& next_free, std::string& why) {
     const NavNote before = note_navigation();
     KGDBLK.WAFSFLG = 0;
@@ -192,7 +193,7 @@ nimbo::Status build(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t
     write_directory(start.slot, name, istart, 1, d, work, next_free);
 
     KGDBLK.saved_KGDS = KGDBLK.KGDS;
-    const nimbo::Status status = finish_build(before, istart, false, nx, ny);
+    const nimbo::FileStatus status = finish_build(before, istart, false, nx, ny);
     FILBLK.data_open = false;
     NAVBLK.gempak_dir = true;
     return status;
@@ -201,7 +202,7 @@ nimbo::Status build(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t
 } // namespace
 
 void GRDDRXGEMPAK(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work,
-                  int32_t& istart, int32_t& next_free, nimbo::Status& status) {
+                  int32_t& istart, int32_t& next_free, nimbo::FileStatus& status) {
     trace("GRDDRXGEMPAK start");
     const Snapshot kept;
     std::string why;

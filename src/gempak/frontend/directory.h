@@ -8,6 +8,7 @@
 
 #include "core/console/statuses.h"
 #include "core/format/fixed_text.h"
+#include "gridfile/statuses.h"
 
 // Builds the directory of the GEMPAK file `name` (a bare name lies in the
 // data directory). `work` holds one presence table; `istart` and
@@ -20,4 +21,4 @@
 // nothing is written and the state on display is kept; the reason is left
 // in OPNSTA's message.
 void GRDDRXGEMPAK(const nimbo::C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work,
-                  int32_t& istart, int32_t& next_free, nimbo::Status& status);
+                  int32_t& istart, int32_t& next_free, nimbo::FileStatus& status);

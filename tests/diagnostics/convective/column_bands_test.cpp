@@ -83,7 +83,7 @@ class ColumnBandsTest : public nimbo::testing::NimboTest,
             ASSERT_TRUE(w.ok) << w.error;
             CMDLINE = "OPEN BANDS.RUN";
             int32_t nx = 0, ny = 0;
-            nimbo::Status status = nimbo::kFileOpenedOtherGrid;
+            nimbo::FileStatus status = nimbo::kFileOpenedOtherGrid;
             GRDOPN(true, nx, ny, status);
             ASSERT_EQ(status, nimbo::kNoFailure);
         } else {

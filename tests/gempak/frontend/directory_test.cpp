@@ -175,7 +175,7 @@ TEST_F(GempakDirectoryTest, WorkingDirectoryEqualsTheGridList) {
         const gempak::InventoryEntry& e = inv.entries[static_cast<std::size_t>(k - 1)];
         C4 level = e.level == "0000" ? C4(" SFC") : e.level;
         int32_t pointer = 0;
-        Status status = kFileFailed;
+        Status status = kFieldNotFound;
         GETITG(e.hour, level, e.param, pointer, status);
         EXPECT_EQ(status, kNoFailure) << e.param.str() << level.str();
         EXPECT_EQ(pointer, k) << e.param.str() << level.str();
@@ -219,7 +219,7 @@ TEST_F(GempakDirectoryTest, WorkingDirectoryEqualsTheGridList) {
     EXPECT_NE(FILBLK.current_file, first_slot);
     FILBLK.current_file = first_slot;
     int32_t nx = 0, ny = 0;
-    nimbo::Status status;
+    nimbo::FileStatus status;
     GRDOPN(false, nx, ny, status);
     EXPECT_FALSE(nimbo::build_failed(status)) << status;
     EXPECT_EQ(slot_holding(C45("MIXED.GRD")), first_slot);

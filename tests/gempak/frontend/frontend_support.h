@@ -29,7 +29,7 @@ struct OpenedGempak {
 inline OpenedGempak open_by_name(const std::string& name) {
     OpenedGempak o;
     CMDLINE = "OPEN " + name;
-    nimbo::Status status;
+    nimbo::FileStatus status;
     GRDOPN(true, o.nx, o.ny, status);
     o.status = status.number();
     return o;

@@ -13,6 +13,7 @@
 #include "diagnostics/statuses.h"
 #include "gempak/statuses.h"
 #include "planview/statuses.h"
+#include "gridfile/statuses.h"
 
 using nimbo::Status;
 
@@ -125,6 +126,10 @@ ReadStatus read_file() {
 #elif NIMBO_BARE_STATUS == 21
 [[maybe_unused]] bool drawn_read_as_a_file_missing(nimbo::DrawStatus drawn) {
     return drawn == nimbo::kConfigNotFound;
+}
+#elif NIMBO_BARE_STATUS == 17
+[[maybe_unused]] bool data_file_families_mixed() {
+    return nimbo::kStepOffList == nimbo::kStoredGridNotWritten; // both 2
 }
 #endif
 
