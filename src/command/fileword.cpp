@@ -238,7 +238,7 @@ void REOPEN(const C8& word, int32_t& nx, int32_t& ny, Status& status) {
                 FILBLK.current_file = current;
                 status = s;
             } else {
-                status = s == kFileOpenedOtherGrid ? kOtherGridShown : s;
+                status = s == kFileOpenedOtherGrid ? handed_on<Status>(kOtherGridShown) : s;
                 fit_request_to_file();
                 shell_routes().wtspecln();
                 nimbo::Status listed;

@@ -7,6 +7,7 @@
 // which compile.
 #include <cstdint>
 
+#include "command/statuses.h"
 #include "core/console/statuses.h"
 #include "core/text/datetime.h"
 #include "gempak/statuses.h"
@@ -114,6 +115,10 @@ ReadStatus read_file() {
     nimbo::Dttim t{};
     nimbo::TextStatus read;
     TI_CTOI("240101/1200", t, read);
+}
+#elif NIMBO_BARE_STATUS == 19
+[[maybe_unused]] bool listing_of_a_line_and_of_an_operator() {
+    return nimbo::kLineListed == nimbo::kListingDone; // both 998
 }
 #endif
 
