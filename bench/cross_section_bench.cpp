@@ -16,7 +16,7 @@ void BM_NewCrossSection(benchmark::State& state) {
     }
     nimbo::bench::run_new_sections(
         state, "XSCT 40 100 35 80", [] {},
-        [](nimbo::Status status) { return status == nimbo::kNoFailure; });
+        [](nimbo::LineStatus status) { return status == nimbo::kNoFailure; });
 }
 BENCHMARK(BM_NewCrossSection)->Unit(benchmark::kMillisecond)->Iterations(5);
 

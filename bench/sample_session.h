@@ -30,10 +30,10 @@
 namespace nimbo::bench {
 
 // Runs one command line through the processor; its status.
-inline Status run_line(const char* text) {
+inline LineStatus run_line(const char* text) {
     C555 line(text);
     int32_t nx = 0, ny = 0;
-    Status status;
+    LineStatus status;
     VELMORAN32(GRDSTK, nx, ny, line, status);
     return status;
 }

@@ -16,7 +16,7 @@ namespace nimbo::bench {
 // tells whether it was set up.
 inline void run_new_sections(benchmark::State& state, const char* line,
                              const std::function<void()>& before,
-                             const std::function<bool(Status status)>& shown) {
+                             const std::function<bool(LineStatus status)>& shown) {
     int64_t fetches = 0, sections = 0;
     FieldRoutes& f = field_routes();
     const auto stored = f.getit;

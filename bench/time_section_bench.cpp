@@ -52,7 +52,7 @@ void BM_NewTimeSection(benchmark::State& state) {
     // Every hour of the file: 21 at a step of 6.
     nimbo::bench::run_new_sections(
         state, "TSCT 35 97", [] { MODBLK.all_hours = true; },
-        [](Status status) { return status == kNoFailure && MODBLK.tsect_size == 21; });
+        [](LineStatus status) { return status == kNoFailure && MODBLK.tsect_size == 21; });
 }
 BENCHMARK(BM_NewTimeSection)->Unit(benchmark::kMillisecond)->Iterations(5);
 

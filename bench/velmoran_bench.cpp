@@ -43,7 +43,7 @@ void BM_CommandLinesWithAFetch(benchmark::State& state) {
         for (int k = 0; k < 1000; ++k) {
             C555 line(lines[k % 5]);
             int32_t nx = 0, ny = 0;
-            Status status;
+            LineStatus status;
             VELMORAN32(GRDSTK, nx, ny, line, status);
             if (status != kNoFailure) {
                 state.SkipWithError("a command line failed");
@@ -63,7 +63,7 @@ bool run_lines(const char* text, int count) {
     for (int k = 0; k < count; ++k) {
         C555 line(text);
         int32_t nx = 0, ny = 0;
-        Status status;
+        LineStatus status;
         VELMORAN32(GRDSTK, nx, ny, line, status);
         if (status != kNoFailure) return false;
     }

@@ -82,16 +82,17 @@ std::string take_parameters(C555& text) {
     return {};
 }
 
-void map_set_up(Status& status) {
+void map_set_up(CustomGridStatus& status) {
     const KgdBlk& g = KGDBLK;
     MODBLK.capture_plan = true;
     nimbo::Status st;
     SETQCN(g.FLATCNT, g.FLONCNT, g.FLATDST, st);
-    if (st != nimbo::kNoFailure) status = st;
+    // The map set-up's failure is the line's.
+    if (st != nimbo::kNoFailure) status = handed_on<CustomGridStatus>(st);
 }
 
 // The custom description becomes the current one and the map covers it.
-void make_current(Status& status) {
+void make_current(CustomGridStatus& status) {
     KgdBlk& g = KGDBLK;
     g.CGRFLG = true;
     g.KGDS = g.custom_KGDS;
@@ -109,7 +110,7 @@ void make_current(Status& status) {
 }
 
 // Back to the data file's own grid.
-void leave_custom_grid(Status& status) {
+void leave_custom_grid(CustomGridStatus& status) {
     KGDBLK.CGRFLG = false;
     PNLBLK.custom_column = PNLBLK.custom_row = 0;
     KGDBLK.KGDS = KGDBLK.saved_KGDS;
@@ -131,7 +132,7 @@ void nimbo::set_map_buttons(bool enabled) {
     }
 }
 
-bool custom_grid_word(const C555& line, bool macro_line, Status& status) {
+bool custom_grid_word(const C555& line, bool macro_line, CustomGridStatus& status) {
     if (!macro_line) runlog::line("VELMORAN32: CSTMGRID = " + line.trimmed());
     C555 text = line.upper();
     const bool file_form = holds(text, ".GRD");
@@ -180,7 +181,9 @@ void nimbo::start_up_custom_grid() {
         return;
     }
     NAVBLK.IPJTYP = KGDBLK.custom_projection;
-    Status status;
+    CustomGridStatus status;
     make_current(status);
+    // No line runs yet that could fail: the grid stays as the map set-up left it.
+    ignore_status(status);
     enable_map_buttons();
 }

@@ -4,14 +4,14 @@
 
 #include <cstdint>
 
-#include "core/console/statuses.h"
+#include "command/statuses.h"
 #include "core/format/fixed_text.h"
 
 // Runs the custom-grid line. `macro_line` is true for a line at the top of a
 // macro. status: left as it is on success (or the map set-up's non-zero
 // status), else kCustomGridMissing or kCustomGridRefused. Returns false when
 // the line ends without the prompt (a missing custom grid file).
-bool custom_grid_word(const nimbo::C555& line, bool macro_line, nimbo::Status& status);
+bool custom_grid_word(const nimbo::C555& line, bool macro_line, nimbo::CustomGridStatus& status);
 
 namespace nimbo {
 

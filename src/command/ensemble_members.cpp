@@ -126,7 +126,7 @@ struct Ensemble {
         // the group as it came.
         const std::vector<C10> words(call.words.begin(), call.words.end());
         const std::vector<char> delims(call.delims.begin(), call.delims.end());
-        const Status in = call.status;
+        const LineStatus in = call.status;
         work.accumulators(static_cast<std::size_t>(std::max(call.nx, 0)) *
                           static_cast<std::size_t>(std::max(call.ny, 0)));
         GRPBLK.members = members;
@@ -145,7 +145,9 @@ struct Ensemble {
             GRPBLK.last_member = m == members;
             GRPBLK.kind = kind;
             run_group(call);
-            if (st != kNoFailure && call.status == kNoFailure) call.status = st;
+            // A listing that failed on the member's file fails the group.
+            if (st != kNoFailure && call.status == kNoFailure)
+                call.status = handed_on<LineStatus>(st);
             // A member folded into the sums goes on to the next.
             if (m == members || call.status != kGroupContinued) break;
             if (job_stopped() || !between()) {
@@ -162,6 +164,9 @@ struct Ensemble {
         if (FILBLK.current_file == in_use) return true;
         Status st;
         if (!make_current(in_use, st)) return false;
+        // Back on the file in use, the listing of the member's file is no
+        // longer the group's.
+        ignore_status(st);
         call.nx = GRDHDR.nx;
         call.ny = GRDHDR.ny;
         return true;
@@ -171,7 +176,7 @@ struct Ensemble {
 } // namespace
 
 LineEnd nimbo::run_members(const WordList& line, GrdStk& stack, int32_t& nx, int32_t& ny,
-                           LineWork& work, bool macro_open, Status& status,
+                           LineWork& work, bool macro_open, LineStatus& status,
                            const std::function<bool()>& between) {
     GRPBLK.ensemble = false;
     GRPBLK.kind = 0;
@@ -190,6 +195,8 @@ LineEnd nimbo::run_members(const WordList& line, GrdStk& stack, int32_t& nx, int
     if (FILBLK.current_file != e.in_use) {
         Status st;
         make_current(e.in_use, st);
+        // The line has ended: back on the file in use whatever its listing gave.
+        ignore_status(st);
     }
     if (e.missing) status = kOtherGridShown;
     work.placeholders();

@@ -21,6 +21,6 @@ namespace nimbo {
 // members fails the line, named. `between` is the macro's pause after
 // every member but the last; false ends the macro.
 LineEnd run_members(const WordList& line, GrdStk& stack, int32_t& nx, int32_t& ny, LineWork& work,
-                    bool macro_open, Status& status, const std::function<bool()>& between);
+                    bool macro_open, LineStatus& status, const std::function<bool()>& between);
 
 } // namespace nimbo

@@ -232,10 +232,11 @@ bool nimbo::holds_status_bar(const WordList& line) {
 namespace {
 
 // The generic operators: kOperatorDone handled, kListingDone a listing
-// ends the group, kOperatorFailed the failure path; any other status goes on down the chain.
+// ends the group (the line's kLineListed), kOperatorFailed the failure path; any other status goes
+// on down the chain.
 Flow generic_operator(Group& g, const C10& w) {
     GrdStk& s = g.stack();
-    nimbo::Status st;
+    nimbo::OperatorStatus st;
     int16_t count = s.count;
     GCMDS(s, s.nx, s.ny, count, w, st);
     s.count = count;
@@ -244,7 +245,7 @@ Flow generic_operator(Group& g, const C10& w) {
         return Flow::Next;
     }
     if (st == kListingDone) {
-        g.call.status = kListingDone;
+        g.call.status = kLineListed;
         return Flow::EndGroup;
     }
     if (st == kOperatorFailed) {

@@ -247,7 +247,7 @@ void REOPEN(const C8& word, int32_t& nx, int32_t& ny, Status& status) {
                 FILBLK.current_file = current;
                 status = handed_on<Status>(s);
             } else {
-                status = s == kFileOpenedOtherGrid ? kOtherGridShown : handed_on<Status>(s);
+                status = s == kFileOpenedOtherGrid ? handed_on<Status>(kOtherGridShown) : handed_on<Status>(s);
                 fit_request_to_file();
                 shell_routes().wtspecln();
                 nimbo::ListingStatus listed;

@@ -11,7 +11,6 @@
 #include "command/draw_routes.h"
 #include "command/records.h"
 #include "core/console/run_outcome.h"
-#include "core/console/statuses.h"
 #include "core/console/textrows.h"
 #include "core/grid/gridops.h"
 #include "core/grid/gridstats.h"
@@ -99,16 +98,16 @@ bool room_for(const GrdStk& g, int more) {
 }
 
 // The listing words. True when the word was one.
-bool listing(const C8& w, Status& status) {
+bool listing(const C8& w, OperatorStatus& status) {
     if (w == "LFIL" || w == "FILS") {
         draw_routes().lstfil();
     } else if (w == "LIST" || w == "L" || w == "   L") {
         LSTFLG = true;
         nimbo::ListingStatus st;
         MGRDLST(st);
-        // The listing word ends its group as done whatever the lists: what
-        // failed was said with the listing.
-        nimbo::ignore_status(st);
+        // The listing is what the word asks for; its rewriting of the
+        // lists changes nothing for the group.
+        ignore_status(st);
         LSTFLG = false;
     } else {
         return false;
@@ -245,14 +244,16 @@ bool apply(Op& op, const C8& w) {
         GMULTC(op.top(), op.top(), k, nx, ny, 1, nx, 1, ny);
         if (g.count > 1) GMULTC(g.slot(1), g.slot(1), k, nx, ny, 1, nx, 1, ny);
     }
-    // The operator's grids were counted before it was called, and none takes a scratch slot.
+    // The vector and scalar operators fail only on too few grids, which
+    // needs() has ruled out.
     ignore_status(st);
     return true;
 }
 
 } // namespace
 
-void GCMDS(GrdStk& stack, int32_t nx, int32_t ny, int16_t& ngrid, const C10& word, Status& status) {
+void GCMDS(GrdStk& stack, int32_t nx, int32_t ny, int16_t& ngrid, const C10& word,
+           OperatorStatus& status) {
     trace("gcmds start ################");
     const C8 w(word.view().substr(0, 8));
     status = kNoFailure;

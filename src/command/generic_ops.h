@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/console/statuses.h"
+#include "command/statuses.h"
 #include "core/format/fixed_text.h"
 #include "core/grid/gridstack.h"
 
@@ -17,7 +17,7 @@
 // could not be carried out (nothing changed), kListingDone a listing was
 // made, kNoFailure the word is no generic operator.
 void GCMDS(nimbo::GrdStk& stack, int32_t nx, int32_t ny, int16_t& ngrid, const nimbo::C10& word,
-           nimbo::Status& status);
+           nimbo::OperatorStatus& status);
 
 namespace nimbo {
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "command/mask_grid.h"
+#include "command/statuses.h"
 #include "command/words.h"
-#include "core/console/statuses.h"
 #include "core/format/fixed_text.h"
 #include "core/grid/gridstack.h"
 
@@ -54,7 +54,7 @@ struct GroupCall {
     GrdStk* stack;
     int32_t nx = 0, ny = 0;
     LineWork* work;
-    Status status; // in: kGroupOfMacro while a macro runs; out: the executor's status
+    LineStatus status; // in: kGroupOfMacro while a macro runs; out: the executor's status
 };
 
 } // namespace nimbo

@@ -84,7 +84,7 @@ void nimbo::create_history() {
     write_records("CMDS.CPY", blank);
 }
 
-void LSTCMD(std::span<C10> words, std::span<char> delims, int32_t recall, Status& status) {
+void LSTCMD(std::span<C10> words, std::span<char> delims, int32_t recall, LineStatus& status) {
     trace("LSTCMD start");
     status = kNoFailure;
     std::vector<Record> records = read_records("CMDS.LST");

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <span>
 
-#include "core/console/statuses.h"
+#include "command/statuses.h"
 #include "core/format/fixed_text.h"
 
 namespace nimbo {
@@ -29,4 +29,4 @@ bool history_line(int32_t n, C555& line);
 // to 21. Status kNoFailure: run the (possibly recalled) words;
 // kHistoryListed: only listed or shown.
 void LSTCMD(std::span<nimbo::C10> words, std::span<char> delims, int32_t recall,
-            nimbo::Status& status);
+            nimbo::LineStatus& status);

@@ -91,7 +91,7 @@ int32_t last_word(const WordList& l) {
 } // namespace
 
 LineEnd nimbo::run_groups(const WordList& line, GrdStk& stack, int32_t& nx, int32_t& ny,
-                          LineWork& work, bool macro_open, Status& status,
+                          LineWork& work, bool macro_open, LineStatus& status,
                           const GroupExecutor& runner) {
     GroupList& g = group_list();
     g.clear();
@@ -149,10 +149,10 @@ LineEnd nimbo::run_groups(const WordList& line, GrdStk& stack, int32_t& nx, int3
         }
         FileStatus filed;
         FINDIT(words, delims, slots, filed);
-        // A file word's status is its line's.
-        status = handed_on<Status>(filed);
-        if (filed == kFileWordRefused || filed == kFileNoLatLon || filed == kFileFailed ||
-            filed == kFileNameExit)
+        // The file word's status is the line's.
+        status = handed_on<LineStatus>(filed);
+        if (status == kLineFileWordRefused || status == kLineNoLatLon ||
+            status == kLineFileFailed || status == kLineFileNameExit)
             return LineEnd::WithPrompt;
         if (!left_to_executor(filed)) return LineEnd::Next;
         GroupCall call{words.first(kLineWords),
@@ -167,7 +167,10 @@ LineEnd nimbo::run_groups(const WordList& line, GrdStk& stack, int32_t& nx, int3
         if (words[0] == "PLOTGC") {
             // The great circle leaves the status as it is.
             status = call.status;
-            PLOTGREATCIRCLE(std::span<const C10>(words.first(kLineWords)), status);
+            Status circle;
+            PLOTGREATCIRCLE(std::span<const C10>(words.first(kLineWords)), circle);
+            // The great circle never sets its status.
+            ignore_status(circle);
         } else {
             if (dump_line) {
                 EXCBLK.dump = true;

@@ -29,6 +29,6 @@ enum class LineEnd { Next, WithPrompt, WithoutPrompt, Restart };
 // group, its words after the aliases, goes to `runner` where one is given
 // (an ensemble line's member loop) in place of run_group.
 LineEnd run_groups(const WordList& line, GrdStk& stack, int32_t& nx, int32_t& ny, LineWork& work,
-                   bool macro_open, Status& status, const GroupExecutor& runner = {});
+                   bool macro_open, LineStatus& status, const GroupExecutor& runner = {});
 
 } // namespace nimbo

@@ -18,7 +18,7 @@
 
 using namespace nimbo;
 
-bool nimbo::refused_as_too_long(const C555& text, Status& status) {
+bool nimbo::refused_as_too_long(const C555& text, LineStatus& status) {
     const std::size_t at = mask_word_at(text);
     WordList l;
     int32_t count = 0;
@@ -32,7 +32,7 @@ bool nimbo::refused_as_too_long(const C555& text, Status& status) {
     return true;
 }
 
-bool nimbo::refused_for_length(std::string_view why, std::string_view kind, Status& status) {
+bool nimbo::refused_for_length(std::string_view why, std::string_view kind, LineStatus& status) {
     if (why.empty()) return false;
     C78 message(std::string(kind) + " " + std::string(why));
     WTVLMMSG(message, "", 0, 0);
@@ -41,7 +41,7 @@ bool nimbo::refused_for_length(std::string_view why, std::string_view kind, Stat
     return true;
 }
 
-bool nimbo::refused_for_control_bytes(const C555& text, Status& status) {
+bool nimbo::refused_for_control_bytes(const C555& text, LineStatus& status) {
     const std::string_view v = text.view();
     if (std::none_of(v.begin(), v.end(), [](char c) {
             const auto u = static_cast<unsigned char>(c);
@@ -55,7 +55,7 @@ bool nimbo::refused_for_control_bytes(const C555& text, Status& status) {
     return true;
 }
 
-bool nimbo::refused_for_open_group(const C555& text, Status& status) {
+bool nimbo::refused_for_open_group(const C555& text, LineStatus& status) {
     const std::string_view v = text.view().substr(0, text.len_trim());
     const std::size_t from = v.find_first_not_of(' ');
     if (from == std::string_view::npos) return false;
@@ -88,14 +88,14 @@ bool nimbo::refused_for_open_group(const C555& text, Status& status) {
     return true;
 }
 
-bool nimbo::refuse_long_line(std::string_view text, Status& status) {
+bool nimbo::refuse_long_line(std::string_view text, LineStatus& status) {
     if (!refused_for_length(too_many_characters(text), "COMMAND LINE", status)) return false;
     BLVLMLN(0);
     WTVLMLN(0, kCommandPrompt);
     return true;
 }
 
-bool nimbo::refused_after_file_word(std::span<const C10> words, Status& status) {
+bool nimbo::refused_after_file_word(std::span<const C10> words, LineStatus& status) {
     if (words.size() < 2) return false;
     const C10& lead = words[0];
     if (lead != "SFIL" && !file_word_index(C8(lead.view().substr(0, 8)), FILBLK.current_file))
@@ -111,7 +111,7 @@ bool nimbo::refused_after_file_word(std::span<const C10> words, Status& status) 
     WTVLMMSG(message, "", 0, 0);
     outcome::reason(a + " CANNOT LEAD " + b + " - A FILE WORD LEADS ONLY WORDS THAT DRAW FROM A " +
                     "FILE; GIVE " + a + " AND " + b + " ON LINES OF THEIR OWN");
-    status = handed_on<Status>(kFileWordRefused);
+    status = kLineFileWordRefused;
     return true;
 }
 

@@ -126,7 +126,7 @@ void CMDFNAM(const C10& word, FixedText<25>& name) {
 }
 
 MacroStart nimbo::start_macro(const WordList& call, int32_t step_code, MacroRun& run,
-                              Status& status) {
+                              LineStatus& status) {
     run.delim = call.delims[0] == ':' ? ':' : '.';
     run.open = true;
     FixedText<25> name;
@@ -157,7 +157,12 @@ MacroStart nimbo::start_macro(const WordList& call, int32_t step_code, MacroRun&
         runlog::line("VELMORAN: MACRO STRING 1 START = " + line.trimmed());
         runlog::line("VELMORAN32: STRING1 = " + line.trimmed());
         if (holds(line, "CSTMGRID")) {
-            if (!custom_grid_word(line, true, status)) return MacroStart::Missing;
+            CustomGridStatus grid;
+            const bool found = custom_grid_word(line, true, grid);
+            // The custom grid's failure is the macro's; a grid that was
+            // set leaves the status as it is.
+            if (grid != kNoFailure) status = handed_on<LineStatus>(grid);
+            if (!found) return MacroStart::Missing;
             continue;
         }
         first = cut(line);
@@ -228,7 +233,7 @@ LoopStep nimbo::loop_words(const WordList& l, MacroRun& run) {
     return LoopStep::Execute;
 }
 
-bool nimbo::macro_pause(const MacroRun& run, int32_t pass, Status& status) {
+bool nimbo::macro_pause(const MacroRun& run, int32_t pass, LineStatus& status) {
     if (!run.open || pass >= kMacroLines || run.in_loop) return true;
     // The last line gets no pause; a stop asked during the line just run
     // ends the sequence before it.

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "command/statuses.h"
 #include "command/words.h"
-#include "core/console/statuses.h"
 #include "core/format/fixed_text.h"
 
 namespace nimbo {
@@ -95,7 +95,7 @@ std::string nested_macro_call(const WordList& l);
 // Opens the macro named by word 1 of the call and prepares it: the custom
 // grid lines at its top, the animation kind of its first line, the last
 // macro name and the rerun hour step (step code 1 back, 2 same, 3 on).
-MacroStart start_macro(const WordList& call, int32_t step_code, MacroRun& run, Status& status);
+MacroStart start_macro(const WordList& call, int32_t step_code, MacroRun& run, LineStatus& status);
 
 // Reads the next line of the macro into `line` and prepares its words.
 MacroLine next_macro_line(const MacroRun& run, WordList& l, C555& line);
@@ -107,7 +107,7 @@ LoopStep loop_words(const WordList& l, MacroRun& run);
 
 // The pause between macro lines after pass `pass`. False when the macro
 // ends: its last line was run, or a push button other than GO was clicked.
-bool macro_pause(const MacroRun& run, int32_t pass, Status& status);
+bool macro_pause(const MacroRun& run, int32_t pass, LineStatus& status);
 
 } // namespace nimbo
 

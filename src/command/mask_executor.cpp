@@ -85,7 +85,7 @@ void end_call(CallEnd end, const MaskContext& ctx) {
 }
 
 // A failed group ends the call: the mask keeps what it holds.
-CallEnd failed(Status& status) {
+CallEnd failed(LineStatus& status) {
     status = kGroupDrewNothing;
     draw_routes().clblflg();
     draw_routes().ctmplbl();
@@ -94,7 +94,7 @@ CallEnd failed(Status& status) {
 
 // Group k of the call, from its text to its result.
 CallEnd run_mask_group(int32_t k, MaskContext& ctx, GrdStk& stack, int32_t& nx, int32_t& ny,
-                       Status& status) {
+                       LineStatus& status) {
     MexBlk& m = MEXBLK;
     reset_thresholds();
     ctx.combination = m.combination[static_cast<std::size_t>(k - 1)];
@@ -151,16 +151,18 @@ CallEnd run_mask_group(int32_t k, MaskContext& ctx, GrdStk& stack, int32_t& nx, 
     case Flow::Return:
         return CallEnd::kReleaseOnly;
     default:
-        if (call.status == kListingDone) status = kListingDone;
+        if (call.status == kLineListed) status = kLineListed;
         return CallEnd::kFull;
     }
 }
 
 // The group's grid folded into the mask with its combination word.
 void fold(Group& g, float* grid, int32_t nx, int32_t ny) {
-    Status st;
+    LineStatus st;
     MAKEMASK(grid, *g.mask->grid, g.mask->combination, MSKBLK.positive, MSKBLK.negative, nx, ny,
              st);
+    // The fold sets no status.
+    ignore_status(st);
 }
 
 } // namespace
@@ -214,7 +216,7 @@ Flow nimbo::mask_result(Group& g) {
     return Flow::EndGroup;
 }
 
-void MASKDOIT(C555& text, MaskGrid& mask, int32_t& nx, int32_t& ny, Status& status) {
+void MASKDOIT(C555& text, MaskGrid& mask, int32_t& nx, int32_t& ny, LineStatus& status) {
     trace((ListLine("*******MASKDOIT start ") << nx << ny).str());
     // The mask's fields are not the picture's: its title names the field drawn.
     const FieldLabelsKept labels;

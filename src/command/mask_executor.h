@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "command/mask_grid.h"
+#include "command/statuses.h"
 #include "command/words.h"
 #include "core/format/fixed_text.h"
 
@@ -33,6 +34,6 @@ extern MexBlk MEXBLK;
 // sets all false for "POSMASK" and all true for "NEGMASK", and turns the
 // matching mask switch on. nx, ny: the display grid, given back as they
 // came. Status out: kNoFailure; kGroupDrewNothing after a failed group (the mask keeps
-// what the groups before it put in, the switch stays on); kListingDone after a listing.
+// what the groups before it put in, the switch stays on); kLineListed after a listing.
 void MASKDOIT(nimbo::C555& text, nimbo::MaskGrid& mask, int32_t& nx, int32_t& ny,
-              nimbo::Status& status);
+              nimbo::LineStatus& status);

@@ -24,7 +24,7 @@ void nimbo::apply_mask(std::span<const int32_t> mask, std::size_t points, float*
 }
 
 void MAKEMASK(float* grid, nimbo::MaskGrid& mask, const nimbo::C4& word, bool positive,
-              bool negative, int32_t nx, int32_t ny, nimbo::Status&) {
+              bool negative, int32_t nx, int32_t ny, nimbo::LineStatus&) {
     using namespace nimbo;
     const float lower = MSKBLK.lower, upper = MSKBLK.upper;
     trace((ListLine("MAKEMASK start ") << lower << upper << nx << ny).str());

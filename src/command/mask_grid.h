@@ -9,7 +9,7 @@
 #include <span>
 #include <vector>
 
-#include "core/console/statuses.h"
+#include "command/statuses.h"
 #include "core/format/fixed_text.h"
 
 namespace nimbo {
@@ -63,4 +63,4 @@ void apply_mask(std::span<const int32_t> mask, std::size_t points, float* a, flo
 // under the positive or the negative mask switch. Points beyond the mask's
 // own size are never written. `status` is left as it is.
 void MAKEMASK(float* grid, nimbo::MaskGrid& mask, const nimbo::C4& word, bool positive,
-              bool negative, int32_t nx, int32_t ny, nimbo::Status& status);
+              bool negative, int32_t nx, int32_t ny, nimbo::LineStatus& status);

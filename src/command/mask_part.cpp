@@ -18,7 +18,7 @@ std::size_t nimbo::mask_word_at(const C555& text) {
     return at;
 }
 
-bool nimbo::cut_mask_part(C555& text, LineWork& work, Status& status) {
+bool nimbo::cut_mask_part(C555& text, LineWork& work, LineStatus& status) {
     const std::size_t at = mask_word_at(text);
     if (at == std::string_view::npos) return false;
     if (section_display())

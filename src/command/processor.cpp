@@ -116,11 +116,12 @@ struct DrawnState {
 // One call of the processor: the line's words (a macro's current line
 // while one runs), the macro state and the work arrays.
 struct LineRun {
-    LineRun(GrdStk& s, int32_t& x, int32_t& y, Status& st) : stack(s), nx(x), ny(y), status(st) {}
+    LineRun(GrdStk& s, int32_t& x, int32_t& y, LineStatus& st)
+        : stack(s), nx(x), ny(y), status(st) {}
     GrdStk& stack;
     int32_t& nx;
     int32_t& ny;
-    Status& status;
+    LineStatus& status;
     LineWork work;
     WordList l;
     MacroRun macro;
@@ -304,7 +305,7 @@ LineEnd LineRun::execute(int32_t pass) {
         l.words[0] = "HELP";
     if (begins(l.words[0], "TXT") || l.words[0] == "TEXT" || l.words[0] == "HELP" ||
         l.words[0] == "HLPX") {
-        const Status in = macro.open ? kGroupOfMacro : kNoFailure;
+        const LineStatus in = macro.open ? kGroupOfMacro : LineStatus();
         GroupCall call{l.words, l.delims, kLineWords, &l, &stack, nx, ny, &work, in};
         run_group(call);
         status = call.status;
@@ -313,7 +314,7 @@ LineEnd LineRun::execute(int32_t pass) {
     // Between an ensemble's members only the macro's pause: a member
     // folded into the statistic is no line's end.
     return run_members(l, stack, nx, ny, work, macro.open, status, [this, pass] {
-        Status between = kNoFailure;
+        LineStatus between = kNoFailure;
         if (macro_pause(macro, pass, between)) return true;
         job_stopped(); // said when the pause ended on STOP
         return false;
@@ -389,9 +390,13 @@ LineEnd start_line(LineRun& run) {
     // The map zoom and pan buttons are greyed while a custom grid is shown.
     set_map_buttons(!KGDBLK.CGRFLG);
 
-    if (line.view().find("CSTMGRID") != std::string_view::npos)
-        return custom_grid_word(line, false, run.status) ? LineEnd::WithPrompt
-                                                         : LineEnd::WithoutPrompt;
+    if (line.view().find("CSTMGRID") != std::string_view::npos) {
+        CustomGridStatus grid;
+        const bool prompt = custom_grid_word(line, false, grid);
+        // The custom grid's failure is the line's.
+        run.status = handed_on<LineStatus>(grid);
+        return prompt ? LineEnd::WithPrompt : LineEnd::WithoutPrompt;
+    }
     CLRCMD(l.words, l.delims, kLineWords);
     CMPLIN = line;
     CMDLINE = line;
@@ -422,12 +427,12 @@ LineEnd start_line(LineRun& run) {
 
 } // namespace
 
-bool nimbo::line_failed(Status status) {
-    return status != kNoFailure && status != kHistoryListed && status != kListingDone &&
+bool nimbo::line_failed(LineStatus status) {
+    return status != kNoFailure && status != kHistoryListed && status != kLineListed &&
            status != kGroupContinued && status != kOtherGridShown;
 }
 
-void VELMORAN32(GrdStk& stack, int32_t& nx, int32_t& ny, C555& line, Status& status) {
+void VELMORAN32(GrdStk& stack, int32_t& nx, int32_t& ny, C555& line, LineStatus& status) {
     DIRBLK.option = "CMND";
     MSKBLK.positive = MSKBLK.negative = false;
     GRPBLK.ensemble = false;

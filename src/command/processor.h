@@ -28,16 +28,16 @@
 namespace nimbo {
 
 // The processor's status says the line failed: it is neither done, a
-// listing (kHistoryListed, kListingDone), a group "CONT" ended nor a file
+// listing (kHistoryListed, kLineListed), a group "CONT" ended nor a file
 // word that showed another grid.
-bool line_failed(Status status);
+bool line_failed(LineStatus status);
 
 } // namespace nimbo
 
 // Runs one command line. The line is blank on return. Status in: any but
 // kNoFailure makes the processor wait one second first; out: kNoFailure,
-// kHistoryListed, kMacroMissing, a file word's (kFileWordRefused,
-// kFileNoLatLon, kFileFailed, kFileNameExit ...), or the failing group's
+// kHistoryListed, kMacroMissing, a file word's (kLineFileWordRefused,
+// kLineNoLatLon, kLineFileFailed, kLineFileNameExit ...), or the failing group's
 // status (kGroupDrewNothing when it drew nothing).
 void VELMORAN32(nimbo::GrdStk& stack, int32_t& nx, int32_t& ny, nimbo::C555& line,
-                nimbo::Status& status);
+                nimbo::LineStatus& status);

@@ -200,17 +200,19 @@ std::string file_word_as_written(const C10& w) {
 // file's opening drew (kept for the picture to come) is neither shown nor
 // paused on, and a line that fails before it draws leaves no other file's
 // map behind.
-Status file_word(Group& g, const C10& w) {
+LineStatus file_word(Group& g, const C10& w) {
     const std::string word = file_word_as_written(w);
     int32_t nx = g.call.nx, ny = g.call.ny;
-    Status st;
+    Status opened;
     const int16_t before = FILBLK.current_file;
     const QImage shown = window_image(current_window());
     const ShownRows rows = shown_rows();
     {
         const CapturesWithoutPause quiet;
-        REOPEN(C8(std::string_view(word).substr(0, 8)), nx, ny, st);
+        REOPEN(C8(std::string_view(word).substr(0, 8)), nx, ny, opened);
     }
+    // The file word's status is the group's.
+    const LineStatus st = handed_on<LineStatus>(opened);
     if (st == kOtherGridShown && FILBLK.current_file != before && !AUTFLG && !section_display() &&
         !shown.isNull()) {
         IGrArea(0, 0, 1, 1);
@@ -290,7 +292,7 @@ bool leads_own_view(const Group& g) {
 // fails with the reason, and the file and the section shown before come
 // back. Nothing where the word names no other open file: the word is the
 // file word's as ever.
-std::optional<Status> section_file_word(Group& g, const C10& w) {
+std::optional<LineStatus> section_file_word(Group& g, const C10& w) {
     const int16_t before = FILBLK.current_file;
     const std::optional<int32_t> next =
         file_word_index(C8(std::string_view(file_word_as_written(w)).substr(0, 8)), before);
@@ -302,7 +304,7 @@ std::optional<Status> section_file_word(Group& g, const C10& w) {
     // of the section shown.
     MODBLK.xsect_size = MODBLK.tsect_size = 1;
     const std::size_t mark = outcome::reason_mark();
-    const Status st = file_word(g, w);
+    const LineStatus st = file_word(g, w);
     const bool moved = FILBLK.current_file != before;
     if (moved && (st == kNoFailure || st == kOtherGridShown) && set_up_section_again(g, cross))
         return kNoFailure;
@@ -323,7 +325,7 @@ std::optional<Status> section_file_word(Group& g, const C10& w) {
     SPCBLK = request;
     set_up_section_again(g, cross);
     WTVLMLN(1, " " + head);
-    return handed_on<Status>(kFileFailed);
+    return kLineFileFailed;
 }
 
 // The point displays of word 1. Their profiles' fetches make no title.
@@ -347,7 +349,7 @@ Flow point_view(Group& g, const C10& w) {
         BufkitStatus exported;
         r.bufkit(grid, nx, ny, message, exported);
         // An export that failed fails the line with its status.
-        if (exported != kNoFailure) g.call.status = handed_on<Status>(exported);
+        if (exported != kNoFailure) g.call.status = handed_on<LineStatus>(exported);
     } else {
         if (OVLFLG) ++OVLCNT;
         WINBLK.window_set = OVLCNT == 0 ? 1 : WINBLK.window_set + 1;
@@ -471,7 +473,7 @@ Flow nimbo::view_word(Group& g) {
               EXCBLK.section_sizes, st);
         // The set-up's status is the group's as it stands (a section
         // re-established, or not defined).
-        g.call.status = handed_on<Status>(st);
+        g.call.status = handed_on<LineStatus>(st);
         if (section_shown(st)) {
             section_on(cross);
             return Flow::ReturnSteps;
@@ -502,7 +504,7 @@ Flow nimbo::word_one_alone(Group& g) {
         if (const auto refused = other_grid_overlay(g, w)) return *refused;
         if (section_display() && leads_own_view(g)) plan_view();
         if (section_display())
-            if (const std::optional<Status> st = section_file_word(g, w)) {
+            if (const std::optional<LineStatus> st = section_file_word(g, w)) {
                 if (*st != kNoFailure) {
                     g.call.status = *st;
                     return Flow::EndGroup;
@@ -519,7 +521,7 @@ Flow nimbo::word_one_alone(Group& g) {
                 return Flow::Restart;
             }
         const SpcBlk request = SPCBLK;
-        const Status st = file_word(g, w);
+        const LineStatus st = file_word(g, w);
         if (st == kOtherGridShown && laid_over(g)) {
             // A file the word asked for ("SFIL") turned out to lie on
             // another grid: the file drawn comes back.
@@ -639,7 +641,7 @@ Flow nimbo::step_or_station_word(Group& g, int32_t i) {
     GrdStk& s = g.stack();
     if (is_file_word(w)) {
         if (const auto refused = other_grid_overlay(g, w)) return *refused;
-        const Status st = file_word(g, w);
+        const LineStatus st = file_word(g, w);
         if (st == kOtherGridShown) {
             // Grids stacked on another grid cannot be combined with the new
             // file's: the group ends there.

@@ -76,16 +76,21 @@ bool AnimationBuild::macro_line(FrameEnd& end) {
     }
     for (;;) {
         if (text.view().find("CSTMGRID") != std::string_view::npos) {
-            nimbo::Status status;
+            nimbo::CustomGridStatus status;
             custom_grid_word(text, true, status);
+            // A frame's custom grid that fails shows its message; the
+            // animation goes on on the grid it had.
+            ignore_status(status);
             return false;
         }
         const MacroLine m = prepare_macro_line(run, text, l);
         if (m == MacroLine::End) end = FrameEnd::Built;
         if (m != MacroLine::Run) return false;
         if (view_line(l.words[0])) return false;
-        nimbo::Status status;
+        nimbo::LineStatus status;
         if (!cut_mask_part(text, work, status)) return true;
+        // A frame's mask that failed keeps what it holds, as a line's does.
+        ignore_status(status);
     }
 }
 
@@ -188,7 +193,7 @@ AnimationBuild::Step AnimationBuild::member_step(FrameEnd& end) {
     if (l.words[0] == "TUTR") l.words[0] = "TEXT";
     if (begins(w1, "TXT") || w1 == "TEXT" || w1 == "HELP" || w1 == "HLPX") {
         WordList whole = l;
-        const Status in = macro == 1 ? kGroupOfMacro : kNoFailure;
+        const LineStatus in = macro == 1 ? kGroupOfMacro : LineStatus();
         GroupCall call{whole.words, whole.delims, kLineWords, &l, &grid, nx, ny, &work, in};
         run_group(call);
         nx = call.nx;
@@ -241,7 +246,7 @@ AnimationBuild::Step AnimationBuild::run_groups(FrameEnd& end) {
                        nx,
                        ny,
                        &work,
-                       macro == 1 ? kGroupOfMacro : kNoFailure};
+                       macro == 1 ? kGroupOfMacro : LineStatus()};
         run_group(call);
         nx = call.nx;
         ny = call.ny;

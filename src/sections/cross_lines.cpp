@@ -8,6 +8,7 @@
 #include <numeric>
 
 #include "command/draw_routes.h"
+#include "command/statuses.h"
 #include "command/words.h"
 #include "core/console/progress_row.h"
 #include "core/console/textrows.h"
@@ -62,7 +63,7 @@ enum class LineEnd { kDrawn, kNothing, kEndSetup };
 
 struct LineResult {
     LineEnd end = LineEnd::kDrawn;
-    Status status;
+    LineStatus status;
 };
 
 class LineRun {
@@ -291,7 +292,7 @@ SectionStatus run_section_lines(SectionKind kind, GrdStk& stack, SctSiz& sizes, 
     } end_strokes{kind == SectionKind::kTime ? 5 : 4};
     CrossSetupState state;
     const std::vector<std::string> lines = section_setup_lines(kind);
-    Status status;
+    LineStatus status;
     for (int pass = 1; pass <= 2; ++pass)
         for (const std::string& text : lines) {
             std::vector<SetupLine> cut = cut_setup_line(text);

@@ -169,7 +169,7 @@ WordOutcome cross_word(CrossLine& line, int32_t k) {
         return WordOutcome::kEndSetup;
     }
 
-    nimbo::Status status;
+    nimbo::OperatorStatus status;
     count = s.count;
     GCMDS(s, s.nx, s.ny, count, w, status);
     s.count = count;

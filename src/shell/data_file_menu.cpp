@@ -90,7 +90,7 @@ bool choose(const FileEntry& e, std::string& name) {
 
 // Runs the entry's word on the chosen file; its status, or nothing when no
 // file was taken.
-bool run_on_chosen(LoopControl& loop, const FileEntry& e, Status& status) {
+bool run_on_chosen(LoopControl& loop, const FileEntry& e, LineStatus& status) {
     loop.reload_settings();
     std::string name;
     if (!choose(e, name)) {
@@ -114,15 +114,17 @@ bool run_on_chosen(LoopControl& loop, const FileEntry& e, Status& status) {
 } // namespace
 
 void open_data_file(LoopControl& loop, bool button) {
-    Status status;
+    LineStatus status;
     if (!run_on_chosen(loop, button ? kOpenButton : kOpenMenu, status)) return;
     open_failure_box(status);
     if (status == kNoFailure) loop.succeeded(false);
 }
 
 void delete_data_file(LoopControl& loop) {
-    Status status;
+    LineStatus status;
     if (!run_on_chosen(loop, kDelete, status)) return;
+    // The deletion tells its own failures; the plan view comes back either way.
+    ignore_status(status);
     WMenuSetState(menu_id::kPlanView, kItemChecked, 1);
     CLRSCRN();
 }

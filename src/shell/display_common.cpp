@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/console/statuses.h"
 #include "core/format/fortran_format.h"
 #include "core/nav/coordtext.h"
 #include "kit/dialogs.h"
@@ -18,6 +17,7 @@
 #include "maps/pickers.h"
 #include "sections/section_file.h"
 #include "shell/custom_map_designer.h"
+#include "shell/statuses.h"
 
 namespace fs = std::filesystem;
 
@@ -161,7 +161,7 @@ bool write_display_macro(std::span<const std::string> lines, bool logged) {
     return ok;
 }
 
-Status hand_back_macro(std::span<const std::string> lines, C555& line, bool logged) {
+DialogStatus hand_back_macro(std::span<const std::string> lines, C555& line, bool logged) {
     if (!write_display_macro(lines, logged)) return kDialogCancelled;
     line = "0000.";
     return kNoFailure;
@@ -179,10 +179,11 @@ DialogEvent next_dialog_event(int32_t dialog, int32_t cancel, bool changes) {
     }
 }
 
-Status run_setup_dialog(int32_t dialog, int32_t ok_button, int32_t cancel,
-                        const std::function<bool(Status& iret)>& ok, const ButtonActions& buttons,
-                        const std::function<void(int32_t field)>& changed) {
-    Status iret = kDialogCancelled;
+DialogStatus run_setup_dialog(int32_t dialog, int32_t ok_button, int32_t cancel,
+                              const std::function<bool(DialogStatus& iret)>& ok,
+                              const ButtonActions& buttons,
+                              const std::function<void(int32_t field)>& changed) {
+    DialogStatus iret = kDialogCancelled;
     for (bool open = true; open;) {
         const DialogEvent e = next_dialog_event(dialog, cancel, static_cast<bool>(changed));
         if (e.kind == kEventFieldChanged) {

@@ -15,9 +15,9 @@
 #include <utility>
 #include <vector>
 
-#include "core/console/statuses.h"
 #include "core/format/fixed_text.h"
 #include "maps/statuses.h"
+#include "shell/statuses.h"
 
 namespace nimbo {
 
@@ -90,7 +90,7 @@ bool write_display_macro(std::span<const std::string> lines, bool logged = false
 // Writes the macro as write_display_macro does and, when it is written,
 // puts the macro call into `line`: "0000." and blanks. kNoFailure written,
 // kDialogCancelled not.
-Status hand_back_macro(std::span<const std::string> lines, C555& line, bool logged = false);
+DialogStatus hand_back_macro(std::span<const std::string> lines, C555& line, bool logged = false);
 
 // The next event a modeless set-up dialog acts on: its push buttons
 // (kind 3) and, with `changes`, its field changes (kind 10). Everything
@@ -109,9 +109,10 @@ DialogEvent next_dialog_event(int32_t dialog, int32_t cancel, bool changes = fal
 // given. The dialog is unloaded; IRET is kDialogCancelled unless `ok` set
 // it.
 using ButtonActions = std::vector<std::pair<int32_t, std::function<void()>>>;
-Status run_setup_dialog(int32_t dialog, int32_t ok_button, int32_t cancel,
-                        const std::function<bool(Status& iret)>& ok, const ButtonActions& buttons,
-                        const std::function<void(int32_t field)>& changed = {});
+DialogStatus run_setup_dialog(int32_t dialog, int32_t ok_button, int32_t cancel,
+                              const std::function<bool(DialogStatus& iret)>& ok,
+                              const ButtonActions& buttons,
+                              const std::function<void(int32_t field)>& changed = {});
 
 // The buttons of a section dialog: OK and Cancel, and the station search,
 // the table entry and the pick on the map that fill its positions in.
@@ -120,9 +121,10 @@ struct SectionButtons {
 };
 // The wait of a section dialog `d` (its ok, station, lookup and map_select
 // as the buttons' actions), with the line it hands back.
-template <class Dialog> Status run_section_dialog(Dialog& d, const SectionButtons& b, C555& line) {
+template <class Dialog>
+DialogStatus run_section_dialog(Dialog& d, const SectionButtons& b, C555& line) {
     return run_setup_dialog(b.dialog, b.ok, b.cancel,
-                            [&](Status& iret) { return d.ok(line, iret); },
+                            [&](DialogStatus& iret) { return d.ok(line, iret); },
                             {{b.station, [&d] { d.station(); }},
                              {b.lookup, [&d] { d.lookup(); }},
                              {b.map_select, [&d] { d.map_select(); }}});

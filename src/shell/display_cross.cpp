@@ -37,21 +37,22 @@ using Ends = std::array<ShownCoord, 4>;
 class CrossDialog {
   public:
     CrossDialog();
-    Status run(C555& line) {
+    DialogStatus run(C555& line) {
         show(start_ends());
         return run_section_dialog(*this, {kDialog, kOk, kCancel, kStation, kLookup, kMapSelect},
                                   line);
     }
 
   private:
-    template <class D> friend Status nimbo::run_section_dialog(D&, const SectionButtons&, C555&);
+    template <class D>
+    friend DialogStatus nimbo::run_section_dialog(D&, const SectionButtons&, C555&);
     Ends start_ends() const;
     void show(const Ends& ends);
     void from_texts(const std::array<FixedText<72>, 8>& t);
     void station();
     void lookup();
     void map_select();
-    bool ok(C555& line, Status& iret);
+    bool ok(C555& line, DialogStatus& iret);
 
     int16_t choice_ = 1;
 };
@@ -134,7 +135,7 @@ void CrossDialog::map_select() {
     SETGRAPHICSPARMS();
 }
 
-bool CrossDialog::ok(C555& line, Status& iret) {
+bool CrossDialog::ok(C555& line, DialogStatus& iret) {
     WDialogSelect(kDialog);
     const auto ends = read_coords(kEnds, 5);
     if (!ends) return false;
@@ -162,7 +163,7 @@ bool CrossDialog::ok(C555& line, Status& iret) {
 } // namespace
 } // namespace nimbo
 
-void MENUDISPLAYCROSSENTRY(nimbo::C555& LINE, nimbo::Status& IRET) {
+void MENUDISPLAYCROSSENTRY(nimbo::C555& LINE, nimbo::DialogStatus& IRET) {
     using namespace nimbo;
     trace("MenuDisplayCrossEntry (MDCE) START");
     IRET = kNoFailure;

@@ -13,9 +13,9 @@
 #include <cstdint>
 #include <map>
 
-#include "core/console/statuses.h"
 #include "core/format/fixed_text.h"
 #include "kit/dialogs.h"
+#include "shell/statuses.h"
 
 namespace nimbo {
 // Adds the layouts of dialogs 108 (the look-up list), 109, 112, 113, 133.
@@ -23,10 +23,10 @@ void add_display_layouts(std::map<int32_t, DialogLayout>& m);
 } // namespace nimbo
 
 // Dialog 109, "Plan Area Setup": the map centre and north-south distance.
-void MENUDISPLAYPLANENTRY(nimbo::C555& LINE, nimbo::Status& IRET);
+void MENUDISPLAYPLANENTRY(nimbo::C555& LINE, nimbo::DialogStatus& IRET);
 // Dialog 112, "Cross Section Setup": the two ends and the levels.
-void MENUDISPLAYCROSSENTRY(nimbo::C555& LINE, nimbo::Status& IRET);
+void MENUDISPLAYCROSSENTRY(nimbo::C555& LINE, nimbo::DialogStatus& IRET);
 // Dialog 113, "Time Section Setup": the point, the levels and the hours.
-void MENUDISPLAYTIMEENTRY(nimbo::C555& LINE, nimbo::Status& IRET);
+void MENUDISPLAYTIMEENTRY(nimbo::C555& LINE, nimbo::DialogStatus& IRET);
 // Dialog 133: the display kind and its point, remembered in GDPNT.INF.
-void MENUDISPLAYSNDHDOBUFTRJENTRY(nimbo::C555& LINE, nimbo::Status& IRET);
+void MENUDISPLAYSNDHDOBUFTRJENTRY(nimbo::C555& LINE, nimbo::DialogStatus& IRET);

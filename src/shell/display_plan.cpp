@@ -33,7 +33,7 @@ class PlanDialog {
         lat_ = lat.magnitude, lon_ = lon.magnitude, distance_ = MAPCTR.BLOWUP;
         lat_letter_ = lat.letter, lon_letter_ = lon.letter;
     }
-    Status run(C555& line);
+    DialogStatus run(C555& line);
 
   private:
     void show(bool load);
@@ -43,7 +43,7 @@ class PlanDialog {
     void station();
     void map_select();
     void custom_grid();
-    bool ok(C555& line, Status& iret);
+    bool ok(C555& line, DialogStatus& iret);
     std::string held_text() const;
 
     float lat_ = 0, lon_ = 0, distance_ = 0;
@@ -140,7 +140,7 @@ void PlanDialog::custom_grid() {
     if (pick.status == kNoFailure) put(lat_, lat_letter_, lon_, lon_letter_, distance_);
 }
 
-bool PlanDialog::ok(C555& line, Status& iret) {
+bool PlanDialog::ok(C555& line, DialogStatus& iret) {
     WDialogSelect(kDialog);
     const auto centre = read_coords(kCentre, 2);
     if (!centre) return false;
@@ -153,9 +153,10 @@ bool PlanDialog::ok(C555& line, Status& iret) {
     return true;
 }
 
-Status PlanDialog::run(C555& line) {
+DialogStatus PlanDialog::run(C555& line) {
     show(true);
-    return run_setup_dialog(kDialog, kOk, kCancel, [&](Status& iret) { return ok(line, iret); },
+    return run_setup_dialog(kDialog, kOk, kCancel,
+                            [&](DialogStatus& iret) { return ok(line, iret); },
                             {{kFullGrid, [this] { full_grid(); }},
                              {kLookup, [this] { lookup(); }},
                              {kStation, [this] { station(); }},
@@ -166,7 +167,7 @@ Status PlanDialog::run(C555& line) {
 } // namespace
 } // namespace nimbo
 
-void MENUDISPLAYPLANENTRY(nimbo::C555& LINE, nimbo::Status& IRET) {
+void MENUDISPLAYPLANENTRY(nimbo::C555& LINE, nimbo::DialogStatus& IRET) {
     using namespace nimbo;
     trace("MenuDisplayPlanEntry (MDPE) start");
     PlanDialog dialog;

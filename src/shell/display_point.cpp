@@ -56,7 +56,7 @@ struct LatLon {
 class PointDialog {
   public:
     PointDialog();
-    Status run(C555& line);
+    DialogStatus run(C555& line);
 
   private:
     bool read_remembered();
@@ -73,7 +73,7 @@ class PointDialog {
     void station();
     void map_select();
     void changed(int32_t field);
-    bool ok(C555& line, Status& iret);
+    bool ok(C555& line, DialogStatus& iret);
     void remember() const;
 
     int32_t kind_ = 1;
@@ -253,7 +253,7 @@ void PointDialog::remember() const {
     if (!out.flush()) runlog::line("UNABLE TO WRITE GDPNT.INF");
 }
 
-bool PointDialog::ok(C555& line, Status& iret) {
+bool PointDialog::ok(C555& line, DialogStatus& iret) {
     WDialogSelect(kDialog);
     const auto p = read_coords(kPoint, 2);
     if (!p) return false;
@@ -270,7 +270,7 @@ bool PointDialog::ok(C555& line, Status& iret) {
     return true;
 }
 
-Status PointDialog::run(C555& line) {
+DialogStatus PointDialog::run(C555& line) {
     WDialogLoad(kDialog);
     put_point();
     put_grid();
@@ -284,7 +284,7 @@ Status PointDialog::run(C555& line) {
     WDialogSpinnerStep(kLat, 0.01, 1.0);
     WDialogSpinnerStep(kLon, 0.01, 1.0);
     return run_setup_dialog(
-        kDialog, kOk, kCancel, [&](Status& iret) { return ok(line, iret); },
+        kDialog, kOk, kCancel, [&](DialogStatus& iret) { return ok(line, iret); },
         {{kLookup, [this] { lookup(); }},
          {kStation, [this] { station(); }},
          {kMapSelect, [this] { map_select(); }}},
@@ -294,7 +294,7 @@ Status PointDialog::run(C555& line) {
 } // namespace
 } // namespace nimbo
 
-void MENUDISPLAYSNDHDOBUFTRJENTRY(nimbo::C555& LINE, nimbo::Status& IRET) {
+void MENUDISPLAYSNDHDOBUFTRJENTRY(nimbo::C555& LINE, nimbo::DialogStatus& IRET) {
     using namespace nimbo;
     trace("MenuDisplaySndHdoBufTrjEntry (MDSHBT) START");
     ISetOption(10, 1);

@@ -38,21 +38,22 @@ std::string upper_text(std::string s) {
 class TimeDialog {
   public:
     TimeDialog();
-    Status run(C555& line) {
+    DialogStatus run(C555& line) {
         show(start_);
         return run_section_dialog(*this, {kDialog, kOk, kCancel, kStation, kLookup, kMapSelect},
                                   line);
     }
 
   private:
-    template <class D> friend Status nimbo::run_section_dialog(D&, const SectionButtons&, C555&);
+    template <class D>
+    friend DialogStatus nimbo::run_section_dialog(D&, const SectionButtons&, C555&);
     void show(const Point& p);
     void from_texts(const FixedText<72>& lat, char lat_letter, const FixedText<72>& lon,
                     char lon_letter);
     void station();
     void lookup();
     void map_select();
-    bool ok(C555& line, Status& iret);
+    bool ok(C555& line, DialogStatus& iret);
 
     Point start_{};
     int16_t choice_ = 1;
@@ -156,7 +157,7 @@ std::vector<std::string> choice_lines(int16_t hours, int16_t levels, const std::
     return lines;
 }
 
-bool TimeDialog::ok(C555& line, Status& iret) {
+bool TimeDialog::ok(C555& line, DialogStatus& iret) {
     WDialogSelect(kDialog);
     const auto point = read_coords(kPoint, 2, true);
     if (!point) return false;
@@ -193,7 +194,7 @@ bool TimeDialog::ok(C555& line, Status& iret) {
 } // namespace
 } // namespace nimbo
 
-void MENUDISPLAYTIMEENTRY(nimbo::C555& LINE, nimbo::Status& IRET) {
+void MENUDISPLAYTIMEENTRY(nimbo::C555& LINE, nimbo::DialogStatus& IRET) {
     using namespace nimbo;
     trace("MenuDisplayTimeEntry (MDTE) START");
     TimeDialog dialog;

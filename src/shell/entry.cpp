@@ -224,11 +224,11 @@ bool start_up(std::string& reason, int32_t argument_count, std::string_view comm
     return true;
 }
 
-std::string command_failure(Status status) {
+std::string command_failure(LineStatus status) {
     if (!line_failed(status)) return {};
-    if (status == handed_on<Status>(kFileNoLatLon))
+    if (status == kLineNoLatLon)
         return "the data file has no latitude/longitude fields (status -99)";
-    if (status == handed_on<Status>(kFileNameExit)) return "the data file cannot be opened (status 9999)";
+    if (status == kLineFileNameExit) return "the data file cannot be opened (status 9999)";
     if (status == kMacroMissing) return "the macro file cannot be found (status 10)";
     if (status == kGroupDrewNothing || status == kGroupTooLong)
         return "the command drew nothing: a word was not understood, a field was not found or "
@@ -263,7 +263,7 @@ void tell_notices() {
 }
 
 // The reasons the user was shown, else the status's own.
-std::string failure_reason(Status status) {
+std::string failure_reason(LineStatus status) {
     std::string why;
     for (const std::string& r : outcome::reasons())
         why += (why.empty() ? "" : "; ") + r;
@@ -291,7 +291,7 @@ int automatic_mode(const std::vector<std::string>& args, std::string& reason) {
         }
         MSCBLK.auto_file = C44(*name);
         C555 line("OPEN");
-        Status status;
+        LineStatus status;
         VELMORAN32(GRDSTK, nx, ny, line, status);
         if (const std::string lost = lost_picture_reason(); !lost.empty()) {
             reason = "cannot open the data file " + args[k] + ": " + lost;
@@ -324,7 +324,7 @@ int automatic_mode(const std::vector<std::string>& args, std::string& reason) {
     runlog::line("NIMBOSCAN AUTOMACRO = " + args.back());
     OVLCNT = -1;
     C555 line(args.back());
-    Status status;
+    LineStatus status;
     LINE_NAMED_HOUR = LINE_NAMED_LEVEL = false;
     if (!refuse_long_line(args.back(), status)) VELMORAN32(GRDSTK, nx, ny, line, status);
     if (LINE_NAMED_HOUR) outcome::forget_notices(outcome::About::kHour);

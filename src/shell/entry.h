@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/console/statuses.h"
+#include "command/statuses.h"
 
 namespace nimbo {
 
@@ -34,9 +34,9 @@ bool start_up(std::string& reason, int32_t argument_count = 0, std::string_view 
 // of a failure in `reason`.
 int automatic_mode(const std::vector<std::string>& args, std::string& reason);
 // Why the processor's status is a failure; empty for a status that is none
-// (kNoFailure, kHistoryListed after a history listing, kListingDone after
+// (kNoFailure, kHistoryListed after a history listing, kLineListed after
 // a file listing).
-std::string command_failure(Status status);
+std::string command_failure(LineStatus status);
 // Why the arguments are refused: a data-file name over 44 characters or a
 // command line over 555; empty when they are taken.
 std::string refused_arguments(const std::vector<std::string>& args);

@@ -169,7 +169,7 @@ void EventLoop::reload_settings() {
     DIRBLK.data_dir.assign(SETBLK.data_dir.view().substr(0, C55::size()));
 }
 
-Status EventLoop::run_line(C555& line) {
+LineStatus EventLoop::run_line(C555& line) {
     // What this line tells the user is its own; a listing shown before it
     // is past.
     outcome::clear(keep_notices_);

@@ -34,7 +34,7 @@ class EventLoop : public LoopControl {
     bool handle(int32_t kind, const EventMessage& message);
 
     // Runs a line through the processor and keeps its status.
-    Status run_line(C555& line) override;
+    LineStatus run_line(C555& line) override;
     void switch_to_four(bool typed) override;
     void switch_to_one(bool typed) override;
     void end_run() override { ending_ = true; }
@@ -42,7 +42,7 @@ class EventLoop : public LoopControl {
     void keep_line_state() override { keep_line_state_ = true; }
     void succeeded(bool mode_buttons) override { after_success(mode_buttons); }
 
-    Status status() const { return status_; }
+    LineStatus status() const { return status_; }
     int32_t history_index() const { return history_; }
 
   private:
@@ -57,7 +57,7 @@ class EventLoop : public LoopControl {
     void observation_buttons();
 
     CommandRunner runner_;
-    Status status_;
+    LineStatus status_;
     int32_t history_ = 0;
     bool ending_ = false;
     bool settings_warned_ = false;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "command/fileword.h"
+#include "command/statuses.h"
 #include "core/console/statuses.h"
 #include "core/console/textscreen.h"
 #include "gridfile/records.h"
@@ -81,7 +82,7 @@ void CHANGEFORECASTFILE(int32_t& nx, int32_t& ny) {
     std::snprintf(word, sizeof word, "FI%02d", std::clamp(k, 1, 99));
     Status status;
     REOPEN(C8(std::string_view(word)), nx, ny, status);
-    if (status == kOtherGridShown) status = kNoFailure;
+    if (status == handed_on<Status>(kOtherGridShown)) status = kNoFailure;
     CLRMSG(2);
     CLRMSG(3);
     if (status == kNoFailure) WTSPECLN();

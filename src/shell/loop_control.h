@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "core/console/statuses.h"
+#include "command/statuses.h"
 #include "core/format/fixed_text.h"
 
 namespace nimbo {
@@ -16,7 +16,7 @@ class LoopControl {
   public:
     virtual ~LoopControl() = default;
     // Runs a line through the processor; its status.
-    virtual Status run_line(C555& line) = 0;
+    virtual LineStatus run_line(C555& line) = 0;
     // The switch between one and four panels; `typed` for the words 4PNL
     // and 1PNL, else the toolbar's switch.
     virtual void switch_to_four(bool typed) = 0;
@@ -34,12 +34,12 @@ class LoopControl {
     virtual void succeeded(bool mode_buttons) = 0;
 };
 
-// The boxes of a command line that failed to open a data file: kFileNoLatLon
+// The boxes of a command line that failed to open a data file: kLineNoLatLon
 // (no latitude/longitude values, or map fields that cannot be the grid's:
-// the opener's whole reason) and kFileNameExit.
-void open_failure_box(Status status);
+// the opener's whole reason) and kLineFileNameExit.
+void open_failure_box(LineStatus status);
 // Runs a command word as a line of its own (one blank, the word); its
 // status.
-Status run_word(LoopControl& loop, std::string_view word);
+LineStatus run_word(LoopControl& loop, std::string_view word);
 
 } // namespace nimbo

@@ -79,10 +79,10 @@ void properties(LoopControl&) {
 }
 
 // A Display dialog: its macro call runs when it closes with OK.
-template <void (*Handler)(C555&, Status&)> void display_dialog(LoopControl& loop) {
+template <void (*Handler)(C555&, DialogStatus&)> void display_dialog(LoopControl& loop) {
     WINSAVELOAD(1);
     C555 line;
-    Status iret;
+    DialogStatus iret;
     Handler(line, iret);
     if (iret != kNoFailure) return;
     WINSAVELOAD(2);

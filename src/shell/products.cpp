@@ -44,9 +44,9 @@ std::string three_digits(int32_t k) {
 
 } // namespace
 
-Status run_command_line(C555& line) {
+LineStatus run_command_line(C555& line) {
     int32_t nx = GRDHDR.nx, ny = GRDHDR.ny;
-    Status status;
+    LineStatus status;
     VELMORAN32(GRDSTK, nx, ny, line, status);
     return status;
 }

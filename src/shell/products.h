@@ -7,7 +7,7 @@
 #include <functional>
 #include <optional>
 
-#include "core/console/statuses.h"
+#include "command/statuses.h"
 #include "core/format/fixed_text.h"
 
 namespace nimbo {
@@ -19,9 +19,9 @@ inline constexpr int32_t kCommandOk = 1082;
 inline constexpr int32_t kCommandCancel = 1083;
 
 // Runs one command line and returns the processor's status.
-using CommandRunner = std::function<Status(C555& line)>;
+using CommandRunner = std::function<LineStatus(C555& line)>;
 // The command processor on the work-grid stack.
-Status run_command_line(C555& line);
+LineStatus run_command_line(C555& line);
 
 // The Products dispatch for a menu identifier from 50001 to 59998: the kept
 // pictures back, the entry's list shown, the chosen macro run as " NAME."

@@ -91,7 +91,7 @@ TEST_F(CustomGridWord, GridFilesFromTheUserFolder) {
 
     // Missing: the message, no prompt, nothing changed.
     runlog::clear_captured();
-    EXPECT_EQ(run("CSTMGRID NONE.GRD"), kCustomGridMissing);
+    EXPECT_EQ(run("CSTMGRID NONE.GRD"), handed_on<LineStatus>(kCustomGridMissing));
     EXPECT_TRUE(runlog::captured_contains("ERROR - UNABLE TO FIND NONE.GRD"));
     EXPECT_EQ(prompts(), 0);
     EXPECT_EQ(KGDBLK.KGDS, file.kgds);
@@ -100,7 +100,7 @@ TEST_F(CustomGridWord, GridFilesFromTheUserFolder) {
     for (const char* line : {"CSTMGRID ../DATA/X.GRD", "CSTMGRID NPST 60 -100",
                              "CSTMGRID NLCC 40 -100 20 0", "CSTMGRID LTLN 95 -100 20"}) {
         runlog::clear_captured();
-        EXPECT_EQ(run(line), kCustomGridRefused) << line;
+        EXPECT_EQ(run(line), handed_on<LineStatus>(kCustomGridRefused)) << line;
         EXPECT_TRUE(runlog::captured_contains("ERROR - CUSTOM GRID NOT USED: ")) << line;
         EXPECT_EQ(prompts(), 1) << line;
         EXPECT_EQ(KGDBLK.KGDS, file.kgds) << line;

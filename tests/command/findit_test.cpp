@@ -48,18 +48,17 @@ TEST_F(BaseMapTest, BsmpChoosesTheMapFileByItsLabel) {
         std::vector<const char*> answers;
         const char* file;
         const char* label;
-        int errors;    // "ERROR OPEN" lines
-        Status status; // the line's own label that did not open fails it
+        int errors;        // "ERROR OPEN" lines
+        LineStatus status; // the line's own label that did not open fails it
     };
     const Case cases[] = {
         {"BSMP ABCDEFGHIJ", {}, "MAPFIL\\ABCDEFGH.MAP", "ABCDEFGH", 0, kNoFailure},
         {"BSMP", {"abcdefgh"}, "MAPFIL\\abcdefgh.MAP", "abcdefgh", 0, kNoFailure},
         {"BSMP", {""}, "MAPFIL\\WORLD.MAP", "WORLD", 0, kNoFailure},
-        {"BSMP NOSUCH", {""}, "MAPFIL\\WORLD.MAP", "WORLD", 1, handed_on<Status>(kFileFailed)},
+        {"BSMP NOSUCH", {""}, "MAPFIL\\WORLD.MAP", "WORLD", 1, kLineFileFailed},
         {"BSMP NOSUCH", {"abcdefgh"}, "MAPFIL\\abcdefgh.MAP", "abcdefgh", 1, kNoFailure},
         // never outside MAPFIL
-        {"BSMP A\\B", {"A/B", ""}, "MAPFIL\\WORLD.MAP", "WORLD", 2,
-         handed_on<Status>(kFileFailed)},
+        {"BSMP A\\B", {"A/B", ""}, "MAPFIL\\WORLD.MAP", "WORLD", 2, kLineFileFailed},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -130,7 +129,7 @@ TEST_F(FileWordTest, OpenDuringATimeSectionShowsTheSectionAgain) {
 
 TEST_F(FileWordTest, DeleteOfAFileThatIsNotThereTouchesNothing) {
     WRKNAM.data_open = false;
-    EXPECT_EQ(run("DELETE NOSUCH.PGD"), handed_on<Status>(kFileFailed));
+    EXPECT_EQ(run("DELETE NOSUCH.PGD"), kLineFileFailed);
     EXPECT_TRUE(groups.empty());
     EXPECT_TRUE(std::filesystem::exists(resolve("DATA\\SAMPLE.PGD")));
 }

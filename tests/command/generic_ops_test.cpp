@@ -26,9 +26,9 @@ class GenericOpsTest : public nimbo::testing::NimboTest {
                     g.slot(k)[j * kNx + i] = static_cast<float>(k * 10 + i) + j / 10.0f;
         g.count = count;
     }
-    nimbo::Status apply(const char* word) {
+    nimbo::OperatorStatus apply(const char* word) {
         int16_t n = g.count;
-        nimbo::Status status = nimbo::Status::from_number(-1);
+        nimbo::OperatorStatus status = nimbo::OperatorStatus::from_number(-1);
         GCMDS(g, kNx, kNy, n, C10(word), status);
         EXPECT_EQ(n, g.count) << word;
         return status;
@@ -42,7 +42,7 @@ TEST_F(GenericOpsTest, OperatorsNeedTheirGridsAndKeepTheCount) {
     struct Case {
         const char* word;
         int16_t stacked;
-        nimbo::Status status;
+        nimbo::OperatorStatus status;
         int16_t after;
     };
     const Case cases[] = {

@@ -28,7 +28,7 @@ class HistoryTest : public nimbo::testing::NimboTest {
     HistoryTest() { create_history(); }
 
     // Cuts and normalises a line the way the processor does, then records it.
-    WordList enter(const char* text, Status& status) {
+    WordList enter(const char* text, LineStatus& status) {
         WordList l;
         int32_t count = 0;
         CONVSTRG2CMD(C555(text), l.words, l.delims, count);
@@ -37,7 +37,7 @@ class HistoryTest : public nimbo::testing::NimboTest {
         return l;
     }
     WordList enter(const char* text) {
-        Status status = kHistoryListed; // LSTCMD sets it
+        LineStatus status = kHistoryListed; // LSTCMD sets it
         WordList l = enter(text, status);
         EXPECT_EQ(status, kNoFailure) << text;
         return l;
@@ -98,7 +98,7 @@ TEST_F(HistoryTest, ShowsAndListsWithoutRunning) {
     enter("ONE");
     enter("TWO");
     enter("THREE");
-    Status status;
+    LineStatus status;
     enter("CMD3", status);
     EXPECT_EQ(status, kHistoryListed);
     EXPECT_TRUE(runlog::captured_contains("  RPT3-ONE"));

@@ -240,10 +240,10 @@ TEST_F(MacroTest, CustomGridAndAnimationMacrosGoToTheirOwnWords) {
     // line runs on the wrong grid. A missing file also leaves out the prompt.
     groups.clear();
     macro("BAD", {"CSTMGRID LTLN 40 -100 0", "TEMP"});
-    EXPECT_EQ(run("BAD."), kCustomGridRefused);
+    EXPECT_EQ(run("BAD."), handed_on<LineStatus>(kCustomGridRefused));
     macro("GONE", {"CSTMGRID GONE.GRD", "TEMP"});
     runlog::clear_captured();
-    EXPECT_EQ(run("GONE."), kCustomGridMissing);
+    EXPECT_EQ(run("GONE."), handed_on<LineStatus>(kCustomGridMissing));
     EXPECT_FALSE(runlog::captured_contains(prompt));
     EXPECT_TRUE(groups.empty());
     EXPECT_EQ(KGDBLK.custom_KGDS[kgds::kProjection], 5);

@@ -57,7 +57,7 @@ TEST_F(MaskGridTest, FoldsTheRangeByTheSwitchAndTheCombinationWord) {
         mask.values = start;
         MSKBLK.lower = 3;
         MSKBLK.upper = 6;
-        Status st = kGroupDrewNothing; // left as it is
+        LineStatus st = kGroupDrewNothing; // left as it is
         MAKEMASK(grid.data(), mask, C4(c.word), c.positive, c.negative, 3, 3, st);
         EXPECT_EQ(st, kGroupDrewNothing);
         std::vector<int32_t> expected = start;
@@ -76,7 +76,7 @@ TEST_F(MaskGridTest, NeverWritesPastTheMasksOwnSize) {
     mask.allocate(2, 3);
     mask.values.push_back(7); // a guard value just past the six points
     mask.values.resize(6);
-    Status st;
+    LineStatus st;
     MAKEMASK(grid.data(), mask, C4("OR"), true, false, 4, 3, st);
     EXPECT_EQ(mask.values, std::vector<int32_t>(6, T));
 }
@@ -143,7 +143,7 @@ TEST_F(MaskGridTest, RangeWordsSetTheThresholds) {
     mask.allocate(3, 1);
     std::vector<float> grid{-1, 0, 5};
     MSKBLK = {true, false, 0.0f, 9.0e31f};
-    Status st;
+    LineStatus st;
     MAKEMASK(grid.data(), mask, C4("AND"), true, false, 3, 1, st);
     EXPECT_EQ(mask.values, (std::vector<int32_t>{F, T, T}));
     mask.allocate(3, 1);
@@ -329,7 +329,7 @@ TEST_F(MaskSampleTest, AFailingGroupKeepsTheMaskBuiltSoFar) {
     mask.allocate(GRDHDR.nx, GRDHDR.ny);
     C555 text("POSMASK (RELH GTLT 70 100) OR (XYZQ) OR (TEMP)");
     int32_t nx = GRDHDR.nx, ny = GRDHDR.ny;
-    Status status;
+    LineStatus status;
     MASKDOIT(text, mask, nx, ny, status);
     EXPECT_EQ(status, kGroupDrewNothing);
     EXPECT_TRUE(MSKBLK.positive);

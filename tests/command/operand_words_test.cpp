@@ -105,7 +105,7 @@ class OperandRunTest : public nimbo::testing::SampleLineTest {
     // The grid a line draws; empty when the line failed.
     std::vector<float> grid_of(const char* line) {
         drawn.clear();
-        const Status st = run(line);
+        const LineStatus st = run(line);
         EXPECT_EQ(st, kNoFailure) << line;
         return drawn;
     }

@@ -27,7 +27,7 @@ class OverlayWindow : public testing::SampleWindowTest {
         outcome::clear();
         C555 line(text);
         int32_t nx = 0, ny = 0;
-        Status status;
+        LineStatus status;
         VELMORAN32(GRDSTK, nx, ny, line, status);
     }
     // The picture below its text rows, where the map and the fields are.

@@ -167,7 +167,7 @@ TEST_F(ProcessorTest, ALineOfMoreThanFiftyWordsIsRefusedAndSaysWhy) {
     };
     struct Case {
         std::string line;
-        Status status;
+        LineStatus status;
         const char* message; // nullptr when the line runs
     };
     const Case cases[] = {
@@ -199,7 +199,7 @@ TEST_F(ProcessorTest, ALineOfMoreThanFiftyWordsIsRefusedAndSaysWhy) {
 TEST_F(ProcessorTest, ALineOfMoreThan555CharactersIsRefusedAndSaysWhy) {
     const std::string long_line = "TEMP" + std::string(560, ' ') + "HGHT"; // 568
     const std::string padded = std::string(555, 'T') + std::string(40, ' ');
-    Status status;
+    LineStatus status;
     EXPECT_TRUE(refuse_long_line(long_line, status));
     EXPECT_EQ(status, kGroupTooLong);
     EXPECT_TRUE(

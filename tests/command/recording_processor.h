@@ -32,7 +32,7 @@ class RecordingProcessorTest : public NimboTest {
     }
     ~RecordingProcessorTest() override { set_group_executor({}); }
 
-    Status run(const char* text, Status status = kNoFailure) {
+    LineStatus run(const char* text, LineStatus status = kNoFailure) {
         C555 line(text);
         int32_t nx = 0, ny = 0;
         VELMORAN32(GRDSTK, nx, ny, line, status);
@@ -41,7 +41,7 @@ class RecordingProcessorTest : public NimboTest {
     }
 
     std::vector<std::string> groups;
-    Status next_status;
+    LineStatus next_status;
     std::string failing; // groups beginning so end with kGroupDrewNothing
     const std::string prompt = std::string(kCommandPrompt).substr(0, 48);
 };

@@ -29,10 +29,10 @@ class SampleLineTest : public NimboTest {
         ASSERT_TRUE(WRKNAM.data_open);
     }
 
-    Status run(const char* text) {
+    LineStatus run(const char* text) {
         C555 line(text);
         int32_t nx = 0, ny = 0;
-        Status status;
+        LineStatus status;
         VELMORAN32(GRDSTK, nx, ny, line, status);
         return status;
     }

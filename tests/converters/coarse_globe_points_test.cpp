@@ -39,11 +39,25 @@ bool write_global_run(const fs::path& file, const Globe& g, long date) {
         double (*value)(double lat, double lon, double hpa);
     };
     const Field fields[] = {
-        {3, 5, [](double lat, double, double p) { return 44330 * (1 - std::pow(p / 1013, 0.19)) + 80 * std::cos(lat * kRad); }},
-        {0, 0, [](double lat, double lon, double p) { return 288 - 40 * std::pow(std::sin(lat * kRad), 2) - 0.0065 * 44330 * (1 - std::pow(p / 1013, 0.19)) + 2 * std::cos(lon * kRad); }},
-        {1, 1, [](double lat, double lon, double) { return 60 + 30 * std::sin(lat * kRad) * std::cos(lon * kRad); }},
-        {2, 2, [](double lat, double, double p) { return 10 + 20 * std::cos(lat * kRad) * (1000 - p) / 800; }},
-        {2, 3, [](double, double lon, double p) { return 5 * std::sin(lon * kRad) * (1000 - p) / 800; }},
+        {3, 5,
+         [](double lat, double, double p) {
+             return 44330 * (1 - std::pow(p / 1013, 0.19)) + 80 * std::cos(lat * kRad);
+         }},
+        {0, 0,
+         [](double lat, double lon, double p) {
+             return 288 - 40 * std::pow(std::sin(lat * kRad), 2) -
+                    0.0065 * 44330 * (1 - std::pow(p / 1013, 0.19)) + 2 * std::cos(lon * kRad);
+         }},
+        {1, 1,
+         [](double lat, double lon, double) {
+             return 60 + 30 * std::sin(lat * kRad) * std::cos(lon * kRad);
+         }},
+        {2, 2,
+         [](double lat, double, double p) {
+             return 10 + 20 * std::cos(lat * kRad) * (1000 - p) / 800;
+         }},
+        {2, 3,
+         [](double, double lon, double p) { return 5 * std::sin(lon * kRad) * (1000 - p) / 800; }},
     };
     std::FILE* out = std::fopen(file.c_str(), "wb");
     if (!out) return false;
@@ -57,7 +71,8 @@ bool write_global_run(const fs::path& file, const Globe& g, long date) {
         m.date = date;
         m.time = 0;
         const std::vector<unsigned char> bytes = make_latlon_message(m);
-        ok = ok && !bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+        ok =
+            ok && !bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
     };
     for (const long hour : {0L, 6L}) {
         for (const long hpa : {1000L, 850L, 700L, 500L, 300L, 250L, 200L})
@@ -81,7 +96,9 @@ bool write_global_run(const fs::path& file, const Globe& g, long date) {
         p.level_type = 1;
         p.level = 0;
         p.step_hours = hour;
-        p.value = [](double lat, double) { return 101000 - 2000 * std::pow(std::cos(lat * kRad), 2); };
+        p.value = [](double lat, double) {
+            return 101000 - 2000 * std::pow(std::cos(lat * kRad), 2);
+        };
         put(p);
         LatLonMessage z = p;
         z.number = 5;
@@ -106,7 +123,7 @@ class CoarseGlobe : public StartedRun, public ::testing::WithParamInterface<Glob
     // The line is drawn: status 0 and no reason given.
     void drawn(const std::string& line) {
         outcome::clear();
-        const Status status = nimbo::testing::command_line(line.c_str());
+        const LineStatus status = nimbo::testing::command_line(line.c_str());
         std::string why;
         for (const std::string& r : outcome::reasons())
             why += r + "; ";

@@ -27,7 +27,7 @@ class GfsLevelWords : public StartedGfsRun {
         const fs::path out = folder_.path() / "GRIDS.OUT";
         fs::remove(out);
         outcome::clear();
-        const Status status = nimbo::testing::command_line(("DUMP " + line).c_str());
+        const LineStatus status = nimbo::testing::command_line(("DUMP " + line).c_str());
         close_grid_dump();
         if (status != kNoFailure) return {};
         return nimbo::testing::dumped_grid(out);

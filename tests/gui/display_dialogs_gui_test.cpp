@@ -75,12 +75,12 @@ class DisplayDialogsWindow : public testing::NimboTest {
     }
 
     // Runs a handler; the steps run one after another while it waits.
-    void run(void (*handler)(C555&, Status&), std::vector<std::function<void()>> steps) {
+    void run(void (*handler)(C555&, DialogStatus&), std::vector<std::function<void()>> steps) {
         steps_ = std::move(steps);
         next_ = 0;
         schedule();
         C555 line;
-        Status iret;
+        DialogStatus iret;
         handler(line, iret);
         EXPECT_EQ(next_, steps_.size()) << "the dialog closed before every step ran";
         EXPECT_EQ(iret, kDialogCancelled);
@@ -276,7 +276,7 @@ TEST_F(DisplayDialogsWindow, PlanAreaIdlesWhileOpen) {
             });
         });
         C555 line;
-        Status iret;
+        DialogStatus iret;
         MENUDISPLAYPLANENTRY(line, iret);
         EXPECT_EQ(iret, kDialogCancelled);
         EXPECT_GE(used, 0) << "the dialog closed before it was measured";
@@ -311,7 +311,7 @@ TEST_F(DisplayDialogsWindow, TypedDecimalsReachTheMacro) {
     next_ = 0;
     schedule();
     C555 line;
-    Status iret = kDialogCancelled; // the handler sets it
+    DialogStatus iret = kDialogCancelled; // the handler sets it
     MENUDISPLAYPLANENTRY(line, iret);
     EXPECT_EQ(iret, kNoFailure);
     const std::string macro = testing::read_text(resolve("MACROS\\0000.CMD"));

@@ -510,7 +510,7 @@ class GreatCircle : public MapWindow {
     static void run(const char* text) {
         C555 line(text);
         int32_t nx = 0, ny = 0;
-        Status status;
+        LineStatus status;
         VELMORAN32(GRDSTK, nx, ny, line, status);
         EXPECT_EQ(status, kNoFailure) << text;
     }

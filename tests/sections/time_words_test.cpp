@@ -73,7 +73,7 @@ class TimeWordsTest : public nimbo::testing::SampleLineTest {
     }
 
     // The section of the set-up file's lines at 35 N 97 W.
-    Status section(const std::string& lines) {
+    LineStatus section(const std::string& lines) {
         folder_.write("USER/TIMESECTION.DAT", lines);
         drawn.clear();
         fetches = 0;

@@ -33,7 +33,7 @@ namespace nimbo {
 namespace {
 
 using Step = std::function<void()>;
-using Handler = void (*)(C555&, Status&);
+using Handler = void (*)(C555&, DialogStatus&);
 
 Step press(int32_t dialog, int32_t button) {
     return [=] { post_event(kEventButton, {dialog, button}); };
@@ -73,7 +73,7 @@ class DisplayDialogs : public testing::KitTest {
     }
 
     struct Result {
-        Status iret = handed_on<Status>(kFileFailed); // the handler sets it
+        DialogStatus iret = DialogStatus::from_number(-1); // neither: the handler sets it
         std::string line;
     };
     // Runs a handler with the steps scripted; the line starts full of text.

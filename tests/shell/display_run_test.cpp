@@ -45,11 +45,11 @@ class DisplayRunTest : public testing::NimboTest {
         clear_dialog_script();
         shut_down();
     }
-    Status line(const char* text) {
+    LineStatus line(const char* text) {
         if (std::string_view(text) == "OPEN") MSCBLK.auto_file = C44("SAMPLE.PGD");
         C555 l(text);
         int32_t nx = GRDHDR.nx, ny = GRDHDR.ny;
-        Status status;
+        LineStatus status;
         VELMORAN32(GRDSTK, nx, ny, l, status);
         return status;
     }

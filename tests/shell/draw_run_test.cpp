@@ -63,13 +63,13 @@ class DrawRunTest : public nimbo::testing::NimboTest {
             }
         ASSERT_TRUE(pgdwriter::write_pgd2(folder_.path() / "DATA" / name, spec).ok);
     }
-    Status line(const char* text) { return nimbo::testing::command_line(text); }
-    Status open(const std::string& name) {
+    LineStatus line(const char* text) { return nimbo::testing::command_line(text); }
+    LineStatus open(const std::string& name) {
         MSCBLK.auto_file = C44(name);
         return line("OPEN");
     }
     // The grid that the line dumps, read after the dump file is closed.
-    std::vector<double> dumped(const char* text, Status& status) {
+    std::vector<double> dumped(const char* text, LineStatus& status) {
         status = line(text);
         close_grid_dump();
         const fs::path out = folder_.path() / "GRIDS.OUT";
@@ -85,7 +85,7 @@ TEST_F(DrawRunTest, EnsembleStatisticsOverTheOpenFiles) {
     write_member("E2.PGD", 0.0f);
     write_member("E3.PGD", 1.0f);
     ASSERT_EQ(open("E2.PGD"), kNoFailure);
-    Status status = handed_on<Status>(kFileFailed); // dumped sets it
+    LineStatus status = kLineFileFailed; // dumped sets it
     const std::vector<double> middle = dumped("DUMP TEMP", status);
     ASSERT_EQ(status, kNoFailure);
     ASSERT_FALSE(middle.empty());
@@ -137,7 +137,7 @@ TEST_F(DrawRunTest, EnsembleStatisticsOverTheOpenFiles) {
 TEST_F(DrawRunTest, EnsembleWordsInEveryOverlayGroup) {
     ASSERT_TRUE(pgdwriter::add_grid_table_line(folder_.path() / "GRIB" / "GRID.DAT", 255, 'C'));
     const fs::path out = folder_.path() / "GRIDS.OUT";
-    const auto dumps = [&](const std::string& text, Status& status) {
+    const auto dumps = [&](const std::string& text, LineStatus& status) {
         status = line(text.c_str());
         close_grid_dump();
         std::vector<nimbo::testing::DumpedGrid> grids;
@@ -170,7 +170,7 @@ TEST_F(DrawRunTest, EnsembleWordsInEveryOverlayGroup) {
             if (members < l.fewest_members) continue;
             std::string joined;
             std::vector<nimbo::testing::DumpedGrid> alone;
-            Status status;
+            LineStatus status;
             for (auto g = l.groups.rbegin(); g != l.groups.rend(); ++g) {
                 const auto grids = dumps(*g, status);
                 ASSERT_EQ(status, kNoFailure) << *g;
@@ -197,7 +197,7 @@ TEST_F(DrawRunTest, EnsembleWordsInEveryOverlayGroup) {
                     .ok);
     ASSERT_EQ(open("OTHER.PGD"), kNoFailure);
     outcome::clear();
-    Status status;
+    LineStatus status;
     EXPECT_TRUE(dumps("DUMP EAVG TEMP 850", status).empty());
     const std::vector<std::string> said = outcome::reasons();
     ASSERT_FALSE(said.empty());

@@ -81,7 +81,7 @@ class EventLoopTest : public testing::SampleWindowTest {
     }
 
     std::vector<std::string> ran_;
-    Status answer_; // the status the recording processor gives
+    LineStatus answer_; // the status the recording processor gives
     EventLoop loop_ = recording_loop();
 };
 
@@ -130,8 +130,7 @@ TEST_F(EventLoopTest, OverlayButtonAppendsAmpersandOnce) {
 }
 
 TEST_F(EventLoopTest, FailedLinesShowTheirBoxAndTouchOnlyOverlayAndErase) {
-    for (Status status : {handed_on<Status>(kFileNameExit), handed_on<Status>(kFileNoLatLon),
-                          kGroupDrewNothing}) {
+    for (LineStatus status : {kLineFileNameExit, kLineNoLatLon, kGroupDrewNothing}) {
         const auto before = states();
         answer_ = status;
         ASSERT_TRUE(type("OPEN"));
@@ -204,7 +203,7 @@ TEST_F(EventLoopTest, ALineSaysInARowWhatItWouldSayUnattended) {
     const std::string reason = "TEMP NOT FOUND AT LEVEL 80M HOUR 12 - THE DATA FILE HOLDS TEMP AT "
                                "2M AND 1000";
     const std::string notice = "THE DATA FILE HAS NO HOUR 12 - HOUR 24 USED";
-    loop_ = EventLoop([&](C555& line) -> Status {
+    loop_ = EventLoop([&](C555& line) -> LineStatus {
         if (line.trimmed() == "TEMP 80M") {
             SPCBLK.LVL = " 80M";
             outcome::reason(" ---- " + reason + " ----");

@@ -24,7 +24,7 @@ namespace {
 
 class RecordingLoop : public LoopControl {
   public:
-    Status run_line(C555& line) override {
+    LineStatus run_line(C555& line) override {
         lines.push_back(line.trimmed());
         if (during_run) during_run();
         return answer;
@@ -38,7 +38,7 @@ class RecordingLoop : public LoopControl {
 
     std::vector<std::string> lines;
     std::function<void()> during_run;
-    Status answer;
+    LineStatus answer;
     int32_t reloads = 0, successes = 0, kept = 0;
     bool ended = false;
 };
@@ -147,11 +147,24 @@ TEST_F(MenuDispatchTest, FileWordsSelectTheirFileWithinOneToNinetyNine) {
         int32_t current;
         int32_t file; // 0: not a file word
     } cases[] = {
-        {"FIL3", 1, 3}, {"FILA", 1, 10}, {"FI05", 1, 5},  {"FI+9", 95, 99}, {"FI-5", 2, 1},
-        {"FI+1", 4, 5}, {"FI", 7, 1},    {"FIX3", 7, 0},  {"FIRE", 7, 0},   {"FI+*", 3, 99},
-        {"FI-*", 3, 1}, {"XX01", 1, 0},  {"FI99", 1, 99},
+        {"FIL3", 1, 3},
+        {"FILA", 1, 10},
+        {"FI05", 1, 5},
+        {"FI+9", 95, 99},
+        {"FI-5", 2, 1},
+        {"FI+1", 4, 5},
+        {"FI", 7, 1},
+        {"FIX3", 7, 0},
+        {"FIRE", 7, 0},
+        {"FI+*", 3, 99},
+        {"FI-*", 3, 1},
+        {"XX01", 1, 0},
+        {"FI99", 1, 99},
         // A file word that names no file is none.
-        {"FIL0", 1, 0}, {"FI00", 1, 0},  {"FIL*", 1, 0},  {"FILZ", 1, 35},
+        {"FIL0", 1, 0},
+        {"FI00", 1, 0},
+        {"FIL*", 1, 0},
+        {"FILZ", 1, 35},
     };
     for (const auto& c : cases) {
         const auto n = file_word_index(C8(c.word), c.current);

@@ -40,7 +40,7 @@ class PageWordsRun : public testing::NimboTest {
     void TearDown() override { shut_down(); }
 
     // A line's status; most tests check what the line did instead.
-    static Status run(const char* text) {
+    static LineStatus run(const char* text) {
         C555 line(text);
         return run_command_line(line);
     }

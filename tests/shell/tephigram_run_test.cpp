@@ -59,7 +59,7 @@ TEST_F(TephigramRun, TheKeptPictureShowsTheDiagram) {
     const auto line = [](const char* text) {
         C555 l(text);
         int32_t nx = GRDHDR.nx, ny = GRDHDR.ny;
-        Status status;
+        LineStatus status;
         VELMORAN32(GRDSTK, nx, ny, l, status);
         return status;
     };

@@ -42,7 +42,7 @@ class WindRunTest : public nimbo::testing::NimboTest {
         ASSERT_EQ(line("OPEN"), kNoFailure);
     }
     void TearDown() override { shut_down(); }
-    Status line(const char* text) { return nimbo::testing::command_line(text); }
+    LineStatus line(const char* text) { return nimbo::testing::command_line(text); }
     void save(const char* name) {
         window_image(kMainWindow).save(QString::fromStdString((folder_.path() / name).string()));
     }

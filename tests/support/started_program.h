@@ -35,7 +35,7 @@ inline void start_on_sample(const std::filesystem::path& folder, int32_t width =
 
 // One command line through the processor, its status. `as_shell` reads the
 // settings and colours again first, as the shell does before every line.
-inline Status command_line(const char* text, bool as_shell = false) {
+inline LineStatus command_line(const char* text, bool as_shell = false) {
     int32_t nx = GRDHDR.nx, ny = GRDHDR.ny;
     if (as_shell) {
         SettingsStatus settings;
@@ -44,7 +44,7 @@ inline Status command_line(const char* text, bool as_shell = false) {
         ignore_status(settings);
         LOADCOLOR();
     }
-    Status status;
+    LineStatus status;
     C555 line(text);
     VELMORAN32(GRDSTK, nx, ny, line, status);
     return status;

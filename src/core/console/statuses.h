@@ -88,15 +88,7 @@ using ListLineStatus = StatusOf<struct ListLineFamily>;
 inline constexpr ListLineStatus kListLineEnded = ListLineStatus::from_number(-1);
 inline constexpr ListLineStatus kListLineNotANumber = ListLineStatus::from_number(5010);
 inline constexpr ListLineStatus kListLineBadLayout = ListLineStatus::from_number(5006);
-// The status of a command line (beside the file words' above, 1 after a
-// history listing and the failing group's own).
-// A file of another grid is current; all drawn anew (a missing ensemble
-// member gives it too).
-inline constexpr Status kOtherGridShown = Status::from_number(99);
-inline constexpr Status kMacroMissing = Status::from_number(10); // the macro file cannot be opened
-inline constexpr Status kHistoryListed = Status::from_number(1); // a history listing: no failure
-// Status in of the executor (DOIT): the group is a macro's.
-inline constexpr Status kGroupOfMacro = Status::from_number(1);
+// The command line's, the executor groups', GCMDS's, the custom grid line's: command/statuses.h.
 
 // Whether a file's grid fits the grid on display.
 using GridFitStatus = StatusOf<struct GridFitFamily>;
@@ -138,8 +130,7 @@ inline constexpr StationLookupStatus kNoSuchStation = StationLookupStatus::from_
 // The station dialog's Cancel.
 inline constexpr StationLookupStatus kStationDialogCancelled =
     StationLookupStatus::from_number(999);
-// A display dialog's Cancel, and a macro that could not be written.
-inline constexpr Status kDialogCancelled = Status::from_number(999);
+// The display dialogs' Cancel: shell/statuses.h.
 // DATA\STNID.DAT cannot be opened (or, for STLTLN, a record not read).
 inline constexpr StationLookupStatus kStationTableUnreadable = StationLookupStatus::from_number(1);
 // STNLTLN: the reply holds too few station identifiers.
@@ -210,19 +201,6 @@ inline constexpr BarnesStatus kBarnesBadLength = BarnesStatus::from_number(2);
 
 // The maps': maps/statuses.h.
 
-// The executor's groups (command/executor.h).
-inline constexpr Status kGroupDrewNothing = Status::from_number(11);
-// A group ended undrawn on purpose ("CONT", or an ensemble member folded
-// into the statistic the last member draws): it stops the line as one that
-// drew nothing does, but the line did its work.
-inline constexpr Status kGroupContinued = Status::from_number(12);
-// The group is longer than the executor reads (after alias replacement).
-inline constexpr Status kGroupTooLong = Status::from_number(11);
-
-// The custom grid's line (command/custom_grid.h).
-inline constexpr Status kCustomGridMissing = Status::from_number(10);
-inline constexpr Status kCustomGridRefused = Status::from_number(12);
-
 // Results of FLGSET (command/flag_words.h).
 using FlagStatus = StatusOf<struct FlagFamily>;
 inline constexpr FlagStatus kFlagHandled = FlagStatus::from_number(1000);
@@ -235,12 +213,6 @@ inline constexpr FlagStatus kFlagPassedOver = FlagStatus::from_number(-1);
 constexpr bool flag_word_answered(FlagStatus s) {
     return s.number() > 0;
 }
-
-// Results of GCMDS (command/generic_ops.h).
-inline constexpr Status kOperatorDone = Status::from_number(1000);
-// Too few grids, no statistic, stack full.
-inline constexpr Status kOperatorFailed = Status::from_number(1900);
-inline constexpr Status kListingDone = Status::from_number(998); // the caller ends its group
 
 // The diagnostics (dynamic and convective): diagnostics/statuses.h.
 

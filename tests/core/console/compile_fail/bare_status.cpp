@@ -7,13 +7,14 @@
 // which compile.
 #include <cstdint>
 
+#include "command/statuses.h"
 #include "core/console/statuses.h"
 #include "core/grid/statuses.h"
 #include "core/text/datetime.h"
 #include "diagnostics/statuses.h"
 #include "gempak/statuses.h"
-#include "planview/statuses.h"
 #include "gridfile/statuses.h"
+#include "planview/statuses.h"
 
 using nimbo::Status;
 
@@ -130,6 +131,10 @@ ReadStatus read_file() {
 #elif NIMBO_BARE_STATUS == 17
 [[maybe_unused]] bool data_file_families_mixed() {
     return nimbo::kStepOffList == nimbo::kStoredGridNotWritten; // both 2
+}
+#elif NIMBO_BARE_STATUS == 19
+[[maybe_unused]] bool listing_of_a_line_and_of_an_operator() {
+    return nimbo::kLineListed == nimbo::kListingDone; // both 998
 }
 #endif
 
