@@ -76,7 +76,7 @@ TEST_F(SoundingViews, NamColumnsShowTheLiftedIndexRichardsonAndShowalterOfTheRef
     // The grid words at the same points.
     const auto word = [](const char* name) {
         std::vector<float> g(8, -5.0f);
-        nimbo::Status status = nimbo::Status::from_number(-1);
+        nimbo::DiagnosticStatus status = nimbo::DiagnosticStatus::from_number(-1);
         GETSTAB(nimbo::C10(name), g.data(), 1, 4, 2, nimbo::SPCBLK.LVL, 0, 0, status);
         EXPECT_EQ(status, nimbo::kNoFailure) << name;
         return g;
