@@ -135,8 +135,9 @@ void BM_Bufkit(benchmark::State& state) {
         if (nimbo::FILBLK.current_file != 1) {
             nimbo::FILBLK.current_file = 1;
             int32_t nx = 0, ny = 0;
-            nimbo::Status st;
+            nimbo::FileStatus st;
             GRDOPN(false, nx, ny, st);
+            nimbo::ignore_status(st); // the file opened before the loop
         }
         nimbo::SPCBLK.IFHR = 0;
         char listed = '0';

@@ -73,8 +73,9 @@ template <class Family> std::ostream& operator<<(std::ostream& out, StatusOf<Fam
     return out;
 }
 
-// The routine families whose statuses are not yet apart from the others
-// share this one.
+// The routines whose statuses have no names of their own yet (every name
+// above and in the families' tables has its own type), and the spots where
+// one family's status passes to another's through it, share this one.
 struct SharedStatuses {};
 using Status = StatusOf<SharedStatuses>;
 
@@ -297,6 +298,6 @@ inline constexpr ExitMeaning kExitMeanings[] = {
 };
 
 // Tables of a family's own beside this one: the contour configuration
-// readers' (planview/contour_config.h).
+// readers' and the plan view's (planview/statuses.h).
 
 } // namespace nimbo
