@@ -68,6 +68,7 @@
 #include "sample_folder.h"
 #include "setup/user_files.h"
 #include "sounding/analysis/column_collector.h"
+#include "sounding/statuses.h"
 
 namespace fs = std::filesystem;
 

@@ -29,6 +29,7 @@
 #include "setup/user_files.h"
 #include "sounding/analysis/column_collector.h"
 #include "sounding/records.h"
+#include "sounding/statuses.h"
 #include "sounding_profiles.h"
 
 namespace kgds = nimbo::kgds;

@@ -10,6 +10,7 @@
 #include "command/flag_words.h"
 #include "command/group.h"
 #include "command/records.h"
+#include "command/statuses.h"
 #include "command/words.h"
 #include "core/grid/gridstack.h"
 

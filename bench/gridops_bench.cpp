@@ -12,6 +12,7 @@
 #include "core/grid/gridops.h"
 #include "core/grid/gridstats.h"
 #include "core/grid/missing.h"
+#include "core/grid/statuses.h"
 #include "core/grid/wide_lanes.h"
 
 namespace {

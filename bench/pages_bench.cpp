@@ -9,6 +9,7 @@
 #include "graphics/pages.h"
 #include "graphics/pen.h"
 #include "graphics/records.h"
+#include "graphics/statuses.h"
 #include "kit/surface.h"
 #include "planview/label_files.h"
 

@@ -13,6 +13,7 @@
 #include "maps/pickers.h"
 #include "sample_folder.h"
 #include "shell/custom_map_designer.h"
+#include "shell/statuses.h"
 
 namespace {
 

@@ -26,6 +26,7 @@
 #include "kit/surface.h"
 #include "maps/keeping.h"
 #include "maps/mapwindow.h"
+#include "shell/statuses.h"
 
 namespace nimbo::bench {
 

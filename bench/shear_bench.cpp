@@ -24,6 +24,7 @@
 #include "sounding/analysis/column_collector.h"
 #include "sounding/params/reuse.h"
 #include "sounding/records.h"
+#include "sounding/statuses.h"
 
 namespace {
 

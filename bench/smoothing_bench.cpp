@@ -14,6 +14,7 @@
 
 #include "core/grid/barnes.h"
 #include "core/grid/smoothing.h"
+#include "core/grid/statuses.h"
 #include "core/nav/kgds_words.h"
 #include "gridfile/records.h"
 

@@ -22,6 +22,7 @@
 #include "sounding/analysis/column_collector.h"
 #include "sounding/library/grid_fields.h"
 #include "sounding/library/moisture_grid.h"
+#include "sounding/statuses.h"
 
 namespace {
 

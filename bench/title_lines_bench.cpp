@@ -15,6 +15,7 @@
 #include "maps/records.h"
 #include "planview/label_files.h"
 #include "planview/records.h"
+#include "planview/statuses.h"
 #include "planview/title_lines.h"
 #include "sample_folder.h"
 

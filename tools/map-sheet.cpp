@@ -30,6 +30,7 @@
 #include "setup/user_files.h"
 #include "shell/records.h"
 #include "shell/settings.h"
+#include "shell/statuses.h"
 
 namespace fs = std::filesystem;
 using namespace nimbo;

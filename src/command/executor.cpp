@@ -18,6 +18,7 @@
 #include "command/line_refusals.h"
 #include "command/operand_words.h"
 #include "command/records.h"
+#include "command/statuses.h"
 #include "command/words.h"
 #include "core/console/progress_row.h"
 #include "core/console/run_outcome.h"

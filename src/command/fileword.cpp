@@ -218,7 +218,7 @@ void REOPEN(const C8& word, int32_t& nx, int32_t& ny, Status& status) {
         prompt += "____ INPUT DESIRED FILE NUMBER (e.g.,FIL1,FIL2,...):";
         WTVLMLN(0, prompt);
         C80 answer;
-        nimbo::Status st;
+        nimbo::FollowupStatus st;
         GETCOMMAND(answer, st);
         ignore_status(st); // an answer is always read
         w = C8(answer.left_justified().view().substr(0, 4)).upper();
@@ -336,7 +336,7 @@ void base_map(const C10& word2, FileStatus& status) {
         }
         TXTBUF.clear();
         WTVLMLN(0, " INPUT MAP BASE FILE NAME-- ");
-        nimbo::Status st;
+        nimbo::FollowupStatus st;
         GETCOMMAND(answer, st);
         ignore_status(st); // an answer is always read
         TXTBUF = C90(answer.view().substr(0, 8));

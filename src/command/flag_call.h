@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "command/statuses.h"
 #include "core/console/statuses.h"
 #include "core/format/fixed_text.h"
 #include "core/grid/gridstack.h"

@@ -17,6 +17,7 @@
 #include "core/grid/missing.h"
 #include "core/grid/smoothing.h"
 #include "core/grid/stackops.h"
+#include "core/grid/statuses.h"
 #include "core/text/textconv.h"
 #include "gridfile/listing.h"
 #include "gridfile/statuses.h"

@@ -12,6 +12,7 @@
 #include "command/flag_words.h"
 #include "command/followup.h"
 #include "command/records.h"
+#include "command/statuses.h"
 #include "core/console/run_outcome.h"
 #include "core/console/textrows.h"
 #include "core/nav/records.h"
@@ -135,7 +136,7 @@ nimbo::FlagStatus trailing_word(FlagCall& c) {
 std::string ask(std::string_view question) {
     WTVLMLN(0, question);
     C80 answer;
-    nimbo::Status st;
+    nimbo::FollowupStatus st;
     GETCOMMAND(answer, st);
     return answer.upper().str();
 }

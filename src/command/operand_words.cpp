@@ -393,7 +393,7 @@ Operand constant_prompt(GrdStk& s, const C10& w) {
     C78 message(prompt);
     WTVLMMSG(message, "", 0, 0);
     C80 answer;
-    nimbo::Status st;
+    nimbo::FollowupStatus st;
     GETCOMMAND(answer, st);
     const std::optional<float> value = constant(w.trimmed(), answer.trimmed());
     if (!value) return Operand::kFailed;

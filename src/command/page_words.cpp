@@ -8,6 +8,7 @@
 #include "command/flag_call.h"
 #include "command/flag_words.h"
 #include "command/shell_routes.h"
+#include "command/statuses.h"
 #include "command/words.h"
 #include "core/console/followup.h"
 #include "core/console/run_outcome.h"
@@ -23,6 +24,7 @@
 #include "graphics/pen.h"
 #include "graphics/picture.h"
 #include "graphics/records.h"
+#include "graphics/statuses.h"
 #include "kit/runlog.h"
 #include "kit/strings.h"
 #include "maps/mapwindow.h"
@@ -43,7 +45,7 @@ constexpr std::string_view kAreaAlone =
 C80 save_answer(std::string_view question) {
     WTVLMLN(1, "SAVE-->>" + std::string(question));
     C80 answer;
-    nimbo::Status status;
+    nimbo::FollowupStatus status;
     GETCOMMAND(answer, status);
     return answer;
 }

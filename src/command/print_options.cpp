@@ -33,7 +33,7 @@ void SETPOPT(const nimbo::C10& word, int32_t mode) {
         line += "  --Type first letter of option (NPSD) or [Enter] to QUIT-->";
         WTVLMLN(1, line);
         C80 answer;
-        nimbo::Status status;
+        nimbo::FollowupStatus status;
         GETCOMMAND(answer, status);
         request[3] = static_cast<char>(std::toupper(static_cast<unsigned char>(answer[0])));
     }

@@ -25,7 +25,7 @@ void nimbo::set_repeat_time(const WordList& l, int32_t which) {
     if (value.blank()) {
         C78 message(prompts[which]);
         WTVLMMSG(message, "", 0, 0);
-        nimbo::Status st;
+        nimbo::FollowupStatus st;
         GETCOMMAND(value, st);
         value = value.left_justified();
     }

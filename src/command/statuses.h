@@ -54,4 +54,17 @@ using CustomGridStatus = StatusOf<struct CustomGridFamily>;
 inline constexpr CustomGridStatus kCustomGridMissing = CustomGridStatus::from_number(10);
 inline constexpr CustomGridStatus kCustomGridRefused = CustomGridStatus::from_number(12);
 
+// Results of FLGSET (command/flag_words.h).
+using FlagStatus = StatusOf<struct FlagFamily>;
+inline constexpr FlagStatus kFlagHandled = FlagStatus::from_number(1000);
+inline constexpr FlagStatus kFlagStop = FlagStatus::from_number(999); // handled, the group ends
+// Not carried out, the line ends.
+inline constexpr FlagStatus kFlagFailed = FlagStatus::from_number(900);
+// A word the interval words pass over (CINH): the search ends with no result.
+inline constexpr FlagStatus kFlagPassedOver = FlagStatus::from_number(-1);
+// A flag word handled or failed: the search for the word ends with it.
+constexpr bool flag_word_answered(FlagStatus s) {
+    return s.number() > 0;
+}
+
 } // namespace nimbo

@@ -16,6 +16,7 @@
 #include "core/grid/gridstack.h"
 #include "core/grid/gridstats.h"
 #include "core/grid/missing.h"
+#include "core/grid/statuses.h"
 #include "core/nav/records.h"
 #include "core/state/request.h"
 #include "fields/fieldnames.h"

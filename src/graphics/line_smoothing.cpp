@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "graphics/records.h"
+#include "graphics/statuses.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/console/statuses.h"
+#include "graphics/statuses.h"
 
 // The parametric curve over points first..last (1-based; 0 or out of range:
 // the whole line): N(i) = trunc(chord / (step / density)) + 1 points per

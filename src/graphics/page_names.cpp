@@ -9,6 +9,7 @@
 
 #include "core/console/textrows.h"
 #include "graphics/page_file.h"
+#include "graphics/statuses.h"
 #include "kit/own_files.h"
 #include "kit/paths.h"
 #include "kit/runlog.h"

@@ -13,6 +13,7 @@
 
 #include "core/console/statuses.h"
 #include "core/format/fixed_text.h"
+#include "graphics/statuses.h"
 
 namespace nimbo {
 

@@ -9,6 +9,7 @@
 #include "graphics/page_names.h"
 #include "graphics/pages.h"
 #include "graphics/records.h"
+#include "graphics/statuses.h"
 #include "kit/own_files.h"
 #include "kit/paths.h"
 #include "kit/record_resets.h"

@@ -11,6 +11,7 @@
 #include "graphics/page_names.h"
 #include "graphics/plan_routes.h"
 #include "graphics/records.h"
+#include "graphics/statuses.h"
 #include "kit/paths.h"
 #include "kit/runlog.h"
 #include "kit/surface.h"

@@ -8,6 +8,7 @@
 
 #include "core/console/statuses.h"
 #include "core/format/fixed_text.h"
+#include "graphics/statuses.h"
 
 // Starts recording the page `name`: a page open under another name is
 // closed first; the page already open goes on where it was, any other is

@@ -9,6 +9,7 @@
 #include "graphics/line_smoothing.h"
 #include "graphics/raster.h"
 #include "graphics/records.h"
+#include "graphics/statuses.h"
 #include "gridfile/records.h"
 #include "kit/surface.h"
 #include "maps/mapgeometry.h"

@@ -1,5 +1,5 @@
-// The statuses of the drawing kernel's routines. The curves' and the page
-// files' are in core/console/statuses.h.
+// The statuses of the drawing kernel's routines, the smoothed curves' and
+// the page files'.
 #pragma once
 
 #include "core/console/statuses.h"
@@ -10,5 +10,18 @@ namespace nimbo {
 // attribute routines): they draw what they are given, clipped to the
 // picture, and hand back kNoFailure.
 using DrawStatus = StatusOf<struct DrawFamily>;
+
+// A smoothed line that would pass the room for its points is drawn as given
+// (graphics/line_smoothing.h): the parametric curve's and the spline's.
+using CurveStatus = StatusOf<struct CurveFamily>;
+inline constexpr CurveStatus kCurveTooLong = CurveStatus::from_number(-1);
+inline constexpr CurveStatus kSplineTooLong = CurveStatus::from_number(-29);
+// The page files (graphics/page_names.h, pages.h): a page file that did not
+// open (or a name not allowed), no free automatic name, and a page not
+// shown (unreadable, or no record in it).
+using PageFileStatus = StatusOf<struct PageFileFamily>;
+inline constexpr PageFileStatus kPageFileNotOpened = PageFileStatus::from_number(20);
+inline constexpr PageFileStatus kNoAutomaticPageName = PageFileStatus::from_number(1);
+inline constexpr PageFileStatus kPageNotShown = PageFileStatus::from_number(1);
 
 } // namespace nimbo

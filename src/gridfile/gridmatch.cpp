@@ -16,6 +16,7 @@
 #include "gridfile/gridnav.h"
 #include "gridfile/pgdfile.h"
 #include "gridfile/records.h"
+#include "gridfile/statuses.h"
 #include "gridfile/workdir.h"
 #include "kit/messagebox.h"
 #include "kit/paths.h"

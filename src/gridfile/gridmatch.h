@@ -6,6 +6,7 @@
 
 #include "core/console/statuses.h"
 #include "core/format/fixed_text.h"
+#include "gridfile/statuses.h"
 
 // open_flag (bit 0) set: the file at `path` is being opened and its grid is
 // read from record 1; clear: the current file's slot record is read. The

@@ -194,7 +194,7 @@ bool show_in_pages(std::ifstream& in, std::size_t entries, bool ensemble,
         // The answer is typed in the command bar; headless it is scripted
         // or blank, so the prompt never waits there.
         C80 answer;
-        nimbo::Status st;
+        nimbo::FollowupStatus st;
         GETCOMMAND(answer, st);
         if (answer.upper()[0] == ' ') continue;
         // Anything else ends the listing; a command line typed here (not a

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/format/fortran_format.h"
+#include "gridfile/statuses.h"
 #include "kit/runlog.h"
 #include "kit/trace.h"
 

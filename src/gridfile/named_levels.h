@@ -15,6 +15,7 @@
 
 #include "core/console/statuses.h"
 #include "core/format/fixed_text.h"
+#include "gridfile/statuses.h"
 
 // Reads from the caller's positioned stream: mode 1 the level line, 2 the
 // hour line, anything else the level line and then the hour line. `levels`

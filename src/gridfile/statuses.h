@@ -127,4 +127,20 @@ constexpr bool reader_failed(FieldStatus s) {
 // A look for a field alone (CHKFLG 1) that no reader has answered yet.
 inline constexpr FieldStatus kFieldCheckPending = FieldStatus::from_number(-973);
 
+// The level and hour lines of a list file (gridfile/named_levels.h): the
+// file ended before the line, a number field that holds no number, and a
+// line that cannot hold what its count says (its numbers are the line's
+// error numbers the log and the start-up's message give).
+using ListLineStatus = StatusOf<struct ListLineFamily>;
+inline constexpr ListLineStatus kListLineEnded = ListLineStatus::from_number(-1);
+inline constexpr ListLineStatus kListLineNotANumber = ListLineStatus::from_number(5010);
+inline constexpr ListLineStatus kListLineBadLayout = ListLineStatus::from_number(5006);
+
+// Whether a file's grid fits the grid on display.
+using GridFitStatus = StatusOf<struct GridFitFamily>;
+// Unreadable file, or grid type not listed.
+inline constexpr GridFitStatus kGridsNotCompared = GridFitStatus::from_number(0);
+inline constexpr GridFitStatus kGridsFit = GridFitStatus::from_number(10);
+inline constexpr GridFitStatus kGridsDiffer = GridFitStatus::from_number(100);
+
 } // namespace nimbo

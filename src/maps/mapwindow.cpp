@@ -191,7 +191,7 @@ Reply ask(Centre& w) {
                                " (GRID CTR=" + degrees(g.FLAT, g.FLON) + ")--CTR LT/LN/N-S DIST: ";
     WTVLMLN(0, prompt);
     C80 answer;
-    nimbo::Status st;
+    nimbo::FollowupStatus st;
     GETCOMMAND(answer, st);
     BLVLMLN(0);
     w = {99999, 99999, 99999};

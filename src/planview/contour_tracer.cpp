@@ -17,6 +17,7 @@
 #include "core/format/fortran_format.h"
 #include "core/grid/gridstats.h"
 #include "core/grid/missing.h"
+#include "core/grid/statuses.h"
 #include "core/nav/records.h"
 #include "core/state/panels.h"
 #include "core/text/strings.h"
@@ -260,7 +261,7 @@ void SETQCV(nimbo::Status& status) {
         BLVLMLN(0);
         WTVLMLN(0, " CONTOUR INTERVAL =" + fmt_f(w.interval, 12, 3) + " - INPUT NEW VALUE - ");
         C80 answer;
-        nimbo::Status st;
+        nimbo::FollowupStatus st;
         GETCOMMAND(answer, st);
         // The first value of the reply, read list-directed; a blank reply
         // (nobody there to answer) keeps the interval. A reply that is no

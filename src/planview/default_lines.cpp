@@ -19,6 +19,7 @@
 #include "planview/label_files.h"
 #include "planview/label_texts.h"
 #include "planview/plot_positions.h"
+#include "planview/statuses.h"
 
 namespace nimbo {
 

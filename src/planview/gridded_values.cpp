@@ -8,6 +8,7 @@
 #include "core/format/fortran_format.h"
 #include "core/grid/gridstats.h"
 #include "core/grid/missing.h"
+#include "core/grid/statuses.h"
 #include "core/state/panels.h"
 #include "graphics/label_layout.h"
 #include "kit/trace.h"

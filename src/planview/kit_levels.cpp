@@ -7,6 +7,7 @@
 
 #include "core/format/fortran_format.h"
 #include "core/grid/gridstats.h"
+#include "core/grid/statuses.h"
 #include "core/nav/records.h"
 #include "core/state/panels.h"
 #include "graphics/label_layout.h"

@@ -23,6 +23,7 @@
 
 #include "core/console/statuses.h"
 #include "core/format/fixed_text.h"
+#include "planview/statuses.h"
 
 // Start-up of the label files: NIMBL1.TMP with its "--START" line, the user
 // title and flight-level table of USER\NIMBLBL.USR, the compass letters, a

@@ -14,6 +14,7 @@
 #include "kit/record_resets.h"
 #include "planview/label_files.h"
 #include "planview/label_io.h"
+#include "planview/statuses.h"
 
 namespace nimbo {
 namespace {

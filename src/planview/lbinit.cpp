@@ -17,6 +17,7 @@
 #include "kit/runlog.h"
 #include "planview/label_files.h"
 #include "planview/label_io.h"
+#include "planview/statuses.h"
 
 namespace nimbo {
 namespace {

@@ -6,6 +6,7 @@
 
 #include "core/console/run_outcome.h"
 #include "core/console/statuses.h"
+#include "core/grid/statuses.h"
 #include "planview/contour_levels.h"
 
 namespace nimbo {

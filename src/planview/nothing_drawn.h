@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/console/statuses.h"
+#include "core/grid/statuses.h"
 
 namespace nimbo {
 

@@ -9,6 +9,7 @@
 #include "graphics/grftxt.h"
 #include "kit/strings.h"
 #include "planview/label_files.h"
+#include "planview/statuses.h"
 
 namespace nimbo {
 

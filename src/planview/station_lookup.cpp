@@ -253,7 +253,7 @@ void STNLTLN(int32_t MODE, float& RLAT1, float& RLON1, float& RLAT2, float& RLON
              nimbo::StationLookupStatus& IRET) {
     WTVLMLN(0, MODE == 2 ? "Type left and right station id:" : "Type station id:");
     nimbo::C80 reply;
-    nimbo::Status status;
+    nimbo::FollowupStatus status;
     GETCOMMAND(reply, status);
     // Reading an answer cannot fail: an empty reply is told below.
     nimbo::ignore_status(status);

@@ -17,6 +17,7 @@
 #include "kit/surface.h"
 #include "maps/records.h"
 #include "planview/observation_file.h"
+#include "planview/statuses.h"
 #include "sounding/library/units.h"
 
 namespace nimbo {

@@ -1,4 +1,5 @@
 #include "planview/station_overlap.h"
+#include "planview/statuses.h"
 
 #include <algorithm>
 #include <cmath>

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/console/statuses.h"
+#include "planview/statuses.h"
 
 namespace nimbo {
 

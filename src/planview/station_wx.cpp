@@ -17,6 +17,7 @@
 #include "planview/station_model.h"
 #include "planview/station_table.h"
 #include "planview/stations.h"
+#include "planview/statuses.h"
 
 namespace nimbo {
 namespace {

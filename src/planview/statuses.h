@@ -1,6 +1,5 @@
 // The statuses of the plan view's own routines: the contour configuration
-// files (the label files' and the station plot's are in
-// core/console/statuses.h). The plan view's drawing
+// files, the label files and the station plot. The plan view's drawing
 // routines (fronts, streamlines, the station model's pieces) hand back the
 // drawing kernel's status (graphics/statuses.h).
 #pragma once
@@ -15,5 +14,19 @@ namespace nimbo {
 // there.
 using ContourConfigStatus = StatusOf<struct ContourConfigFamily>;
 inline constexpr ContourConfigStatus kConfigNotFound = ContourConfigStatus::from_number(10);
+
+// The label files (planview/label_files.h): USER\NIMBLBL.USR missing or
+// unreadable (LBINIT), and a read or write failure on NIMBLBL.DAT or the
+// page file shown (SAVLBL).
+using LabelFileStatus = StatusOf<struct LabelFileFamily>;
+inline constexpr LabelFileStatus kUserLabelsUnread = LabelFileStatus::from_number(1);
+inline constexpr LabelFileStatus kLabelFileFailed = LabelFileStatus::from_number(1);
+
+// The station plot (planview/station_model.h, station_overlap.h): a report
+// left out as overlapping one already drawn; the status a caller starts
+// from, which a report outside the plot leaves as it is.
+using StationPlotStatus = StatusOf<struct StationPlotFamily>;
+inline constexpr StationPlotStatus kStationOverlaps = StationPlotStatus::from_number(-1);
+inline constexpr StationPlotStatus kStationNotPlotted = StationPlotStatus::from_number(1);
 
 } // namespace nimbo

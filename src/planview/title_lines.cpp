@@ -18,6 +18,7 @@
 #include "planview/label_texts.h"
 #include "planview/records.h"
 #include "planview/screen_text.h"
+#include "planview/statuses.h"
 
 namespace nimbo {
 

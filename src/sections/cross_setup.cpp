@@ -51,7 +51,7 @@ bool nobody_to_answer() {
 EndsRead ask(EndsFrom from, SectionEnds& ends) {
     WTVLMLN(0, ends_prompt(from));
     C80 answer;
-    nimbo::Status st;
+    nimbo::FollowupStatus st;
     GETCOMMAND(answer, st);
     // Reading an answer cannot fail: a blank one is told below.
     nimbo::ignore_status(st);

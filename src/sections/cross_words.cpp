@@ -10,6 +10,7 @@
 #include "command/griddump.h"
 #include "command/label_words.h"
 #include "command/operand_words.h"
+#include "command/statuses.h"
 #include "core/console/textrows.h"
 #include "core/grid/missing.h"
 #include "core/grid/section_longitudes.h"

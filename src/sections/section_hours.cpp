@@ -12,6 +12,7 @@
 #include "core/format/fortran_format.h"
 #include "gridfile/levellists.h"
 #include "gridfile/named_levels.h"
+#include "gridfile/statuses.h"
 #include "kit/paths.h"
 #include "kit/runlog.h"
 #include "kit/strings.h"

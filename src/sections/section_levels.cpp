@@ -14,6 +14,7 @@
 #include "fields/constlevels_work.h"
 #include "gridfile/levelorder.h"
 #include "gridfile/named_levels.h"
+#include "gridfile/statuses.h"
 #include "kit/paths.h"
 #include "kit/runlog.h"
 #include "kit/strings.h"

@@ -184,7 +184,7 @@ class TimeSetup {
                               : "Input TIME SECTION lat/lon                 point or [CR] to "
                                 "quit->");
         C80 answer;
-        nimbo::Status st;
+        nimbo::FollowupStatus st;
         GETCOMMAND(answer, st);
         // Reading an answer cannot fail: a blank one is told below.
         nimbo::ignore_status(st);

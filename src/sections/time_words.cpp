@@ -1,5 +1,5 @@
-#include "gridfile/statuses.h"
 #include "sections/time_words.h"
+#include "gridfile/statuses.h"
 
 #include <algorithm>
 #include <array>
@@ -326,7 +326,7 @@ Outcome constant_word(CrossLine& line, int32_t k, const C10& w) {
         const std::size_t which = kind == 'A' ? 0 : kind == 'S' ? 1 : kind == 'M' ? 2 : 3;
         WTVLMLN(0, kPrompts[which]);
         C80 answer;
-        nimbo::Status st;
+        nimbo::FollowupStatus st;
         GETCOMMAND(answer, st);
         BLVLMLN(0);
         bool ok = false;

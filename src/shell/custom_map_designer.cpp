@@ -23,6 +23,7 @@
 #include "maps/picker_map.h"
 #include "maps/records.h"
 #include "shell/settings_save.h"
+#include "shell/statuses.h"
 
 using namespace nimbo;
 using namespace nimbo::maps;

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "core/console/statuses.h"
+#include "shell/statuses.h"
 
 // The designer for the plan-view dialog: the centre (magnitudes with
 // hemisphere letters) and the north-south distance are the dialog's values

@@ -1,5 +1,5 @@
-#include "gridfile/statuses.h"
 #include "shell/entry.h"
+#include "gridfile/statuses.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -52,6 +52,7 @@
 #include "shell/settings.h"
 #include "shell/specline.h"
 #include "shell/startup.h"
+#include "shell/statuses.h"
 #include "shell/window_setup.h"
 #include "sounding/records.h"
 

@@ -42,6 +42,7 @@
 #include "shell/records.h"
 #include "shell/settings.h"
 #include "shell/specline.h"
+#include "shell/statuses.h"
 #include "shell/window_setup.h"
 #include "sounding/records.h"
 

@@ -12,6 +12,7 @@
 #include "kit/dialogs.h"
 #include "kit/paths.h"
 #include "kit/trace.h"
+#include "shell/statuses.h"
 
 namespace nimbo {
 namespace {

@@ -11,6 +11,7 @@
 
 #include "core/console/statuses.h"
 #include "core/format/fixed_text.h"
+#include "shell/statuses.h"
 
 namespace nimbo {
 

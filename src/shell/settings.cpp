@@ -17,6 +17,7 @@
 #include "maps/records.h"
 #include "shell/records.h"
 #include "shell/settings_numbers.h"
+#include "shell/statuses.h"
 #include "sounding/records.h"
 
 namespace nimbo {

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "core/console/statuses.h"
+#include "shell/statuses.h"
 
 namespace nimbo {
 

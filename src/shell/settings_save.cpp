@@ -15,6 +15,7 @@
 #include "kit/trace.h"
 #include "shell/records.h"
 #include "shell/settings.h"
+#include "shell/statuses.h"
 
 namespace fs = std::filesystem;
 

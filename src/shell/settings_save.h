@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/console/statuses.h"
+#include "shell/statuses.h"
 
 namespace nimbo {
 

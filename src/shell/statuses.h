@@ -10,4 +10,23 @@ namespace nimbo {
 using DialogStatus = StatusOf<struct DialogFamily>;
 inline constexpr DialogStatus kDialogCancelled = DialogStatus::from_number(999);
 
+// A file the system would not open: the system's own error number, as the
+// messages give it (shell/lookup_table.h).
+using SystemStatus = StatusOf<struct SystemFamily>;
+
+// The settings files (shell/settings.h, shell/settings_save.h).
+using SettingsStatus = StatusOf<struct SettingsFamily>;
+// USER\NIMBCFG.DAT cannot be opened (to be written: it is missing or
+// marked read-only).
+inline constexpr SettingsStatus kSettingsUnopened = SettingsStatus::from_number(1);
+// USER\NIMBCONTFILLDEF.DAT cannot be opened.
+inline constexpr SettingsStatus kFillDefaultsUnopened = SettingsStatus::from_number(2);
+// A record cannot be written, or the folder is marked read-only.
+inline constexpr SettingsStatus kSettingsNotWritten = SettingsStatus::from_number(3);
+
+// The custom-grid designer (shell/custom_map_designer.h): closed with
+// Cancel.
+using MapDesignStatus = StatusOf<struct MapDesignFamily>;
+inline constexpr MapDesignStatus kMapDesignCancelled = MapDesignStatus::from_number(1);
+
 } // namespace nimbo

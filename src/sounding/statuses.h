@@ -36,4 +36,11 @@ inline constexpr BufkitStatus kBufkitUnwritable = BufkitStatus::from_number(-2);
 inline constexpr BufkitStatus kBufkitWindowCollapsed = BufkitStatus::from_number(99);
 // A member that could not be made current hands on the opener's status.
 
+// The sounding analysis (sounding/analysis): the columns of the display
+// grid (GETPARCEL): the level list cannot be opened or read; fewer than 5
+// levels.
+using ColumnStatus = StatusOf<struct ColumnFamily>;
+inline constexpr ColumnStatus kColumnLevelsUnreadable = ColumnStatus::from_number(1);
+inline constexpr ColumnStatus kColumnTooFewLevels = ColumnStatus::from_number(2);
+
 } // namespace nimbo

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/grid/gridstats.h"
+#include "core/grid/statuses.h"
 #include "support/fixtures.h"
 #include "support/program_run.h"
 

@@ -20,6 +20,7 @@
 #include "sample_line_test.h"
 #include "setup/user_files.h"
 #include "shell/records.h"
+#include "shell/statuses.h"
 
 using namespace nimbo;
 

@@ -12,6 +12,7 @@
 #include "command/flag_patterns.h"
 #include "command/followup.h"
 #include "command/records.h"
+#include "command/statuses.h"
 #include "command/words.h"
 #include "core/grid/gridstack.h"
 #include "core/nav/records.h"

@@ -51,7 +51,7 @@ TEST_F(FollowupTest, NeverWaitsWithoutAPerson) {
     post_event(kEventButton, EventMessage{kCommandPane, kGoButton});
     script_followup_answer("35N 97W");
     C80 answer("junk");
-    nimbo::Status status = nimbo::Status::from_number(-1);
+    nimbo::FollowupStatus status = nimbo::FollowupStatus::from_number(-1);
     GETCOMMAND(answer, status);
     EXPECT_EQ(answer.trimmed(), "35N 97W");
     EXPECT_EQ(status, nimbo::kNoFailure);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 // Before the kit, whose Qt headers define "slots".
+#include "command/statuses.h"
 #include "sample_line_test.h"
 
 #include <filesystem>

@@ -10,6 +10,7 @@
 #include "core/grid/gridstack.h"
 #include "setup/user_files.h"
 #include "shell/settings.h"
+#include "shell/statuses.h"
 #include "support/fixtures.h"
 
 namespace nimbo::testing {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "graphics/statuses.h"
 #include "kit/paths.h"
 #include "kit/runlog.h"
 #include "support/fixtures.h"

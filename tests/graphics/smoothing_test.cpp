@@ -8,6 +8,7 @@
 
 #include "drawing_fixture.h"
 #include "graphics/line_smoothing.h"
+#include "graphics/statuses.h"
 #include "kit/recorder.h"
 
 namespace {

@@ -12,6 +12,7 @@
 #include "gridfile/gridnav.h"
 #include "gridfile/opener.h"
 #include "gridfile/records.h"
+#include "gridfile/statuses.h"
 #include "gridfile/workdir.h"
 #include "kit/clock.h"
 #include "kit/paths.h"

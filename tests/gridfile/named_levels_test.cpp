@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "gridfile/named_levels.h"
+#include "gridfile/statuses.h"
 #include "kit/runlog.h"
 #include "support/fixtures.h"
 

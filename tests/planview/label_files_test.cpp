@@ -16,6 +16,7 @@
 #include "gridfile/records.h"
 #include "kit/paths.h"
 #include "kit/runlog.h"
+#include "planview/statuses.h"
 #include "support/fixtures.h"
 #include "support/program_run.h"
 

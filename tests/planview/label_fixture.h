@@ -15,6 +15,7 @@
 #include "kit/recorder.h"
 #include "maps/records.h"
 #include "planview/label_files.h"
+#include "planview/statuses.h"
 #include "planview/title_lines.h"
 #include "shell/records.h"
 #include "support/fixtures.h"

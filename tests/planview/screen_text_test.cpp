@@ -5,6 +5,7 @@
 #include "command/words.h"
 #include "label_fixture.h"
 #include "planview/screen_text.h"
+#include "planview/statuses.h"
 
 namespace nimbo {
 namespace {

@@ -19,6 +19,7 @@
 #include "planview/records.h"
 #include "planview/station_model.h"
 #include "planview/stations.h"
+#include "planview/statuses.h"
 #include "shell/records.h"
 #include "support/label_checks.h"
 

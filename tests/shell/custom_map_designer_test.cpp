@@ -17,6 +17,7 @@
 #include "maps/map_fixture.h"
 #include "maps/transforms.h"
 #include "shell/custom_map_designer.h"
+#include "shell/statuses.h"
 
 using namespace nimbo;
 using namespace nimbo::testing;

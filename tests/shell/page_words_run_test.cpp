@@ -9,6 +9,7 @@
 #include <string>
 
 #include "command/flag_words.h"
+#include "command/statuses.h"
 #include "core/grid/gridstack.h"
 #include "graphics/pen.h"
 #include "graphics/records.h"

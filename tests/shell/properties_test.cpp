@@ -25,6 +25,7 @@
 #include "shell/records.h"
 #include "shell/settings.h"
 #include "shell/settings_save.h"
+#include "shell/statuses.h"
 #include "sounding/records.h"
 #include "support/kit_state.h"
 

@@ -14,6 +14,7 @@
 #include "kit/runlog.h"
 #include "shell/records.h"
 #include "shell/settings.h"
+#include "shell/statuses.h"
 #include "support/fixtures.h"
 
 namespace fs = std::filesystem;

@@ -8,6 +8,7 @@
 #include "maps/records.h"
 #include "shell/records.h"
 #include "shell/settings.h"
+#include "shell/statuses.h"
 #include "sounding/records.h"
 #include "support/fixtures.h"
 

@@ -16,6 +16,7 @@
 #include "kit/runlog.h"
 #include "sounding/analysis/column_collector.h"
 #include "sounding/records.h"
+#include "sounding/statuses.h"
 #include "support/atmosphere.h"
 #include "support/datafiles.h"
 #include "support/fixtures.h"

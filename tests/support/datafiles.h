@@ -9,6 +9,7 @@
 #include "command/records.h"
 #include "gridfile/gridmatch.h"
 #include "gridfile/opener.h"
+#include "gridfile/statuses.h"
 #include "pgdwriter/writer.h"
 #include "support/grids.h"
 

@@ -17,6 +17,7 @@
 #include "setup/user_files.h"
 #include "shell/entry.h"
 #include "shell/settings.h"
+#include "shell/statuses.h"
 #include "support/fixtures.h"
 
 namespace nimbo::testing {

@@ -5,11 +5,11 @@
 #include "kit/os.h"
 #include "kit/trace.h"
 
-void CR_SYSTM(std::string_view command_line, nimbo::Status& status) {
+void CR_SYSTM(std::string_view command_line, nimbo::OutsideProgramStatus& status) {
     using namespace nimbo;
     trace("cr_systm start");
     // The outside program's exit code is its status.
-    status = Status::from_number(IOsCommand(command_line, 19));
+    status = OutsideProgramStatus::from_number(IOsCommand(command_line, 19));
     if (status != kNoFailure)
         WMessageBox(kButtonsOk, kIconExclamation, 1,
                     "ERROR RETURN FROM SYSTEM IER=" + fmt_i(status.number(), 4), "Error");

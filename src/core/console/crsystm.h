@@ -10,4 +10,4 @@
 // shell is involved) and waits for it. `status` receives the exit code; a
 // code other than 0 is shown in an "Error" message box.
 // The program does not call it: its tests do.
-void CR_SYSTM(std::string_view command_line, nimbo::Status& status);
+void CR_SYSTM(std::string_view command_line, nimbo::OutsideProgramStatus& status);

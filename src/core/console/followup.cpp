@@ -64,7 +64,7 @@ bool nimbo::is_typed_quit(std::string_view line) {
 
 NIMBO_RECORD_RESET(followup_script, nimbo::clear_followup_script(), handed_on_line().reset());
 
-void GETCOMMAND(C80& answer, nimbo::Status& status) {
+void GETCOMMAND(C80& answer, nimbo::FollowupStatus& status) {
     answer.clear();
     runlog::line(" ** BEGIN LOOP TO PROCESS GetCommand COMMANDS  ");
     if (!script().empty()) {

@@ -46,4 +46,4 @@ bool is_typed_quit(std::string_view line);
 } // namespace nimbo
 
 // The next answer, 80 characters; status is always 0.
-void GETCOMMAND(nimbo::C80& answer, nimbo::Status& status);
+void GETCOMMAND(nimbo::C80& answer, nimbo::FollowupStatus& status);

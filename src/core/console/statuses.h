@@ -5,9 +5,8 @@
 // One number can mean different things to different routines (999 is a
 // failed open, a grid too empty for statistics or a station not found):
 // each routine family has its own names.
-// A layer whose routines give a block of numbers of their own keeps them in
-// a table of its own that this table names: the GEMPAK reader's in
-// gempak/statuses.h.
+// The families of the layers above the core are in tables of their own
+// beside their routines (listed below).
 #pragma once
 
 #include <cstdint>
@@ -79,50 +78,24 @@ template <class Family> std::ostream& operator<<(std::ostream& out, StatusOf<Fam
 struct SharedStatuses {};
 using Status = StatusOf<SharedStatuses>;
 
-// The data files' statuses (opening, building, stepping, stored grids,
-// lists) are in gridfile/statuses.h.
-// The level and hour lines of a list file (gridfile/named_levels.h): the
-// file ended before the line, a number field that holds no number, and a
-// line that cannot hold what its count says (its numbers are the line's
-// error numbers the log and the start-up's message give).
-using ListLineStatus = StatusOf<struct ListLineFamily>;
-inline constexpr ListLineStatus kListLineEnded = ListLineStatus::from_number(-1);
-inline constexpr ListLineStatus kListLineNotANumber = ListLineStatus::from_number(5010);
-inline constexpr ListLineStatus kListLineBadLayout = ListLineStatus::from_number(5006);
-// The command line's, the executor groups', GCMDS's, the custom grid line's: command/statuses.h.
+// The core's own families are below; the other layers' are in a table of
+// their own beside their routines (a file named statuses.h in the folder):
+// gridfile/ (the data files, list lines, grid fit, the readers), fields/,
+// core/grid/ (the stack, statistics, intersections, Barnes), maps/,
+// graphics/ (the kernel, curves, page files), planview/ (configuration,
+// label files, station plot), sounding/ (columns, point views, BUFKIT),
+// diagnostics/, command/ (the line, GCMDS, FLGSET, the custom grid),
+// shell/ (dialogs, settings, the system's errors, the map designer),
+// gempak/. The station look-up's and the sections' are here, as the
+// command layer and the views above it share them.
 
-// Whether a file's grid fits the grid on display.
-using GridFitStatus = StatusOf<struct GridFitFamily>;
-// Unreadable file, or grid type not listed.
-inline constexpr GridFitStatus kGridsNotCompared = GridFitStatus::from_number(0);
-inline constexpr GridFitStatus kGridsFit = GridFitStatus::from_number(10);
-inline constexpr GridFitStatus kGridsDiffer = GridFitStatus::from_number(100);
+// A follow-up answer read from the window or the script (GETCOMMAND,
+// core/console/followup.h): it hands back kNoFailure.
+using FollowupStatus = StatusOf<struct FollowupFamily>;
 
-// Statistics of a grid.
-using GridStatsStatus = StatusOf<struct GridStatsFamily>;
-inline constexpr GridStatsStatus kTooFewValues =
-    GridStatsStatus::from_number(999); // fewer than two values present
-// The range is nil next to the values.
-inline constexpr GridStatsStatus kConstantField = GridStatsStatus::from_number(998);
-
-// A file the system would not open: the system's own error number, as the
-// messages give it (shell/lookup_table.h).
-using SystemStatus = StatusOf<struct SystemFamily>;
-
-// The settings files (shell/settings.h, shell/settings_save.h).
-using SettingsStatus = StatusOf<struct SettingsFamily>;
-// USER\NIMBCFG.DAT cannot be opened (to be written: it is missing or
-// marked read-only).
-inline constexpr SettingsStatus kSettingsUnopened = SettingsStatus::from_number(1);
-// USER\NIMBCONTFILLDEF.DAT cannot be opened.
-inline constexpr SettingsStatus kFillDefaultsUnopened = SettingsStatus::from_number(2);
-// A record cannot be written, or the folder is marked read-only.
-inline constexpr SettingsStatus kSettingsNotWritten = SettingsStatus::from_number(3);
-
-// The custom-grid designer (shell/custom_map_designer.h): closed with
-// Cancel.
-using MapDesignStatus = StatusOf<struct MapDesignFamily>;
-inline constexpr MapDesignStatus kMapDesignCancelled = MapDesignStatus::from_number(1);
+// An outside program run from a command line (CR_SYSTM,
+// core/console/crsystm.h): the program's own exit code.
+using OutsideProgramStatus = StatusOf<struct OutsideProgramFamily>;
 
 // The station table's look-up (planview/station_lookup.h), and the display
 // dialogs.
@@ -137,20 +110,6 @@ inline constexpr StationLookupStatus kStationTableUnreadable = StationLookupStat
 // STNLTLN: the reply holds too few station identifiers.
 inline constexpr StationLookupStatus kTooFewStationIds = StationLookupStatus::from_number(1);
 
-// Fields and profiles derived from the file's, and the fetch's:
-// gridfile/statuses.h, fields/statuses.h. The stack with no room for a
-// diagnostic's result: diagnostics/statuses.h; a profile refined past its
-// work space, a point's fetch window collapsed: sounding/statuses.h.
-
-// The sounding analysis (sounding/analysis): the columns of the display
-// grid (GETPARCEL): the level list cannot be opened or read; fewer than 5
-// levels.
-using ColumnStatus = StatusOf<struct ColumnFamily>;
-inline constexpr ColumnStatus kColumnLevelsUnreadable = ColumnStatus::from_number(1);
-inline constexpr ColumnStatus kColumnTooFewLevels = ColumnStatus::from_number(2);
-
-// The point views' and BUFKIT's: sounding/statuses.h.
-
 // The section set-ups (sections/section_setup.h): the section was
 // re-established, or none is defined (back to the plan view); a time
 // section's point off the time view's window.
@@ -163,15 +122,6 @@ inline constexpr SectionStatus kSectionPointOffWindow = SectionStatus::from_numb
 constexpr bool section_shown(SectionStatus s) {
     return s.number() < kSectionNotDefined.number();
 }
-
-// The work-grid stack's operators: core/grid/statuses.h.
-
-// Intersections of a line with a polyline (core/grid/interp_point.h).
-using IntersectionStatus = StatusOf<struct IntersectionFamily>;
-inline constexpr IntersectionStatus kNoIntersection = IntersectionStatus::from_number(2);
-inline constexpr IntersectionStatus kIntersectionLimit =
-    IntersectionStatus::from_number(3); // the room for points is full
-inline constexpr IntersectionStatus kNoIntersectionAhead = IntersectionStatus::from_number(100);
 
 // A grid number's description (core/nav/gridnums.h).
 using GridNumberStatus = StatusOf<struct GridNumberFamily>;
@@ -191,31 +141,6 @@ inline constexpr InterpolationStatus kGridWithoutPoints = InterpolationStatus::f
 constexpr bool interpolated(InterpolationStatus s) {
     return s == kNoFailure || s == kSameGridCopied;
 }
-
-// BARNES (core/grid/barnes.h).
-using BarnesStatus = StatusOf<struct BarnesFamily>;
-inline constexpr BarnesStatus kBarnesDone = BarnesStatus::from_number(0);
-// No usable observation reached the grid.
-inline constexpr BarnesStatus kBarnesNoData = BarnesStatus::from_number(1);
-// The grid length is not positive.
-inline constexpr BarnesStatus kBarnesBadLength = BarnesStatus::from_number(2);
-
-// The maps': maps/statuses.h.
-
-// Results of FLGSET (command/flag_words.h).
-using FlagStatus = StatusOf<struct FlagFamily>;
-inline constexpr FlagStatus kFlagHandled = FlagStatus::from_number(1000);
-inline constexpr FlagStatus kFlagStop = FlagStatus::from_number(999); // handled, the group ends
-// Not carried out, the line ends.
-inline constexpr FlagStatus kFlagFailed = FlagStatus::from_number(900);
-// A word the interval words pass over (CINH): the search ends with no result.
-inline constexpr FlagStatus kFlagPassedOver = FlagStatus::from_number(-1);
-// A flag word handled or failed: the search for the word ends with it.
-constexpr bool flag_word_answered(FlagStatus s) {
-    return s.number() > 0;
-}
-
-// The diagnostics (dynamic and convective): diagnostics/statuses.h.
 
 // The text routines (core/text/strings.h): failures below 0, warnings
 // above.
@@ -246,35 +171,6 @@ inline constexpr ArrayStatus kAllocationError = ArrayStatus::from_number(1);
 // A negative keep count or no entry.
 inline constexpr ArrayStatus kBadArraySize = ArrayStatus::from_number(10);
 
-// The drawing kernel (graphics/): its line, text, symbol and attribute
-// routines hand back kNoFailure. A smoothed line that would pass the room
-// for its points is drawn as given (graphics/line_smoothing.h): the
-// parametric curve's and the spline's.
-using CurveStatus = StatusOf<struct CurveFamily>;
-inline constexpr CurveStatus kCurveTooLong = CurveStatus::from_number(-1);
-inline constexpr CurveStatus kSplineTooLong = CurveStatus::from_number(-29);
-// The page files (graphics/page_names.h, pages.h): a page file that did not
-// open (or a name not allowed), no free automatic name, and a page not
-// shown (unreadable, or no record in it).
-using PageFileStatus = StatusOf<struct PageFileFamily>;
-inline constexpr PageFileStatus kPageFileNotOpened = PageFileStatus::from_number(20);
-inline constexpr PageFileStatus kNoAutomaticPageName = PageFileStatus::from_number(1);
-inline constexpr PageFileStatus kPageNotShown = PageFileStatus::from_number(1);
-
-// The label files (planview/label_files.h): USER\NIMBLBL.USR missing or
-// unreadable (LBINIT), and a read or write failure on NIMBLBL.DAT or the
-// page file shown (SAVLBL).
-using LabelFileStatus = StatusOf<struct LabelFileFamily>;
-inline constexpr LabelFileStatus kUserLabelsUnread = LabelFileStatus::from_number(1);
-inline constexpr LabelFileStatus kLabelFileFailed = LabelFileStatus::from_number(1);
-
-// The station plot (planview/station_model.h, station_overlap.h): a report
-// left out as overlapping one already drawn; the status a caller starts
-// from, which a report outside the plot leaves as it is.
-using StationPlotStatus = StatusOf<struct StationPlotFamily>;
-inline constexpr StationPlotStatus kStationOverlaps = StationPlotStatus::from_number(-1);
-inline constexpr StationPlotStatus kStationNotPlotted = StationPlotStatus::from_number(1);
-
 // Exit statuses of a run.
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitCommandFailed = 1; // the command line failed
@@ -296,8 +192,5 @@ inline constexpr ExitMeaning kExitMeanings[] = {
     {kExitBadArguments, "an argument is too long or an unknown option"},
     {kExitNoDisplay, "no display for the window"},
 };
-
-// Tables of a family's own beside this one: the contour configuration
-// readers' and the plan view's (planview/statuses.h).
 
 } // namespace nimbo

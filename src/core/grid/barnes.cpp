@@ -9,6 +9,7 @@
 #include "core/grid/grid_window.h"
 #include "core/grid/missing.h"
 #include "core/grid/smoothing.h"
+#include "core/grid/statuses.h"
 #include "core/nav/kgds_words.h"
 #include "core/nav/records.h"
 #include "kit/runlog.h"

@@ -7,6 +7,7 @@
 #include <span>
 
 #include "core/console/statuses.h"
+#include "core/grid/statuses.h"
 
 // Analyses the observations (column X(k), row Y(k), value V(k), in grid
 // coordinates; -9999, missing values and positions that are not numbers

@@ -16,6 +16,7 @@
 #include "core/format/fortran_format.h"
 #include "core/grid/grid_window.h"
 #include "core/grid/missing.h"
+#include "core/grid/statuses.h"
 #include "kit/runlog.h"
 #include "kit/trace.h"
 

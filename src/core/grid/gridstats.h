@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "core/console/statuses.h"
+#include "core/grid/statuses.h"
 
 // Statistics of the whole grid; RMISS is the caller's (large, positive)
 // missing value. The point (1,1) never enters; -9999, |v| = RMISS and

@@ -8,6 +8,7 @@
 
 #include "core/format/fortran_format.h"
 #include "core/grid/missing.h"
+#include "core/grid/statuses.h"
 #include "kit/trace.h"
 
 namespace {

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "core/console/statuses.h"
+#include "core/grid/statuses.h"
 
 namespace nimbo {
 // The value of a point interpolation that found none.

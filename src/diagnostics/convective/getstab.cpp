@@ -18,6 +18,7 @@
 #include "kit/trace.h"
 #include "sounding/analysis/column_collector.h"
 #include "sounding/records.h"
+#include "sounding/statuses.h"
 
 using nimbo::C10;
 using nimbo::C4;

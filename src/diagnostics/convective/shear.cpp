@@ -30,6 +30,7 @@
 #include "sounding/analysis/column_collector.h"
 #include "sounding/params/reuse.h"
 #include "sounding/records.h"
+#include "sounding/statuses.h"
 
 using nimbo::C10;
 using nimbo::C4;

@@ -20,6 +20,7 @@
 #include "core/grid/missing.h"
 #include "core/grid/smoothing.h"
 #include "core/grid/stackops.h"
+#include "core/grid/statuses.h"
 #include "core/nav/records.h"
 #include "core/state/request.h"
 #include "diagnostics/convective/contour_lines.h"

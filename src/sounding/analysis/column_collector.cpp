@@ -25,6 +25,7 @@
 #include "sounding/library/ingredients.h"
 #include "sounding/library/virtual.h"
 #include "sounding/records.h"
+#include "sounding/statuses.h"
 
 using nimbo::C4;
 using nimbo::GMISS;

@@ -13,6 +13,7 @@
 
 #include "core/console/statuses.h"
 #include "gridfile/levelorder.h"
+#include "sounding/statuses.h"
 
 namespace nimbo {
 

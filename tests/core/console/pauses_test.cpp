@@ -30,9 +30,9 @@ TEST_F(Pauses, TheHeadlessFaceDoesNotWaitOnTheRealClock) {
 }
 
 TEST_F(Pauses, CrSystmReportsAFailingProgram) {
-    nimbo::Status status = nimbo::Status::from_number(-1);
+    nimbo::OutsideProgramStatus status = nimbo::OutsideProgramStatus::from_number(-1);
     CR_SYSTM(tool("exit-code") + " 2", status);
-    EXPECT_EQ(status, nimbo::Status::from_number(2)); // the program's exit code
+    EXPECT_EQ(status, nimbo::OutsideProgramStatus::from_number(2)); // the program's exit code
     EXPECT_EQ(runlog::captured().back(), "Error: ERROR RETURN FROM SYSTEM IER=   2");
     EXPECT_EQ(last_message_box_answer(), kAnswerFirst);
 

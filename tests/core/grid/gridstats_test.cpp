@@ -6,6 +6,7 @@
 #include "core/grid/gridops.h"
 #include "core/grid/gridstats.h"
 #include "core/grid/missing.h"
+#include "core/grid/statuses.h"
 #include "kit/runlog.h"
 #include "kit/trace.h"
 #include "support/fixtures.h"

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/grid/interp_point.h"
+#include "core/grid/statuses.h"
 #include "support/fixtures.h"
 
 namespace {

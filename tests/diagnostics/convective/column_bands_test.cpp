@@ -21,6 +21,7 @@
 #include "sounding/analysis/column_collector.h"
 #include "sounding/library/ingredients.h"
 #include "sounding/records.h"
+#include "sounding/statuses.h"
 #include "support/atmosphere.h"
 #include "support/datafiles.h"
 #include "support/fixtures.h"

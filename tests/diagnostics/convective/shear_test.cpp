@@ -27,6 +27,7 @@
 #include "sounding/params/storm.h"
 #include "sounding/params/winds.h"
 #include "sounding/records.h"
+#include "sounding/statuses.h"
 #include "support/atmosphere.h"
 #include "support/datafiles.h"
 #include "support/fixtures.h"

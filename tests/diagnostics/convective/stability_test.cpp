@@ -26,6 +26,7 @@
 #include "sounding/column_profile.h"
 #include "sounding/library/humidity.h"
 #include "sounding/records.h"
+#include "sounding/statuses.h"
 #include "support/atmosphere.h"
 #include "support/fixtures.h"
 

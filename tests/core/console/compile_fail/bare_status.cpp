@@ -144,6 +144,7 @@ ReadStatus read_file() {
 // not found are both 301, and are the same status only when handed on.
 #include "gridfile/statuses.h"
 #include "maps/statuses.h"
+#include "sounding/statuses.h"
 
 namespace {
 
