@@ -97,7 +97,7 @@ void set_up() {
         fill(g, "THTA", bench::level_of(level), hour);
         st = kNoFailure;
     };
-    r.thetae = [](float* g, int32_t, int32_t, int16_t slot, int16_t mode, Status& st) {
+    r.thetae = [](float* g, int32_t, int32_t, int16_t slot, int16_t mode, FieldStatus& st) {
         fill(g + (slot - 1) * kPoints, mode == 2 ? "THTS" : "THTW", 0, SPCBLK.IFHR);
         st = kNoFailure;
     };

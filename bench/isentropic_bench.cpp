@@ -88,10 +88,10 @@ void set_up() {
 template <class Field> void run(benchmark::State& state, Field field) {
     set_up();
     std::vector<float> out(3 * kPoints);
-    DiagnosticStatus warm;
+    IsentropicStatus warm;
     field(out.data(), warm); // the memory atmosphere made before the clock runs
     for (auto _ : state) {
-        DiagnosticStatus err;
+        IsentropicStatus err;
         ignore_status(warm); // the warm-up run is not measured
         field(out.data(), err);
         if (err != kNoFailure || out[kPoints / 2] > 1.0E25f)
@@ -103,21 +103,21 @@ template <class Field> void run(benchmark::State& state, Field field) {
 }
 
 void BM_IsentropicPressure(benchmark::State& state) {
-    run(state, [](float* out, DiagnosticStatus& err) {
+    run(state, [](float* out, IsentropicStatus& err) {
         MAKTHT(C10("PRES"), out, 1, C3("300"), 0, kNx, kNy, err);
     });
 }
 BENCHMARK(BM_IsentropicPressure)->Unit(benchmark::kMillisecond);
 
 void BM_IsentropicMontgomery(benchmark::State& state) {
-    run(state, [](float* out, DiagnosticStatus& err) {
+    run(state, [](float* out, IsentropicStatus& err) {
         MAKTHT(C10("PSYM"), out, 1, C3("300"), 0, kNx, kNy, err);
     });
 }
 BENCHMARK(BM_IsentropicMontgomery)->Unit(benchmark::kMillisecond);
 
 void BM_Pv20Height(benchmark::State& state) {
-    run(state, [](float* out, DiagnosticStatus& err) {
+    run(state, [](float* out, IsentropicStatus& err) {
         MAKEPV(C10("HGHT"), out, 1, C4("PV20"), 1, -1, 0, kNx, kNy, err);
     });
 }

@@ -67,7 +67,7 @@ void set_up() {
         fill(g, name.trimmed(), bench::level_of(level));
         st = kNoFailure;
     };
-    r.thetae = [](float* g, int32_t, int32_t, int16_t slot, int16_t, Status& st) {
+    r.thetae = [](float* g, int32_t, int32_t, int16_t slot, int16_t, FieldStatus& st) {
         fill(g + (slot - 1) * kPoints, "THTW", bench::level_of(SPCBLK.LVL));
         st = kNoFailure;
     };

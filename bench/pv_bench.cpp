@@ -101,7 +101,7 @@ void BM_Ipvu(benchmark::State& state) {
         st = kNoFailure;
     };
     routes.maktht = [](const C10& name, float* g, int32_t slot, const C3& theta, int16_t,
-                       int32_t nx, int32_t ny, Status& err) {
+                       int32_t nx, int32_t ny, IsentropicStatus& err) {
         err = kNoFailure;
         const double th = std::stoi(theta.str());
         float* out = g + static_cast<std::size_t>(slot - 1) * kPoints;

@@ -124,7 +124,7 @@ void BM_ShearIsentropicMean(benchmark::State& state) {
     if (isentropic_winds(C3("320"), 0, kNx, kNy, p, p + kPoints, p + 2 * kPoints) != kNoFailure)
         return state.SkipWithError("the surface was not walked");
     state.counters["walk_ms"] = elapsed_ms(start);
-    DiagnosticStatus err;
+    IsentropicStatus err;
     start = std::chrono::steady_clock::now();
     MAKTHT(C10("HGHT"), p, 1, C3("320"), 0, kNx, kNy, err);
     ignore_status(err); // only its time is measured

@@ -131,7 +131,7 @@ DiagOutcome wind_pair(DiagWord& x) {
     WindStatus st;
     WIND(s, s.nx, s.ny, count, 1, s.nx, 1, s.ny, st);
     if (st == kNoFailure) s.count = count;
-    return diag_outcome(handed_on<Status>(st));
+    return diag_outcome(st);
 }
 
 // The trough words: the pair's vorticity in place of the pair.

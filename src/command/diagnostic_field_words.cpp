@@ -77,7 +77,7 @@ DiagOutcome nimbo::surface(DiagWord& x) {
     // The best lifted index: a stored LFTB (of older files, in kelvin), else
     // the converters' LFT4, which a file without it has made of its columns.
     const bool best_lift = x.name == "LFTB";
-    Status st = fetch_into_slot(s, x.name == "PSFC" ? "PRES" : x.name, s.count + 1, best_lift);
+    FieldStatus st = fetch_into_slot(s, x.name == "PSFC" ? "PRES" : x.name, s.count + 1, best_lift);
     const bool kelvin = best_lift && st == kNoFailure;
     if (best_lift && st != kNoFailure) st = fetch_into_slot(s, "LFT4", s.count + 1);
     C4 read_at = level_read_elsewhere();

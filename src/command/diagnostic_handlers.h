@@ -18,6 +18,8 @@
 #include "core/console/statuses.h"
 #include "core/format/fixed_text.h"
 #include "core/grid/gridstack.h"
+#include "fields/statuses.h"
+#include "maps/statuses.h"
 
 namespace nimbo {
 
@@ -61,10 +63,10 @@ bool level_begins(const C4& level, std::string_view letters);
 
 // A field fetched into slot k; its status. A silent fetch that fails says
 // nothing of it (another field stands in).
-Status fetch_into_slot(GrdStk& s, std::string_view name, int k, bool silent = false);
+FieldStatus fetch_into_slot(GrdStk& s, std::string_view name, int k, bool silent = false);
 
 // A map field into `grid`; its status.
-Status map_field_into(std::span<float> grid, std::string_view name);
+MapFieldStatus map_field_into(std::span<float> grid, std::string_view name);
 
 // The map spacing "DMAP" of the displayed grid.
 bool map_spacing(const GrdStk& s, std::vector<float>& dmap);
@@ -73,7 +75,7 @@ bool map_spacing(const GrdStk& s, std::vector<float>& dmap);
 DiagOutcome pair_in_place(DiagWord& x, const DiagnosticRoutines::Pair& routine);
 
 // "HGHT" into the next slot with the layer flag `layer`, the flag put back.
-Status height_with_layer(GrdStk& s, int16_t layer);
+FieldStatus height_with_layer(GrdStk& s, int16_t layer);
 
 // The count raised first, the routine's result in the new top slot.
 template <class Call> DiagOutcome raised_call(DiagWord& x, int scratch, Call call) {

@@ -34,18 +34,18 @@ bool nimbo::level_begins(const C4& level, std::string_view letters) {
     return letters.find(level[0]) != std::string_view::npos;
 }
 
-Status nimbo::fetch_into_slot(GrdStk& s, std::string_view name, int k, bool silent) {
+FieldStatus nimbo::fetch_into_slot(GrdStk& s, std::string_view name, int k, bool silent) {
     C10 n(name);
     int32_t nx = s.nx, ny = s.ny;
     FieldStatus fetched = silent ? kSilentFetch : kNoFailure;
     GRDGET(n, s.slot(k), nx, ny, fetched);
-    return handed_on<Status>(fetched);
+    return fetched;
 }
 
-Status nimbo::map_field_into(std::span<float> grid, std::string_view name) {
+MapFieldStatus nimbo::map_field_into(std::span<float> grid, std::string_view name) {
     MapFieldStatus st;
     MPFLTN(grid, C8(name), st);
-    return handed_on<Status>(st);
+    return st;
 }
 
 bool nimbo::map_spacing(const GrdStk& s, std::vector<float>& dmap) {
@@ -62,10 +62,10 @@ DiagOutcome nimbo::pair_in_place(DiagWord& x, const DiagnosticRoutines::Pair& ro
     return DiagOutcome::kDone;
 }
 
-Status nimbo::height_with_layer(GrdStk& s, int16_t layer) {
+FieldStatus nimbo::height_with_layer(GrdStk& s, int16_t layer) {
     const int16_t saved = SPCBLK.layer_word;
     SPCBLK.layer_word = layer;
-    const Status st = fetch_into_slot(s, "HGHT", s.count + 1);
+    const FieldStatus st = fetch_into_slot(s, "HGHT", s.count + 1);
     SPCBLK.layer_word = saved;
     return st;
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "core/console/statuses.h"
+#include "fields/statuses.h"
 
 namespace nimbo {
 
@@ -50,16 +51,8 @@ inline constexpr DiagnosticStatus kNoSecondHour = DiagnosticStatus::from_number(
 // QFVECTOR: no wind pair at the level (at the surface, nor at 2 m, 10 m or
 // B015 either).
 inline constexpr DiagnosticStatus kNoActualWind = DiagnosticStatus::from_number(1);
-// The refusals of MAKEPV and MAKTHT (diagnostics/dynamic/isentropic.h).
-// The level list cannot be read (MAKEPV: any refusal).
-inline constexpr DiagnosticStatus kNoIsentropicData = DiagnosticStatus::from_number(1);
-inline constexpr DiagnosticStatus kNotEnoughData =
-    DiagnosticStatus::from_number(2); // two usable levels or fewer
-inline constexpr DiagnosticStatus kBottomPressureMissing = DiagnosticStatus::from_number(3);
-// Not 220 to 500 K (HGHT excepted).
-inline constexpr DiagnosticStatus kThetaOutOfRange = DiagnosticStatus::from_number(4);
-inline constexpr DiagnosticStatus kNoHeights =
-    DiagnosticStatus::from_number(5); // PSYM asked of a column without heights
+// The refusals of MAKEPV and MAKTHT (diagnostics/dynamic/isentropic.h) are
+// a family of their own, which the fetch reads by name: fields/statuses.h.
 
 // The convective diagnostics (diagnostics/convective). A refused level
 // request (an unreadable level list, an invalid layer word, no height

@@ -171,7 +171,7 @@ void GETITGCLIMO(int16_t hour, const C4& level, const C8& param, int32_t& pointe
                 break;
             }
     }
-    log_lookup(CLMSEL, "CF", fmt_i(hour, 4), handed_on<Status>(status));
+    log_lookup(CLMSEL, "CF", fmt_i(hour, 4), status);
     // Level, exactly as passed in.
     if (status == kNoFailure) {
         if (!read(level_rec)) {
@@ -187,7 +187,7 @@ void GETITGCLIMO(int16_t hour, const C4& level, const C8& param, int32_t& pointe
                     break;
                 }
         }
-        log_lookup(CLMSEL, "CL", level.str(), handed_on<Status>(status));
+        log_lookup(CLMSEL, "CL", level.str(), status);
     }
     // Parameter, and its grid pointer.
     if (status == kNoFailure) {
@@ -212,8 +212,7 @@ void GETITGCLIMO(int16_t hour, const C4& level, const C8& param, int32_t& pointe
                 break;
             }
         }
-        log_lookup(CLMSEL, "CP", "  " + param.right_justified().str(),
-                   handed_on<Status>(status));
+        log_lookup(CLMSEL, "CP", "  " + param.right_justified().str(), status);
         if (status == kNoFailure) {
             pointer = word;
             CLMSEL.remembered_slot = FILBLK.current_file;

@@ -79,11 +79,10 @@ FetchResult fetch_named(const C8& name, const NamedSource& src, std::span<float>
         std::vector<float> block(12 * n, GMISS);
         const C4 kept = SPCBLK.LVL;
         SPCBLK.LVL = level;
-        Status status;
+        FieldStatus status; // THETAE's, as the fetch's
         routes.thetae(block.data(), nx, ny, 1, static_cast<int16_t>(src.variant), status);
         SPCBLK.LVL = kept;
-        // THETAE's failure, handed on as the fetch's.
-        if (status != kNoFailure) return {Fetch::kFailed, handed_on<FieldStatus>(status)};
+        if (status != kNoFailure) return {Fetch::kFailed, status};
         std::copy_n(block.begin(), n, plane.begin());
         return {};
     }

@@ -54,7 +54,7 @@ std::vector<uint8_t> valid_points(std::span<const float> v) {
 bool listed(const C8& param, const C4& level, int16_t hour) {
     C4 lvl = level;
     int32_t pointer = 0;
-    Status status;
+    FileListStatus status;
     GETITG(hour, lvl, param, pointer, status);
     return status == kNoFailure;
 }

@@ -39,20 +39,14 @@ using nimbo::C3;
 using nimbo::C4;
 using nimbo::C8;
 using nimbo::FieldStatus;
+using nimbo::IsentropicStatus;
 using nimbo::kFieldNotFound;
 using nimbo::kNoFailure;
 using nimbo::ListLine;
-using nimbo::Status;
 
 namespace {
 
 using nimbo::SPCBLK;
-
-// MAKEPV's and MAKTHT's refusals as the field routes hand them on to the
-// fetch, by their numbers: two usable levels or fewer, and no pressure at
-// the bottom.
-constexpr Status kIsentropicTooFewLevels = Status::from_number(2);
-constexpr Status kIsentropicBottomMissing = Status::from_number(3);
 
 // How one field of a request ended.
 enum class Outcome {
@@ -66,7 +60,7 @@ enum class Outcome {
 struct FieldResult {
     Outcome outcome = Outcome::kDone;
     FieldStatus status;
-    Status refusal;                           // the isentropic derivation's own
+    IsentropicStatus refusal;                 // the isentropic derivation's own
     bool unclaimed = false;                   // no derivation took the name and no level held it
     std::optional<C4> read_at = std::nullopt; // where it was looked for, if not at the level asked
 };
@@ -131,7 +125,7 @@ FieldResult post_process(const Request& rq, float* s, const C4& level) {
     return done();
 }
 
-FieldResult refused(Status code) {
+FieldResult refused(IsentropicStatus code) {
     return {Outcome::kRefused, kFieldNotFound, code};
 }
 
@@ -171,7 +165,7 @@ FieldResult isentropic_moisture(const Request& rq, const C10& name, float* s, co
     const std::size_t n = rq.points();
     float* pres = s + n;
     float* temp = s + 2 * n;
-    Status err;
+    IsentropicStatus err;
     routes.maktht(C10("MIXR"), s, 1, theta, hour, rq.nx, rq.ny, err);
     if (err == kNoFailure) routes.maktht(C10("PRES"), s, 2, theta, hour, rq.nx, rq.ny, err);
     if (err != kNoFailure) return failed(kFieldNotFound);
@@ -216,7 +210,7 @@ FieldResult level_kind_routing(const Request& rq, const C10& name, const C8& fet
     case 'W': {
         const C3 theta(level.view().substr(1, 3));
         if (nimbo::is_isentropic_name(name)) {
-            Status err;
+            IsentropicStatus err;
             routes.maktht(name, s, 1, theta, hour, rq.nx, rq.ny, err);
             if (err != kNoFailure) return refused(err);
             return post_process(rq, s, level);
@@ -234,7 +228,7 @@ FieldResult level_kind_routing(const Request& rq, const C10& name, const C8& fet
         r.unclaimed = true;
         return r;
     }
-    Status err;
+    IsentropicStatus err;
     routes.makepv(name, s, 1, level, kind, nimbo::pv_quantity(name), hour, rq.nx, rq.ny, err);
     if (err != kNoFailure) return refused(err);
     return post_process(rq, s, level);
@@ -252,10 +246,8 @@ int pwater_unit(C10& name) {
 // A stability index (PWATER in the unit asked for).
 FieldResult stability(const Request& rq, const C10& name, int pwat_unit, float* s, const C4& level,
                       int16_t hour) {
-    Status status;
-    nimbo::field_routes().getstab(name, s, 1, rq.nx, rq.ny, level, hour, 0, status);
-    const FieldStatus fetched =
-        nimbo::handed_on<FieldStatus>(status); // the index's, as the fetch's
+    FieldStatus fetched; // the index's, as the fetch's
+    nimbo::field_routes().getstab(name, s, 1, rq.nx, rq.ny, level, hour, 0, fetched);
     if (name == "PWATER" && (pwat_unit == 2 || pwat_unit == 3)) {
         nimbo::runlog::line((ListLine("***** GRDGET: CALC/CONVERT PWAT 2 - ") << pwat_unit).str());
         const float factor = pwat_unit == 3 ? 10.0f : 0.3937f;
@@ -362,7 +354,7 @@ FieldResult dispatch(Request& rq, float* s, const C4& level, int16_t hour) {
     }
     if (name == "THTE" || name == "EPOT") return {Outcome::kEarlyReturn, status, {}};
     if (const int16_t q = nimbo::pv_quantity(name); q > 0) {
-        Status err;
+        IsentropicStatus err;
         routes.makepv(name, s, 1, level, 0, q, hour, nx, ny, err);
         if (err != kNoFailure) return refused(err);
         return post_process(rq, s, level);
@@ -401,16 +393,14 @@ FieldResult dispatch(Request& rq, float* s, const C4& level, int16_t hour) {
         return stability(rq, stab_name, pwat_unit, s, level, hour);
 
     if (const int32_t v = position(name, {"PWBZ", "TWBZ", "HWBZ"}); v > 0) {
-        Status made;
+        FieldStatus made; // the derivation's, as the fetch's
         routes.calcwbz(s, 1, nx, ny, level, hour, v, made);
-        return final_status(
-            nimbo::handed_on<FieldStatus>(made)); // the derivation's, as the fetch's
+        return final_status(made);
     }
     if (const int32_t v = position(name, {"WBTK", "WBTC", "WBTF"}); v > 0) {
-        Status made;
+        FieldStatus made; // the derivation's, as the fetch's
         routes.calcwbt(s, 1, nx, ny, level, hour, v, made);
-        return final_status(
-            nimbo::handed_on<FieldStatus>(made)); // the derivation's, as the fetch's
+        return final_status(made);
     }
     if (const int32_t v = position(name, {"CNPR", "CNPD"}); v > 0) {
         status = kNoFailure;
@@ -447,12 +437,12 @@ void clear_operators() {
     SPCBLK.time_word = nimbo::TNONE;
 }
 
-void report_refusal(const Request& rq, Status code) {
+void report_refusal(const Request& rq, IsentropicStatus code) {
     if (!rq.silent) {
         std::string line = " NO ISENTROPIC DATA CALCULATED ";
-        if (code == kIsentropicTooFewLevels)
+        if (code == nimbo::kNotEnoughData)
             line = " NO ISENTROPIC DATA CALCULATED - NOT ENOUGH DATA ";
-        else if (code == kIsentropicBottomMissing)
+        else if (code == nimbo::kBottomPressureMissing)
             line = " NO ISENTROPIC DATA CALCULATED -                    BOTTOM PRESSURE MISSING ";
         WTVLMLN(0, line);
         nimbo::outcome::reason(line);

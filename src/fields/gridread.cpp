@@ -40,7 +40,7 @@ void nimbo::reset_lookup_cache(DirSel& sel) {
 }
 
 void nimbo::log_lookup(const DirSel& sel, const char* tag, const std::string& value,
-                       Status status) {
+                       FileListStatus status) {
     runlog::line(" " + value);
     runlog::line((ListLine(std::string(tag) + "-IFH/ILV/IPRFL/IER=")
                   << sel.IFH << sel.ILV << sel.IPRFL << status.number())
@@ -479,7 +479,7 @@ bool pak181_unpack(const RecordReader& read, int32_t reclen, const Pak181Window&
 
 } // namespace nimbo
 
-void GETITG(int16_t hour, C4& level, const C8& param, int32_t& pointer, Status& status) {
+void GETITG(int16_t hour, C4& level, const C8& param, int32_t& pointer, FileListStatus& status) {
     status = kNoFailure;
     trace([&] {
         return (ListLine("*****getitg start ")
@@ -490,10 +490,7 @@ void GETITG(int16_t hour, C4& level, const C8& param, int32_t& pointer, Status& 
 
     if (hour != DIRSEL.cached_hour) {
         std::vector<int16_t> hours(kTableCapacity);
-        // The look-up's status is the fetch's.
-        FileListStatus looked_up;
-        SETFHRFL(hours, hour, kTableCapacity, looked_up);
-        status = handed_on<Status>(looked_up);
+        SETFHRFL(hours, hour, kTableCapacity, status);
         log_lookup(DIRSEL, "F", fmt_i(hour, 4), status);
         if (status != kNoFailure) {
             runlog::line((ListLine("getitg: SETFHRFL ERROR = ") << status.number()).str());
@@ -502,9 +499,7 @@ void GETITG(int16_t hour, C4& level, const C8& param, int32_t& pointer, Status& 
     }
     if (!(level == DIRSEL.cached_level)) {
         std::vector<C4> levels(kTableCapacity);
-        FileListStatus looked_up;
-        SETLVLFL(levels, level, kTableCapacity, looked_up);
-        status = handed_on<Status>(looked_up);
+        SETLVLFL(levels, level, kTableCapacity, status);
         log_lookup(DIRSEL, "L", level.str(), status);
         if (status != kNoFailure) {
             runlog::line((ListLine("getitg: SETLVLFL ERROR = ") << status.number()).str());
@@ -514,9 +509,7 @@ void GETITG(int16_t hour, C4& level, const C8& param, int32_t& pointer, Status& 
     // As many names as the file holds, up to the table's capacity.
     std::vector<C8> params(static_cast<std::size_t>(std::clamp(DIRSEL.NBRPRM, 1, kTableCapacity)));
     std::vector<int16_t> presence(64);
-    FileListStatus looked_up;
-    SETPRMFL(params, param, presence, kTableCapacity, FILBLK.grid_pointer, looked_up);
-    status = handed_on<Status>(looked_up);
+    SETPRMFL(params, param, presence, kTableCapacity, FILBLK.grid_pointer, status);
     log_lookup(DIRSEL, "P", right10(param), status);
     if (status == kNoFailure) {
         pointer = FILBLK.grid_pointer;
@@ -539,7 +532,7 @@ void GETIT1(const C8& param, std::span<float> grid, int32_t ld, int32_t nrows, C
     const C4 as_passed = level;
 
     int32_t pointer = 0;
-    Status s; // the look-up's
+    FileListStatus s; // the look-up's
     if (navigated_map_field(param, level)) {
         // A map field the file leaves to its navigation: at every hour.
         status = CHKFLG == 1 ? kNoFailure

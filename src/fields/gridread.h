@@ -76,7 +76,8 @@ GridPlace locate_grid(int64_t pointer, int32_t g, int32_t r, int32_t ifl, int32_
 void reset_lookup_cache(DirSel& sel);
 // The two log lines of one look-up step: the key as looked up, then
 // "<tag>-IFH/ILV/IPRFL/IER=" with the selection's answers and the status.
-void log_lookup(const DirSel& sel, const char* tag, const std::string& value, Status status);
+void log_lookup(const DirSel& sel, const char* tag, const std::string& value,
+                FileListStatus status);
 
 } // namespace nimbo
 
@@ -84,7 +85,7 @@ void log_lookup(const DirSel& sel, const char* tag, const std::string& value, St
 // kNoFailure, else the failing look-up's status; `level` comes back
 // right-justified.
 void GETITG(int16_t hour, nimbo::C4& level, const nimbo::C8& param, int32_t& pointer,
-            nimbo::Status& status);
+            nimbo::FileListStatus& status);
 
 // Reads parameter `param` at `level` and `hour` of the open data file into
 // grid (ld x nrows), the current sub-window at its stride. Status kNoFailure

@@ -22,7 +22,10 @@ inline constexpr int32_t kThetaVirtual = 2; // "THTV", from the dew point
 struct FieldRoutes {
     // Most derivations write into grid `slot` (from 1) of the block at
     // `grid`, nx by ny values a grid, and use the grids after it as scratch;
-    // `level` and `hour` are the request's; kNoFailure when made.
+    // `level` and `hour` are the request's; kNoFailure when made. A
+    // derivation whose statuses are the diagnostics' (the wet-bulb fields,
+    // THETAE, GETSTAB) answers here with its status handed on as the
+    // fetch's, by its number.
 
     // The stored field at the level and hour on the display grid (nx by ny
     // values at `grid`); kNoFailure read, else the reader's status.
@@ -51,7 +54,7 @@ struct FieldRoutes {
                        int16_t hour, int32_t variant, FieldStatus& status)>
         condpr;
     std::function<void(float*grid, int32_t slot, int32_t nx, int32_t ny, const C4&level,
-                       int16_t hour, int32_t variant, Status&status)>
+                       int16_t hour, int32_t variant, FieldStatus&status)>
         calcwbt, calcwbz;
     std::function<void(float* grid, int32_t slot, int32_t nx, int32_t ny, const C4& level,
                        int16_t hour, int32_t variant, OmegaStatus& status)>
@@ -59,21 +62,21 @@ struct FieldRoutes {
     // A moist potential temperature of `mode` at the request's level into
     // grid `slot` (THETAE).
     std::function<void(float* grid, int32_t nx, int32_t ny, int16_t slot, int16_t mode,
-                       Status& status)>
+                       FieldStatus& status)>
         thetae;
     // The stability index of the name (GETSTAB); `variant` is not read.
     std::function<void(const C10& name, float* grid, int32_t slot, int32_t nx, int32_t ny,
-                       const C4& level, int16_t hour, int32_t variant, Status& status)>
+                       const C4& level, int16_t hour, int32_t variant, FieldStatus& status)>
         getstab;
     // The name on a potential-vorticity surface (MAKEPV); `error` its
     // refusal (kNoIsentropicData ...).
     std::function<void(const C10& name, float* grid, int32_t slot, const C4& level,
                        int16_t surface_kind, int16_t quantity, int16_t hour, int32_t nx, int32_t ny,
-                       Status& error)>
+                       IsentropicStatus& error)>
         makepv;
     // The name on the isentropic surface `theta` (MAKTHT).
     std::function<void(const C10& name, float* grid, int32_t slot, const C3& theta, int16_t hour,
-                       int32_t nx, int32_t ny, Status& error)>
+                       int32_t nx, int32_t ny, IsentropicStatus& error)>
         maktht;
     // The dew point of a mixing ratio and a pressure, point by point (DPTEMP).
     std::function<void(const float* mixr, const float* pres, int32_t nx, int32_t ny, float* out)>

@@ -1,6 +1,7 @@
 // The statuses of the fetch by name (GRDGET) and of the fields derived for
-// it, beside the readers' (gridfile/statuses.h), and of the few routines of
-// the fields whose statuses are their own. The numbers are the ones these
+// it, beside the readers' (gridfile/statuses.h), of the few routines of the
+// fields whose statuses are their own, and of the isentropic surfaces the
+// fetch reaches through its routes and reads by name. The numbers are the ones these
 // routines have always given (the log and a user's notes name them).
 #pragma once
 
@@ -23,6 +24,18 @@ inline constexpr FieldStatus kNotDerived = FieldStatus::from_number(999);
 inline constexpr FieldStatus kDensityNoTemperature = FieldStatus::from_number(2);
 inline constexpr FieldStatus kDensityNoHumidity = FieldStatus::from_number(3);
 inline constexpr FieldStatus kDensityNoPressure = FieldStatus::from_number(4);
+
+// The fields on isentropic and potential-vorticity surfaces (MAKTHT,
+// MAKEPV, diagnostics/dynamic/isentropic.h), whose refusals the fetch gives
+// its line by: the level list cannot be read (MAKEPV: any refusal), two
+// usable levels or fewer, no pressure at the bottom, a surface not 220 to
+// 500 K (HGHT excepted), and PSYM asked of a column without heights.
+using IsentropicStatus = StatusOf<struct IsentropicFamily>;
+inline constexpr IsentropicStatus kNoIsentropicData = IsentropicStatus::from_number(1);
+inline constexpr IsentropicStatus kNotEnoughData = IsentropicStatus::from_number(2);
+inline constexpr IsentropicStatus kBottomPressureMissing = IsentropicStatus::from_number(3);
+inline constexpr IsentropicStatus kThetaOutOfRange = IsentropicStatus::from_number(4);
+inline constexpr IsentropicStatus kNoHeights = IsentropicStatus::from_number(5);
 
 // GETDMAPINTGRIB: the custom grid's projection has no map scale.
 using MapScaleStatus = StatusOf<struct MapScaleFamily>;

@@ -67,13 +67,13 @@ template <auto Routine>
 constexpr auto for_fetch = [](auto&&... args) {
     auto all = std::forward_as_tuple(args...);
     constexpr std::size_t last = sizeof...(args) - 1;
-    Status& status = std::get<last>(all);
+    FieldStatus& status = std::get<last>(all);
     DiagnosticStatus derived = handed_on<DiagnosticStatus>(status);
     [&]<std::size_t... k>(std::index_sequence<k...>) {
         Routine(std::get<k>(all)..., derived);
     }
     (std::make_index_sequence<last>{});
-    status = handed_on<Status>(derived);
+    status = handed_on<FieldStatus>(derived);
 };
 
 // A route that holds the command layer's status, filled by a routine whose
@@ -106,8 +106,8 @@ FieldRoutes FieldRoutes::standard() {
     r.getomegavvel = ::GETOMEGAVVEL;
     r.thetae = for_fetch<::THETAE>;
     r.getstab = for_fetch<::GETSTAB>;
-    r.makepv = for_fetch<::MAKEPV>;
-    r.maktht = for_fetch<::MAKTHT>;
+    r.makepv = ::MAKEPV;
+    r.maktht = ::MAKTHT;
     r.dptemp = ::DPTEMP;
     r.getconsthght = ::GETCONSTHGHT;
     r.getconstsigma = ::GETCONSTSIGMA;

@@ -122,8 +122,9 @@ class FileWind {
                         std::to_string(hour) + "; THE PATH STOPS HERE";
                 return false;
             }
-            nimbo::Status st;
+            nimbo::GridValueStatus st;
             GR_INTP(1, &px, &py, 1, nx_, ny_, block.data(), &v, st);
+            nimbo::ignore_status(st); // the value tells: missing off the grid
             if (is_snd_missing(v)) {
                 w.why = "PLOTTRAJECTORY: " + std::string(name) + " MISSING AT THE PARCEL AT HOUR " +
                         std::to_string(hour) + "; THE PATH STOPS HERE";

@@ -286,7 +286,7 @@ TEST_F(MacroSampleTest, ParcelWordsHoldWhereverTheyStand) {
     std::vector<int32_t> seen;
     FieldRoutes& f = field_routes();
     f.getstab = [&seen](const C10&, float* g, int32_t nx, int32_t ny, int32_t, const C4&, int16_t,
-                        int32_t, Status& st) {
+                        int32_t, FieldStatus& st) {
         seen.push_back(PCLBLK.parcel);
         std::fill(g, g + static_cast<std::ptrdiff_t>(nx) * ny, 1.0f);
         st = kNoFailure;

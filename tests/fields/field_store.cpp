@@ -62,21 +62,21 @@ FieldStoreTest::FieldStoreTest() {
         };
     };
     r.condpr = variant_routine("CONDPR", FieldStatus{});
-    r.calcwbt = variant_routine("CALCWBT", Status{});
-    r.calcwbz = variant_routine("CALCWBZ", Status{});
+    r.calcwbt = variant_routine("CALCWBT", FieldStatus{});
+    r.calcwbz = variant_routine("CALCWBZ", FieldStatus{});
     r.getomegavvel = variant_routine("GETOMEGAVVEL", OmegaStatus{});
     r.getstab = [this](const C10& name, float* g, int32_t slot, int32_t, int32_t, const C4& lv,
-                       int16_t h, int32_t variant, Status& st) {
+                       int16_t h, int32_t variant, FieldStatus& st) {
         record({"GETSTAB", name.trimmed(), lv.str(), h, slot, 0, variant}, g, slot);
-        st = handed_on<Status>(derived_status_);
+        st = derived_status_;
     };
     r.makepv = [this](const C10& name, float* g, int32_t slot, const C4& lv, int16_t kind,
-                      int16_t quantity, int16_t h, int32_t, int32_t, Status& err) {
+                      int16_t quantity, int16_t h, int32_t, int32_t, IsentropicStatus& err) {
         record({"MAKEPV", name.trimmed(), lv.str(), h, slot, 0, kind * 10 + quantity}, g, slot);
         err = derived_error_;
     };
     r.maktht = [this](const C10& name, float* g, int32_t slot, const C3& theta, int16_t h, int32_t,
-                      int32_t, Status& err) {
+                      int32_t, IsentropicStatus& err) {
         record({"MAKTHT", name.trimmed(), theta.str(), h, slot, 0, 0}, g, slot);
         err = derived_error_;
     };
@@ -107,7 +107,7 @@ void FieldStoreTest::store(const std::string& name, const std::string& level, in
     fields_[k] = std::move(values);
 }
 
-void FieldStoreTest::derive_with(float value, FieldStatus status, Status error) {
+void FieldStoreTest::derive_with(float value, FieldStatus status, IsentropicStatus error) {
     derived_value_ = value;
     derived_status_ = status;
     derived_error_ = error;

@@ -39,7 +39,8 @@ class FieldStoreTest : public KitTest {
                std::vector<float> values);
     // Every derivation double fills its slot with `value` and answers
     // `status` (refusals: `error`).
-    void derive_with(float value, FieldStatus status = kNoFailure, Status error = kNoFailure);
+    void derive_with(float value, FieldStatus status = kNoFailure,
+                     IsentropicStatus error = kNoFailure);
 
     // GRDGET into slot k of GRDSTK.
     FieldStatus grdget(const std::string& name, int k = 1, FieldStatus status_in = kNoFailure);
@@ -52,7 +53,7 @@ class FieldStoreTest : public KitTest {
     std::map<std::string, std::vector<float>> fields_;
     float derived_value_ = 0;
     FieldStatus derived_status_;
-    Status derived_error_;
+    IsentropicStatus derived_error_;
     void record(DerivationCall call, float* grid, int32_t slot);
 };
 

@@ -161,7 +161,7 @@ TEST_F(GrdgetTest, MoistureOnAnIsentropicSurface) {
     std::vector<std::string> made;
     auto& routes = field_routes();
     routes.maktht = [&](const C10& name, float* g, int32_t slot, const C3& theta, int16_t, int32_t,
-                        int32_t, Status& err) {
+                        int32_t, IsentropicStatus& err) {
         made.push_back(name.trimmed() + "/" + std::to_string(slot) + "/" + theta.str());
         const float v = name == "TEMP" ? 290.0f : name == "PRES" ? 500.0f : 0.004f;
         std::fill_n(g + static_cast<std::ptrdiff_t>(slot - 1) * kPoints, kPoints, v);
@@ -334,7 +334,7 @@ TEST_F(GrdgetTest, RefusalsAndQuietEnds) {
     SPCBLK.LVL = C4(" 500");
     // An isentropic refusal: row 0, status 301, words cleared, no TRY AGAIN.
     set_operators(LAVE, TNONE);
-    derive_with(0.0f, kNoFailure, handed_on<Status>(kNotEnoughData));
+    derive_with(0.0f, kNoFailure, kNotEnoughData);
     EXPECT_EQ(grdget("SPENT"), kFieldNotFound);
     EXPECT_TRUE(runlog::captured_contains(" NO ISENTROPIC DATA CALCULATED - NOT ENOUGH DATA"));
     EXPECT_FALSE(runlog::captured_contains("TRY AGAIN"));

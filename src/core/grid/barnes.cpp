@@ -209,8 +209,9 @@ void analyse(std::span<const float> x, std::span<const float> y, std::span<Analy
                 double q = ov;
                 if (pass == 2) {
                     float at = 0;
-                    nimbo::Status iret;
+                    nimbo::GridValueStatus iret;
                     INTR(a.grid, nx, ny, ox, oy, at, iret, nx, ny);
+                    nimbo::ignore_status(iret); // a value is read at any position
                     q = static_cast<double>(ov) - at;
                 }
                 const double* w_at = weights.data();

@@ -93,7 +93,7 @@ void BILIN(const float* z, int32_t nx, int32_t ny, float xp, float yp, float& va
 }
 
 void GR_INTP(int32_t, const float* xs, const float* ys, int32_t count, int32_t nx, int32_t ny,
-             const float* z, float* values, nimbo::Status& status) {
+             const float* z, float* values, nimbo::GridValueStatus& status) {
     status = nimbo::kNoFailure;
     const auto at = [&](int32_t i, int32_t j) {
         return z[static_cast<std::ptrdiff_t>(j - 1) * nx + (i - 1)];

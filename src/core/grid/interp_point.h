@@ -29,7 +29,7 @@ void BILIN(const float* z, int32_t nx, int32_t ny, float xp, float yp, float& va
 // of -9999, or where the position lies off the grid (below 1, beyond NX or
 // NY, or not a number). ID plays no part; STATUS := kNoFailure.
 void GR_INTP(int32_t id, const float* xs, const float* ys, int32_t count, int32_t nx, int32_t ny,
-             const float* z, float* values, nimbo::Status& status);
+             const float* z, float* values, nimbo::GridValueStatus& status);
 
 // The value at X on the straight line through (X1, Y1) and (X2, Y2).
 float LINTERP(float x1, float y1, float x2, float y2, float x);

@@ -165,8 +165,8 @@ void GWFS(float* a, int32_t n, int32_t nx, int32_t ny) {
     nimbo::trace("gwfs END ");
 }
 
-void INTR(const float* a, int32_t nx, int32_t ny, float x, float y, float& val, nimbo::Status& iret,
-          int32_t nxd, int32_t) {
+void INTR(const float* a, int32_t nx, int32_t ny, float x, float y, float& val,
+          nimbo::GridValueStatus& iret, int32_t nxd, int32_t) {
     iret = nimbo::kNoFailure;
     const int32_t d = cell(x, std::max(1, nx - 1));
     const int32_t e = cell(y, std::max(1, ny - 1));

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "core/console/statuses.h"
+#include "core/grid/statuses.h"
 
 // Nine-point filter with the weight S (0..1): the centre weighs (1-S)^2,
 // the side neighbours S(1-S)/2, the diagonal ones S^2/4. The first and last
@@ -31,8 +32,8 @@ void GWFS(float* a, int32_t n, int32_t nx, int32_t ny);
 
 // Bilinear value of A (leading dimension NXD) at the column X and row Y;
 // positions outside use the nearest cell (linear extrapolation). IRET := kNoFailure.
-void INTR(const float* a, int32_t nx, int32_t ny, float x, float y, float& val, nimbo::Status& iret,
-          int32_t nxd, int32_t nyd);
+void INTR(const float* a, int32_t nx, int32_t ny, float x, float y, float& val,
+          nimbo::GridValueStatus& iret, int32_t nxd, int32_t nyd);
 
 namespace nimbo {
 

@@ -1,6 +1,7 @@
 // The statuses of the work-grid stack's operators (core/grid/stackops.h).
 // The numbers are the ones these operators have always given: GCMDS's
-// callers, the log and stored macros name them.
+// callers, the log and stored macros name them. And the status of a grid's
+// value read at a position.
 #pragma once
 
 #include "core/console/statuses.h"
@@ -33,5 +34,10 @@ inline constexpr BarnesStatus kBarnesDone = BarnesStatus::from_number(0);
 inline constexpr BarnesStatus kBarnesNoData = BarnesStatus::from_number(1);
 // The grid length is not positive.
 inline constexpr BarnesStatus kBarnesBadLength = BarnesStatus::from_number(2);
+
+// A grid's value read at a position (GR_INTP, INTR): a position off the
+// grid or a missing corner gives the value for none or an extrapolation,
+// never a failure, so the family has no names of its own.
+using GridValueStatus = StatusOf<struct GridValueFamily>;
 
 } // namespace nimbo

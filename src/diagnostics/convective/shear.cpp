@@ -189,7 +189,7 @@ int32_t isentropic_columns(const ShearLayer& layer, int32_t nx, int32_t ny, Colu
             std::copy_n(u, points, column_slot(column, nx, ny, k, kColUgrd));
             std::copy_n(v, points, column_slot(column, nx, ny, k, kColVgrd));
         }
-        DiagnosticStatus error;
+        IsentropicStatus error;
         MAKTHT(C10("HGHT"), scratch.data(), 1, theta, SPCBLK.IFHR, nx, ny, error);
         if (error == kNoFailure)
             std::copy_n(scratch.begin(), points, column_slot(column, nx, ny, k, kColHght));

@@ -48,7 +48,7 @@ DiagnosticStatus fetch_thetae(int16_t mode, float* out, int32_t nx, int32_t ny) 
     // The result slot, THETAE's three scratch slots and a field fetch's.
     const std::size_t np = static_cast<std::size_t>(std::max(nx, 0)) * std::max(ny, 0);
     std::vector<float> block((4 + kFetchSlots) * np);
-    Status status;
+    FieldStatus status; // THETAE's, as the fetch's
     field_routes().thetae(block.data(), nx, ny, 1, mode, status);
     if (status == kNoFailure) std::copy_n(block.begin(), np, out);
     return handed_on<DiagnosticStatus>(status);

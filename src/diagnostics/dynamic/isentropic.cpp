@@ -90,7 +90,7 @@ class IsentropicWalk {
           target_(static_cast<float>(target)), target_text_(target) {}
 
     // The walk; its refusal (kNoFailure done).
-    nimbo::DiagnosticStatus run();
+    nimbo::IsentropicStatus run();
 
     std::vector<float> ps, u, v, mixr, mont;
     bool heights = true; // the Montgomery step is on
@@ -231,7 +231,7 @@ bool IsentropicWalk::pass(WalkLevel& lower, WalkLevel& upper, bool first, bool l
     return true;
 }
 
-nimbo::DiagnosticStatus IsentropicWalk::run() {
+nimbo::IsentropicStatus IsentropicWalk::run() {
     for (auto* g : {&ps, &u, &v, &mixr, &mont})
         g->assign(np_, 0.0f);
     pistar_.assign(np_, 0.0f);
@@ -308,7 +308,7 @@ nimbo::DiagnosticStatus IsentropicWalk::run() {
 // The column of the open file read for the surface `theta`, with the
 // lines that say which surface is made; false (kNoIsentropicData, with its
 // messages) when the column cannot be read.
-bool start_surface(const C3& theta, nimbo::ColumnLevels& column, nimbo::DiagnosticStatus& error) {
+bool start_surface(const C3& theta, nimbo::ColumnLevels& column, nimbo::IsentropicStatus& error) {
     std::string failure;
     if (nimbo::read_column_levels("MAKTHT", column, 0, true, &failure) != nimbo::kNoFailure) {
         WTVLMLN(1, failure);
@@ -326,7 +326,7 @@ bool start_surface(const C3& theta, nimbo::ColumnLevels& column, nimbo::Diagnost
 // refusal in `error`) when it cannot be walked.
 std::optional<IsentropicWalk> walk_to(const nimbo::ColumnLevels& column, int32_t target,
                                       int16_t hour, int32_t nx, int32_t ny,
-                                      nimbo::DiagnosticStatus& error) {
+                                      nimbo::IsentropicStatus& error) {
     using namespace nimbo;
     const std::size_t np = static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny);
     // The column: the lowest level, and every level above it that gives a
@@ -388,7 +388,7 @@ float surface_value(const std::string& wanted, const IsentropicWalk& walk, std::
 // The surface of `theta` outside the range the walk serves: the line and
 // 9.9E31 in each plane. True when refused.
 bool out_of_range(int32_t target, std::initializer_list<float*> planes, std::size_t np,
-                  nimbo::DiagnosticStatus& error) {
+                  nimbo::IsentropicStatus& error) {
     if (target >= kThetaLow && target <= kThetaHigh) return false;
     runlog::line(" THETA OUT OF RANGE");
     for (float* out : planes)
@@ -400,7 +400,7 @@ bool out_of_range(int32_t target, std::initializer_list<float*> planes, std::siz
 } // namespace
 
 void MAKTHT(const C10& name, float* grid, int32_t slot, const C3& theta, int16_t hour, int32_t nx,
-            int32_t ny, nimbo::DiagnosticStatus& error) {
+            int32_t ny, nimbo::IsentropicStatus& error) {
     using namespace nimbo;
     trace("maktht start");
     error = nimbo::kNoFailure;
@@ -436,10 +436,10 @@ void MAKTHT(const C10& name, float* grid, int32_t slot, const C3& theta, int16_t
     trace("maktht end");
 }
 
-nimbo::DiagnosticStatus nimbo::isentropic_winds(const C3& theta, int16_t hour, int32_t nx,
+nimbo::IsentropicStatus nimbo::isentropic_winds(const C3& theta, int16_t hour, int32_t nx,
                                                 int32_t ny, float* pres, float* u, float* v) {
     trace("maktht start");
-    DiagnosticStatus error;
+    IsentropicStatus error;
     if (nx < 1 || ny < 1) return error;
     const std::size_t np = static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny);
     const RequestWordsGuard guard;

@@ -9,14 +9,13 @@
 #include <cstdint>
 
 #include "core/format/fixed_text.h"
-#include "diagnostics/statuses.h"
-#include "fields/routes.h" // IsentropicRefusal
+#include "fields/statuses.h"
 
 namespace nimbo {
 // PRES, UGRD and VGRD on the isentropic surface `theta` (three digits, K)
 // from one walk of the column, each as MAKTHT gives it (NX by NY values
 // each); MAKTHT's refusal.
-DiagnosticStatus isentropic_winds(const C3& theta, int16_t hour, int32_t nx, int32_t ny,
+IsentropicStatus isentropic_winds(const C3& theta, int16_t hour, int32_t nx, int32_t ny,
                                   float* pres, float* u, float* v);
 } // namespace nimbo
 
@@ -26,7 +25,7 @@ DiagnosticStatus isentropic_winds(const C3& theta, int16_t hour, int32_t nx, int
 // DWPT, RELH, MIXR, SPDSHR, 0 any other.
 void MAKEPV(const nimbo::C10& name, float* grid, int32_t slot, const nimbo::C4& level,
             int16_t surface_kind, int16_t quantity, int16_t hour, int32_t nx, int32_t ny,
-            nimbo::DiagnosticStatus& error);
+            nimbo::IsentropicStatus& error);
 // TEMP (K), PRES, MIXR, UGRD, VGRD, PSYM (tens of metres) or HGHT on the
 // isentropic surface of potential temperature `theta` (three digits, K),
 // from the pressure levels of the open file at `hour`. Any other name
@@ -37,4 +36,4 @@ void MAKEPV(const nimbo::C10& name, float* grid, int32_t slot, const nimbo::C4& 
 // 1000 hPa bottom level is 9.9E31 (HGHT excepted). Field evaluation's
 // variant word is left at 1; SPCBLK is as it was.
 void MAKTHT(const nimbo::C10& name, float* grid, int32_t slot, const nimbo::C3& theta, int16_t hour,
-            int32_t nx, int32_t ny, nimbo::DiagnosticStatus& error);
+            int32_t nx, int32_t ny, nimbo::IsentropicStatus& error);

@@ -70,7 +70,7 @@ void CALCIPV(float* grid, int32_t nx, int32_t ny, int16_t ngrid, const C4& botto
     } fields[] = {{"PRES", top, pt}, {"PRES", bottom, pb}, {"UGRD", top, ut},
                   {"VGRD", top, vt}, {"UGRD", bottom, ub}, {"VGRD", bottom, vb}};
     for (const auto& f : fields) {
-        Status err;
+        IsentropicStatus err;
         field_routes().maktht(C10(f.name), work, 1, C3(f.code.view().substr(1, 3)), hour, nx, ny,
                               err);
         if (err != kNoFailure) return refuse(std::string("NO ") + f.name + " ON " + f.code.str());

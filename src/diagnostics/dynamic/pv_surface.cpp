@@ -122,7 +122,7 @@ void build_level(PvStack& c, std::size_t k, const C4& code, int16_t hour, int32_
 
 void MAKEPV(const C10& name, float* grid, int32_t slot, const C4& level, int16_t surface_kind,
             int16_t quantity, int16_t hour, int32_t nx, int32_t ny,
-            nimbo::DiagnosticStatus& error) {
+            nimbo::IsentropicStatus& error) {
     using namespace nimbo;
     trace("makepv start");
     if (nx < 1 || ny < 1) return;

@@ -64,7 +64,7 @@ TEST_F(InterpPoint, GrIntpUsesLastCellAndFlagsOffGrid) {
     const std::vector<float> ys = {2.0f, 3.0f, 1.5f, 2.0f, 2.0f, 2.0f, 2.5f};
     const std::vector<float> want = {14.0f, 17.0f, 9.5f, -9999.0f, -9999.0f, -9999.0f, -9999.0f};
     std::vector<float> got(xs.size());
-    nimbo::Status status = nimbo::Status::from_number(5);
+    nimbo::GridValueStatus status = nimbo::GridValueStatus::from_number(5);
     GR_INTP(0, xs.data(), ys.data(), static_cast<int32_t>(xs.size()), nx, ny, z.data(), got.data(),
             status);
     EXPECT_EQ(status, nimbo::kNoFailure);

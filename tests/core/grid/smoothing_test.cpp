@@ -118,7 +118,7 @@ TEST_F(Smoothing, IntrOnCellsAndBeyond) {
         for (int i = 1; i <= nx; ++i)
             a[(j - 1) * nx + (i - 1)] = static_cast<float>(i * i + 10 * j);
     float v = 0;
-    nimbo::Status iret = nimbo::Status::from_number(3);
+    nimbo::GridValueStatus iret = nimbo::GridValueStatus::from_number(3);
     INTR(a.data(), nx, ny, 3.0f, 4.0f, v, iret, nx, ny);
     EXPECT_FLOAT_EQ(v, at(a, nx, 3, 4));
     EXPECT_EQ(iret, nimbo::kNoFailure);
@@ -158,8 +158,9 @@ Grid barnes_direct(const std::vector<float>& x, const std::vector<float>& y,
             double q = v[k];
             if (gamma != 1.0) {
                 float at = 0;
-                nimbo::Status iret;
+                nimbo::GridValueStatus iret;
                 INTR(grid.data(), nx, ny, x[k], y[k], at, iret, nx, ny);
+                nimbo::ignore_status(iret); // a value is read at any position
                 q -= at;
             }
             for (int j = 1; j <= ny; ++j)

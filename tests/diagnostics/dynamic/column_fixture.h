@@ -47,12 +47,12 @@ class ColumnTest : public NimboTest {
         // The moist potential temperatures held as "THTS" (mode 2) and
         // "THTW" (mode 4) at the request's level and hour.
         r.thetae = [this](float* grid, int32_t nx, int32_t ny, int16_t slot, int16_t mode,
-                          Status& status) {
+                          FieldStatus& status) {
             const std::size_t n = static_cast<std::size_t>(nx) * ny;
             const char* name = mode == 2 ? "THTS" : mode == 4 ? "THTW" : "THTE";
             status = copy_out(name, SPCBLK.LVL, SPCBLK.IFHR, grid + (slot - 1) * n, n)
                          ? kNoFailure
-                         : handed_on<Status>(kFieldNotFound);
+                         : kFieldNotFound;
         };
     }
     ~ColumnTest() override { field_routes() = FieldRoutes::standard(); }

@@ -42,10 +42,11 @@ class IpvTest : public nimbo::testing::ColumnTest {
   protected:
     IpvTest() {
         field_routes().maktht = [this](const C10& name, float* g, int32_t slot, const C3& theta,
-                                       int16_t hour, int32_t nx, int32_t ny, Status& err) {
+                                       int16_t hour, int32_t nx, int32_t ny,
+                                       IsentropicStatus& err) {
             calls_.push_back(
                 {name.trimmed(), theta.str(), hour, (g - stack_.data()) / points_i(), slot});
-            err = name.trimmed() == refuse_ ? handed_on<Status>(kNoIsentropicData) : Status{};
+            err = name.trimmed() == refuse_ ? kNoIsentropicData : IsentropicStatus{};
             if (err != kNoFailure) return;
             float* out = g + static_cast<std::ptrdiff_t>(slot - 1) * points_i();
             const int th = std::stoi(theta.str());

@@ -66,9 +66,9 @@ template <class Base> struct IsentropicFixture : Base {
         }
     }
     // MAKTHT of the name at theta into a fresh slot; its status.
-    DiagnosticStatus maktht(const char* name, const char* theta, Grid& out) {
+    IsentropicStatus maktht(const char* name, const char* theta, Grid& out) {
         out.assign(this->points() * 3, -7.0f);
-        DiagnosticStatus err = DiagnosticStatus::from_number(-1);
+        IsentropicStatus err = IsentropicStatus::from_number(-1);
         MAKTHT(C10(name), out.data(), 1, C3(theta), SPCBLK.IFHR, this->nx_, this->ny_, err);
         out.resize(this->points());
         return err;
@@ -189,7 +189,7 @@ TEST_F(IsentropicTest, ThetaRangeAndRefusals) {
     struct Case {
         const char* name;
         const char* theta;
-        DiagnosticStatus status;
+        IsentropicStatus status;
     };
     for (const Case& c : {Case{"PRES", "220", kNoFailure}, Case{"PRES", "500", kNoFailure},
                           Case{"PRES", "219", kThetaOutOfRange},

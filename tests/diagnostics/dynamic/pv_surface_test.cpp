@@ -168,10 +168,10 @@ class PvSurfaceTest : public nimbo::testing::ColumnTest {
     }
     static double height(double p) { return kR * kT / kG * std::log(1013.25 / p); }
 
-    DiagnosticStatus makepv(const char* name, const char* level, int16_t kind, int16_t quantity,
+    IsentropicStatus makepv(const char* name, const char* level, int16_t kind, int16_t quantity,
                             Grid& out) {
         out.assign(points(), -7.0f);
-        DiagnosticStatus err;
+        IsentropicStatus err;
         MAKEPV(C10(name), out.data(), 1, C4(level), kind, quantity, SPCBLK.IFHR, nx_, ny_, err);
         EXPECT_TRUE(no_nan_or_inf(out));
         EXPECT_EQ(SPCBLK.LVL, C4(" 500"));

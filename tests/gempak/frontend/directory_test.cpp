@@ -175,7 +175,7 @@ TEST_F(GempakDirectoryTest, WorkingDirectoryEqualsTheGridList) {
         const gempak::InventoryEntry& e = inv.entries[static_cast<std::size_t>(k - 1)];
         C4 level = e.level == "0000" ? C4(" SFC") : e.level;
         int32_t pointer = 0;
-        Status status = handed_on<Status>(kFieldNotFound);
+        FileListStatus status = kListEmpty; // a failure until GETITG answers
         GETITG(e.hour, level, e.param, pointer, status);
         EXPECT_EQ(status, kNoFailure) << e.param.str() << level.str();
         EXPECT_EQ(pointer, k) << e.param.str() << level.str();

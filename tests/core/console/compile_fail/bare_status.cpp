@@ -12,6 +12,7 @@
 #include "core/grid/statuses.h"
 #include "core/text/datetime.h"
 #include "diagnostics/statuses.h"
+#include "fields/statuses.h"
 #include "gempak/statuses.h"
 #include "gridfile/statuses.h"
 #include "planview/statuses.h"
@@ -127,6 +128,10 @@ ReadStatus read_file() {
 #elif NIMBO_BARE_STATUS == 21
 [[maybe_unused]] bool drawn_read_as_a_file_missing(nimbo::DrawStatus drawn) {
     return drawn == nimbo::kConfigNotFound;
+}
+#elif NIMBO_BARE_STATUS == 22
+[[maybe_unused]] bool isentropic_refusal_read_as_a_diagnostic() {
+    return nimbo::kNotEnoughData == nimbo::kTooFewLevels; // both 2
 }
 #elif NIMBO_BARE_STATUS == 17
 [[maybe_unused]] bool data_file_families_mixed() {
