@@ -15,6 +15,7 @@
 #include "core/console/statuses.h"
 #include "core/format/fixed_text.h"
 #include "core/grid/gridstack.h"
+#include "graphics/statuses.h"
 #include "sounding/statuses.h"
 
 namespace nimbo {
@@ -43,9 +44,11 @@ struct DrawRoutes {
     std::function<void(float* grid, int32_t& nx, int32_t& ny, std::span<const int32_t> mask,
                        const C8& value_word, const C8& extremes_word, char view)>
         doqcon;
-    // The vector driver (VECTOR) of the pair u, v.
+    // The vector driver (VECTOR) of the pair u, v. Its configuration
+    // files' reader's status stays with it: a file not there leaves the
+    // vectors in the colours and ranges set before.
     std::function<void(float* u, float* v, float* scratch, std::span<const int32_t> mask,
-                       int32_t nx, int32_t ny, float unused, char view, Status& status)>
+                       int32_t nx, int32_t ny, float unused, char view)>
         vector;
     // The title lines (WRTLBL): `labels` 0 for a group holding "NLBL"; the
     // section's end points (0 in plan view).
@@ -59,7 +62,8 @@ struct DrawRoutes {
     // The station identifiers (STATIONID): mode 1 the default lists, 2 the
     // list of "STIDU".
     std::function<void(int32_t mode)> stationid;
-    std::function<void(Status& status)> plotfront;
+    // The fronts (PLOTFRONT), drawn with the kernel.
+    std::function<void(DrawStatus& status)> plotfront;
     // A label position (LBLCMD): the word's first three characters and its
     // text row.
     std::function<void(const C3& code, int32_t number)> lblcmd;
@@ -99,10 +103,11 @@ struct DrawRoutes {
         animation;
     // The plan-view and section routines the flag, page and view words
     // call: the colour of a plot number (CLRNUM), the contour set-up
-    // (SETQCV), the display-mode line (LSTDSRS), a station's position
-    // (STLTLN) and a section's end-point word.
+    // (SETQCV, which hands back no failure), the display-mode line
+    // (LSTDSRS), a station's position (STLTLN) and a section's end-point
+    // word.
     std::function<void(int32_t colour)> clrnum;
-    std::function<void(Status& status)> setqcv;
+    std::function<void()> setqcv;
     std::function<void()> lstdsrs;
     std::function<void(const C8& station, float& lat, float& lon, StationLookupStatus& status)>
         stltln;

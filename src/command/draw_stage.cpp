@@ -98,8 +98,7 @@ void draw_pair(Group& g) {
     // they were left (zeros) where it gives none.
     nimbo::ignore_status(map_st);
     mark_hemisphere(g, vg, 'P');
-    nimbo::Status st;
-    draw_routes().vector(ug, vg, factors.data(), mask_of(g, s.nx, s.ny), s.nx, s.ny, 0.0f, 'M', st);
+    draw_routes().vector(ug, vg, factors.data(), mask_of(g, s.nx, s.ny), s.nx, s.ny, 0.0f, 'M');
     std::copy(u.begin(), u.end(), ug);
     std::copy(v.begin(), v.end(), vg);
 }
@@ -197,9 +196,8 @@ Flow draw_section(Group& g) {
         const bool cross = MODBLK.tsect_size == 1;
         const char mode = cross ? 'X' : 'T';
         HEMIFL(v.data(), u.data(), z.row_length, z.rows, std::string_view(&mode, 1));
-        nimbo::Status st;
         r.vector(u.data(), v.data(), factors.data(), mask_of(g, z.row_length, z.rows), z.row_length,
-                 z.rows, 0.0f, 'X', st);
+                 z.rows, 0.0f, 'X');
         SCTARR.values = kept;
     }
     restore_request(g);
@@ -402,8 +400,11 @@ Flow nimbo::draw_stage(Group& g) {
         if (g.station_wx) {
             draw_routes().stationwx();
         } else {
-            nimbo::Status st;
+            nimbo::DrawStatus st;
             draw_routes().plotfront(st);
+            // A front that cannot be drawn is said in the run log: the
+            // status stays no failure.
+            nimbo::ignore_status(st);
         }
         return Flow::EndGroup;
     }

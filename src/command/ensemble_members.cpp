@@ -34,8 +34,9 @@ int32_t ensemble_kind(std::span<const C10> words) {
 }
 
 // Makes open file `m` current. False when it cannot be reopened on the
-// grid on display; the previous file is then current again.
-bool make_current(int16_t m, Status& status) {
+// grid on display; the previous file is then current again. `status` is
+// the listing's of the file where it failed, else left as it is.
+bool make_current(int16_t m, nimbo::ListingStatus& status) {
     const int16_t previous = FILBLK.current_file;
     FILBLK.current_file = m;
     int32_t nx = 0, ny = 0;
@@ -55,8 +56,7 @@ bool make_current(int16_t m, Status& status) {
     if (!AUTFLG) {
         nimbo::ListingStatus listed;
         MGRDLST(listed);
-        // The listing's status is the line's.
-        if (listed != nimbo::kNoFailure) status = nimbo::handed_on<Status>(listed);
+        if (listed != nimbo::kNoFailure) status = listed;
     }
     return true;
 }
@@ -131,7 +131,7 @@ struct Ensemble {
                           static_cast<std::size_t>(std::max(call.ny, 0)));
         GRPBLK.members = members;
         for (int16_t m = 1; m <= members; ++m) {
-            Status st;
+            ListingStatus st;
             if (FILBLK.current_file != m && !make_current(m, st)) {
                 member_missing(m);
                 missing = true;
@@ -162,7 +162,7 @@ struct Ensemble {
 
     bool back_to_file_in_use(GroupCall& call) {
         if (FILBLK.current_file == in_use) return true;
-        Status st;
+        ListingStatus st;
         if (!make_current(in_use, st)) return false;
         // Back on the file in use, the listing of the member's file is no
         // longer the group's.
@@ -193,7 +193,7 @@ LineEnd nimbo::run_members(const WordList& line, GrdStk& stack, int32_t& nx, int
                              [&e](GroupCall& call) { e.run(call); });
     if (e.stopped) end = LineEnd::WithPrompt;
     if (FILBLK.current_file != e.in_use) {
-        Status st;
+        ListingStatus st;
         make_current(e.in_use, st);
         // The line has ended: back on the file in use whatever its listing gave.
         ignore_status(st);

@@ -13,6 +13,7 @@
 #include "command/macro.h"
 #include "command/records.h"
 #include "command/shell_routes.h"
+#include "command/statuses.h"
 #include "command/words.h"
 #include "core/console/followup.h"
 #include "core/console/run_outcome.h"
@@ -209,7 +210,7 @@ std::string no_such_file(const C8& w, int32_t n, int32_t current) {
 
 } // namespace
 
-void REOPEN(const C8& word, int32_t& nx, int32_t& ny, Status& status) {
+void REOPEN(const C8& word, int32_t& nx, int32_t& ny, FileChangeStatus& status) {
     trace("reopen start ");
     C8 w = word;
     if (w == "SFIL") {
@@ -226,13 +227,13 @@ void REOPEN(const C8& word, int32_t& nx, int32_t& ny, Status& status) {
     const int16_t current = FILBLK.current_file;
     const std::optional<int32_t> index = nimbo::file_word_index(w, current);
     if (!index) {
-        status = handed_on<Status>(kFileFailed);
+        status = kNoSuchFileToChange;
         WTVLMLN(1, " ILLEGAL COMMAND TO CHANGE FORECAST FILE:  " + w.str());
         outcome::reason("ILLEGAL COMMAND TO CHANGE FORECAST FILE: " + w.trimmed() +
                         " NAMES NO FILE" + open_files());
     } else if (const std::string why = no_such_file(w, *index, current); !why.empty()) {
         // The file in use stays in use.
-        status = handed_on<Status>(kFileFailed);
+        status = kNoSuchFileToChange;
         WTVLMLN(1, " " + why);
         outcome::reason(why);
     } else {
@@ -242,17 +243,19 @@ void REOPEN(const C8& word, int32_t& nx, int32_t& ny, Status& status) {
             STSBLK.file_change = true;
             nimbo::FileStatus s;
             GRDOPN(false, nx, ny, s);
-            // The opener's status is the line's.
+            // The opener's refusal is the change's.
             if (open_refused(s)) {
                 FILBLK.current_file = current;
-                status = handed_on<Status>(s);
+                status = handed_on<FileChangeStatus>(s);
             } else {
-                status = s == kFileOpenedOtherGrid ? handed_on<Status>(kOtherGridShown) : handed_on<Status>(s);
+                status = s == kFileOpenedOtherGrid ? kFileChangedToOtherGrid
+                                                   : handed_on<FileChangeStatus>(s);
                 fit_request_to_file();
                 shell_routes().wtspecln();
                 nimbo::ListingStatus listed;
                 MGRDLST(listed);
-                if (listed != kNoFailure) status = handed_on<Status>(listed);
+                // A failed listing is the change's.
+                if (listed != kNoFailure) status = handed_on<FileChangeStatus>(listed);
             }
             STSBLK.file_change = false;
         }

@@ -6,7 +6,7 @@
 #include <optional>
 #include <span>
 
-#include "core/console/statuses.h"
+#include "command/statuses.h"
 #include "core/format/fixed_text.h"
 #include "gridfile/statuses.h"
 
@@ -19,13 +19,13 @@ void CMDOPEN(nimbo::FileStatus& status);
 // Changes the current data file by the word: "SFIL" asks for the word; a
 // word beginning "FI" then "L" and a character, "+" or "-" and a step, or
 // a two-digit number gives the file (clamped to 1..99; a third and fourth
-// character that are no number count 0). Another word:
-// kFileFailed and a message. A different file is reopened: kNoFailure, or
-// kOtherGridShown when it lies on another grid (redraw everything), or the listing's
-// status; an opener failure keeps the previous file and returns its
-// status. The same file changes nothing. nx and ny come back as the
-// displayed window's size.
-void REOPEN(const nimbo::C8& word, int32_t& nx, int32_t& ny, nimbo::Status& status);
+// character that are no number count 0). Another word, or one naming no
+// open file: kNoSuchFileToChange and a message. A different file is
+// reopened: kNoFailure, or kFileChangedToOtherGrid when it lies on another
+// grid (redraw everything), or the listing's status; an opener failure
+// keeps the previous file and returns its status. The same file changes
+// nothing. nx and ny come back as the displayed window's size.
+void REOPEN(const nimbo::C8& word, int32_t& nx, int32_t& ny, nimbo::FileChangeStatus& status);
 
 namespace nimbo {
 // The plan view's map of the file now in use, started afresh and titled

@@ -342,10 +342,7 @@ nimbo::FlagStatus interval_prompt(FlagCall& c) {
         WINBLK.interval = *interval;
         return kFlagHandled;
     }
-    if (WINBLK.smoothing == 0) {
-        Status st;
-        draw_routes().setqcv(st);
-    }
+    if (WINBLK.smoothing == 0) draw_routes().setqcv();
     return kFlagHandled;
 }
 

@@ -1,7 +1,8 @@
 // The statuses of the command line and its groups, of the generic
-// operators (GCMDS) and of the custom grid's line. The numbers are the ones
-// these routines have always given: an unattended run's exit reason names
-// them ("status 10", "status 11"), and a stored macro or a user's notes may.
+// operators (GCMDS), of a change of data file and of the custom grid's
+// line. The numbers are the ones these routines have always given: an
+// unattended run's exit reason names them ("status 10", "status 11"), and
+// a stored macro or a user's notes may.
 #pragma once
 
 #include "core/console/statuses.h"
@@ -47,6 +48,14 @@ inline constexpr OperatorStatus kOperatorDone = OperatorStatus::from_number(1000
 inline constexpr OperatorStatus kOperatorFailed = OperatorStatus::from_number(1900);
 // A listing: the caller ends its group (the line's kLineListed).
 inline constexpr OperatorStatus kListingDone = OperatorStatus::from_number(998);
+
+// A change of the current data file by its word (REOPEN, command/fileword.h):
+// the word names no open file (the file in use stays), and the file
+// changed to lies on another grid (all drawn anew). A refused open hands
+// on the opener's status, a failed listing the listing's.
+using FileChangeStatus = StatusOf<struct FileChangeFamily>;
+inline constexpr FileChangeStatus kNoSuchFileToChange = FileChangeStatus::from_number(999);
+inline constexpr FileChangeStatus kFileChangedToOtherGrid = FileChangeStatus::from_number(99);
 
 // The custom grid's line (command/custom_grid.h): no grid file given, or
 // the grid refused.

@@ -203,7 +203,7 @@ std::string file_word_as_written(const C10& w) {
 LineStatus file_word(Group& g, const C10& w) {
     const std::string word = file_word_as_written(w);
     int32_t nx = g.call.nx, ny = g.call.ny;
-    Status opened;
+    FileChangeStatus opened;
     const int16_t before = FILBLK.current_file;
     const QImage shown = window_image(current_window());
     const ShownRows rows = shown_rows();

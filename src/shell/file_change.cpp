@@ -80,9 +80,9 @@ void CHANGEFORECASTFILE(int32_t& nx, int32_t& ny) {
         }
     char word[16];
     std::snprintf(word, sizeof word, "FI%02d", std::clamp(k, 1, 99));
-    Status status;
+    FileChangeStatus status;
     REOPEN(C8(std::string_view(word)), nx, ny, status);
-    if (status == handed_on<Status>(kOtherGridShown)) status = kNoFailure;
+    if (status == kFileChangedToOtherGrid) status = kNoFailure;
     CLRMSG(2);
     CLRMSG(3);
     if (status == kNoFailure) WTSPECLN();

@@ -76,12 +76,12 @@ constexpr auto for_fetch = [](auto&&... args) {
     status = handed_on<FieldStatus>(derived);
 };
 
-// A route that holds the command layer's status, filled by a routine whose
-// status is of a family of its own: that status handed on as its number.
-template <class From, class Call> Status handing_on(Call call) {
-    From status;
+// The status a routine hands back through its last argument, for an entry
+// whose route has none: the entry sets it aside with its reason.
+template <class S, class Call> S status_of(Call call) {
+    S status;
     call(status);
-    return handed_on<Status>(status);
+    return status;
 }
 
 void stored_field(const C8& name, float* grid, int32_t nx, int32_t ny, C4& level, int16_t hour,
@@ -157,12 +157,13 @@ PlanRoutes PlanRoutes::standard() {
 DrawRoutes DrawRoutes::standard() {
     DrawRoutes r;
     r.doqcon = ::DOQCON;
-    // The vector driver's status is its configuration files' reader's.
     r.vector = [](float* u, float* v, float* scratch, std::span<const int32_t> mask, int32_t nx,
-                  int32_t ny, float unused, char view, Status& status) {
-        status = handing_on<ContourConfigStatus>([&](ContourConfigStatus& read) {
+                  int32_t ny, float unused, char view) {
+        // A configuration file not there leaves the vectors in the colours
+        // and ranges set before.
+        ignore_status(status_of<ContourConfigStatus>([&](ContourConfigStatus& read) {
             ::VECTOR(u, v, scratch, mask, nx, ny, unused, view, read);
-        });
+        }));
     };
     r.wrtlbl = ::WRTLBL;
     r.scrntxt = ::SCRNTXT;
@@ -173,7 +174,7 @@ DrawRoutes DrawRoutes::standard() {
     r.lstfil = ::LSTFIL;
     r.stationwx = ::STATIONWX;
     r.stationid = ::STATIONID;
-    r.plotfront = [](Status& status) { status = handing_on<DrawStatus>(::PLOTFRONT); };
+    r.plotfront = ::PLOTFRONT;
     r.lblcmd = ::LBLCMD;
     r.setpopt = ::SETPOPT;
     r.crssctnsetup = ::CRSSCTNSETUP;
@@ -189,7 +190,8 @@ DrawRoutes DrawRoutes::standard() {
     r.plottrajectory = ::PLOTTRAJECTORY;
     r.animation = ::ANIMATION;
     r.clrnum = ::CLRNUM;
-    r.setqcv = ::SETQCV;
+    // The prompt hands back no failure.
+    r.setqcv = [] { ignore_status(status_of<Status>(::SETQCV)); };
     r.lstdsrs = ::LSTDSRS;
     r.stltln = ::STLTLN;
     r.section_coordinate = nimbo::section_coordinate;

@@ -1,5 +1,7 @@
 #include "soundingviews/leave_section.h"
 
+#include <cstdint>
+
 #include "core/nav/records.h"
 #include "core/state/panels.h"
 #include "core/state/request.h"
@@ -12,7 +14,7 @@
 
 namespace nimbo {
 
-void leave_section_display(Status& status) {
+void leave_section_display() {
     ModBlk& m = MODBLK;
     if (!m.xsect && !m.tsect) return;
     const int32_t xs = m.xsect_size, ts = m.tsect_size;
@@ -37,18 +39,16 @@ void leave_section_display(Status& status) {
     m.xsect = m.tsect = false;
     FHRBLK.hour_mark = 1;
     PNLBLK.view = 'M';
-    if (xs * ts != 1) SETQCN(990, 990, 990, status);
+    if (xs * ts != 1) {
+        Status map;
+        SETQCN(990, 990, 990, map);
+        ignore_status(map); // the map set-up hands back no failure
+    }
 
     WMenuSetState(button_id::kPlan, kItemChecked, 1);
     for (const int32_t item : {button_id::kCross, button_id::kTime})
         if (WMenuGetState(item, kItemEnabled) == 1 && WMenuGetState(item, kItemChecked) == 1)
             WMenuSetState(item, kItemChecked, 0);
-}
-
-void leave_section_display() {
-    Status left;
-    leave_section_display(left);
-    ignore_status(left); // the map set-up leaves the status as it was: nothing to read
 }
 
 } // namespace nimbo

@@ -4,17 +4,10 @@
 // the display menu marks the plan view.
 #pragma once
 
-#include <cstdint>
-
-#include "core/console/statuses.h"
-
 namespace nimbo {
 
 // Does nothing unless a cross- or time-section display flag of MODBLK is
-// set. `status` is SETQCN's, which runs only when a section was shown.
-void leave_section_display(Status& status);
-// The same for a view, which has no status of SETQCN's to read: the map
-// set-up leaves the status as it was.
+// set. The map is set up afresh (SETQCN) only when a section was shown.
 void leave_section_display();
 
 } // namespace nimbo

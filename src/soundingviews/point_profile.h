@@ -7,8 +7,8 @@
 #include <optional>
 #include <string_view>
 
-#include "core/console/statuses.h"
 #include "core/format/fixed_text.h"
+#include "sounding/statuses.h"
 #include "soundingviews/point_sounding.h"
 
 namespace nimbo {

@@ -23,6 +23,7 @@
 #include "graphics/label_layout.h"
 #include "graphics/polyline.h"
 #include "graphics/raster.h"
+#include "graphics/statuses.h"
 #include "graphics/stroke_text.h"
 #include "kit/markers.h"
 #include "kit/menu_ids.h"
@@ -173,15 +174,13 @@ struct HeadLabel {
 // The arrowhead along the wind at the step's end; its hour label goes at
 // its right arm and its level label at its left.
 void draw_head(const TrajectoryStep& s, bool isentropic, std::vector<HeadLabel>& labels,
-               LineIndex& marks, Status& status) {
+               LineIndex& marks, DrawStatus& status) {
     float x = 0, y = 0;
     if (!plot_of(s.lat, s.lon, x, y)) return;
     int32_t ix = 0, iy = 0;
     IGrUnitsToPixels(x, y, ix, iy);
     const Arrowhead h = arrowhead_at(ix, iy, s.u, s.v);
-    DrawStatus drawn;
-    ILINE(h.x, h.y, drawn);
-    status = handed_on<Status>(drawn);
+    ILINE(h.x, h.y, status);
     std::array<PixelPoint, 3> head;
     for (std::size_t k = 0; k < 3; ++k)
         head[k] = {static_cast<float>(h.x[k]), static_cast<float>(h.y[k])};
@@ -233,7 +232,7 @@ void draw_head_labels(const std::vector<HeadLabel>& labels, const LineIndex& mar
     nimbo::ignore_status(status); // the kernel's routines hand back no failure
 }
 
-void draw_path(const Trajectory& t, bool isentropic, Status& status) {
+void draw_path(const Trajectory& t, bool isentropic, DrawStatus& status) {
     // The path, the heads and the start marker, kept in pixels for the
     // labels, which go last.
     LineIndex marks;
@@ -319,7 +318,7 @@ void PLOTTRAJECTORY(float*, int32_t& nx, int32_t& ny, C90& message, PointViewSta
         const Trajectory t = follow_parcel(hours, direction, isentropic ? 60 : 10, request.lat,
                                            request.lon, open_file_wind(nx, ny, isentropic));
         if (!t.why.empty()) runlog::line(t.why);
-        Status drawn;
+        DrawStatus drawn;
         draw_path(t, isentropic, drawn);
         // The drawing kernel's lines and texts hand back kNoFailure.
         ignore_status(drawn);

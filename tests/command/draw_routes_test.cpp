@@ -15,7 +15,7 @@ using DrawRoutesTest = nimbo::testing::NimboTest;
 // no failure.
 TEST_F(DrawRoutesTest, FrontOverlayWithoutABulletinSaysSo) {
     DrawRoutes r = DrawRoutes::standard();
-    nimbo::Status status = nimbo::Status::from_number(7);
+    nimbo::DrawStatus status = nimbo::DrawStatus::from_number(7);
     r.plotfront(status);
     EXPECT_EQ(status, nimbo::kNoFailure);
     EXPECT_TRUE(runlog::captured_contains("PLOTFRONT: NO FRONT BULLETIN MATCHES THE OPEN FILE"));

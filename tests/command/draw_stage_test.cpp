@@ -78,7 +78,7 @@ class DrawStageTest : public nimbo::testing::SampleLineTest {
             seen.view = view;
         };
         r.vector = [this](float* u, float* v, float*, std::span<const int32_t>, int32_t nx,
-                          int32_t ny, float, char view, Status&) {
+                          int32_t ny, float, char view) {
             seen.calls.push_back("VECTOR");
             const std::size_t n = static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny);
             seen.u.assign(u, u + n);

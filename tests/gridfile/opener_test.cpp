@@ -118,15 +118,15 @@ TEST_F(OpenerTest, OpensFilesIntoSlotsAndChangesBetweenThem) {
         SCOPED_TRACE(std::string(c.word) + " from " + std::to_string(c.from));
         if (FILBLK.current_file != c.from) {
             int32_t nx = 0, ny = 0;
-            Status back;
+            FileChangeStatus back;
             REOPEN(C8("FIL" + std::to_string(c.from)), nx, ny, back);
             ASSERT_EQ(FILBLK.current_file, c.from);
         }
         if (*c.answer) script_followup_answer(c.answer);
         int32_t nx = 0, ny = 0;
-        Status changed;
+        FileChangeStatus changed;
         REOPEN(C8(c.word), nx, ny, changed);
-        EXPECT_EQ(changed == kNoFailure, c.ok) << changed;
+        EXPECT_EQ(changed, c.ok ? FileChangeStatus(kNoFailure) : kNoSuchFileToChange);
         EXPECT_EQ(FILBLK.current_file, c.to);
         EXPECT_EQ(nx, GRDHDR.nx);
         EXPECT_EQ(FILBLK.open_count, 2);

@@ -192,7 +192,7 @@ TEST_F(CrossLinesTest, ASectionsWindIsHandedOnAsUAndV) {
     ASSERT_NE(ugrd, vgrd);
     std::vector<float> u, v;
     draw_routes().vector = [&](float* pu, float* pv, float*, std::span<const int32_t>, int32_t nx,
-                               int32_t ny, float, char, Status&) {
+                               int32_t ny, float, char) {
         const std::size_t n = static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny);
         u.assign(pu, pu + n);
         v.assign(pv, pv + n);

@@ -162,3 +162,18 @@ namespace {
 }
 
 } // namespace
+
+// A change of data file to another grid and the line's other grid shown are
+// both 99, and the same status only where the file word hands it on.
+namespace {
+
+[[maybe_unused]] bool file_change_is_the_lines(nimbo::FileChangeStatus changed) {
+#if NIMBO_BARE_STATUS == 23
+    return changed == nimbo::kOtherGridShown;
+#else
+    return nimbo::handed_on<nimbo::LineStatus>(changed) == nimbo::kOtherGridShown &&
+           changed == nimbo::kFileChangedToOtherGrid;
+#endif
+}
+
+} // namespace
