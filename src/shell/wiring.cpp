@@ -133,7 +133,11 @@ GridfileRoutes GridfileRoutes::standard() {
     GridfileRoutes r;
     r.grddrxgempak = ::GRDDRXGEMPAK;
     r.getit1 = ::GETIT1;
-    r.setqcn = ::SETQCN;
+    r.setqcn = [](float flat, float flon, float blowup) {
+        MapWindowStatus status;
+        ::SETQCN(flat, flon, blowup, status);
+        ignore_status(status); // the set-up hands back no failure
+    };
     r.subset = ::SUBSET;
     r.clrscrn = ::CLRSCRN;
     r.getpole = ::GETPOLE;
@@ -189,7 +193,7 @@ DrawRoutes DrawRoutes::standard() {
     r.plottrajectory = ::PLOTTRAJECTORY;
     r.animation = ::ANIMATION;
     r.clrnum = ::CLRNUM;
-    r.setqcv = ::SETQCV;
+    r.setqcv = [](Status& status) { status = handing_on<ContourIntervalStatus>(::SETQCV); };
     r.lstdsrs = ::LSTDSRS;
     r.stltln = ::STLTLN;
     r.section_coordinate = nimbo::section_coordinate;

@@ -12,7 +12,7 @@
 
 namespace nimbo {
 
-void leave_section_display(Status& status) {
+void leave_section_display(MapWindowStatus& status) {
     ModBlk& m = MODBLK;
     if (!m.xsect && !m.tsect) return;
     const int32_t xs = m.xsect_size, ts = m.tsect_size;
@@ -46,7 +46,7 @@ void leave_section_display(Status& status) {
 }
 
 void leave_section_display() {
-    Status left;
+    MapWindowStatus left;
     leave_section_display(left);
     ignore_status(left); // the map set-up leaves the status as it was: nothing to read
 }

@@ -6,13 +6,13 @@
 
 #include <cstdint>
 
-#include "core/console/statuses.h"
+#include "maps/statuses.h"
 
 namespace nimbo {
 
 // Does nothing unless a cross- or time-section display flag of MODBLK is
 // set. `status` is SETQCN's, which runs only when a section was shown.
-void leave_section_display(Status& status);
+void leave_section_display(MapWindowStatus& status);
 // The same for a view, which has no status of SETQCN's to read: the map
 // set-up leaves the status as it was.
 void leave_section_display();

@@ -52,8 +52,9 @@ TEST_F(LeaveSection, RequestPlanViewMapAndMenus) {
         WMenuSetState(nimbo::button_id::kTime, nimbo::kItemChecked, 1);
         WMenuSetState(nimbo::button_id::kTime, nimbo::kItemEnabled, 0);
         nimbo::runlog::clear_captured();
-        nimbo::Status status;
+        nimbo::MapWindowStatus status;
         nimbo::leave_section_display(status);
+        nimbo::ignore_status(status); // the map set-up hands back no failure
 
         const bool shown = c.xs * c.ts != 1;
         EXPECT_EQ(nimbo::SPCBLK.LVL, nimbo::C4(shown ? " 850" : "PV20")) << c.xs << " " << c.ts;
@@ -77,8 +78,9 @@ TEST_F(LeaveSection, RequestPlanViewMapAndMenus) {
     // In the plan view nothing changes.
     WMenuSetState(nimbo::button_id::kPlan, nimbo::kItemChecked, 0);
     nimbo::OVLCNT = 3;
-    nimbo::Status status;
+    nimbo::MapWindowStatus status;
     nimbo::leave_section_display(status);
+    nimbo::ignore_status(status); // the map set-up hands back no failure
     EXPECT_EQ(WMenuGetState(nimbo::button_id::kPlan, nimbo::kItemChecked), 0);
     EXPECT_EQ(nimbo::OVLCNT, 3);
 }
