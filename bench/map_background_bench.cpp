@@ -63,8 +63,9 @@ void background(benchmark::State& state, bool list) {
         return;
     }
     for (auto _ : state) {
-        nimbo::Status status;
+        nimbo::MapWindowStatus status;
         SETQCN(0, 0, 0, status);
+        nimbo::ignore_status(status); // the set-up hands back no failure
         benchmark::DoNotOptimize(PNLBLK.picture_kind);
     }
     const double points = list ? points_in({{"COAST50.MAP", &kTenThousandthsForm},
@@ -94,8 +95,9 @@ void BM_BackgroundClassicAndDumpmp(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        nimbo::Status status;
+        nimbo::MapWindowStatus status;
         SETQCN(0, 0, 0, status);
+        nimbo::ignore_status(status); // the set-up hands back no failure
         DUMPMP();
     }
 }
@@ -106,8 +108,9 @@ void BM_Dumpmp(benchmark::State& state) {
         state.SkipWithError("no converted map outlines, or the sample did not open");
         return;
     }
-    nimbo::Status status;
+    nimbo::MapWindowStatus status;
     SETQCN(0, 0, 0, status);
+    nimbo::ignore_status(status); // the set-up hands back no failure
     for (auto _ : state)
         DUMPMP();
 }
@@ -119,8 +122,9 @@ void BM_Redrawbg(benchmark::State& state) {
         state.SkipWithError("no converted map outlines, or the sample did not open");
         return;
     }
-    nimbo::Status status;
+    nimbo::MapWindowStatus status;
     SETQCN(0, 0, 0, status);
+    nimbo::ignore_status(status); // the set-up hands back no failure
     for (auto _ : state)
         REDRAWBG();
     state.SetLabel(list ? "map list" : "classic world map");

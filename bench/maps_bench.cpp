@@ -25,8 +25,9 @@ void BM_SetqcnWithoutTheMap(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        nimbo::Status status;
+        nimbo::MapWindowStatus status;
         SETQCN(40, 100, 20, status);
+        nimbo::ignore_status(status); // the set-up hands back no failure
         benchmark::DoNotOptimize(SUBWIN);
     }
 }
@@ -39,8 +40,9 @@ void BM_MpfltnDmapOfTheSample(benchmark::State& state) {
         state.SkipWithError("the sample did not open");
         return;
     }
-    nimbo::Status status;
+    nimbo::MapWindowStatus status;
     SETQCN(0, 0, 0, status); // the whole grid, as a first picture shows it
+    nimbo::ignore_status(status); // the set-up hands back no failure
     SPCBLK.IFHR = 12;
     std::vector<float> grid(static_cast<std::size_t>(GRDHDR.nx) * GRDHDR.ny);
     for (auto _ : state) {

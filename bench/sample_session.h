@@ -71,7 +71,7 @@ inline bool open_sample_map(const std::string& tag) {
     close_all_windows();
     open_window(kMainWindow, 1300, 800);
     SETGRAPHICSPARMS();
-    Status status;
+    MapWindowStatus status;
     SETQCN(40, 97, 30, status);
     DUMPMP();
     return status == kNoFailure;

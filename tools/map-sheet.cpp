@@ -49,8 +49,9 @@ bool open_file(const std::string& name) {
 
 // The map about a centre (0 distance: the whole grid), saved as `name`.png.
 void picture(const fs::path& dir, const char* name, float lat, float lon, float size) {
-    Status status;
+    MapWindowStatus status;
     SETQCN(lat, lon, size, status);
+    ignore_status(status); // the set-up hands back no failure
     DUMPMP();
     const QImage image = window_image(kMainWindow);
     // Beside it, the middle of the picture three times enlarged.

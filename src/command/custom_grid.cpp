@@ -85,7 +85,7 @@ std::string take_parameters(C555& text) {
 void map_set_up(CustomGridStatus& status) {
     const KgdBlk& g = KGDBLK;
     MODBLK.capture_plan = true;
-    nimbo::Status st;
+    nimbo::MapWindowStatus st;
     SETQCN(g.FLATCNT, g.FLONCNT, g.FLATDST, st);
     // The map set-up's failure is the line's.
     if (st != nimbo::kNoFailure) status = handed_on<CustomGridStatus>(st);

@@ -328,7 +328,7 @@ void base_map(const C10& word2, FileStatus& status) {
             if (path && std::ifstream(*path, std::ios::binary)) {
                 MAPNAM.file = C80(name);
                 MAPNAM.label = C8(label);
-                nimbo::Status st;
+                nimbo::MapWindowStatus st;
                 SETQCN(999, 999, 999, st);
                 // The map window's set-up leaves its status as it is.
                 ignore_status(st);

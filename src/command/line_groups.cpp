@@ -167,7 +167,7 @@ LineEnd nimbo::run_groups(const WordList& line, GrdStk& stack, int32_t& nx, int3
         if (words[0] == "PLOTGC") {
             // The great circle leaves the status as it is.
             status = call.status;
-            Status circle;
+            GreatCircleStatus circle;
             PLOTGREATCIRCLE(std::span<const C10>(words.first(kLineWords)), circle);
             // The great circle never sets its status.
             ignore_status(circle);

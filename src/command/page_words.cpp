@@ -54,8 +54,9 @@ C80 save_answer(std::string_view question) {
 FlagStatus move_map(float lat, float lon, float size, FlagStatus result) {
     MODBLK.map_area = true;
     runlog::line(ListLine("FLGSET: FLAT,FLON,BLOWUP = ") << lat << lon << size);
-    Status status;
+    MapWindowStatus status;
     SETQCN(lat, lon, size, status);
+    ignore_status(status); // the set-up hands back no failure
     MODBLK.map_area = false;
     // The line's own area: what opening said of the area kept for the file
     // is past.

@@ -126,8 +126,9 @@ void plan_view() {
     // over the section's.
     MODBLK.display_kind = 1;
     if (old != 1) {
-        nimbo::Status st;
+        nimbo::MapWindowStatus st;
         SETQCN(990.0f, 990.0f, 990.0f, st);
+        nimbo::ignore_status(st); // the set-up hands back no failure
     }
     plan_menus();
     plan_switches();

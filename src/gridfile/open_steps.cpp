@@ -277,19 +277,16 @@ std::optional<OpenExit> nimbo::check_map_fields(const C60& name, int32_t nx, int
 
 void nimbo::show_file_map(bool new_file, const C60& name, nimbo::FileStatus& status) {
     take_other_grid_of_same_projection();
-    nimbo::Status map_status;
     if (!OPNSTA.grid_differs && OPNSTA.running_total == 1) {
         status = nimbo::kNoFailure;
-        gridfile_routes().setqcn(999, 999, 999, map_status);
+        gridfile_routes().setqcn(999, 999, 999);
     } else if (!OPNSTA.grid_differs) {
         gridfile_routes().subset();
     } else {
         status = nimbo::kNoFailure;
-        gridfile_routes().setqcn(999, 999, 999, map_status);
+        gridfile_routes().setqcn(999, 999, 999);
         status = kFileOpenedOtherGrid;
     }
-    // The map window's set-up leaves its status as it is.
-    nimbo::ignore_status(map_status);
     OPNSTA.map_grid = place_of_display_grid();
 
     FILBLK.grid_pointer = 2;

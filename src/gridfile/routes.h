@@ -27,8 +27,9 @@ struct GridfileRoutes {
     std::function<void(const C8& param, std::span<float> grid, int32_t ld, int32_t nrows, C4& level,
                        int16_t hour, nimbo::FieldStatus& status)>
         getit1;
-    // SETQCN and SUBSET: the map window of the display grid.
-    std::function<void(float flat, float flon, float blowup, Status& status)> setqcn;
+    // SETQCN and SUBSET: the map window of the display grid (the set-up
+    // hands back no failure).
+    std::function<void(float flat, float flon, float blowup)> setqcn;
     std::function<void()> subset;
     // CLRSCRN: clears the drawing area.
     std::function<void()> clrscrn;

@@ -193,6 +193,7 @@ Reply ask(Centre& w) {
     C80 answer;
     nimbo::FollowupStatus st;
     GETCOMMAND(answer, st);
+    ignore_status(st); // taking an answer never fails
     BLVLMLN(0);
     w = {99999, 99999, 99999};
     TXTBUF = C90(answer.view());
@@ -237,7 +238,7 @@ bool settle(float flat, float flon, float blowup, Centre& w) {
 
 } // namespace
 
-void SETQCN(float flat, float flon, float blowup, Status&) {
+void SETQCN(float flat, float flon, float blowup, MapWindowStatus&) {
     trace("SETQCN start");
     if (!DIRBLK.open_request) CLRSCRN();
     STQCN1(flat, flon, blowup);
@@ -350,6 +351,7 @@ void fit_map_under_titles() {
     const ModBlk& m = MODBLK;
     if (m.xsect_size != 1 || m.tsect_size != 1 || m.display_kind != 1 || !WRKNAM.data_open) return;
     if (north_share() < MAPCTR.north + 1.0e-4f) return;
-    Status status;
+    MapWindowStatus status;
     SETQCN(990, 990, 990, status);
+    ignore_status(status); // the set-up hands back no failure
 }

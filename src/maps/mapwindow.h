@@ -10,12 +10,12 @@
 
 #include <cstdint>
 
-#include "core/console/statuses.h"
+#include "maps/statuses.h"
 
 // Clears the area (unless a file is being chosen from the menu), settles the
 // centre and the window, clears again and fixes the displayed subset. The
 // values and the status are left as they are.
-void SETQCN(float flat, float flon, float blowup, nimbo::Status& status);
+void SETQCN(float flat, float flon, float blowup, nimbo::MapWindowStatus& status);
 
 // Fits the map of a plan view again about the kept centre where the title
 // rows of the line about to run (three a group) would take more of the

@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <span>
 
-#include "core/console/statuses.h"
 #include "core/format/fixed_text.h"
 #include "core/nav/map_fields.h" // great_circle_metres
 #include "gridfile/records.h"
+#include "maps/statuses.h"
 
 // Pole position of a polar-stereographic description (word 1 = 5) in x(1),
 // y(1) (grid units), status 0. The points passed in are not used. For any
@@ -54,4 +54,4 @@ void CLY2LL(float alpha, float distance, float lat1, float lon1, float& lat2, fl
 // it is drawn toward the bearing plus 180 degrees, one segment per km, when
 // its start lies in the plot area. Words that are no numbers draw nothing.
 // The status is left as it is.
-void PLOTGREATCIRCLE(std::span<const nimbo::C10> words, nimbo::Status& status);
+void PLOTGREATCIRCLE(std::span<const nimbo::C10> words, nimbo::GreatCircleStatus& status);

@@ -32,7 +32,7 @@ void plot_position(float lat, float lon, float& x, float& y) {
 
 } // namespace
 
-void PLOTGREATCIRCLE(std::span<const C10> words, Status&) {
+void PLOTGREATCIRCLE(std::span<const C10> words, GreatCircleStatus&) {
     trace("PLOTGREATCIRCLE start");
     bool ok[4] = {};
     const auto word = [&](std::size_t k) { return words.size() > k ? words[k].trimmed() : ""; };

@@ -1,12 +1,15 @@
-// The statuses of the maps' routines: the map fields, the map list, the
-// pickers and the saved maps. The numbers are the ones these routines have
-// always given.
+// The statuses of the maps' routines: the map window, the map fields, the
+// map list, the pickers, the saved maps and the great circle. The numbers
+// are the ones these routines have always given.
 #pragma once
 
 #include "core/console/statuses.h"
 
 namespace nimbo {
 
+// The map window's set-up (SETQCN, maps/mapwindow.h): it hands back no
+// failure, and leaves the status it is given as it is.
+using MapWindowStatus = StatusOf<struct MapWindowFamily>;
 // A map field that was not delivered (maps/mapfactors.h).
 using MapFieldStatus = StatusOf<struct MapFieldFamily>;
 inline constexpr MapFieldStatus kMapFieldMissing = MapFieldStatus::from_number(301);
@@ -21,5 +24,8 @@ inline constexpr MapPickStatus kMapPickCancelled = MapPickStatus::from_number(1)
 // record stays.
 using SavedMapStatus = StatusOf<struct SavedMapFamily>;
 inline constexpr SavedMapStatus kSavedMapNotDeleted = SavedMapStatus::from_number(1);
+// A great circle over the map (PLOTGREATCIRCLE, maps/navaids.h): it hands
+// back no failure, and leaves the status it is given as it is.
+using GreatCircleStatus = StatusOf<struct GreatCircleFamily>;
 
 } // namespace nimbo

@@ -249,7 +249,7 @@ void CTOUR(std::span<const float> grid, int32_t nx, int32_t ny, float& interval)
     draw_labelled_lines(traced, levels, style);
 }
 
-void SETQCV(nimbo::Status& status) {
+void SETQCV(nimbo::ContourIntervalStatus& status) {
     using namespace nimbo;
     WinBlk& w = WINBLK;
     if (w.window_set == 0) {
@@ -263,6 +263,7 @@ void SETQCV(nimbo::Status& status) {
         C80 answer;
         nimbo::FollowupStatus st;
         GETCOMMAND(answer, st);
+        ignore_status(st); // taking an answer never fails
         // The first value of the reply, read list-directed; a blank reply
         // (nobody there to answer) keeps the interval. A reply that is no
         // number, or an interval no field can be contoured at, is said and

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-#include "core/console/statuses.h"
+#include "planview/statuses.h"
 
 // Contours the nx by ny grid (rows from the south) with the current colour
 // and line pattern: levels from the grid's statistics and the requested
@@ -15,4 +15,4 @@ void CTOUR(std::span<const float> grid, int32_t nx, int32_t ny, float& interval)
 
 // Asks on text row 0 for a new contour interval until a number or a blank
 // reply comes (a blank keeps the interval); status kNoFailure.
-void SETQCV(nimbo::Status& status);
+void SETQCV(nimbo::ContourIntervalStatus& status);

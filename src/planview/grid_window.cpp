@@ -12,8 +12,9 @@ namespace nimbo {
 
 Window plan_window() {
     if (WINBLK.window_set == 0) {
-        Status st;
+        MapWindowStatus st;
         SETQCN(999, 999, 999, st);
+        ignore_status(st); // the set-up hands back no failure
     }
     Window w;
     w.width = WINBLK.IXEST - WINBLK.IXWST + 1;

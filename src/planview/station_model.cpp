@@ -69,6 +69,7 @@ void draw_number(int32_t slot, float value, float x, float y, nimbo::DrawStatus&
     int32_t n = 0;
     nimbo::TextStatus st;
     ST_INLN(whole, text, n, st);
+    nimbo::ignore_status(st); // the digits, or asterisks for one too wide, are drawn as they are
     int32_t xo = 3, yo = 3;
     if (slot == 4 || slot == 5) {
         xo = -1 - 2 * n;

@@ -9,6 +9,10 @@
 
 namespace nimbo {
 
+// The contour-interval prompt (SETQCV, planview/contour_tracer.h): it hands
+// back no failure.
+using ContourIntervalStatus = StatusOf<struct ContourIntervalFamily>;
+
 // The configuration files of the kit contour modes (planview/contour_config.h),
 // and the vector displays and speed fill that read them: the file is not
 // there.

@@ -46,8 +46,9 @@ struct SetupCall {
 // the display kind is `kind_after` afterwards.
 inline void reset_plan_contours(int32_t kind_after) {
     MODBLK.display_kind = 1;
-    Status st;
+    MapWindowStatus st;
     SETQCN(990.0f, 990.0f, 990.0f, st);
+    ignore_status(st); // the set-up hands back no failure
     MODBLK.display_kind = kind_after;
 }
 

@@ -59,8 +59,9 @@ void recentre_map() {
     // (its distance 0, not the one that fitted the panels before), and is
     // kept as such.
     const Centre& chosen = MAPCTR.accepted;
-    nimbo::Status status;
+    nimbo::MapWindowStatus status;
     SETQCN(chosen.FLAT, chosen.FLON, chosen.BLOWUP, status);
+    nimbo::ignore_status(status); // the set-up hands back no failure
 }
 
 void four_panel_layout() {

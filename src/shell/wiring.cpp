@@ -133,7 +133,11 @@ GridfileRoutes GridfileRoutes::standard() {
     GridfileRoutes r;
     r.grddrxgempak = ::GRDDRXGEMPAK;
     r.getit1 = ::GETIT1;
-    r.setqcn = ::SETQCN;
+    r.setqcn = [](float flat, float flon, float blowup) {
+        MapWindowStatus status;
+        ::SETQCN(flat, flon, blowup, status);
+        ignore_status(status); // the set-up hands back no failure
+    };
     r.subset = ::SUBSET;
     r.clrscrn = ::CLRSCRN;
     r.getpole = ::GETPOLE;
@@ -191,7 +195,7 @@ DrawRoutes DrawRoutes::standard() {
     r.animation = ::ANIMATION;
     r.clrnum = ::CLRNUM;
     // The prompt hands back no failure.
-    r.setqcv = [] { ignore_status(status_of<Status>(::SETQCV)); };
+    r.setqcv = [] { ignore_status(status_of<ContourIntervalStatus>(::SETQCV)); };
     r.lstdsrs = ::LSTDSRS;
     r.stltln = ::STLTLN;
     r.section_coordinate = nimbo::section_coordinate;

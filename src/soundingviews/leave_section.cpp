@@ -40,7 +40,7 @@ void leave_section_display() {
     FHRBLK.hour_mark = 1;
     PNLBLK.view = 'M';
     if (xs * ts != 1) {
-        Status map;
+        MapWindowStatus map;
         SETQCN(990, 990, 990, map);
         ignore_status(map); // the map set-up hands back no failure
     }

@@ -346,7 +346,7 @@ TEST(Layers, IntegerStatusesAreFoundInDeclarations) {
         {"void F(const C8& stn, float& lat, int32_t& iret, int16_t mode);", true},
         {"    int map_status;", true},
         {"    int32_t iostat = -1;", true},
-        {"void F(nimbo::Status& status);", false},
+        {"void F(nimbo::MapWindowStatus& status);", false},
         {"void F(int32_t& kind, int16_t& flag);", false},
         {"int32_t status_count(const Table& t);", false},
         {"// status as int32_t& status", false},

@@ -73,8 +73,9 @@ class MapFixture : public NimboTest {
     }
     // Draws the map about a centre and starts a picture on it.
     static void show(float lat, float lon, float size) {
-        Status status;
+        MapWindowStatus status;
         SETQCN(lat, lon, size, status);
+        ignore_status(status); // the set-up hands back no failure
         DUMPMP();
     }
     // The pixel (from the top left) of an earth position (longitude

@@ -99,9 +99,9 @@ class MapWindow : public nimbo::testing::NimboTest {
         return s.str();
     }
     static void show(float lat, float lon, float size) {
-        Status status = Status::from_number(7);
+        MapWindowStatus status = MapWindowStatus::from_number(7);
         SETQCN(lat, lon, size, status);
-        EXPECT_EQ(status, Status::from_number(7));
+        EXPECT_EQ(status, MapWindowStatus::from_number(7));
     }
     static void expect_centre(float lat, float lon, float size, const char* what) {
         EXPECT_NEAR(MAPCTR.FLAT, lat, 1e-3) << what;

@@ -305,7 +305,7 @@ TEST_F(ContourTracer, IntervalPromptKeepsTheIntervalOnABlankReply) {
     WINBLK.window_set = 1;
     script_followup_answer("abc");
     script_followup_answer("  2.5, 7");
-    Status status = Status::from_number(-1);
+    ContourIntervalStatus status = ContourIntervalStatus::from_number(-1);
     SETQCV(status);
     EXPECT_EQ(status, kNoFailure);
     EXPECT_FLOAT_EQ(WINBLK.interval, 2.5f);

@@ -210,8 +210,9 @@ TEST_F(DrawRunTest, EnsembleWordsInEveryOverlayGroup) {
 // the picture's own); the four-panel layout keeps one picture per panel.
 TEST_F(DrawRunTest, EveryLineLeavesItsPictureInTheKeptFiles) {
     ASSERT_EQ(open("SAMPLE.PGD"), kNoFailure);
-    nimbo::Status st;
+    nimbo::MapWindowStatus st;
     SETQCN(999.0f, 999.0f, 999.0f, st);
+    nimbo::ignore_status(st); // the set-up hands back no failure
     ASSERT_EQ(line("MAP"), kNoFailure);
     const QImage plan = read_image_file("PLAN.BMP");
     const QImage da = read_image_file("DA.BMP");
@@ -269,8 +270,9 @@ TEST_F(DrawRunTest, HeightsLineLeavesItsContoursInTheKeptPicture) {
 // of the kept picture is the kept background, where "TEMP" alone draws.
 TEST_F(DrawRunTest, AnEmptyPositiveMaskBlanksTheWholeField) {
     ASSERT_EQ(open("SAMPLE.PGD"), kNoFailure);
-    nimbo::Status st;
+    nimbo::MapWindowStatus st;
     SETQCN(999.0f, 999.0f, 999.0f, st);
+    nimbo::ignore_status(st); // the set-up hands back no failure
     const auto differing = [](const char* text) {
         const QImage plan = read_image_file("PLAN.BMP");
         const QImage da = read_image_file("DA.BMP");

@@ -63,8 +63,9 @@ class TrajectoryView : public nimbo::testing::SoundingViews {
         SPCBLK.LVL = C4(level);
         char st = '0';
         SAVLVTM(st);
-        Status status;
+        MapWindowStatus status;
         SETQCN(0, 20, 0, status);
+        ignore_status(status); // the set-up hands back no failure
         PNLBLK.view = 'M';
     }
     // Whether the pixel of a position (longitude positive west) has the

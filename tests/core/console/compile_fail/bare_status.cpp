@@ -161,6 +161,14 @@ namespace {
 #endif
 }
 
+// The map window's set-up after an open leaves the opener's status alone:
+// the two are never the same status.
+#if NIMBO_BARE_STATUS == 24
+[[maybe_unused]] bool map_set_up_read_as_the_open(nimbo::MapWindowStatus set_up) {
+    return set_up == nimbo::kFileOpenedOtherGrid;
+}
+#endif
+
 } // namespace
 
 // A change of data file to another grid and the line's other grid shown are
