@@ -258,9 +258,9 @@ TEST(Glossary, FindsTheDeclarationsInCapitals) {
         const char* code;
         const char* name;
     } cases[] = {
-        {"void GRDGET(const C4& name, float* grid, nimbo::Status& status);", "GRDGET"},
+        {"void GRDGET(const C4& name, float* grid, nimbo::FieldStatus& status);", "GRDGET"},
         {"inline float TMFK(float t) {", "TMFK"},
-        {"nimbo::Status& W3FB04(", "W3FB04"},
+        {"nimbo::MapScaleStatus& W3FB04(", "W3FB04"},
         {"    return GRDGET(name, grid, status);", ""},
         {"    GRDGET(name, grid, status);", ""},
         {"    const float t = TMFK(x);", ""},

@@ -390,7 +390,7 @@ TEST(Layers, StatusesAreOfTheStatusType) {
         for (const int n : integer_statuses(text_of(file)))
             found.push_back(at + ":" + std::to_string(n));
     }
-    EXPECT_TRUE(found.empty()) << "statuses declared as integers, not as Status: "
+    EXPECT_TRUE(found.empty()) << "statuses declared as integers, not as a family's status: "
                                << ::testing::PrintToString(found);
 }
 

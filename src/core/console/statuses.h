@@ -4,7 +4,7 @@
 // user's notes may name them); the code compares with the names only.
 // One number can mean different things to different routines (999 is a
 // failed open, a grid too empty for statistics or a station not found):
-// each routine family has its own names.
+// each routine family has a status type and names of its own.
 // The families of the layers above the core are in tables of their own
 // beside their routines (listed below).
 #pragma once
@@ -71,12 +71,6 @@ template <class Family> std::ostream& operator<<(std::ostream& out, StatusOf<Fam
     write_status_number(out, status.number());
     return out;
 }
-
-// The routines whose statuses have no names of their own yet (every name
-// above and in the families' tables has its own type), and the spots where
-// one family's status passes to another's through it, share this one.
-struct SharedStatuses {};
-using Status = StatusOf<SharedStatuses>;
 
 // The core's own families are below; the other layers' are in a table of
 // their own beside their routines (a file named statuses.h in the folder):

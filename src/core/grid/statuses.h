@@ -1,7 +1,7 @@
-// The statuses of the work-grid stack's operators (core/grid/stackops.h).
-// The numbers are the ones these operators have always given: GCMDS's
-// callers, the log and stored macros name them. And the status of a grid's
-// value read at a position.
+// The statuses of the core's grid routines: the work-grid stack's operators
+// (core/grid/stackops.h; GCMDS's callers, the log and stored macros name
+// their numbers), a grid's statistics, the intersections of a line with a
+// polyline, BARNES, and a grid's value read at a position.
 #pragma once
 
 #include "core/console/statuses.h"

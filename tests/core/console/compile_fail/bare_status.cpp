@@ -17,13 +17,14 @@
 #include "gridfile/statuses.h"
 #include "planview/statuses.h"
 
-using nimbo::Status;
-
 namespace {
 
-constexpr Status kNotFound = Status::from_number(301);
+// A family of this file's own.
+using FetchStatus = nimbo::StatusOf<struct FetchFamily>;
 
-void fetch(Status& status) {
+constexpr FetchStatus kNotFound = FetchStatus::from_number(301);
+
+void fetch(FetchStatus& status) {
     status = kNotFound;
 }
 
@@ -38,9 +39,9 @@ ReadStatus read_file() {
 }
 
 [[maybe_unused]] bool sound_forms() {
-    Status kind;
+    FetchStatus kind;
     fetch(kind);
-    const Status read = Status::from_number(999); // a number from a file
+    const FetchStatus read = FetchStatus::from_number(999); // a number from a file
     DrawStatus drawn = nimbo::kNoFailure;
     const ReadStatus got = read_file();
     nimbo::ignore_status(read_file()); // only its side effect wanted
@@ -52,20 +53,20 @@ ReadStatus read_file() {
 
 #if NIMBO_BARE_STATUS == 1
 [[maybe_unused]] void assigned() {
-    Status kind;
+    FetchStatus kind;
     kind = 999;
 }
 #elif NIMBO_BARE_STATUS == 2
-[[maybe_unused]] Status initialised() {
-    Status s = 301;
+[[maybe_unused]] FetchStatus initialised() {
+    FetchStatus s = 301;
     return s;
 }
 #elif NIMBO_BARE_STATUS == 3
-[[maybe_unused]] bool compared(Status outcome) {
+[[maybe_unused]] bool compared(FetchStatus outcome) {
     return outcome == 301;
 }
 #elif NIMBO_BARE_STATUS == 4
-[[maybe_unused]] bool ordered(Status status) {
+[[maybe_unused]] bool ordered(FetchStatus status) {
     return status > 0;
 }
 #elif NIMBO_BARE_STATUS == 5
@@ -79,11 +80,11 @@ ReadStatus read_file() {
     return code;
 }
 #elif NIMBO_BARE_STATUS == 7
-[[maybe_unused]] Status braced() {
-    return Status{3};
+[[maybe_unused]] FetchStatus braced() {
+    return FetchStatus{3};
 }
 #elif NIMBO_BARE_STATUS == 8
-[[maybe_unused]] Status returned() {
+[[maybe_unused]] FetchStatus returned() {
     return 99;
 }
 #elif NIMBO_BARE_STATUS == 9
@@ -132,6 +133,11 @@ ReadStatus read_file() {
 #elif NIMBO_BARE_STATUS == 22
 [[maybe_unused]] bool isentropic_refusal_read_as_a_diagnostic() {
     return nimbo::kNotEnoughData == nimbo::kTooFewLevels; // both 2
+}
+#elif NIMBO_BARE_STATUS == 25
+// Every status is of a family: there is no status type without one.
+[[maybe_unused]] nimbo::Status familyless() {
+    return nimbo::kNoFailure;
 }
 #elif NIMBO_BARE_STATUS == 17
 [[maybe_unused]] bool data_file_families_mixed() {
