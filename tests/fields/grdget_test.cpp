@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "command/records.h"
@@ -355,6 +356,26 @@ TEST_F(GrdgetTest, RefusalsAndQuietEnds) {
     EXPECT_EQ(grdget("HGHT"), FieldStatus::from_number(1));
     EXPECT_EQ(SPCBLK.time_word, TAVE);
     EXPECT_EQ(SPCBLK.LVL, "H030");
+}
+
+TEST_F(GrdgetTest, EachIsentropicRefusalHasItsLine) {
+    SPCBLK.LVL = C4("I300");
+    const struct {
+        IsentropicStatus refusal;
+        const char* says; // beside " NO ISENTROPIC DATA CALCULATED"
+    } cases[] = {{kNoIsentropicData, ""},
+                 {kNotEnoughData, "- NOT ENOUGH DATA"},
+                 {kBottomPressureMissing, "BOTTOM PRESSURE MISSING"},
+                 {kThetaOutOfRange, ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.refusal.number());
+        runlog::clear_captured();
+        derive_with(0.0f, kNoFailure, c.refusal);
+        EXPECT_EQ(grdget("PRES"), kFieldNotFound);
+        EXPECT_TRUE(runlog::captured_contains(" NO ISENTROPIC DATA CALCULATED"));
+        for (const char* other : {"- NOT ENOUGH DATA", "BOTTOM PRESSURE MISSING"})
+            EXPECT_EQ(runlog::captured_contains(other), std::string_view(c.says) == other) << other;
+    }
 }
 
 TEST_F(GrdgetTest, FailingDerivationKeepsItsStatusAndMessage) {
