@@ -1,16 +1,24 @@
 // GRIB1 fields read from their own bytes, without an ecCodes handle: every
 // word the converter keeps and every value as ecCodes gives them, bit for
 // bit, on messages ecCodes makes and on the ensemble file of the timing;
-// messages of any other kind are left to ecCodes.
+// messages of any other kind are left to ecCodes. Their latitude/longitude
+// grids are described from their own words as through ecCodes, and a file
+// of such messages converts without loading ecCodes at all.
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "grib_set_support.h"
 #include "grib_test_support.h"
 #include "gribfield.h"
+#include "gribgrid.h"
+#include "gribkeys.h"
 #include "gribmake.h"
 #include "gribone.h"
 #include "gribunpack.h"
+#include "support/fixtures.h"
+#include "support/program_run.h"
 
 // Its own namespace: compiled together with other test files.
 namespace grib1_words_test {
@@ -151,6 +159,150 @@ TEST(Grib1Words, OtherKindsAreLeftToEcCodes) {
         Grib1Field f;
         EXPECT_FALSE(read_grib1_field(m, f));
     }
+}
+
+namespace {
+
+// The words of a message's grid read from its bytes against ecCodes' own,
+// and its grid described from them against the grid described through
+// ecCodes: every difference is a failure.
+void expect_grid_as_eccodes(const Bytes& m) {
+    Grib1Field f;
+    ASSERT_TRUE(read_grib1_field(m, f));
+    const std::optional<GribKeys> own = GribKeys::grib1_latlon(f.grid, f.grid_number, f.points);
+    ASSERT_TRUE(own);
+    codes_handle* h = codes_handle_new_from_message(nullptr, m.data(), m.size());
+    ASSERT_NE(h, nullptr);
+    const GribKeys theirs(h);
+    for (const char* key :
+         {"editionNumber", "Ni", "Nj", "numberOfDataPoints", "iScansNegatively", "jScansPositively",
+          "jPointsAreConsecutive", "alternativeRowScanning", "latitudeOfFirstGridPoint",
+          "longitudeOfFirstGridPoint", "latitudeOfLastGridPoint", "longitudeOfLastGridPoint",
+          "iDirectionIncrement", "jDirectionIncrement", "gridDefinition", "uvRelativeToGrid",
+          "earthIsOblate", "shapeOfTheEarth"})
+        EXPECT_EQ(get_long(*own, key, -99), get_long(theirs, key, -99)) << key;
+    for (const char* key :
+         {"latitudeOfFirstGridPointInDegrees", "longitudeOfFirstGridPointInDegrees",
+          "latitudeOfLastGridPointInDegrees", "longitudeOfLastGridPointInDegrees",
+          "iDirectionIncrementInDegrees", "jDirectionIncrementInDegrees"})
+        EXPECT_TRUE(same_bits(get_double(*own, key, -999), get_double(theirs, key, -999))) << key;
+    EXPECT_EQ(get_string(*own, "gridType"), get_string(theirs, "gridType"));
+    const GribGrid a = describe_grid(*own), b = describe_grid(theirs);
+    EXPECT_FALSE(own->beyond());
+    EXPECT_EQ(a.error, b.error);
+    EXPECT_EQ(a.note, b.note);
+    EXPECT_EQ(a.kgds, b.kgds);
+    EXPECT_EQ(a.number, b.number);
+    EXPECT_EQ(a.letter, b.letter);
+    EXPECT_EQ(a.even_rows, b.even_rows);
+    EXPECT_EQ(a.damaged, b.damaged);
+    EXPECT_EQ(a.order.ineg, b.order.ineg);
+    EXPECT_EQ(a.order.jpos, b.order.jpos);
+    EXPECT_TRUE(a.lattice_lat == b.lattice_lat && a.lattice_lon == b.lattice_lon);
+    codes_handle_delete(h);
+}
+
+} // namespace
+
+TEST(Grib1Words, LatitudeLongitudeGridsAreDescribedFromTheirOwnWordsAsThroughEcCodes) {
+    const char* pl = "regular_ll_pl_grib1";
+    // The sample's grid: 16 x 31 points from 60N 0E to 0N 30E, 2 degrees.
+    const Case cases[] = {
+        {"the sample's grid", pl, {}, 16},
+        {"scanned from the south",
+         pl,
+         {{"jScansPositively", 1L},
+          {"latitudeOfFirstGridPoint", 0L},
+          {"latitudeOfLastGridPoint", 60000L}},
+         16},
+        {"scanned from the east",
+         pl,
+         {{"iScansNegatively", 1L},
+          {"longitudeOfFirstGridPoint", 30000L},
+          {"longitudeOfLastGridPoint", 0L}},
+         16},
+        {"across the date line",
+         pl,
+         {{"longitudeOfFirstGridPoint", 170000L}, {"longitudeOfLastGridPoint", -160000L}},
+         16},
+        {"ECMWF's twelfth of a degree cut to 0.083",
+         pl,
+         {{"latitudeOfFirstGridPoint", 60000L},
+          {"latitudeOfLastGridPoint", 57500L},
+          {"jDirectionIncrement", 83L},
+          {"longitudeOfLastGridPoint", 1250L},
+          {"iDirectionIncrement", 83L}},
+         16},
+        {"a longitude increment the columns disagree with",
+         pl,
+         {{"iDirectionIncrement", 3000L}},
+         16},
+        {"rows their increment cannot place", pl, {{"jDirectionIncrement", 3000L}}, 16},
+        {"grid number 2, winds along the grid",
+         pl,
+         {{"gridDefinition", 2L}, {"uvRelativeToGrid", 1L}},
+         16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Bytes m = sample_message(
+            c.sample, c.keys, [&](double lat, double lon) { return field(lat, lon); }, c.bits);
+        ASSERT_FALSE(m.empty());
+        expect_grid_as_eccodes(m);
+    }
+    // Grids whose words do not describe them fully are left to ecCodes.
+    const Case left[] = {
+        {"points column by column", pl, {{"jPointsAreConsecutive", 1L}}, 16},
+        {"no increments", pl, {{"ijDirectionIncrementGiven", 0L}}, 16},
+        {"an oblate earth", pl, {{"earthIsOblate", 1L}}, 16},
+    };
+    for (const Case& c : left) {
+        SCOPED_TRACE(c.what);
+        const Bytes m = sample_message(
+            c.sample, c.keys, [&](double lat, double lon) { return field(lat, lon); }, c.bits);
+        Grib1Field f;
+        ASSERT_TRUE(read_grib1_field(m, f));
+        EXPECT_FALSE(GribKeys::grib1_latlon(f.grid, f.grid_number, f.points));
+    }
+}
+
+class Grib1Conversion : public nimbo::testing::NimboTest {};
+
+// The converter loads ecCodes only where a message needs it: with a
+// library that cannot be loaded in its place, the ensemble file of the
+// timing converts whole, and a GRIB2 message on a grid met first (which
+// ecCodes describes) fails with the reason.
+TEST_F(Grib1Conversion, AFileOurDecodersReadWholeConvertsWithoutEcCodes) {
+    const fs::path program = nimbo::testing::built_program();
+    if (program.empty()) GTEST_SKIP() << "NIMBO_BIN_DIR is not set";
+    const fs::path converter = program.parent_path() / "NGRB2VLM32";
+    const fs::path members = folder_.path() / "members.grib1";
+    ASSERT_TRUE(write_member_fields(members.string(), 3, 2, 5.0));
+    const fs::path grib2 = folder_.path() / "one.grib2";
+    write_bytes(grib2, sample_message("regular_ll_pl_grib2", {}, field, 16));
+    const fs::path broken = folder_.path() / "broken";
+    fs::create_directories(broken);
+    write_bytes(broken / "libeccodes.so.0", Bytes{'n', 'o', 'n', 'e'});
+    const char* before = std::getenv("LD_LIBRARY_PATH");
+    const std::string kept = before ? before : "";
+    setenv("LD_LIBRARY_PATH", broken.c_str(), 1);
+    const auto convert = [&](const fs::path& in) {
+        const fs::path out = folder_.path() / ("out-" + in.stem().string());
+        fs::create_directories(out);
+        return nimbo::testing::run_program(converter, folder_.path(),
+                                           {"-o", out.string(), in.string()});
+    };
+    const nimbo::testing::ProgramOutcome whole = convert(members);
+    const nimbo::testing::ProgramOutcome needs = convert(grib2);
+    if (before)
+        setenv("LD_LIBRARY_PATH", kept.c_str(), 1);
+    else
+        unsetenv("LD_LIBRARY_PATH");
+    EXPECT_EQ(whole.exit_status, 0) << whole.err;
+    EXPECT_NE(whole.err.find("24 messages, 24 converted"), std::string::npos) << whole.err;
+    EXPECT_EQ(whole.err.find("ecCodes"), std::string::npos) << whole.err;
+    EXPECT_EQ(needs.exit_status, 1) << needs.err;
+    EXPECT_NE(needs.err.find("ecCodes cannot be loaded"), std::string::npos) << needs.err;
 }
 
 } // namespace grib1_words_test

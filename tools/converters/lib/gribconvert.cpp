@@ -13,6 +13,7 @@
 #include "earlier_file.h"
 #include "gribdecode.h"
 #include "gribgrid.h"
+#include "gribload.h"
 #include "gribplacement.h"
 #include "gribtable.h"
 #include "gribwrite.h"
@@ -129,6 +130,8 @@ class Run {
         const fs::path& path = o_.inputs[index];
         const double limit = o_.seconds_per_file +
                              o_.seconds_per_million_octets * static_cast<double>(octets) * 1.0e-6;
+        // Once a decoder needed ecCodes, it is loaded here for the next.
+        if (eccodes_) load_eccodes();
         const Spool::Mark start = spool_.mark();
         const ChildOutcome child = run_in_child(
             [&](int out) {
@@ -233,6 +236,7 @@ class Run {
         }
         FileScan all; // the counts of every part
         for (const FileScan& s : parts) {
+            eccodes_ = eccodes_ || s.eccodes;
             for (const ScanNote& n : s.notes)
                 note(n.text, n.kind);
             for (const DroppedField& d : s.dropped)
@@ -666,6 +670,7 @@ class Run {
     ConvertResult r_;
     DataFolder folder_; // held until the spool beside the data files is gone
     Spool spool_;
+    bool eccodes_ = false; // a decoder loaded ecCodes
     std::unique_ptr<pgdwriter::Pgd3Batch> batch_ = std::make_unique<pgdwriter::Pgd3Batch>();
     std::deque<Pending> pending_;
     std::deque<GribGrid> grids_;

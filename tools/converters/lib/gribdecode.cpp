@@ -18,6 +18,7 @@
 #include "core/io/binio.h"
 #include "gribfield.h"
 #include "gribframe.h"
+#include "gribload.h"
 #include "gribone.h"
 #include "gribplacement.h"
 #include "gribtwo.h"
@@ -88,9 +89,7 @@ template <class Field> FieldWords own_words(const Field& f, const std::string& m
 MessageDecoder::MessageDecoder(const GribTable& table, Converter kind, std::string octants,
                                ValueSink sink, ScanRequest request, FieldSink field_sink)
     : table_(table), kind_(kind), octants_(std::move(octants)), sink_(std::move(sink)),
-      field_sink_(std::move(field_sink)), request_(std::move(request)) {
-    codes_context_set_logging_proc(codes_context_get_default(), keep_eccodes_error);
-}
+      field_sink_(std::move(field_sink)), request_(std::move(request)) {}
 
 void MessageDecoder::note(const std::string& text, NoteKind kind) {
     scan_.notes.push_back({kind, text});
@@ -156,7 +155,6 @@ const std::vector<int32_t>& MessageDecoder::grids_of(void* handle, const std::st
         }
         std::vector<int32_t> indices;
         for (GribGrid& g : found) {
-            ScannedGrid s;
             g.navigated = navigation_places(g);
             // Every point's position where the file keeps them.
             if (!g.navigated && !grid_points(h, g)) {
@@ -164,23 +162,7 @@ const std::vector<int32_t>& MessageDecoder::grids_of(void* handle, const std::st
                 grid_errors_[key] = "the grid's coordinates cannot be computed";
                 continue;
             }
-            if (!g.navigated) {
-                s.lat_at = sink_(std::as_bytes(std::span(g.lat)));
-                s.lon_at = sink_(std::as_bytes(std::span(g.lon)));
-            }
-            // Only the description and where the values lie are kept.
-            g.lat = {};
-            g.lon = {};
-            g.lattice_lat = {};
-            g.lattice_lon = {};
-            g.lattice.points = {};
-            s.grid = g;
-            s.grid.order = {};
-            indices.push_back(static_cast<int32_t>(scan_.grids.size()));
-            scan_.grids.push_back(std::move(s));
-            runs_.push_back(value_runs(g.order, static_cast<std::size_t>(g.nx),
-                                       static_cast<std::size_t>(g.ny)));
-            full_.push_back(std::move(g));
+            indices.push_back(add_grid(std::move(g)));
         }
         it = grid_cache_.emplace(key, std::move(indices)).first;
     }
@@ -189,6 +171,28 @@ const std::vector<int32_t>& MessageDecoder::grids_of(void* handle, const std::st
     else if (it->second.empty())
         note(where + " skipped: " + grid_errors_[key]);
     return it->second.empty() ? none : it->second;
+}
+
+int32_t MessageDecoder::add_grid(GribGrid g) {
+    ScannedGrid s;
+    if (!g.navigated) {
+        s.lat_at = sink_(std::as_bytes(std::span(g.lat)));
+        s.lon_at = sink_(std::as_bytes(std::span(g.lon)));
+    }
+    // Only the description and where the values lie are kept.
+    g.lat = {};
+    g.lon = {};
+    g.lattice_lat = {};
+    g.lattice_lon = {};
+    g.lattice.points = {};
+    s.grid = g;
+    s.grid.order = {};
+    const auto index = static_cast<int32_t>(scan_.grids.size());
+    scan_.grids.push_back(std::move(s));
+    runs_.push_back(
+        value_runs(g.order, static_cast<std::size_t>(g.nx), static_cast<std::size_t>(g.ny)));
+    full_.push_back(std::move(g));
+    return index;
 }
 
 namespace {
@@ -250,6 +254,11 @@ void MessageDecoder::decode_field(std::span<const unsigned char> field, const st
         return;
     }
     if (decode_grib1(field, where) || decode_grib2(field, where)) return;
+    // ecCodes is loaded, and told where its errors go, when a message
+    // first needs it.
+    static const bool told =
+        (codes_context_set_logging_proc(codes_context_get_default(), keep_eccodes_error), true);
+    (void)told;
     last_eccodes_error().clear();
     Handle hd;
     hd.h = codes_handle_new_from_message(nullptr, field.data(), field.size());
@@ -301,7 +310,17 @@ void MessageDecoder::decode_field(std::span<const unsigned char> field, const st
              NoteKind::Failure);
         return;
     }
-    const std::vector<int32_t>& grids = grids_of(h, type, where);
+    // A grid section met before, its grids described once; the next
+    // fields of the grid come without a handle.
+    auto& by_section = edition == 1 ? grib1_grids_ : grib2_grids_;
+    const std::span<const unsigned char> section =
+        edition == 1 ? grib1_grid_section(field) : grib2_grid_section(field);
+    const std::string_view bytes(reinterpret_cast<const char*>(section.data()), section.size());
+    const auto known = section.empty() ? by_section.end() : by_section.find(bytes);
+    const std::vector<int32_t>& grids = known != by_section.end() && !known->second.empty()
+                                            ? known->second
+                                            : grids_of(h, type, where);
+    if (!section.empty()) by_section.try_emplace(std::string(bytes), grids);
     if (grids.empty()) {
         ++scan_.skipped;
         return;
@@ -309,15 +328,11 @@ void MessageDecoder::decode_field(std::span<const unsigned char> field, const st
     std::size_t n = 0;
     if (!decode_values(h, field, naming->param, grids, where, n)) return;
     const FieldWords words = words_of(h, over.what);
-    // The next fields of the grid and model come without a handle.
-    if (Grib1Field own; edition == 1 && read_grib1_field(field, own)) {
-        grib1_grids_.try_emplace(std::string(own.grid.begin(), own.grid.end()), grids);
+    // The next fields of the model come without a handle.
+    if (Grib1Field own; edition == 1 && read_grib1_field(field, own))
         grib1_models_.try_emplace({own.centre, own.process}, words.model);
-    }
-    if (Grib2Field own; edition == 2 && read_grib2_field(field, own)) {
-        grib2_grids_.try_emplace(std::string(own.grid.begin(), own.grid.end()), grids);
+    if (Grib2Field own; edition == 2 && read_grib2_field(field, own))
         grib2_models_.try_emplace({own.centre, own.process}, words.model);
-    }
     keep_fields(words, *naming, grids, n, step, where);
 }
 
@@ -340,11 +355,6 @@ FieldWords MessageDecoder::words_of(void* handle, const std::string& processed) 
 bool MessageDecoder::decode_grib1(std::span<const unsigned char> field, const std::string& where) {
     Grib1Field f;
     if (!read_grib1_field(field, f)) return false;
-    const auto grid = grib1_grids_.find(
-        std::string_view(reinterpret_cast<const char*>(f.grid.data()), f.grid.size()));
-    const auto model = grib1_models_.find({f.centre, f.process});
-    if (grid == grib1_grids_.end() || model == grib1_models_.end()) return false;
-    const std::vector<int32_t>& grids = grid->second;
     GribLevel at;
     at.type = f.level_type;
     at.value = static_cast<double>(f.level);
@@ -353,14 +363,51 @@ bool MessageDecoder::decode_grib1(std::span<const unsigned char> field, const st
                       kind_ == Converter::Mos, at, f.centre);
     if (!naming || naming->param.coriolis || !packing_error(f.reference, f.E, f.D, f.bits).empty())
         return false;
+    const std::string* model = own_model(grib1_models_, f.centre, f.process);
+    const std::vector<int32_t>* known = model ? own_grid(f, where) : nullptr;
+    if (!known) return false;
+    const std::vector<int32_t>& grids = *known;
     for (const int32_t g : grids)
         if (runs_[static_cast<std::size_t>(g)].largest >= f.points) return false;
     unpack_simple(f.values, static_cast<uint32_t>(f.bits), f.points, f.reference,
                   static_cast<int32_t>(f.E), static_cast<int32_t>(f.D), unpack_work_);
     const std::size_t n = f.points;
     take_unpacked(n, false, false, grids);
-    keep_fields(own_words(f, model->second), *naming, grids, n, f.step, where);
+    keep_fields(own_words(f, *model), *naming, grids, n, f.step, where);
     return true;
+}
+
+const std::string* MessageDecoder::own_model(std::map<std::pair<long, long>, std::string>& models,
+                                             long centre, long process) {
+    if (const auto known = models.find({centre, process}); known != models.end())
+        return &known->second;
+    std::optional<std::string> line =
+        kind_ == Converter::Mos ? std::string("MOS") : table_.named_model(centre, process);
+    // Else named by ecCodes' abbreviation of a GRIB1 centre, read from its
+    // table.
+    if (!line && &models == &grib1_models_)
+        if (const std::optional<std::string> centre_text = short_names_.grib1_centre(centre))
+            line = table_.model(centre, process, *centre_text);
+    if (!line) return nullptr;
+    return &models.try_emplace({centre, process}, std::move(*line)).first->second;
+}
+
+const std::vector<int32_t>* MessageDecoder::own_grid(const Grib1Field& f,
+                                                     const std::string& where) {
+    const std::string_view bytes(reinterpret_cast<const char*>(f.grid.data()), f.grid.size());
+    if (const auto known = grib1_grids_.find(bytes); known != grib1_grids_.end())
+        return known->second.empty() ? nullptr : &known->second;
+    // A grid of its own words that describe it fully, and that the
+    // navigation places or whose points they give.
+    const std::optional<GribKeys> keys = GribKeys::grib1_latlon(f.grid, f.grid_number, f.points);
+    if (!keys || kind_ == Converter::Wafs) return nullptr;
+    GribGrid g = describe_grid(*keys);
+    if (keys->beyond() || !g.error.empty()) return nullptr;
+    g.navigated = navigation_places(g);
+    if (!g.navigated && (!grid_points(*keys, g) || keys->beyond())) return nullptr;
+    if (!g.note.empty()) note(where + ": " + g.note);
+    const std::vector<int32_t> grids{add_grid(std::move(g))};
+    return &grib1_grids_.try_emplace(std::string(bytes), grids).first->second;
 }
 
 bool MessageDecoder::decode_grib2(std::span<const unsigned char> field, const std::string& where) {
@@ -368,8 +415,8 @@ bool MessageDecoder::decode_grib2(std::span<const unsigned char> field, const st
     if (!read_grib2_field(field, f)) return false;
     const auto grid = grib2_grids_.find(
         std::string_view(reinterpret_cast<const char*>(f.grid.data()), f.grid.size()));
-    const auto model = grib2_models_.find({f.centre, f.process});
-    if (grid == grib2_grids_.end() || model == grib2_models_.end()) return false;
+    const std::string* model = own_model(grib2_models_, f.centre, f.process);
+    if (grid == grib2_grids_.end() || grid->second.empty() || !model) return false;
     const std::vector<int32_t>& grids = grid->second;
     const std::optional<Naming> naming =
         table_.naming(2, f.key, kind_ == Converter::Mos, f.at, f.centre);
@@ -381,7 +428,7 @@ bool MessageDecoder::decode_grib2(std::span<const unsigned char> field, const st
         if (runs_[static_cast<std::size_t>(g)].largest >= n) return false;
     if (!unpack_complex(field, n, unpack_work_)) return false;
     take_unpacked(n, false, false, grids);
-    keep_fields(own_words(f, model->second), *naming, grids, n, f.step, where);
+    keep_fields(own_words(f, *model), *naming, grids, n, f.step, where);
     return true;
 }
 
@@ -619,6 +666,7 @@ FileScan scan_file(const std::filesystem::path& file, const GribTable& table, Co
         if (request.at_message) request.at_message(0, 0);
     }
     std::fclose(f);
+    d.scan().eccodes = eccodes_loaded();
     return std::move(d.scan());
 }
 

@@ -20,6 +20,7 @@
 #include "converter_kind.h"
 #include "gribgrid.h"
 #include "gribnames.h"
+#include "gribone.h"
 #include "gribtable.h"
 #include "gribunpack.h"
 #include "gribvalues.h"
@@ -105,6 +106,8 @@ struct FileScan {
     // The file cannot be read: it contributes nothing. (A damaged message
     // is passed over and named; the others are decoded.)
     bool broken = false;
+    // The decoder loaded ecCodes (gribload.h): a message needed it.
+    bool eccodes = false;
     std::vector<ScannedGrid> grids;
     std::vector<ScannedField> found;
     std::vector<ScanNote> notes;
@@ -148,6 +151,18 @@ class MessageDecoder {
     bool decode_grib1(std::span<const unsigned char> field, const std::string& where);
     // The same for a GRIB2 field of the common kind (gribtwo.h).
     bool decode_grib2(std::span<const unsigned char> field, const std::string& where);
+    // The model of a centre and process met before, of a line of the
+    // table, or of a GRIB1 centre's abbreviation in ecCodes' table; null
+    // where ecCodes is to name the centre.
+    const std::string* own_model(std::map<std::pair<long, long>, std::string>& models, long centre,
+                                 long process);
+    // The grids of a GRIB1 field's grid section met before, or described
+    // from its own words where they describe it fully (gribkeys.h); null
+    // where ecCodes is to describe it (or has found it cannot be stored).
+    const std::vector<int32_t>* own_grid(const Grib1Field& f, const std::string& where);
+    // A grid described, its points' positions in the sink where the
+    // navigation does not place it: its index among the scan's grids.
+    int32_t add_grid(GribGrid g);
     // The values of a field our own decoder unpacked (`work` holds them),
     // placed straight from it where one grid takes every value once as it
     // stands, else into raw_; `constant` for values of no bits.
@@ -184,13 +199,12 @@ class MessageDecoder {
     std::map<std::string, std::vector<int32_t>> grid_cache_;
     std::map<std::string, std::string> grid_errors_;
     std::set<std::string> damaged_grids_; // of a header that contradicts itself
-    // The grids of a GRIB1 grid section met before, by its bytes, and the
-    // model of a centre and process, for the fields decoded without a
-    // handle.
+    // The grids of a GRIB1 grid section met before, by its bytes (none
+    // where it cannot be stored), and the model of a centre and process,
+    // for the fields decoded without a handle.
     std::map<std::string, std::vector<int32_t>, std::less<>> grib1_grids_;
     std::map<std::pair<long, long>, std::string> grib1_models_;
-    // The same for the GRIB2 fields decoded without a handle, by their grid
-    // definition sections.
+    // The same for GRIB2, by their grid definition sections.
     std::map<std::string, std::vector<int32_t>, std::less<>> grib2_grids_;
     std::map<std::pair<long, long>, std::string> grib2_models_;
     nimbo::UnsetVector<double> raw_; // a field as ecCodes decodes it (written whole)

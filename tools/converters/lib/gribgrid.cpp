@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <span>
 
+#include <eccodes.h>
+
 #include "core/nav/gdswiz.h"
 #include "core/nav/kgds_words.h"
 #include "core/nav/map_fields.h"
@@ -12,25 +14,6 @@
 namespace nimbo::converters {
 
 namespace {
-
-long get_long(codes_handle* h, const char* key, long fallback = 0) {
-    long v = fallback;
-    if (codes_get_long(h, key, &v) != 0) return fallback;
-    return v;
-}
-
-double get_double(codes_handle* h, const char* key, double fallback = 0) {
-    double v = fallback;
-    if (codes_get_double(h, key, &v) != 0) return fallback;
-    return v;
-}
-
-std::string get_string(codes_handle* h, const char* key) {
-    char buf[128] = {};
-    size_t len = sizeof buf;
-    if (codes_get_string(h, key, buf, &len) != 0) return {};
-    return buf;
-}
 
 int32_t milli(double degrees) {
     return static_cast<int32_t>(std::lround(degrees * 1000.0));
@@ -69,10 +52,12 @@ namespace {
 // every position with the stored column and row it belongs to, the grid
 // having columns x rows points; false where ecCodes cannot give them all.
 template <class Each>
-bool walk_positions(codes_handle* h, const PointOrder& o, std::size_t columns, std::size_t rows,
+bool walk_positions(const GribKeys& h, const PointOrder& o, std::size_t columns, std::size_t rows,
                     Each each) {
+    codes_handle* handle = h.handle();
+    if (!handle) return false;
     int err = 0;
-    codes_iterator* it = codes_grib_iterator_new(h, 0, &err);
+    codes_iterator* it = codes_grib_iterator_new(handle, 0, &err);
     const std::size_t n = columns * rows;
     std::size_t got = 0, si = 0, sj = 0;
     double lat = 0, lon = 0, value = 0;
@@ -93,13 +78,13 @@ bool walk_positions(codes_handle* h, const PointOrder& o, std::size_t columns, s
 // nj - 1, so that the last point stays where it was): a copy of the
 // message, the counts and steps changed, constant values. Null where it
 // cannot be made.
-codes_handle* strided_copy(codes_handle* h, const std::string& type, long ni, long nj, long s,
+codes_handle* strided_copy(const GribKeys& h, const std::string& type, long ni, long nj, long s,
                            long t) {
     // A copy of the message itself: ecCodes reads it with the definitions it
     // has loaded for the message already, where a sample of its own makes it
     // load those of the sample's tables first (several times the cost of
     // the copy, on a file of one field).
-    codes_handle* c = codes_handle_clone(h);
+    codes_handle* c = h.handle() ? codes_handle_clone(h.handle()) : nullptr;
     if (!c) return nullptr;
     int err = 0;
     const long columns = (ni - 1) / s + 1, rows = (nj - 1) / t + 1;
@@ -108,7 +93,7 @@ codes_handle* strided_copy(codes_handle* h, const std::string& type, long ni, lo
     // is the same, and a grid without steps takes them from it).
     const auto widen = [&](const char* key, long by) {
         long step = 0;
-        if (codes_is_missing(h, key, &err) || codes_get_long(h, key, &step) != 0) return 0;
+        if (h.is_missing(key, &err) || h.get_long(key, &step) != 0) return 0;
         return codes_set_long(c, key, step * by);
     };
     if (type == "regular_ll") {
@@ -149,15 +134,15 @@ void spread_rows(const GribGrid& g, RegularRows& r) {
 // cut to the precision of its word (ECMWF's twelfth of a degree as 0.083
 // in GRIB1) the rows run evenly from corner to corner; else where the
 // points lie cannot be told, and the words that disagree are named.
-std::string latlon_row_fault(codes_handle* h, GribGrid& g) {
+std::string latlon_row_fault(const GribKeys& h, GribGrid& g) {
     int err = 0;
     double lat1 = 0, lat2 = 0, jdir = 0;
     long word = 0;
-    if (codes_is_missing(h, "jDirectionIncrement", &err) || err != 0 ||
-        codes_get_double(h, "latitudeOfFirstGridPointInDegrees", &lat1) != 0 ||
-        codes_get_double(h, "latitudeOfLastGridPointInDegrees", &lat2) != 0 ||
-        codes_get_double(h, "jDirectionIncrementInDegrees", &jdir) != 0 ||
-        codes_get_long(h, "jDirectionIncrement", &word) != 0 || word <= 0 || !(jdir > 0))
+    if (h.is_missing("jDirectionIncrement", &err) || err != 0 ||
+        h.get_double("latitudeOfFirstGridPointInDegrees", &lat1) != 0 ||
+        h.get_double("latitudeOfLastGridPointInDegrees", &lat2) != 0 ||
+        h.get_double("jDirectionIncrementInDegrees", &jdir) != 0 ||
+        h.get_long("jDirectionIncrement", &word) != 0 || word <= 0 || !(jdir > 0))
         return {};
     const double steps = static_cast<double>(g.ny - 1);
     const double stepped = lat1 + (g.order.jpos ? jdir : -jdir) * steps;
@@ -189,12 +174,12 @@ std::string latlon_row_fault(codes_handle* h, GribGrid& g) {
 // Then the first latitude must be a row of N, the rows must not run past
 // the pole, and the last must be the header's last latitude: all before
 // ecCodes is asked for a position.
-std::string gaussian_row_fault(codes_handle* h, GribGrid& g) {
+std::string gaussian_row_fault(const GribKeys& h, GribGrid& g) {
     const long n = get_long(h, "N", 0);
     double lat1 = 0, lat2 = 0;
-    if (codes_get_double(h, "latitudeOfFirstGridPointInDegrees", &lat1) != 0 ||
-        codes_get_double(h, "latitudeOfLastGridPointInDegrees", &lat2) != 0 ||
-        !(std::fabs(lat1) <= 90) || !(std::fabs(lat2) <= 90))
+    if (h.get_double("latitudeOfFirstGridPointInDegrees", &lat1) != 0 ||
+        h.get_double("latitudeOfLastGridPointInDegrees", &lat2) != 0 || !(std::fabs(lat1) <= 90) ||
+        !(std::fabs(lat2) <= 90))
         return "its first or last latitude cannot be read";
     const std::string words = " (N) for its " + std::to_string(g.ny) + " rows (Nj) from " +
                               degrees(lat1) + " (latitudeOfFirstGridPoint) to " + degrees(lat2) +
@@ -233,7 +218,7 @@ std::string gaussian_row_fault(codes_handle* h, GribGrid& g) {
 // reaches twice as far); and ecCodes steps the rows by Di as well, which
 // must then be Dj within a thousandth of a row over the grid, or its rows
 // are not the header's. Judged on a sphere only.
-std::string mercator_row_fault(codes_handle* h, GribGrid& g) {
+std::string mercator_row_fault(const GribKeys& h, GribGrid& g) {
     MercatorSpan s;
     if (!mercator_span(h, g.order, s)) return {};
     const auto metres = [](double m) {
@@ -272,7 +257,7 @@ std::string mercator_row_fault(codes_handle* h, GribGrid& g) {
 
 // Why the words of a message's grid contradict each other: a count of
 // points that is not Ni x Nj, or rows that the words place apart.
-std::string header_fault(codes_handle* h, const std::string& type, GribGrid& g) {
+std::string header_fault(const GribKeys& h, const std::string& type, GribGrid& g) {
     const long points = get_long(h, "numberOfDataPoints", -1);
     if (points != static_cast<long>(g.nx) * g.ny)
         return "its " + std::to_string(g.nx) + " x " + std::to_string(g.ny) +
@@ -289,8 +274,7 @@ std::string header_fault(codes_handle* h, const std::string& type, GribGrid& g) 
 // grid whose rows and columns regular_rows gives, one latitude a row and
 // one longitude a column, each made a float once. False where ecCodes
 // cannot give them all.
-template <class Also>
-bool all_points(codes_handle* h, GribGrid& g, Also also) {
+template <class Also> bool all_points(const GribKeys& h, GribGrid& g, Also also) {
     const auto nx = static_cast<std::size_t>(g.nx), ny = static_cast<std::size_t>(g.ny);
     g.lat.resize(nx * ny);
     g.lon.resize(nx * ny);
@@ -333,7 +317,8 @@ struct LatticeEdges {
 // its first and last columns in full precision into `edges`; where the
 // whole grid is walked for them, those of every point into g.lat and
 // g.lon as well. False where ecCodes cannot give them.
-bool lattice_positions(codes_handle* h, const std::string& type, GribGrid& g, LatticeEdges& edges) {
+bool lattice_positions(const GribKeys& h, const std::string& type, GribGrid& g,
+                       LatticeEdges& edges) {
     const NavigationLattice& l = g.lattice;
     const auto columns = static_cast<std::size_t>(l.columns);
     const auto rows = static_cast<std::size_t>(l.rows);
@@ -389,7 +374,7 @@ bool lattice_positions(codes_handle* h, const std::string& type, GribGrid& g, La
 // row of the lattice, each row unwrapped). A header's increment that
 // disagrees is not used, as ecCodes does not use it, and the grid's note
 // says so.
-double column_step(codes_handle* h, GribGrid& g) {
+double column_step(const GribKeys& h, GribGrid& g) {
     const auto right = static_cast<std::size_t>(g.lattice.columns) - 1;
     const double step = (static_cast<double>(g.lattice_lon[right]) - g.lattice_lon[0]) /
                         static_cast<double>(g.nx - 1);
@@ -397,11 +382,11 @@ double column_step(codes_handle* h, GribGrid& g) {
     long word = 0;
     // An increment that is the step cut to the precision of its word says
     // nothing else.
-    const double cut = codes_get_long(h, "iDirectionIncrement", &word) == 0 && word > 0
+    const double cut = h.get_long("iDirectionIncrement", &word) == 0 && word > 0
                            ? 0.5 * get_double(h, "iDirectionIncrementInDegrees") / word
                            : 0.0;
-    if (codes_get_double(h, "iDirectionIncrementInDegrees", &header) == 0 && header > 0 &&
-        header < 360 && std::fabs(header - step) * (g.nx - 1) > 0.01 * step &&
+    if (h.get_double("iDirectionIncrementInDegrees", &header) == 0 && header > 0 && header < 360 &&
+        std::fabs(header - step) * (g.nx - 1) > 0.01 * step &&
         std::fabs(header - step) > cut + 1e-6)
         g.note += std::string(g.note.empty() ? "" : "; ") + "its longitude increment " +
                   degrees(header) + " is not the " + degrees(step) +
@@ -411,7 +396,7 @@ double column_step(codes_handle* h, GribGrid& g) {
 
 } // namespace
 
-bool grid_points(codes_handle* h, GribGrid& g) {
+bool grid_points(const GribKeys& h, GribGrid& g) {
     const auto n = static_cast<std::size_t>(g.nx) * static_cast<std::size_t>(g.ny);
     if (g.lat.size() == n && g.lon.size() == n) return true;
     if (g.lattice.s == 1 && g.lattice.t == 1 && g.lattice_lat.size() == n &&
@@ -453,7 +438,7 @@ std::string grid_kind_refusal(const std::string& type) {
            " cannot be carried by the navigation";
 }
 
-GribGrid describe_grid(codes_handle* h) {
+GribGrid describe_grid(const GribKeys& h) {
     GribGrid g;
     const long ni = get_long(h, "Ni", -1), nj = get_long(h, "Nj", -1);
     const std::string type = get_string(h, "gridType");

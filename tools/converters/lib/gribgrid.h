@@ -9,8 +9,7 @@
 #include <string>
 #include <vector>
 
-#include <eccodes.h>
-
+#include "gribkeys.h"
 #include "griblattice.h"
 #include "gribrows.h"
 #include "gridfile/records.h"
@@ -70,13 +69,13 @@ std::string grid_kind_refusal(const std::string& type);
 // the grid where that is smaller (ecCodes works out the position of every
 // point it iterates over, and decodes the message's values for it as
 // well); `error` says why a grid is skipped.
-GribGrid describe_grid(codes_handle* h);
+GribGrid describe_grid(const GribKeys& h);
 
 // Every point's position (lat and lon) of a grid described from message
 // `h`, where they are not there yet: for the map fields where the
 // navigation does not place the grid, or to cut it into parts. False where
 // ecCodes cannot give them.
-bool grid_points(codes_handle* h, GribGrid& g);
+bool grid_points(const GribKeys& h, GribGrid& g);
 
 // Folds the first longitude of each row to (-180, 180] and lets the others
 // continue it without a jump (a row across the date line keeps the small

@@ -4,9 +4,12 @@
 #include <cerrno>
 #include <charconv>
 #include <fcntl.h>
+#include <sstream>
 #include <unistd.h>
 
 #include <eccodes.h>
+
+#include "gribload.h"
 
 namespace nimbo::converters {
 
@@ -276,15 +279,21 @@ class KeyCache {
 
 } // namespace
 
-ShortNames::ShortNames(std::string definitions) {
-    if (definitions.empty())
-        if (const char* p = codes_definition_path(nullptr)) definitions = p;
-    for (std::size_t from = 0; from <= definitions.size();) {
-        std::size_t end = definitions.find(':', from);
-        if (end == std::string::npos) end = definitions.size();
-        if (end > from) folders_.emplace_back(definitions.substr(from, end - from));
-        from = end + 1;
+ShortNames::ShortNames(std::string definitions) : definitions_(std::move(definitions)) {}
+
+const std::vector<std::filesystem::path>& ShortNames::folders() {
+    if (!folders_) {
+        folders_.emplace();
+        const std::string path =
+            definitions_.empty() ? eccodes_definition_path() : std::move(definitions_);
+        for (std::size_t from = 0; from <= path.size();) {
+            std::size_t end = path.find(':', from);
+            if (end == std::string::npos) end = path.size();
+            if (end > from) folders_->emplace_back(path.substr(from, end - from));
+            from = end + 1;
+        }
     }
+    return *folders_;
 }
 
 ShortNames::~ShortNames() = default;
@@ -292,7 +301,7 @@ ShortNames::~ShortNames() = default;
 const ShortNames::Loaded& ShortNames::file(const std::string& relative) {
     auto [it, first] = files_.try_emplace(relative);
     if (!first) return it->second;
-    for (const std::filesystem::path& folder : folders_) {
+    for (const std::filesystem::path& folder : folders()) {
         std::string text;
         const int err = read_whole(folder / relative, text);
         if (err == ENOENT) continue;
@@ -303,6 +312,30 @@ const ShortNames::Loaded& ShortNames::file(const std::string& relative) {
         if (parsed) it->second.file = std::move(*parsed);
         break;
     }
+    return it->second;
+}
+
+std::optional<std::string> ShortNames::grib1_centre(long centre) {
+    if (!centres_) {
+        centres_.emplace();
+        // Lines of a code, its abbreviation and its title; '#' a comment.
+        for (const std::filesystem::path& folder : folders()) {
+            std::string text;
+            const int err = read_whole(folder / "common/c-1.table", text);
+            if (err == ENOENT) continue;
+            std::istringstream lines(err == 0 ? text : std::string());
+            for (std::string line; std::getline(lines, line);) {
+                std::istringstream words(line);
+                long code = 0;
+                std::string abbreviation;
+                if (line.starts_with('#') || !(words >> code >> abbreviation)) continue;
+                centres_->try_emplace(code, abbreviation);
+            }
+            break;
+        }
+    }
+    const auto it = centres_->find(centre);
+    if (it == centres_->end()) return std::nullopt;
     return it->second;
 }
 

@@ -64,6 +64,10 @@ class ShortNames {
     // or 2); ecCodes is asked itself where its files cannot be read as
     // above.
     std::string of(codes_handle* h);
+    // ecCodes' abbreviation of a GRIB1 message's centre (its key "centre"
+    // as text), from the code table it reads it from; none where the
+    // table does not list the centre or cannot be read.
+    std::optional<std::string> grib1_centre(long centre);
     // How many names ecCodes was asked for itself.
     long left_to_eccodes() const { return left_to_eccodes_; }
 
@@ -81,9 +85,14 @@ class ShortNames {
     const Level* level(Concept& c, std::size_t k);
     std::string ask_eccodes(codes_handle* h);
 
-    std::vector<std::filesystem::path> folders_;
+    // ecCodes' definition folders, found when first needed.
+    const std::vector<std::filesystem::path>& folders();
+
+    std::string definitions_;
+    std::optional<std::vector<std::filesystem::path>> folders_;
     std::map<std::string, Loaded> files_;
     std::map<std::string, std::unique_ptr<Concept>> concepts_;
+    std::optional<std::map<long, std::string>> centres_; // read when first asked
     long left_to_eccodes_ = 0;
 };
 

@@ -67,6 +67,7 @@ bool read_grib1_field(std::span<const unsigned char> m, Grib1Field& f) {
     f.table = p[3];
     f.centre = p[4];
     f.process = p[5];
+    f.grid_number = p[6];
     f.parameter = p[8];
     f.level_type = p[9];
     if (layer_level(f.level_type)) return false;
@@ -110,6 +111,18 @@ bool read_grib1_field(std::span<const unsigned char> m, Grib1Field& f) {
         return false;
     f.values = std::span(b + 11, bds - 11);
     return true;
+}
+
+std::span<const unsigned char> grib1_grid_section(std::span<const unsigned char> m) {
+    constexpr std::size_t kHead = 8;
+    if (m.size() < kHead + 28 || std::memcmp(m.data(), "GRIB", 4) != 0 || m[7] != 1) return {};
+    const unsigned char* p = m.data() + kHead;
+    const std::size_t pds = be24(p);
+    if (pds < 28 || pds > m.size() - kHead || (p[7] & 0x80) == 0 || m.size() - kHead - pds < 3)
+        return {};
+    const std::size_t gds = be24(p + pds);
+    if (gds < 32 || gds > m.size() - kHead - pds) return {};
+    return m.subspan(kHead + pds, gds);
 }
 
 } // namespace nimbo::converters

@@ -15,6 +15,7 @@ namespace nimbo::converters {
 struct Grib1Field {
     long table = 0, parameter = 0, level_type = 0, level = 0;
     long centre = 0, process = 0;
+    long grid_number = 255;  // as ecCodes' gridDefinition
     long date = 0, time = 0; // as ecCodes' dataDate (yyyymmdd) and dataTime (hhmm)
     long step = 0;           // the forecast hour
     long member = -1;        // the ensemble member, -1 for none
@@ -31,5 +32,9 @@ struct Grib1Field {
 // Reads `message` into `f`; false where it is not a message of that kind
 // (`f` then unspecified).
 bool read_grib1_field(std::span<const unsigned char> message, Grib1Field& f);
+
+// The grid description section of a GRIB1 message of any kind; empty
+// where it has none or its sections do not fit in it.
+std::span<const unsigned char> grib1_grid_section(std::span<const unsigned char> message);
 
 } // namespace nimbo::converters

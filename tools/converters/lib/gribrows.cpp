@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <numbers>
 
+#include <eccodes.h>
+
 #include "gribfield.h"
 
 namespace nimbo::converters {
@@ -29,10 +31,10 @@ namespace {
 struct MercatorSteps {
     static constexpr double kToRadians = 0.01745329251994329576, kToDegrees = 57.29577951308232;
     static constexpr double kTurns = 64; // of a longitude brought back a turn at a time
-    double scale = 0;       // the earth's radius times the cosine of the true latitude
-    double x0 = 0, y0 = 0;  // metres: the first point's x and y, negated
-    double di = 0, dj = 0;  // metres, signed the scanning mode's way: Di both
-    double orientation = 0; // radians
+    double scale = 0;                    // the earth's radius times the cosine of the true latitude
+    double x0 = 0, y0 = 0;               // metres: the first point's x and y, negated
+    double di = 0, dj = 0;               // metres, signed the scanning mode's way: Di both
+    double orientation = 0;              // radians
     // Within half a turn of 0, as the iterator folds its angles.
     static double fold(double x) {
         if (std::fabs(x) < std::numbers::pi) return x;
@@ -59,15 +61,14 @@ struct MercatorSteps {
 };
 // False where the earth is no sphere of a known radius: ecCodes' own
 // positions then, where it steps the grid's way.
-bool mercator_steps(codes_handle* h, MercatorSteps& m) {
+bool mercator_steps(const GribKeys& h, MercatorSteps& m) {
     double radius = 0, lad = 0, lat1 = 0, lon1 = 0, orientation = 0;
-    if (codes_get_double(h, "radius", &radius) != 0 || !(radius > 0) ||
-        codes_get_double(h, "LaDInDegrees", &lad) != 0 ||
-        codes_get_double(h, "DiInMetres", &m.di) != 0 ||
-        codes_get_double(h, "latitudeOfFirstGridPointInDegrees", &lat1) != 0 ||
-        codes_get_double(h, "longitudeOfFirstGridPointInDegrees", &lon1) != 0)
+    if (h.get_double("radius", &radius) != 0 || !(radius > 0) ||
+        h.get_double("LaDInDegrees", &lad) != 0 || h.get_double("DiInMetres", &m.di) != 0 ||
+        h.get_double("latitudeOfFirstGridPointInDegrees", &lat1) != 0 ||
+        h.get_double("longitudeOfFirstGridPointInDegrees", &lon1) != 0)
         return false;
-    if (codes_get_double(h, "orientationOfTheGridInDegrees", &orientation) != 0) orientation = 0;
+    if (h.get_double("orientationOfTheGridInDegrees", &orientation) != 0) orientation = 0;
     m.dj = m.di;
     constexpr double r = MercatorSteps::kToRadians;
     m.orientation = orientation * r;
@@ -81,16 +82,14 @@ bool mercator_steps(codes_handle* h, MercatorSteps& m) {
 
 } // namespace
 
-bool mercator_span(codes_handle* h, const PointOrder& o, MercatorSpan& s) {
+bool mercator_span(const GribKeys& h, const PointOrder& o, MercatorSpan& s) {
     MercatorSteps m;
     double lon1 = 0, lat2 = 0, lon2 = 0;
     if (!mercator_steps(h, m) || o.ni < 2 || o.nj < 2 ||
-        codes_get_double(h, "longitudeOfFirstGridPointInDegrees", &lon1) != 0 ||
-        codes_get_double(h, "DiInMetres", &s.di) != 0 ||
-        codes_get_double(h, "DjInMetres", &s.dj) != 0 ||
-        codes_get_double(h, "latitudeOfLastGridPointInDegrees", &lat2) != 0 ||
-        codes_get_double(h, "longitudeOfLastGridPointInDegrees", &lon2) != 0 ||
-        !(std::fabs(lat2) < 90))
+        h.get_double("longitudeOfFirstGridPointInDegrees", &lon1) != 0 ||
+        h.get_double("DiInMetres", &s.di) != 0 || h.get_double("DjInMetres", &s.dj) != 0 ||
+        h.get_double("latitudeOfLastGridPointInDegrees", &lat2) != 0 ||
+        h.get_double("longitudeOfLastGridPointInDegrees", &lon2) != 0 || !(std::fabs(lat2) < 90))
         return false;
     constexpr double r = MercatorSteps::kToRadians;
     // The last point's y from the first's, the scanning mode's way.
@@ -116,7 +115,7 @@ std::size_t PointOrder::at(std::size_t i, std::size_t j) const {
 // the rows from the one at the first latitude (within a thousandth of a
 // degree, which the iterator takes as well), each the next towards the
 // last. False where no row lies there or the grid runs past the last.
-bool gaussian_rows(codes_handle* h, const PointOrder& o, double lat1, RegularRows& r,
+bool gaussian_rows(const GribKeys& h, const PointOrder& o, double lat1, RegularRows& r,
                    std::string* why) {
     const long n = get_long(h, "N", 0);
     if (n < 1 || n > kFinestGaussian) return false;
@@ -141,7 +140,7 @@ bool gaussian_rows(codes_handle* h, const PointOrder& o, double lat1, RegularRow
     return true;
 }
 
-bool regular_rows(codes_handle* h, const std::string& type, const PointOrder& o, RegularRows& r) {
+bool regular_rows(const GribKeys& h, const std::string& type, const PointOrder& o, RegularRows& r) {
     if (type == "mercator") {
         MercatorSteps m;
         if (o.ni < 2 || o.nj < 2 || !mercator_steps(h, m)) return false;
@@ -157,17 +156,17 @@ bool regular_rows(codes_handle* h, const std::string& type, const PointOrder& o,
     if ((!gaussian && type != "regular_ll") || o.jcons || o.alternate || o.ni < 2 || o.nj < 2)
         return false;
     int err = 0;
-    if (codes_is_missing(h, "iDirectionIncrement", &err) || err != 0 ||
-        (!gaussian && (codes_is_missing(h, "jDirectionIncrement", &err) || err != 0)))
+    if (h.is_missing("iDirectionIncrement", &err) || err != 0 ||
+        (!gaussian && (h.is_missing("jDirectionIncrement", &err) || err != 0)))
         return false;
     double lat1 = 0, lat2 = 0, lon1 = 0, lon2 = 0, jdir = 0;
     size_t values = 0;
-    if (codes_get_double(h, "latitudeOfFirstGridPointInDegrees", &lat1) != 0 ||
-        codes_get_double(h, "latitudeOfLastGridPointInDegrees", &lat2) != 0 ||
-        codes_get_double(h, "longitudeOfFirstGridPointInDegrees", &lon1) != 0 ||
-        codes_get_double(h, "longitudeOfLastGridPointInDegrees", &lon2) != 0 ||
-        (!gaussian && codes_get_double(h, "jDirectionIncrementInDegrees", &jdir) != 0) ||
-        codes_get_size(h, "values", &values) != 0 || values != o.ni * o.nj ||
+    if (h.get_double("latitudeOfFirstGridPointInDegrees", &lat1) != 0 ||
+        h.get_double("latitudeOfLastGridPointInDegrees", &lat2) != 0 ||
+        h.get_double("longitudeOfFirstGridPointInDegrees", &lon1) != 0 ||
+        h.get_double("longitudeOfLastGridPointInDegrees", &lon2) != 0 ||
+        (!gaussian && h.get_double("jDirectionIncrementInDegrees", &jdir) != 0) ||
+        h.get_size("values", &values) != 0 || values != o.ni * o.nj ||
         get_long(h, "numberOfDataPoints", -1) != static_cast<long>(values) ||
         (o.jpos ? !(lat1 < lat2) : !(lat1 > lat2)))
         return false;

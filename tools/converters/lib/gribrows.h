@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include <eccodes.h>
+#include "gribkeys.h"
 
 namespace nimbo::converters {
 
@@ -51,8 +51,7 @@ struct PointOrder {
 struct RegularRows {
     std::vector<double> lat, lon;
 };
-bool regular_rows(codes_handle* h, const std::string& type, const PointOrder& o,
-                  RegularRows& r);
+bool regular_rows(const GribKeys& h, const std::string& type, const PointOrder& o, RegularRows& r);
 
 // A Mercator grid on a sphere: how far its last point lies from its first
 // on the projection, in metres, the scanning mode's way (positive where the
@@ -63,7 +62,7 @@ bool regular_rows(codes_handle* h, const std::string& type, const PointOrder& o,
 struct MercatorSpan {
     double x = 0, y = 0, di = 0, dj = 0;
 };
-bool mercator_span(codes_handle* h, const PointOrder& o, MercatorSpan& s);
+bool mercator_span(const GribKeys& h, const PointOrder& o, MercatorSpan& s);
 
 // Degrees as the converter's notes write them, to three decimals.
 std::string degrees(double v);
@@ -76,7 +75,7 @@ constexpr long kFinestGaussian = 8000;
 // the rows from the one at the first latitude `lat1`, each the next towards
 // the last. False where no row lies there or the grid runs past the last
 // (`why`, where given, then says which).
-bool gaussian_rows(codes_handle* h, const PointOrder& o, double lat1, RegularRows& r,
+bool gaussian_rows(const GribKeys& h, const PointOrder& o, double lat1, RegularRows& r,
                    std::string* why = nullptr);
 
 } // namespace nimbo::converters

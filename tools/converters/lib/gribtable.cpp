@@ -368,9 +368,14 @@ std::optional<Naming> GribTable::naming(int edition, const std::string& key, boo
     return Naming{*p, *code};
 }
 
-std::string GribTable::model(long centre, long process, const std::string& abbreviation) const {
+std::optional<std::string> GribTable::named_model(long centre, long process) const {
     for (const ModelRule& r : models_)
         if (r.centre == centre && (r.process < 0 || r.process == process)) return r.name;
+    return std::nullopt;
+}
+
+std::string GribTable::model(long centre, long process, const std::string& abbreviation) const {
+    if (std::optional<std::string> line = named_model(centre, process)) return *line;
     std::string name;
     for (char c : abbreviation)
         if (std::isalnum(static_cast<unsigned char>(c)) && name.size() < 3)

@@ -111,6 +111,8 @@ class GribTable {
     // Three letters for a centre and generating process; without a line, the
     // first three letters of the centre's abbreviation, upper-cased.
     std::string model(long centre, long process, const std::string& abbreviation) const;
+    // The same where a line names it; none where the abbreviation would.
+    std::optional<std::string> named_model(long centre, long process) const;
 
     const std::vector<ParamRule>& params() const { return params_; }
 

@@ -106,4 +106,15 @@ bool read_grib2_field(std::span<const unsigned char> m, Grib2Field& f) {
     return true;
 }
 
+std::span<const unsigned char> grib2_grid_section(std::span<const unsigned char> m) {
+    if (m.size() < 16 + 4 || std::memcmp(m.data(), "GRIB", 4) != 0 || m[7] != 2) return {};
+    for (std::size_t at = 16; m.size() - 4 - at >= 5;) {
+        const uint32_t length = be32(m.data() + at);
+        if (length < 5 || length > m.size() - 4 - at) return {};
+        if (m[at + 4] == 3) return m.subspan(at, length);
+        at += length;
+    }
+    return {};
+}
+
 } // namespace nimbo::converters

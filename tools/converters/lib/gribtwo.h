@@ -34,4 +34,8 @@ struct Grib2Field {
 // is not one of that kind (`f` then unspecified).
 bool read_grib2_field(std::span<const unsigned char> message, Grib2Field& f);
 
+// The grid definition section of a GRIB2 message of one field, of any
+// kind; empty where its sections do not fit in it.
+std::span<const unsigned char> grib2_grid_section(std::span<const unsigned char> message);
+
 } // namespace nimbo::converters
