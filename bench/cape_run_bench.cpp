@@ -45,6 +45,25 @@
 // labels (under a tenth). The word's peak is 35.2 MiB on the NAM grid,
 // 33.5 on the GFS run and 36.2 on the 160 x 120 grid: the store's last
 // huge page whole.
+//
+// Measured again at load 11-16 (taskset -c 6, the program as it was and as
+// it is alternated, three rounds each): kernel_pace 0.30-0.75 on the NAM
+// grid (before 0.45-0.52), 0.42-0.62 on the GFS run (0.46-0.62), 0.79-1.09
+// on the 160 x 120 grid (0.74-0.89): at that load a round's spread is
+// larger than the change. Timed inside the word's process (CPU, medians of
+// 15 alternated, load 11), the collection took 13.8 ms on the NAM grid
+// (18.0 before), 25.8 on the GFS run (34.1) and 27.9 on the 160 x 120 grid
+// (32.7): a band's fetches keep the work grids of the band before, and a
+// dew point formed from the relative humidity no longer looks for the
+// specific humidity and mixing ratio. The analysis took 51-52 ms on the
+// NAM grid against a warm second analysis of the same band in the same
+// process of 3-6 ms less; prefetching the next points' levels in
+// column_sounding changed neither. What the word's process spends beyond
+// the dump's is then the analysis (its time in lift_wide, column_sounding,
+// virtual_wide, TSA and the parcel's profile), the collection, and the
+// first writes of the band's store: the kernel's zeroing of its huge pages
+// (clear_page_erms) took from 1 to 15 ms of a NAM process from one minute
+// to the next.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

@@ -56,14 +56,37 @@ int32_t layer_depth(const C4& code) {
 // The grids a field fetch may use, the field's first.
 constexpr std::size_t kFetchGrids = 8;
 
+// The most work grids' values kept for the next collection (a band's).
+constexpr std::size_t kKeptWork = std::size_t(256) << 10;
+
+// The work grids kept on the thread, and whether a collection holds them.
+struct KeptWork {
+    std::vector<float> grids;
+    bool held = false;
+};
+KeptWork& kept_work() {
+    // Work space, filled before it is read and held only while a collection
+    // runs: needs no reset.
+    thread_local KeptWork work;
+    return work;
+}
+
 // One collection: the column array and the work grids of the fetches.
 class Collector {
   public:
     Collector(nimbo::ColumnStore& column, std::vector<float>& zsfc, int32_t nx, int32_t ny,
               int32_t levels, bool winds)
         : column_(column), zsfc_(zsfc), nx_(nx), ny_(ny), n_(levels),
-          points_(nimbo::thermo::grid_points(nx, ny)), work_(kFetchGrids * points_),
+          points_(nimbo::thermo::grid_points(nx, ny)),
           last_slot_(winds ? nimbo::kColVgrd : nimbo::kColDwpt) {}
+    ~Collector() {
+        if (&work_ != &kept_.grids) return;
+        kept_.held = false;
+        // A whole large grid's work grids are not kept.
+        if (work_.capacity() > kKeptWork) std::vector<float>().swap(work_);
+    }
+    Collector(const Collector&) = delete;
+    Collector& operator=(const Collector&) = delete;
 
     std::span<float> slot(int32_t k, int32_t s) {
         return {nimbo::column_slot(column_, nx_, ny_, k, s), points_};
@@ -76,6 +99,7 @@ class Collector {
     // first), and the field lands in place without a copy.
     bool fetch(std::string_view name, const C4& level, std::span<float> to) {
         const bool in_place = to.data() + kFetchGrids * points_ <= column_.data() + column_.size();
+        if (!in_place && work_.size() < kFetchGrids * points_) work_.resize(kFetchGrids * points_);
         float* into = in_place ? to.data() : work_.data();
         if (nimbo::thermo::fetch_field(name, into, nx_, ny_, level, nimbo::SPCBLK.IFHR) !=
             nimbo::kNoFailure)
@@ -103,7 +127,13 @@ class Collector {
     std::vector<float>& zsfc_;
     int32_t nx_, ny_, n_;
     std::size_t points_;
-    std::vector<float> work_;
+    // The fetches' grids where the store has no room after the field (the
+    // top levels): the thread's kept ones, from one collection to the next
+    // (a band's as the next band's: fresh memory is dear where a process
+    // meets it), else, where a fetch collects columns in turn, its own.
+    KeptWork& kept_ = kept_work();
+    std::vector<float> own_work_;
+    std::vector<float>& work_ = kept_.held ? own_work_ : (kept_.held = true, kept_.grids);
     int32_t last_slot_; // the slots collected: 1 to this
     // By level (1..N): a layer above the ground whose height is built.
     std::vector<bool> layer_;

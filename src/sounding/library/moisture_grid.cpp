@@ -138,10 +138,15 @@ void MIXR(float* grid, int32_t nx, int32_t ny, const C4& level, int16_t hour, co
     auto held = [&](const char* field, Grid k) {
         return fetch_by_level_kind(field, grid, k, nx, ny, level, hour, near) == nimbo::kNoFailure;
     };
+    // The specific humidity and the mixing ratio serve only where neither
+    // the relative humidity nor the dew point is held; the dew point stored
+    // at the level alone was looked for above when it is the field asked for.
     const bool have_relh = held("RELH", kRelh);
-    bool have_dwpt = held("DWPT", kDwpt);
-    bool have_spfh = held("SPFH", kSpfh);
-    const bool have_mixr = held("MIXR", kMixr);
+    bool have_dwpt =
+        (wanted != "DWPT" || !near.empty() || built_level(level)) && held("DWPT", kDwpt);
+    const bool either = have_relh || have_dwpt;
+    bool have_spfh = !either && held("SPFH", kSpfh);
+    const bool have_mixr = !either && held("MIXR", kMixr);
 
     const float* T = g(kTemp);
     const float* P = g(kPres);
