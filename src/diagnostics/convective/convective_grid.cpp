@@ -200,7 +200,8 @@ struct ColumnGrid::Run {
     int32_t kept_count = 0;
     ColumnSounding sounding, again;
 
-    void energy_band(float* grid, std::span<const float> column, int32_t nlev, std::size_t points);
+    void energy_band(float* grid, std::span<const float> column, int32_t nlev, std::size_t points,
+                     int32_t slots);
 };
 
 // An energy word over the band's columns: each column's parcel starts where
@@ -210,7 +211,7 @@ struct ColumnGrid::Run {
 // the column loop leaves it once the grid is done: the last column's
 // sounding over the levels it held before.
 void ColumnGrid::Run::energy_band(float* grid, std::span<const float> column, int32_t nlev,
-                                  std::size_t points) {
+                                  std::size_t points, int32_t slots) {
     constexpr std::size_t kBlock = 64;
     constexpr int kNoValue = -2, kNoLift = -1;
     constexpr float kInfinity = std::numeric_limits<float>::infinity();
@@ -223,7 +224,8 @@ void ColumnGrid::Run::energy_band(float* grid, std::span<const float> column, in
         batch.clear();
         for (std::size_t p = b; p < e; ++p) {
             progress->step();
-            column_sounding(column, nlev, points, p, PCLBLK.column_levels, level, sounding, false);
+            column_sounding(column, nlev, points, p, PCLBLK.column_levels, level, sounding, false,
+                            slots);
             EnergyStart& st = starts[p - b];
             st.k = kNoValue;
             if (sounding.usable < 2) continue;
@@ -249,7 +251,8 @@ void ColumnGrid::Run::energy_band(float* grid, std::span<const float> column, in
             bool lfc = lifted && batch.lfc(i) == snd::EnergyPlan::Lfc::kFound;
             if (lifted && batch.lfc(i) == snd::EnergyPlan::Lfc::kUnsure) {
                 // The full lift tells: the column back in SNDBLK.
-                column_sounding(column, nlev, points, p, PCLBLK.column_levels, level, again, false);
+                column_sounding(column, nlev, points, p, PCLBLK.column_levels, level, again, false,
+                                slots);
                 hold_column(again.prof);
                 lfc = snd::finds_lfc(st.p, st.t, st.td);
             }
@@ -279,10 +282,12 @@ ColumnGrid::~ColumnGrid() {
 }
 
 void ColumnGrid::analyse(float* grid, std::span<const float> column, int32_t nlev,
-                         std::size_t points) {
+                         std::size_t points, int32_t slots) {
     Run& r = *run_;
+    const bool winds = r.entry && r.entry->source == StabSource::kProfile;
     if (!r.entry || r.total == 0 || points == 0 || nlev < 1 ||
-        column.size() < points * kColumnSlots * static_cast<std::size_t>(nlev))
+        slots < (winds ? kColumnSlots : kThermoSlots) ||
+        column.size() < points * static_cast<std::size_t>(slots) * static_cast<std::size_t>(nlev))
         return;
     if (!r.progress) {
         r.progress.emplace(r.total);
@@ -297,7 +302,7 @@ void ColumnGrid::analyse(float* grid, std::span<const float> column, int32_t nle
         }
     }
     if (r.energy) {
-        r.energy_band(grid, column, nlev, points);
+        r.energy_band(grid, column, nlev, points, slots);
         r.done += points;
         return;
     }
@@ -306,10 +311,10 @@ void ColumnGrid::analyse(float* grid, std::span<const float> column, int32_t nle
     // The columns in the block's order (no column depends on another, and
     // the last is the same either way): neighbouring points share the
     // cache lines of each level.
-    const bool winds = r.entry->source == StabSource::kProfile;
     for (std::size_t p = 0; p < points; ++p) {
         r.progress->step();
-        column_sounding(column, nlev, points, p, PCLBLK.column_levels, r.level, r.sounding, winds);
+        column_sounding(column, nlev, points, p, PCLBLK.column_levels, r.level, r.sounding, winds,
+                        slots);
         if (library || r.done + p + 1 == r.total) store_sounding(r.sounding.prof);
         grid[p] = r.analysis->value(r.sounding);
     }
@@ -329,9 +334,9 @@ void store_sounding(const SndProf& s) {
 
 void column_sounding(std::span<const float> column, int32_t nlev, std::size_t points,
                      std::size_t point, std::span<const C4> codes, const C4& level,
-                     ColumnSounding& out, bool winds) {
+                     ColumnSounding& out, bool winds, int32_t slots) {
     const auto at = [&](int32_t k, int32_t slot) {
-        return column[(static_cast<std::size_t>(k) * kColumnSlots +
+        return column[(static_cast<std::size_t>(k) * static_cast<std::size_t>(slots) +
                        static_cast<std::size_t>(slot - 1)) *
                           points +
                       point];

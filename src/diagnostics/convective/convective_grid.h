@@ -10,6 +10,7 @@
 
 #include "core/format/fixed_text.h"
 #include "diagnostics/statuses.h"
+#include "sounding/analysis/column_collector.h"
 #include "sounding/analysis/sndprof.h"
 
 namespace nimbo {
@@ -28,15 +29,15 @@ struct ColumnSounding {
 };
 
 // The sounding of point `point` (0-based, i fastest) of the collected
-// columns (`nlev` levels of ten values per point, as the collector lays
+// columns (`nlev` levels of `slots` values per point, as the collector lays
 // them out; `codes` their level codes): the first level with a pressure,
 // then per whole hPa below it the first level of that pressure, in
 // falling pressure. Values above 1.0E25 are missing; temperatures above 180
 // are kelvin; winds become direction and speed in knots (with `winds`
-// false they are left missing).
+// false they are left missing, and the columns need hold no wind slots).
 void column_sounding(std::span<const float> column, int32_t nlev, std::size_t points,
                      std::size_t point, std::span<const C4> codes, const C4& level,
-                     ColumnSounding& out, bool winds = true);
+                     ColumnSounding& out, bool winds = true, int32_t slots = kColumnSlots);
 
 // The sounding into SNDBLK, as the sounding parameter library reads it.
 void store_sounding(const SndProf& s);
@@ -64,9 +65,11 @@ class ColumnGrid {
     ColumnGrid(const ColumnGrid&) = delete;
     ColumnGrid& operator=(const ColumnGrid&) = delete;
 
-    // The next band's `points` columns (`nlev` levels, laid out as the
-    // collector lays out a grid of that many points) into grid[0, points).
-    void analyse(float* grid, std::span<const float> column, int32_t nlev, std::size_t points);
+    // The next band's `points` columns (`nlev` levels of `slots` slots,
+    // laid out as the collector lays out a grid of that many points) into
+    // grid[0, points). A word that reads the winds needs every slot.
+    void analyse(float* grid, std::span<const float> column, int32_t nlev, std::size_t points,
+                 int32_t slots = kColumnSlots);
 
   private:
     struct Run;

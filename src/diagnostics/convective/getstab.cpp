@@ -118,7 +118,7 @@ void GETSTAB(const C10& name, float* grid, int32_t slot, int32_t nx, int32_t ny,
                 if (entry->name == "LFTDX") lifted_index.emplace(name);
                 analysis.emplace(points, level, iflg);
             }
-            analysis->analyse(out + band.first, band.column, band.nlev, band.points);
+            analysis->analyse(out + band.first, band.column, band.nlev, band.points, band.slots);
         });
         if (collected != kNoFailure) unable();
         return finish();

@@ -74,10 +74,12 @@ KeptWork& kept_work() {
 // One collection: the column array and the work grids of the fetches.
 class Collector {
   public:
+    // `slots`: the slots of a level in the store (kColumnSlots, or
+    // kThermoSlots without the winds).
     Collector(nimbo::ColumnStore& column, std::vector<float>& zsfc, int32_t nx, int32_t ny,
-              int32_t levels, bool winds)
+              int32_t levels, bool winds, int32_t slots)
         : column_(column), zsfc_(zsfc), nx_(nx), ny_(ny), n_(levels),
-          points_(nimbo::thermo::grid_points(nx, ny)),
+          points_(nimbo::thermo::grid_points(nx, ny)), slots_(slots),
           last_slot_(winds ? nimbo::kColVgrd : nimbo::kColDwpt) {}
     ~Collector() {
         if (&work_ != &kept_.grids) return;
@@ -89,7 +91,18 @@ class Collector {
     Collector& operator=(const Collector&) = delete;
 
     std::span<float> slot(int32_t k, int32_t s) {
-        return {nimbo::column_slot(column_, nx_, ny_, k, s), points_};
+        return {nimbo::column_slot(column_, nx_, ny_, k, s, slots_), points_};
+    }
+    // A grid of scratch while level k is collected: its slot 10 in a store
+    // of every slot, else the first grid of the level above (written after
+    // it), else the collector's own.
+    std::span<float> scratch(int32_t k) {
+        if (slots_ == nimbo::kColumnSlots) return slot(k, nimbo::kColumnSlots);
+        if (static_cast<std::size_t>(k) * static_cast<std::size_t>(slots_) * points_ + points_ <=
+            column_.size())
+            return slot(k + 1, 1);
+        own_scratch_.resize(points_);
+        return own_scratch_;
     }
 
     // The field at the level into `to`; false when not had (`to` then
@@ -127,6 +140,8 @@ class Collector {
     std::vector<float>& zsfc_;
     int32_t nx_, ny_, n_;
     std::size_t points_;
+    int32_t slots_;
+    std::vector<float> own_scratch_;
     // The fetches' grids where the store has no room after the field (the
     // top levels): the thread's kept ones, from one collection to the next
     // (a band's as the next band's: fresh memory is dear where a process
@@ -194,7 +209,7 @@ bool Collector::collect_level(int32_t k, const C4& code) {
     if (fetch("DWPT", code, dwpt)) {
         held = true;
         // A near-surface dew point more than 5 above the surface's is taken.
-        auto near = slot(k, 10);
+        auto near = scratch(k);
         if (surface && (fetch("DWPT", C4("  2M"), near) || fetch("DWPT", C4(" 10M"), near))) {
             for (std::size_t p = 0; p < points_; ++p)
                 if (!is_missing(near[p]) && (is_missing(dwpt[p]) || near[p] > dwpt[p] + 5.0f))
@@ -330,7 +345,7 @@ namespace nimbo {
 namespace {
 
 // Stores below this size are left to the heap as they come and go.
-constexpr std::size_t kKeptStore = std::size_t(4) << 20;
+constexpr std::size_t kKeptStore = std::size_t(512) << 10;
 
 KeptBlocks& kept_store() {
     // Memory kept for the next store, which fills it: needs no reset.
@@ -405,13 +420,17 @@ nimbo::ColumnStatus order_levels(int16_t mode, nimbo::LevelColumn& codes, int32_
 }
 
 // Collects the columns of the window SUBWIN holds (nx by ny points) at the
-// ordered levels `codes` (n of them), leaving in `codes` and `n` the levels
-// held. `announce`: the message row says that data are being collected.
+// ordered levels `codes` (n of them), `slots` slots a level, leaving in
+// `codes` and `n` the levels held. `tail`: the store holds the fetches'
+// grids after its levels, so that no fetch needs grids of its own (a
+// band's store on huge pages has room for them, where the work grids would
+// be fresh small pages). `announce`: the message row says that data are being collected.
 // ierr kNoFailure, or kColumnTooFewLevels when fewer than 5 levels are
 // held. SPCBLK's level and hour are as they were.
 nimbo::ColumnStatus collect_window(nimbo::ColumnStore& column, int32_t& n,
                                    nimbo::LevelColumn& codes, std::vector<float>& zsfc, int32_t nx,
-                                   int32_t ny, bool winds, bool announce) {
+                                   int32_t ny, bool winds, int32_t slots, bool tail,
+                                   bool announce) {
     // The reads' lines reach the run log together.
     const nimbo::runlog::HeldLines held;
     auto& spc = nimbo::SPCBLK;
@@ -435,8 +454,9 @@ nimbo::ColumnStatus collect_window(nimbo::ColumnStore& column, int32_t& n,
     if (announce) WTVLMLN(0, "COLLECTING DATA - PLEASE WAIT...");
 
     // Every slot a collection reads is written by it first.
-    column.resize(points * nimbo::kColumnSlots * static_cast<std::size_t>(n));
-    Collector collector(column, zsfc, nx, ny, n, winds);
+    column.resize(points * (static_cast<std::size_t>(slots) * static_cast<std::size_t>(n) +
+                            (tail ? kFetchGrids : 0)));
+    Collector collector(column, zsfc, nx, ny, n, winds, slots);
     int32_t kept = 0;
     for (int32_t k = 1; k <= n; ++k) {
         const C4 code = codes[static_cast<std::size_t>(k - 1)];
@@ -494,7 +514,8 @@ void GETPARCEL(nimbo::ColumnStore& column, int32_t& n, nimbo::LevelColumn& codes
     n = 0;
     ierr = order_levels(mode, codes, n);
     if (ierr == nimbo::kNoFailure)
-        ierr = collect_window(column, n, codes, zsfc, nx, ny, winds, true);
+        ierr = collect_window(column, n, codes, zsfc, nx, ny, winds, nimbo::kColumnSlots, false,
+                              true);
     nimbo::trace((ListLine("GETPARCEL end ") << ierr.number()).str());
 }
 
@@ -517,10 +538,12 @@ ColumnStatus collect_column_bands(int32_t nx, int32_t ny, int16_t mode, bool win
     int32_t levels = 0;
     ColumnStatus ierr = order_levels(mode, ordered, levels);
     ColumnBand band;
+    band.slots = winds ? kColumnSlots : kThermoSlots;
     bool estimated = false;
     RowsOfWindow window;
     // The rows whose store at every level of the list fills the bytes.
-    const std::size_t row_bytes = static_cast<std::size_t>(std::max(nx, 1)) * kColumnSlots *
+    const std::size_t row_bytes = static_cast<std::size_t>(std::max(nx, 1)) *
+                                  static_cast<std::size_t>(band.slots) *
                                   static_cast<std::size_t>(std::max(levels, 1)) * sizeof(float);
     const auto most = static_cast<int32_t>(std::clamp<std::size_t>(
         band_bytes / row_bytes, 1, static_cast<std::size_t>(std::max(ny, 1))));
@@ -535,7 +558,7 @@ ColumnStatus collect_column_bands(int32_t nx, int32_t ny, int16_t mode, bool win
         band.codes = ordered;
         band.nlev = levels;
         ierr = collect_window(band.column, band.nlev, band.codes, band.zsfc, nx, rows, winds,
-                              first == 0);
+                              band.slots, true, first == 0);
         window.restore();
         if (ierr != kNoFailure) break;
         estimated = estimated || PCLBLK.column_estimated != 0;

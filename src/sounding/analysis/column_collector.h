@@ -26,12 +26,13 @@ enum ColumnSlot : int32_t { kColPres = 1, kColHght, kColTemp, kColDwpt, kColUgrd
 // The memory of column stores. A grid's columns are collected anew for
 // every word drawn (each level, hour and parcel), and fresh memory costs a
 // page fault every 4 KiB, nearly as much as the collection's reads: the
-// store a collection leaves is kept for the next one. Below 4 MiB the
-// heap keeps it; from 4 MiB (a grid of 10,000 points, the store of a band
-// of rows of a large grid) one store is kept apart, its pages as the last
-// collection wrote them, on huge pages, so that the first collection of a
-// run pays a page fault every 2 MiB (a fault costs as much as writing a
-// few pages where memory is slow to map).
+// store a collection leaves is kept for the next one. Below 512 KiB the
+// heap keeps it; from 512 KiB (a grid of 1,300 points at ten levels, the
+// store of a band of rows) one store is kept apart, its pages as the last
+// collection wrote them, on whole huge pages, so that the first collection
+// of a run pays a page fault every 2 MiB: where memory is slow to map (a
+// virtual machine's small-page fault took 25 to 40 us, a huge page's under
+// 1 ms), 128 small pages cost more than a huge page whole.
 void* column_store_allocate(std::size_t bytes);
 void column_store_free(void* p, std::size_t bytes) noexcept;
 // Gives the kept store back to the system: the next collection starts on
@@ -60,20 +61,26 @@ template <class T> struct UninitializedAllocator {
 };
 using ColumnStore = std::vector<float, UninitializedAllocator<float>>;
 
-// The first value of slot s (1..10) of level k (1..N): the array holds, for
-// each level bottom first, its ten slots of nx by ny values, i fastest.
-inline float* column_slot(std::span<float> column, int32_t nx, int32_t ny, int32_t k, int32_t s) {
+// The slots of a level a store of the thermodynamic slots alone holds:
+// pressure, height, temperature and dew point.
+inline constexpr int32_t kThermoSlots = kColDwpt;
+
+// The first value of slot s (1..slots) of level k (1..N): the array holds,
+// for each level bottom first, its `slots` slots of nx by ny values, i
+// fastest.
+inline float* column_slot(std::span<float> column, int32_t nx, int32_t ny, int32_t k, int32_t s,
+                          int32_t slots = kColumnSlots) {
     const std::size_t points = static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny);
-    return column.data() +
-           (static_cast<std::size_t>(k - 1) * kColumnSlots + static_cast<std::size_t>(s - 1)) *
-               points;
+    return column.data() + (static_cast<std::size_t>(k - 1) * static_cast<std::size_t>(slots) +
+                            static_cast<std::size_t>(s - 1)) *
+                               points;
 }
 
 // The value of slot s of level k at point `point` (0-based) of a column
-// array of `points` points a level slot.
+// array of `points` points a level slot, `slots` slots a level.
 inline float column_value(std::span<const float> column, std::size_t points, int32_t k, int32_t s,
-                          std::size_t point) {
-    return column[(static_cast<std::size_t>(k - 1) * kColumnSlots +
+                          std::size_t point, int32_t slots = kColumnSlots) {
+    return column[(static_cast<std::size_t>(k - 1) * static_cast<std::size_t>(slots) +
                    static_cast<std::size_t>(s - 1)) *
                       points +
                   point];
@@ -101,11 +108,14 @@ namespace nimbo {
 
 // The columns of a band of rows of the display grid, as GETPARCEL
 // collects them for the band alone: `points` points from point `first` of
-// the grid (whole rows, i fastest), `nlev` levels of codes `codes`.
-// `last`: the band ends the grid.
+// the grid (whole rows, i fastest), `nlev` levels of codes `codes`, each
+// level of `slots` slots (kThermoSlots where the winds are not collected),
+// the store's grids after the levels the fetches' scratch. `last`: the band
+// ends the grid.
 struct ColumnBand {
     ColumnStore column;
     int32_t nlev = 0;
+    int32_t slots = kColumnSlots;
     LevelColumn codes{};
     std::vector<float> zsfc;
     std::size_t first = 0, points = 0;
@@ -118,7 +128,9 @@ struct ColumnBand {
 bool collect_by_bands(int32_t nx, int32_t ny);
 
 // GETPARCEL over the display grid a band of rows at a time, each band
-// handed to `analyse` once collected: as few bands as a store of
+// handed to `analyse` once collected, its levels without the wind's slots
+// where `winds` is false (the analyses that read none meet less fresh
+// memory, and more rows fit a band): as few bands as a store of
 // `band_bytes` at the list's levels allows (a row a band at least), the
 // rows shared out evenly among them (all but the last as large), so that
 // the store is no larger than that count of bands needs. The bands share

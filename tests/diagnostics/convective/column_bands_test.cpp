@@ -35,7 +35,7 @@ namespace {
 constexpr int32_t kBandNx = 70, kBandNy = 64;
 
 // Every column its own: temperature, moisture and wind vary from point to
-// point at the surface, a boundary layer and nine pressure levels.
+// point at the surface, 2 m, a boundary layer and nine pressure levels.
 pw::FileSpec banded_file_columns() {
     pw::FileSpec s;
     s.kgds = atm::grid();
@@ -56,7 +56,12 @@ pw::FileSpec banded_file_columns() {
     add("PRES", " SFC", [=](const pw::Point& q) { return 100.0f * (ps - 0.2f * (q.j % 9)); });
     add("HGHT", " SFC", [=](const pw::Point& q) { return atm::hght(ps) + 2.0f * (q.j % 9); });
     add("TEMP", " SFC", [=](const pw::Point& q) { return atm::temp(ps, 0) + 1.5f + warm(q); });
-    add("DWPT", " SFC", [=](const pw::Point& q) { return atm::temp(ps, 0) - drier(q); });
+    // A 2 m dew point more than 5 above the surface's at every third
+    // column: the collection takes it there.
+    add("DWPT", " SFC", [=](const pw::Point& q) {
+        return atm::temp(ps, 0) - drier(q) - (q.i % 3 == 0 ? 7.0f : 0.0f);
+    });
+    add("DWPT", "  2M", [=](const pw::Point& q) { return atm::temp(ps, 0) - drier(q); });
     add("TEMP", "B015", [=](const pw::Point& q) { return atm::temp(ps - 15, 0) + warm(q); });
     add("DWPT", "B015", [=](const pw::Point& q) { return atm::temp(ps - 15, 0) - drier(q); });
     for (const char* level :
@@ -108,9 +113,9 @@ class ColumnBandsTest : public nimbo::testing::NimboTest,
         return {(SUBWIN.i2 - SUBWIN.i1) / s + 1, (SUBWIN.j2 - SUBWIN.j1) / s + 1};
     }
 
-    // Code `code` over the window, its columns collected whole; `levels`
-    // gets the levels collected.
-    static std::vector<float> whole(int16_t code, int32_t* levels = nullptr) {
+    // Code `code` over the window, its columns collected whole (the winds
+    // with `winds`); `levels` gets the levels collected.
+    static std::vector<float> whole(int16_t code, int32_t* levels = nullptr, bool winds = true) {
         const auto [nx, ny] = window_size();
         std::vector<float> grid(static_cast<std::size_t>(nx * ny), -5.0f);
         ColumnStore column;
@@ -118,7 +123,7 @@ class ColumnBandsTest : public nimbo::testing::NimboTest,
         int32_t nlev = 0;
         LevelColumn codes{};
         ColumnStatus collected;
-        GETPARCEL(column, nlev, codes, zsfc, nx, ny, 1, collected);
+        GETPARCEL(column, nlev, codes, zsfc, nx, ny, 1, collected, winds);
         EXPECT_EQ(collected, kNoFailure);
         if (levels) *levels = nlev;
         DiagnosticStatus status;
@@ -131,19 +136,22 @@ class ColumnBandsTest : public nimbo::testing::NimboTest,
     // every level of its list, `levels` of them): as few bands as that
     // allows, each band's rows following the last's, none larger than
     // the first and all but the last as large, the first no larger than
-    // the count of bands needs.
-    static std::vector<float> banded(int16_t code, int32_t rows, int32_t levels) {
+    // the count of bands needs; the winds collected for `winds` alone,
+    // the other bands' levels of the thermodynamic slots only.
+    static std::vector<float> banded(int16_t code, int32_t rows, int32_t levels, bool winds) {
         const auto [nx, ny] = window_size();
         std::vector<float> grid(static_cast<std::size_t>(nx * ny), -5.0f);
         ColumnGrid analysis(grid.size(), SPCBLK.LVL, code);
         const int32_t count = (ny + rows - 1) / rows;
         int32_t bands = 0;
         std::size_t next = 0, first_points = 0;
+        const int32_t slots = winds ? kColumnSlots : kThermoSlots;
         const std::size_t bytes =
-            static_cast<std::size_t>(rows * nx * kColumnSlots * levels) * sizeof(float);
+            static_cast<std::size_t>(rows * nx * slots * levels) * sizeof(float);
         const ColumnStatus ierr =
-            collect_column_bands(nx, ny, 1, true, bytes, [&](const ColumnBand& band) {
+            collect_column_bands(nx, ny, 1, winds, bytes, [&](const ColumnBand& band) {
                 ++bands;
+                EXPECT_EQ(band.slots, slots);
                 if (bands == 1) first_points = band.points;
                 EXPECT_EQ(band.first, next);
                 EXPECT_EQ(band.last, bands == count);
@@ -152,7 +160,8 @@ class ColumnBandsTest : public nimbo::testing::NimboTest,
                 }
                 EXPECT_LE(band.points, first_points);
                 next += band.points;
-                analysis.analyse(grid.data() + band.first, band.column, band.nlev, band.points);
+                analysis.analyse(grid.data() + band.first, band.column, band.nlev, band.points,
+                                 band.slots);
             });
         EXPECT_EQ(ierr, kNoFailure);
         EXPECT_EQ(bands, count);
@@ -184,16 +193,17 @@ TEST_P(ColumnBandsTest, BandsGiveTheWholeGridsValues) {
             if (!rows_alone) continue;
             SNDBLK = {};
             int32_t levels = 0;
-            const std::vector<float> want = whole(code, &levels);
+            const bool winds = code == 100;
+            const std::vector<float> want = whole(code, &levels, winds);
             const SndBlk sounding = SNDBLK;
             const PclBlk parcel = PCLBLK;
             SNDBLK = {};
             PCLBLK.column_estimated = 7;
-            const std::vector<float> got = banded(code, 3, levels);
+            const std::vector<float> got = banded(code, 3, levels, winds);
             EXPECT_EQ(got, want);
             // Two bands where seven rows fit: shared out evenly, not seven
             // rows and the rest.
-            EXPECT_EQ(banded(code, 7, levels), want);
+            EXPECT_EQ(banded(code, 7, levels, winds), want);
             EXPECT_NE(want, std::vector<float>(want.size(), want[0]));
             // The records as the whole grid leaves them.
             EXPECT_EQ(SUBWIN.j1, w.j1);
