@@ -64,6 +64,29 @@
 // first writes of the band's store: the kernel's zeroing of its huge pages
 // (clear_page_erms) took from 1 to 15 ms of a NAM process from one minute
 // to the next.
+//
+// Measured again at load 5-9 (taskset -c 5, the program as it was and as
+// it is, three rounds each, alternated): kernel_pace 0.35-0.84 on the NAM
+// grid (before) against 0.47-0.74 (now), 0.42-0.74 against 0.54-0.74 on
+// the GFS run, 0.66-0.96 against 0.71-1.22 on the 160 x 120 grid: the
+// dump's own process varied from 125 to 240 ms between rounds, more than
+// the whole change. Timed inside the word's process (CPU of the thread,
+// medians of 11 to 15 alternated), the columns of a word that reads no
+// winds now hold four values a level, not ten, with the fetches' grids
+// after them: the collection (its fresh store included) took 7.0 ms on
+// the NAM grid (8.0 before), 12.5 on the GFS run (14.1), whose columns
+// now fit one band, not two, and 15.3 on the 160 x 120 grid (18.1), two
+// bands, not three; at load 9, 10.1 (10.3), 15.9 (19.4) and 22.1 (25.7).
+// The word's peak is 31.4 MiB on the NAM grid (35.4 before) and 34.2 on
+// the 160 x 120 grid (36.2). On this host a small page met for the first
+// time costs 25 to 40 us, a whole huge page under 1 ms: stores from 512
+// KiB are on huge pages. The analysis in the word's process (31-45 ms on
+// the NAM grid, 50-63 on the GFS run, 93-131 on the 160 x 120 grid) runs
+// at about the warm kernel's pace; beyond it and the dump, what a profile
+// of the NAM word shows (perf, 20 processes of each) is the collection,
+// 55 % of whose instructions form the dew point of each level from its
+// temperature, pressure and relative humidity, read again for it, then
+// the drawing of the word's contours and labels.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

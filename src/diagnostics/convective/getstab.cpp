@@ -28,10 +28,12 @@ namespace {
 constexpr const char* kUnable = "UNABLE TO CALCULATE PARAMETER - ";
 
 // The store of a band of the columns collected for CALCCAPE, on huge
-// pages as the column stores of its size: about 5,000 points at forty-odd
-// levels. Each MB of memory a process meets for the first time costs about
-// as much as the reads of a band more (several ms where memory is slow to
-// map), so a band is kept small, as far as the bands' own reads allow.
+// pages as the column stores of its size: about 13,000 points at forty
+// levels of the four values an analysis without winds reads (5,000 with
+// the winds). Each MB of memory a process meets for the first time costs
+// about as much as the reads of a band more (several ms where memory is
+// slow to map), so a band is kept small, as far as the bands' own reads
+// allow.
 constexpr std::size_t kBandBytes = std::size_t(8) << 20;
 
 using SingleLevel = void (*)(float*, int32_t, int32_t, const C4&, float, nimbo::DiagnosticStatus&);
