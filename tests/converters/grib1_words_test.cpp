@@ -171,35 +171,16 @@ void expect_grid_as_eccodes(const Bytes& m) {
     ASSERT_TRUE(read_grib1_field(m, f));
     const std::optional<GribKeys> own = GribKeys::grib1_latlon(f.grid, f.grid_number, f.points);
     ASSERT_TRUE(own);
-    codes_handle* h = codes_handle_new_from_message(nullptr, m.data(), m.size());
-    ASSERT_NE(h, nullptr);
-    const GribKeys theirs(h);
-    for (const char* key :
-         {"editionNumber", "Ni", "Nj", "numberOfDataPoints", "iScansNegatively", "jScansPositively",
-          "jPointsAreConsecutive", "alternativeRowScanning", "latitudeOfFirstGridPoint",
-          "longitudeOfFirstGridPoint", "latitudeOfLastGridPoint", "longitudeOfLastGridPoint",
-          "iDirectionIncrement", "jDirectionIncrement", "gridDefinition", "uvRelativeToGrid",
-          "earthIsOblate", "shapeOfTheEarth"})
-        EXPECT_EQ(get_long(*own, key, -99), get_long(theirs, key, -99)) << key;
-    for (const char* key :
-         {"latitudeOfFirstGridPointInDegrees", "longitudeOfFirstGridPointInDegrees",
-          "latitudeOfLastGridPointInDegrees", "longitudeOfLastGridPointInDegrees",
-          "iDirectionIncrementInDegrees", "jDirectionIncrementInDegrees"})
-        EXPECT_TRUE(same_bits(get_double(*own, key, -999), get_double(theirs, key, -999))) << key;
-    EXPECT_EQ(get_string(*own, "gridType"), get_string(theirs, "gridType"));
-    const GribGrid a = describe_grid(*own), b = describe_grid(theirs);
-    EXPECT_FALSE(own->beyond());
-    EXPECT_EQ(a.error, b.error);
-    EXPECT_EQ(a.note, b.note);
-    EXPECT_EQ(a.kgds, b.kgds);
-    EXPECT_EQ(a.number, b.number);
-    EXPECT_EQ(a.letter, b.letter);
-    EXPECT_EQ(a.even_rows, b.even_rows);
-    EXPECT_EQ(a.damaged, b.damaged);
-    EXPECT_EQ(a.order.ineg, b.order.ineg);
-    EXPECT_EQ(a.order.jpos, b.order.jpos);
-    EXPECT_TRUE(a.lattice_lat == b.lattice_lat && a.lattice_lon == b.lattice_lon);
-    codes_handle_delete(h);
+    expect_described_as_eccodes(
+        *own, m,
+        {"editionNumber", "Ni", "Nj", "numberOfDataPoints", "iScansNegatively", "jScansPositively",
+         "jPointsAreConsecutive", "alternativeRowScanning", "latitudeOfFirstGridPoint",
+         "longitudeOfFirstGridPoint", "latitudeOfLastGridPoint", "longitudeOfLastGridPoint",
+         "iDirectionIncrement", "jDirectionIncrement", "gridDefinition", "uvRelativeToGrid",
+         "earthIsOblate", "shapeOfTheEarth"},
+        {"latitudeOfFirstGridPointInDegrees", "longitudeOfFirstGridPointInDegrees",
+         "latitudeOfLastGridPointInDegrees", "longitudeOfLastGridPointInDegrees",
+         "iDirectionIncrementInDegrees", "jDirectionIncrementInDegrees"});
 }
 
 } // namespace
@@ -270,8 +251,9 @@ class Grib1Conversion : public nimbo::testing::NimboTest {};
 
 // The converter loads ecCodes only where a message needs it: with a
 // library that cannot be loaded in its place, the ensemble file of the
-// timing converts whole, and a GRIB2 message on a grid met first (which
-// ecCodes describes) fails with the reason.
+// timing converts whole, and so do the NDFD's maxima over twelve hours on
+// their Mercator grid, while a GRIB2 message packed simply (which ecCodes
+// decodes) fails with the reason.
 TEST_F(Grib1Conversion, AFileOurDecodersReadWholeConvertsWithoutEcCodes) {
     const fs::path program = nimbo::testing::built_program();
     if (program.empty()) GTEST_SKIP() << "NIMBO_BIN_DIR is not set";
@@ -294,6 +276,10 @@ TEST_F(Grib1Conversion, AFileOurDecodersReadWholeConvertsWithoutEcCodes) {
     };
     const nimbo::testing::ProgramOutcome whole = convert(members);
     const nimbo::testing::ProgramOutcome needs = convert(grib2);
+    const fs::path ndfd = nimbo::testing::shared_data("grib2") / "pygrib" / "dspr.temp.bin";
+    const bool shared = fs::is_regular_file(ndfd);
+    const nimbo::testing::ProgramOutcome maxima =
+        shared ? convert(ndfd) : nimbo::testing::ProgramOutcome{};
     if (before)
         setenv("LD_LIBRARY_PATH", kept.c_str(), 1);
     else
@@ -303,6 +289,10 @@ TEST_F(Grib1Conversion, AFileOurDecodersReadWholeConvertsWithoutEcCodes) {
     EXPECT_EQ(whole.err.find("ecCodes"), std::string::npos) << whole.err;
     EXPECT_EQ(needs.exit_status, 1) << needs.err;
     EXPECT_NE(needs.err.find("ecCodes cannot be loaded"), std::string::npos) << needs.err;
+    if (!shared) GTEST_SKIP() << "the shared GRIB2 files are absent: the NDFD's maxima untried";
+    EXPECT_EQ(maxima.exit_status, 0) << maxima.err;
+    EXPECT_NE(maxima.err.find("4 messages, 4 converted"), std::string::npos) << maxima.err;
+    EXPECT_EQ(maxima.err.find("ecCodes"), std::string::npos) << maxima.err;
 }
 
 } // namespace grib1_words_test

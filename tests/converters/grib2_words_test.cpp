@@ -6,11 +6,16 @@
 // uses too.)
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <optional>
+#include <regex>
 
 #include "grib_set_support.h"
 #include "grib_test_support.h"
 #include "gribfield.h"
+#include "gribkeys.h"
 #include "gribmake.h"
+#include "gribnames.h"
 #include "gribtwo.h"
 #include "kit/runlog.h"
 
@@ -41,13 +46,18 @@ void expect_as_eccodes(const Bytes& m) {
     EXPECT_EQ(f.at.other_second, named.at.other_second);
     EXPECT_EQ(f.at.second_missing, named.at.second_missing);
     EXPECT_EQ(f.centre, get_long(h, "centre", -1));
+    // The centre's abbreviation that names its model, as ecCodes gives it.
+    ShortNames names;
+    EXPECT_EQ(names.centre(2, f.centre).value_or("not listed"), get_string(h, "centre"));
     EXPECT_EQ(f.process, get_long(h, "generatingProcessIdentifier"));
     EXPECT_EQ(f.date, get_long(h, "dataDate"));
     EXPECT_EQ(f.time, get_long(h, "dataTime"));
     EXPECT_EQ(f.step, get_long(h, "endStep", -1));
     EXPECT_EQ(f.member, ensemble_member(h));
     EXPECT_EQ(f.label, perturbation_label(h));
-    EXPECT_TRUE(processing_over_time(h).what.empty());
+    const OverTime over = processing_over_time(h);
+    EXPECT_EQ(f.over.what, over.what);
+    EXPECT_EQ(f.over.another_quantity, over.another_quantity);
     EXPECT_EQ(f.bits, get_long(h, "bitsPerValue"));
     EXPECT_EQ(f.E, get_long(h, "binaryScaleFactor"));
     EXPECT_EQ(f.D, get_long(h, "decimalScaleFactor"));
@@ -79,6 +89,11 @@ Bytes made(const std::vector<Key>& keys, const std::string& packing = "grid_comp
         return {};
     }
     return message_of(h);
+}
+
+// The NDFD's file of four maxima over twelve hours on a Mercator grid.
+std::filesystem::path ndfd_maxima() {
+    return nimbo::testing::shared_data("grib2") / "pygrib" / "dspr.temp.bin";
 }
 
 // Every field of every message of a file, each a message of its own.
@@ -149,6 +164,20 @@ TEST(Grib2Words, MessagesEcCodesMakesReadAsEcCodesReadsThem) {
           {"numberOfForecastsInEnsemble", 0L}}},
         {"wave height of discipline 10",
          {{"discipline", 10L}, {"parameterCategory", 0L}, {"parameterNumber", 3L}}},
+        {"the maximum over hours 24-36",
+         {{"productDefinitionTemplateNumber", 8L},
+          {"forecastTime", 24L},
+          {"typeOfStatisticalProcessing", 2L},
+          {"lengthOfTimeRange", 12L}}},
+        {"an accumulation over the first 6 hours",
+         {{"productDefinitionTemplateNumber", 8L},
+          {"forecastTime", 0L},
+          {"typeOfStatisticalProcessing", 1L},
+          {"lengthOfTimeRange", 6L}}},
+        {"a standard deviation, another quantity",
+         {{"productDefinitionTemplateNumber", 8L},
+          {"typeOfStatisticalProcessing", 6L},
+          {"lengthOfTimeRange", 24L}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -185,12 +214,32 @@ TEST(Grib2Words, TheSharedRunAndItsRegionalRunReadAsEcCodesReadsThem) {
         // (and, on the regional grid, its constant fields).
         EXPECT_GT(taken, run->size() * 8 / 10);
     }
+    // The NDFD's highest temperatures over twelve hours, every one.
+    const std::vector<Bytes> ndfd = written_messages("grib2_words_ndfd_", [](const std::string& f) {
+        return std::filesystem::copy_file(ndfd_maxima(), f), true;
+    });
+    ASSERT_EQ(ndfd.size(), 4u);
+    for (const Bytes& m : ndfd)
+        expect_as_eccodes(m);
 }
 
 // What the reading does not take: ecCodes reads those words otherwise.
 TEST(Grib2Words, OtherKindsAreLeftToEcCodes) {
     const Case cases[] = {
-        {"an accumulation", {{"productDefinitionTemplateNumber", 8L}}},
+        {"a processing left unsaid",
+         {{"productDefinitionTemplateNumber", 8L},
+          {"typeOfStatisticalProcessing", 255L},
+          {"lengthOfTimeRange", 6L}}},
+        {"a range counted in minutes",
+         {{"productDefinitionTemplateNumber", 8L},
+          {"typeOfStatisticalProcessing", 1L},
+          {"indicatorOfUnitForTimeRange", 0L},
+          {"lengthOfTimeRange", 360L}}},
+        {"a range of no length",
+         {{"productDefinitionTemplateNumber", 8L},
+          {"typeOfStatisticalProcessing", 1L},
+          {"lengthOfTimeRange", 0L}}},
+        {"two ranges", {{"productDefinitionTemplateNumber", 8L}, {"numberOfTimeRange", 2L}}},
         {"a probability", {{"productDefinitionTemplateNumber", 5L}}},
         {"hours counted in minutes", {{"indicatorOfUnitOfTimeRange", 0L}, {"forecastTime", 90L}}},
         {"a hybrid level with its coordinates", {{"typeOfFirstFixedSurface", 105L}, {"NV", 2L}}},
@@ -268,8 +317,8 @@ TEST_F(Grib2OwnPath, RefusesWhatTheHandlesPathRefuses) {
             const ConvertResult r = convert({in});
             EXPECT_EQ(r.exit_code, 1) << r.reason;
             EXPECT_TRUE(nimbo::runlog::captured_contains(
-                (first ? "message 1 at offset 0 " : "message 2 at offset " +
-                                                        std::to_string(good.size()) + " ") +
+                (first ? "message 1 at offset 0 "
+                       : "message 2 at offset " + std::to_string(good.size()) + " ") +
                 said))
                 << said;
             EXPECT_EQ(r.converted, 2);
@@ -277,6 +326,160 @@ TEST_F(Grib2OwnPath, RefusesWhatTheHandlesPathRefuses) {
                 fs::remove_all(out() / name);
         }
     }
+}
+
+} // namespace grib2_words_test
+
+namespace grib2_words_test {
+
+namespace {
+
+// The words of a GRIB2 message's grid read from its bytes against
+// ecCodes', and the grid described from them against the one described
+// through ecCodes.
+void expect_grid_as_eccodes(const Bytes& m) {
+    Grib2Field f;
+    ASSERT_TRUE(read_grib2_field(m, f));
+    const std::optional<GribKeys> own = GribKeys::grib2_grid(f.grid, f.points);
+    ASSERT_TRUE(own);
+    const bool mercator = get_string(*own, "gridType") == "mercator";
+    expect_described_as_eccodes(
+        *own, m,
+        {"editionNumber", "Ni", "Nj", "numberOfDataPoints", "iScansNegatively", "jScansPositively",
+         "jPointsAreConsecutive", "alternativeRowScanning", "latitudeOfFirstGridPoint",
+         "longitudeOfFirstGridPoint", "latitudeOfLastGridPoint", "longitudeOfLastGridPoint",
+         "gridDefinition", "uvRelativeToGrid", "shapeOfTheEarth"},
+        {"latitudeOfFirstGridPointInDegrees", "longitudeOfFirstGridPointInDegrees",
+         "latitudeOfLastGridPointInDegrees", "longitudeOfLastGridPointInDegrees", "radius"});
+    if (mercator)
+        expect_described_as_eccodes(
+            *own, m, {"LaD", "Di", "Dj", "orientationOfTheGrid"},
+            {"LaDInDegrees", "DiInMetres", "DjInMetres", "orientationOfTheGridInDegrees"});
+    else
+        expect_described_as_eccodes(
+            *own, m, {"iDirectionIncrement", "jDirectionIncrement"},
+            {"iDirectionIncrementInDegrees", "jDirectionIncrementInDegrees"});
+}
+
+} // namespace
+
+// Latitude/longitude and Mercator grids described from their own words as
+// through ecCodes, whichever way they are scanned; the NDFD's Mercator grid
+// (rows in alternate directions) and grids made from it. Grids whose words
+// do not describe them alone are left to ecCodes.
+TEST(Grib2Words, GridsAreDescribedFromTheirOwnWordsAsThroughEcCodes) {
+    // The made grid: 16 x 31 points from 90N 0E southwards, 1.25 degrees.
+    const Case latlon[] = {
+        {"the made grid", {}},
+        {"scanned from the south",
+         {{"jScansPositively", 1L},
+          {"latitudeOfFirstGridPoint", 52500000L},
+          {"latitudeOfLastGridPoint", 90000000L}}},
+        {"scanned from the east",
+         {{"iScansNegatively", 1L},
+          {"longitudeOfFirstGridPoint", 18750000L},
+          {"longitudeOfLastGridPoint", 0L}}},
+        {"across the date line, winds along the grid",
+         {{"longitudeOfFirstGridPoint", 170000000L},
+          {"longitudeOfLastGridPoint", 188750000L},
+          {"uvRelativeToGrid", 1L}}},
+        {"rows their increment cannot place", {{"jDirectionIncrement", 3000000L}}},
+        {"on the sphere of shape 6", {{"shapeOfTheEarth", 6L}}},
+    };
+    for (const Case& c : latlon) {
+        SCOPED_TRACE(c.what);
+        const Bytes m = made(c.keys);
+        ASSERT_FALSE(m.empty());
+        expect_grid_as_eccodes(m);
+    }
+    const Case left[] = {
+        {"no increments", {{"resolutionAndComponentFlags", 0L}}},
+        {"an oblate earth", {{"shapeOfTheEarth", 5L}}},
+        {"a radius in tenths of a metre",
+         {{"shapeOfTheEarth", 1L},
+          {"scaleFactorOfRadiusOfSphericalEarth", 1L},
+          {"scaledValueOfRadiusOfSphericalEarth", 63712290L}}},
+        {"a basic angle of its own",
+         {{"basicAngleOfTheInitialProductionDomain", 1L}, {"subdivisionsOfBasicAngle", 64L}}},
+    };
+    for (const Case& c : left) {
+        SCOPED_TRACE(c.what);
+        const Bytes m = made(c.keys);
+        ASSERT_FALSE(m.empty());
+        Grib2Field f;
+        ASSERT_TRUE(read_grib2_field(m, f));
+        EXPECT_FALSE(GribKeys::grib2_grid(f.grid, f.points));
+    }
+    NIMBO_REQUIRE_SHARED_DATA("grib2");
+    const std::vector<Bytes> ndfd = written_messages("grib2_grids_ndfd_", [](const std::string& f) {
+        return std::filesystem::copy_file(ndfd_maxima(), f), true;
+    });
+    ASSERT_FALSE(ndfd.empty());
+    const Case mercator[] = {
+        {"the NDFD's Puerto Rico grid", {}},
+        {"rows from the south in one direction", {{"scanningMode", 64L}}},
+        {"from the north", {{"scanningMode", 0L}}},
+        {"on the sphere of shape 6, true at 30N", {{"shapeOfTheEarth", 6L}, {"LaD", 30000000L}}},
+    };
+    for (const Case& c : mercator) {
+        SCOPED_TRACE(c.what);
+        const Bytes m = c.keys.empty() ? ndfd[0] : mutated_message(ndfd[0], c.keys);
+        ASSERT_FALSE(m.empty());
+        expect_grid_as_eccodes(m);
+    }
+}
+
+class Grib2OwnWords : public GribConverter {};
+
+// The NDFD's maxima convert from their own words into the very bytes that
+// the same messages give through ecCodes (each with a local section, which
+// leaves it to ecCodes), and say the same.
+TEST_F(Grib2OwnWords, TheNdfdMaximaConvertAsThroughEcCodes) {
+    NIMBO_REQUIRE_SHARED_DATA("grib2");
+    const std::vector<Bytes> ndfd = written_messages("grib2_own_ndfd_", [](const std::string& f) {
+        return std::filesystem::copy_file(ndfd_maxima(), f), true;
+    });
+    Bytes own, through;
+    for (const Bytes& m : ndfd) {
+        const Bytes local = mutated_message(m, {{"grib2LocalSectionPresent", 1L}});
+        ASSERT_FALSE(local.empty());
+        Grib2Field f;
+        ASSERT_FALSE(read_grib2_field(local, f));
+        own.insert(own.end(), m.begin(), m.end());
+        through.insert(through.end(), local.begin(), local.end());
+    }
+    // The files each conversion writes (the program folder's own files
+    // left out), and what it says, its messages' offsets left out.
+    const auto files_in_data = [&] {
+        std::map<std::string, std::string> found;
+        for (const auto& e : fs::recursive_directory_iterator(out()))
+            if (e.is_regular_file()) {
+                const Bytes b = read_bytes(e.path());
+                found[fs::relative(e.path(), out()).string()] = std::string(b.begin(), b.end());
+            }
+        return found;
+    };
+    const std::map<std::string, std::string> own_files = files_in_data();
+    std::map<std::string, std::string> files[2];
+    std::vector<std::string> said[2];
+    for (int k = 0; k < 2; ++k) {
+        const fs::path in = folder_.path() / "ndfd.grib2";
+        write_bytes(in, k == 0 ? own : through);
+        nimbo::runlog::clear_captured();
+        const ConvertResult r = convert({in});
+        EXPECT_EQ(r.exit_code, 0) << r.reason;
+        EXPECT_EQ(r.converted, 4);
+        for (const std::string& line : nimbo::runlog::captured())
+            said[k].push_back(std::regex_replace(line, std::regex(" at offset [0-9]+"), ""));
+        for (auto& [name, bytes] : files_in_data())
+            if (!own_files.count(name)) {
+                files[k][name] = std::move(bytes);
+                fs::remove(out() / name);
+            }
+    }
+    EXPECT_FALSE(files[0].empty());
+    EXPECT_TRUE(files[0] == files[1]);
+    EXPECT_EQ(said[0], said[1]);
 }
 
 } // namespace grib2_words_test

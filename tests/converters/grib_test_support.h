@@ -23,6 +23,9 @@
 #include "fields/gridread.h"
 #include "gribconvert.h"
 #include "gribframe.h"
+#include "gribgrid.h"
+#include "gribkeys.h"
+#include "gribplacement.h"
 #include "gridfile/grddir.h"
 #include "gridfile/opener.h"
 #include "gridfile/pgdfile.h"
@@ -40,6 +43,42 @@ namespace fs = std::filesystem;
 // Whether two reals are the same to the bit.
 inline bool same_bits(double a, double b) {
     return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// A grid's words read from a message's own bytes (`own`) against ecCodes'
+// words of the message `m` (`whole` numbers and `real` ones), and the grid
+// described from each, with its points where the navigation does not place
+// it: every difference is a failure.
+inline void expect_described_as_eccodes(const GribKeys& own, const std::vector<unsigned char>& m,
+                                        std::initializer_list<const char*> whole,
+                                        std::initializer_list<const char*> real) {
+    codes_handle* h = codes_handle_new_from_message(nullptr, m.data(), m.size());
+    ASSERT_NE(h, nullptr);
+    const GribKeys theirs(h);
+    for (const char* key : whole)
+        EXPECT_EQ(get_long(own, key, -99), get_long(theirs, key, -99)) << key;
+    for (const char* key : real)
+        EXPECT_TRUE(same_bits(get_double(own, key, -999), get_double(theirs, key, -999))) << key;
+    EXPECT_EQ(get_string(own, "gridType"), get_string(theirs, "gridType"));
+    GribGrid a = describe_grid(own), b = describe_grid(theirs);
+    EXPECT_EQ(a.error, b.error);
+    EXPECT_EQ(a.note, b.note);
+    EXPECT_EQ(a.kgds, b.kgds);
+    EXPECT_EQ(a.number, b.number);
+    EXPECT_EQ(a.letter, b.letter);
+    EXPECT_EQ(a.even_rows, b.even_rows);
+    EXPECT_EQ(a.damaged, b.damaged);
+    EXPECT_EQ(a.order.ineg, b.order.ineg);
+    EXPECT_EQ(a.order.jpos, b.order.jpos);
+    EXPECT_EQ(a.order.alternate, b.order.alternate);
+    EXPECT_TRUE(a.lattice_lat == b.lattice_lat && a.lattice_lon == b.lattice_lon);
+    if (a.error.empty() && !navigation_places(a)) {
+        EXPECT_TRUE(grid_points(own, a));
+        EXPECT_TRUE(grid_points(theirs, b));
+        EXPECT_TRUE(a.lat == b.lat && a.lon == b.lon);
+    }
+    EXPECT_FALSE(own.beyond());
+    codes_handle_delete(h);
 }
 
 inline std::vector<unsigned char> read_bytes(const fs::path& p) {

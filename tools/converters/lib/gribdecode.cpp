@@ -73,8 +73,10 @@ std::string eccodes_reason(int err) {
 
 // The words of a field read from its own bytes (gribone.h, gribtwo.h), its
 // model named before.
-template <class Field> FieldWords own_words(const Field& f, const std::string& model) {
+template <class Field>
+FieldWords own_words(const Field& f, const std::string& model, const std::string& processed = {}) {
     FieldWords words;
+    words.processed = processed;
     words.date = f.date;
     words.time = f.time;
     words.member = f.member;
@@ -364,7 +366,11 @@ bool MessageDecoder::decode_grib1(std::span<const unsigned char> field, const st
     if (!naming || naming->param.coriolis || !packing_error(f.reference, f.E, f.D, f.bits).empty())
         return false;
     const std::string* model = own_model(grib1_models_, f.centre, f.process);
-    const std::vector<int32_t>* known = model ? own_grid(f, where) : nullptr;
+    const std::vector<int32_t>* known =
+        model ? own_grid(
+                    grib1_grids_, f.grid,
+                    [&] { return GribKeys::grib1_latlon(f.grid, f.grid_number, f.points); }, where)
+              : nullptr;
     if (!known) return false;
     const std::vector<int32_t>& grids = *known;
     for (const int32_t g : grids)
@@ -383,52 +389,58 @@ const std::string* MessageDecoder::own_model(std::map<std::pair<long, long>, std
         return &known->second;
     std::optional<std::string> line =
         kind_ == Converter::Mos ? std::string("MOS") : table_.named_model(centre, process);
-    // Else named by ecCodes' abbreviation of a GRIB1 centre, read from its
+    // Else named by ecCodes' abbreviation of the centre, read from its
     // table.
-    if (!line && &models == &grib1_models_)
-        if (const std::optional<std::string> centre_text = short_names_.grib1_centre(centre))
+    if (!line)
+        if (const std::optional<std::string> centre_text =
+                short_names_.centre(&models == &grib1_models_ ? 1 : 2, centre))
             line = table_.model(centre, process, *centre_text);
     if (!line) return nullptr;
     return &models.try_emplace({centre, process}, std::move(*line)).first->second;
 }
 
-const std::vector<int32_t>* MessageDecoder::own_grid(const Grib1Field& f,
-                                                     const std::string& where) {
-    const std::string_view bytes(reinterpret_cast<const char*>(f.grid.data()), f.grid.size());
-    if (const auto known = grib1_grids_.find(bytes); known != grib1_grids_.end())
+const std::vector<int32_t>*
+MessageDecoder::own_grid(GridsBySection& known_grids, std::span<const unsigned char> section,
+                         const std::function<std::optional<GribKeys>()>& words,
+                         const std::string& where) {
+    const std::string_view bytes(reinterpret_cast<const char*>(section.data()), section.size());
+    if (const auto known = known_grids.find(bytes); known != known_grids.end())
         return known->second.empty() ? nullptr : &known->second;
     // A grid of its own words that describe it fully, and that the
     // navigation places or whose points they give.
-    const std::optional<GribKeys> keys = GribKeys::grib1_latlon(f.grid, f.grid_number, f.points);
-    if (!keys || kind_ == Converter::Wafs) return nullptr;
+    const std::optional<GribKeys> keys = kind_ == Converter::Wafs ? std::nullopt : words();
+    if (!keys) return nullptr;
     GribGrid g = describe_grid(*keys);
     if (keys->beyond() || !g.error.empty()) return nullptr;
     g.navigated = navigation_places(g);
     if (!g.navigated && (!grid_points(*keys, g) || keys->beyond())) return nullptr;
     if (!g.note.empty()) note(where + ": " + g.note);
     const std::vector<int32_t> grids{add_grid(std::move(g))};
-    return &grib1_grids_.try_emplace(std::string(bytes), grids).first->second;
+    return &known_grids.try_emplace(std::string(bytes), grids).first->second;
 }
 
 bool MessageDecoder::decode_grib2(std::span<const unsigned char> field, const std::string& where) {
     Grib2Field f;
     if (!read_grib2_field(field, f)) return false;
-    const auto grid = grib2_grids_.find(
-        std::string_view(reinterpret_cast<const char*>(f.grid.data()), f.grid.size()));
     const std::string* model = own_model(grib2_models_, f.centre, f.process);
-    if (grid == grib2_grids_.end() || grid->second.empty() || !model) return false;
-    const std::vector<int32_t>& grids = grid->second;
+    if (!model) return false;
     const std::optional<Naming> naming =
         table_.naming(2, f.key, kind_ == Converter::Mos, f.at, f.centre);
-    if (!naming || naming->param.coriolis || f.step > 32767 ||
+    // A field over a time that is another quantity than its name says is
+    // passed over, as the handle's path says.
+    if (!naming || naming->param.coriolis || f.step > 32767 || f.over.another_quantity ||
         !packing_error(f.reference, f.E, f.D, f.bits).empty())
         return false;
+    const std::vector<int32_t>* known = own_grid(
+        grib2_grids_, f.grid, [&] { return GribKeys::grib2_grid(f.grid, f.points); }, where);
+    if (!known) return false;
+    const std::vector<int32_t>& grids = *known;
     const std::size_t n = f.points;
     for (const int32_t g : grids)
         if (runs_[static_cast<std::size_t>(g)].largest >= n) return false;
     if (!unpack_complex(field, n, unpack_work_)) return false;
     take_unpacked(n, false, false, grids);
-    keep_fields(own_words(f, *model), *naming, grids, n, f.step, where);
+    keep_fields(own_words(f, *model, f.over.what), *naming, grids, n, f.step, where);
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <optional>
 #include <set>
 #include <span>
 #include <string>
@@ -156,10 +157,15 @@ class MessageDecoder {
     // where ecCodes is to name the centre.
     const std::string* own_model(std::map<std::pair<long, long>, std::string>& models, long centre,
                                  long process);
-    // The grids of a GRIB1 field's grid section met before, or described
-    // from its own words where they describe it fully (gribkeys.h); null
-    // where ecCodes is to describe it (or has found it cannot be stored).
-    const std::vector<int32_t>* own_grid(const Grib1Field& f, const std::string& where);
+    // The grids of a field's grid section met before (in `known`, by its
+    // bytes), or described from its own `words` where they describe it
+    // fully (gribkeys.h); null where ecCodes is to describe it (or has
+    // found it cannot be stored).
+    using GridsBySection = std::map<std::string, std::vector<int32_t>, std::less<>>;
+    const std::vector<int32_t>* own_grid(GridsBySection& known,
+                                         std::span<const unsigned char> section,
+                                         const std::function<std::optional<GribKeys>()>& words,
+                                         const std::string& where);
     // A grid described, its points' positions in the sink where the
     // navigation does not place it: its index among the scan's grids.
     int32_t add_grid(GribGrid g);
@@ -202,10 +208,10 @@ class MessageDecoder {
     // The grids of a GRIB1 grid section met before, by its bytes (none
     // where it cannot be stored), and the model of a centre and process,
     // for the fields decoded without a handle.
-    std::map<std::string, std::vector<int32_t>, std::less<>> grib1_grids_;
+    GridsBySection grib1_grids_;
     std::map<std::pair<long, long>, std::string> grib1_models_;
     // The same for GRIB2, by their grid definition sections.
-    std::map<std::string, std::vector<int32_t>, std::less<>> grib2_grids_;
+    GridsBySection grib2_grids_;
     std::map<std::pair<long, long>, std::string> grib2_models_;
     nimbo::UnsetVector<double> raw_; // a field as ecCodes decodes it (written whole)
     // A field of our own decoding whose values are placed straight from

@@ -191,8 +191,12 @@ OverTime grib1_time_range(codes_handle* h) {
 // standardized anomaly is another quantity.
 OverTime processing_over_time(codes_handle* h) {
     if (get_long(h, "editionNumber") == 1) return grib1_time_range(h);
-    const std::string kind = get_string(h, "stepType");
-    const long first = get_long(h, "startStep", -1), last = get_long(h, "endStep", -1);
+    return grib2_over_time(get_long(h, "typeOfStatisticalProcessing", 255),
+                           get_string(h, "stepType"), get_long(h, "startStep", -1),
+                           get_long(h, "endStep", -1));
+}
+
+OverTime grib2_over_time(long statistical, const std::string& kind, long first, long last) {
     if ((kind.empty() || kind == "instant") && first == last) return {};
     using Kind = std::pair<const char*, bool>; // its words, and whether of the field's own kind
     static const std::map<long, Kind> kByNumber = {{0, {"an average", true}},
@@ -212,8 +216,7 @@ OverTime processing_over_time(codes_handle* h) {
         {"diff", {"a difference", false}},      {"rms", {"a root mean square", false}},
         {"sd", {"a standard deviation", false}}};
     Kind found{"a field processed", true};
-    if (const auto n = kByNumber.find(get_long(h, "typeOfStatisticalProcessing", 255));
-        n != kByNumber.end())
+    if (const auto n = kByNumber.find(statistical); n != kByNumber.end())
         found = n->second;
     else if (const auto k = kByStep.find(kind); k != kByStep.end())
         found = k->second;

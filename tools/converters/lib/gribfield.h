@@ -47,6 +47,10 @@ struct OverTime {
     bool another_quantity = false;
 };
 OverTime processing_over_time(codes_handle* h);
+// The same of a GRIB2 field from its words: its statistical processing
+// (255 for none), ecCodes' kind of step (empty where unknown) and its
+// first and last hour.
+OverTime grib2_over_time(long statistical, const std::string& step_type, long first, long last);
 // The ensemble member a message holds, -1 for none.
 long ensemble_member(codes_handle* h);
 // The perturbation number a message's local section or template gives it

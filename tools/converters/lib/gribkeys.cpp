@@ -20,11 +20,37 @@ long signed24(const unsigned char* p) {
     return p[0] & 0x80 ? -v : v;
 }
 
+uint32_t be32(const unsigned char* p) {
+    return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
+}
+// GRIB2's signed 32-bit numbers: the top bit is the sign, the rest the size.
+long signed32(const unsigned char* p) {
+    const long v = static_cast<long>(be32(p) & 0x7fffffffu);
+    return p[0] & 0x80 ? -v : v;
+}
+
+// The radius of a spherical earth as ecCodes gives it for GRIB2 shape
+// `shape` (a radius the message gives only where its scale factor is 0);
+// 0 for any other earth.
+double sphere_radius(const unsigned char* s3) {
+    const unsigned shape = s3[14];
+    if (shape == 0) return 6367470;
+    if (shape == 6) return 6371229;
+    if (shape == 8) return 6371200;
+    if (shape == 1 && s3[15] == 0 && be32(s3 + 16) != 0xffffffffu) return be32(s3 + 16);
+    return 0;
+}
+
 } // namespace
 
-void GribKeys::add(const char* key, long value, double degrees) {
+void GribKeys::add(const char* key, long value) {
     if (count_ == kOwn) std::abort(); // more words than room: a fault of this file
-    own_[count_++] = Own{key, value, degrees};
+    own_[count_++] = Own{key, value, static_cast<double>(value), true};
+}
+
+void GribKeys::add_real(const char* key, double value) {
+    if (count_ == kOwn) std::abort();
+    own_[count_++] = Own{key, 0, value, false};
 }
 
 std::optional<GribKeys> GribKeys::grib1_latlon(std::span<const unsigned char> gds, long grid_number,
@@ -44,6 +70,7 @@ std::optional<GribKeys> GribKeys::grib1_latlon(std::span<const unsigned char> gd
         return std::nullopt;
     GribKeys k;
     k.values_ = values;
+    k.type_ = "regular_ll";
     k.add("editionNumber", 1);
     k.add("Ni", ni);
     k.add("Nj", nj);
@@ -56,7 +83,7 @@ std::optional<GribKeys> GribKeys::grib1_latlon(std::span<const unsigned char> gd
     // 1000, to the last bit.
     const auto degrees = [&](const char* word, const char* in_degrees, long value) {
         k.add(word, value);
-        k.add(in_degrees, 0, static_cast<double>(value) / 1000.0);
+        k.add_real(in_degrees, static_cast<double>(value) / 1000.0);
     };
     degrees("latitudeOfFirstGridPoint", "latitudeOfFirstGridPointInDegrees", signed24(g + 10));
     degrees("longitudeOfFirstGridPoint", "longitudeOfFirstGridPointInDegrees", signed24(g + 13));
@@ -71,26 +98,84 @@ std::optional<GribKeys> GribKeys::grib1_latlon(std::span<const unsigned char> gd
     return k;
 }
 
+std::optional<GribKeys> GribKeys::grib2_grid(std::span<const unsigned char> s3,
+                                             std::size_t values) {
+    // A grid of its template (no list of points) on a sphere of a known
+    // radius, its increments given, none of the flags left reserved.
+    if (s3.size() != 72 || s3[4] != 3 || s3[5] != 0 || s3[10] != 0 || s3[11] != 0) return {};
+    const unsigned char* g = s3.data();
+    const uint32_t tmpl = be16(g + 12);
+    const double radius = sphere_radius(g);
+    if ((tmpl != 0 && tmpl != 10) || !(radius > 0)) return {};
+    const long ni = be32(g + 30), nj = be32(g + 34);
+    const bool latlon = tmpl == 0;
+    const unsigned flags = g[latlon ? 54 : 46], scan = g[latlon ? 71 : 59];
+    const uint32_t di = be32(g + (latlon ? 63 : 64)), dj = be32(g + (latlon ? 67 : 68));
+    constexpr unsigned kIncrements = 0x30, kUvGrid = 0x08;
+    constexpr uint32_t kMissing = 0xffffffffu;
+    // (A Mercator grid's increments are there whatever its flags say.)
+    if ((latlon && (flags & kIncrements) != kIncrements) || (flags & 0xc7) != 0 ||
+        (scan & 0x0f) != 0 || di == kMissing || dj == kMissing || ni == kMissing ||
+        nj == kMissing || ni < 1 || nj < 1)
+        return {};
+    // ecCodes' degrees of a GRIB2 grid are its millionths divided by a
+    // million, of a grid without a basic angle of its own.
+    if (latlon && (be32(g + 38) != 0 || (be32(g + 42) != 0 && be32(g + 42) != kMissing))) return {};
+    GribKeys k;
+    k.values_ = values;
+    k.type_ = latlon ? "regular_ll" : "mercator";
+    k.add("editionNumber", 2);
+    k.add("Ni", ni);
+    k.add("Nj", nj);
+    k.add("numberOfDataPoints", be32(g + 6));
+    k.add("iScansNegatively", (scan & 0x80) != 0);
+    k.add("jScansPositively", (scan & 0x40) != 0);
+    k.add("jPointsAreConsecutive", (scan & 0x20) != 0);
+    k.add("alternativeRowScanning", (scan & 0x10) != 0);
+    const auto degrees = [&](const char* word, const char* in_degrees, long value) {
+        k.add(word, value);
+        k.add_real(in_degrees, static_cast<double>(value) / 1000000.0);
+    };
+    const std::size_t first = latlon ? 46 : 38, last = latlon ? 55 : 51;
+    degrees("latitudeOfFirstGridPoint", "latitudeOfFirstGridPointInDegrees", signed32(g + first));
+    degrees("longitudeOfFirstGridPoint", "longitudeOfFirstGridPointInDegrees",
+            signed32(g + first + 4));
+    degrees("latitudeOfLastGridPoint", "latitudeOfLastGridPointInDegrees", signed32(g + last));
+    degrees("longitudeOfLastGridPoint", "longitudeOfLastGridPointInDegrees",
+            signed32(g + last + 4));
+    if (latlon) {
+        degrees("iDirectionIncrement", "iDirectionIncrementInDegrees", di);
+        degrees("jDirectionIncrement", "jDirectionIncrementInDegrees", dj);
+    } else {
+        degrees("LaD", "LaDInDegrees", signed32(g + 47));
+        degrees("orientationOfTheGrid", "orientationOfTheGridInDegrees", be32(g + 60));
+        k.add("Di", di);
+        k.add("Dj", dj);
+        k.add_real("DiInMetres", static_cast<double>(di) / 1000.0);
+        k.add_real("DjInMetres", static_cast<double>(dj) / 1000.0);
+    }
+    k.add_real("radius", radius);
+    k.add("uvRelativeToGrid", (flags & kUvGrid) != 0);
+    k.add("shapeOfTheEarth", g[14]);
+    // Words a GRIB2 grid has none of.
+    k.absent_ = "gridDefinition";
+    return k;
+}
+
 const GribKeys::Own* GribKeys::find(const char* key) const {
     for (std::size_t n = 0; n < count_; ++n)
         if (std::strcmp(own_[n].key, key) == 0) return &own_[n];
-    beyond_ = true;
+    // A word the message has none of, as ecCodes would find: not beyond.
+    if (!absent_ || std::strcmp(absent_, key) != 0) beyond_ = true;
     return nullptr;
 }
-
-namespace {
-
-bool in_degrees(const char* key) {
-    const std::size_t n = std::strlen(key);
-    return n > 9 && std::strcmp(key + n - 9, "InDegrees") == 0;
-}
-
-} // namespace
 
 int GribKeys::get_long(const char* key, long* v) const {
     if (h_) return codes_get_long(h_, key, v);
     const Own* o = find(key);
-    if (!o || in_degrees(key)) {
+    if (!o) return kNotFound;
+    // A real word (degrees, metres) is never asked for as a whole number.
+    if (!o->integral) {
         beyond_ = true;
         return kNotFound;
     }
@@ -102,19 +187,19 @@ int GribKeys::get_double(const char* key, double* v) const {
     if (h_) return codes_get_double(h_, key, v);
     const Own* o = find(key);
     if (!o) return kNotFound;
-    *v = in_degrees(key) ? o->degrees : static_cast<double>(o->value);
+    *v = o->real;
     return 0;
 }
 
 int GribKeys::get_string(const char* key, char* text, std::size_t* length) const {
     if (h_) return codes_get_string(h_, key, text, length);
-    constexpr char kType[] = "regular_ll";
-    if (std::strcmp(key, "gridType") != 0 || *length < sizeof kType) {
+    const std::size_t size = std::strlen(type_) + 1;
+    if (std::strcmp(key, "gridType") != 0 || *length < size) {
         beyond_ = true;
         return kNotFound;
     }
-    std::memcpy(text, kType, sizeof kType);
-    *length = sizeof kType;
+    std::memcpy(text, type_, size);
+    *length = size;
     return 0;
 }
 
@@ -130,7 +215,8 @@ int GribKeys::get_size(const char* key, std::size_t* n) const {
 
 int GribKeys::is_missing(const char* key, int* err) const {
     if (h_) return codes_is_missing(h_, key, err);
-    // The increments are given (grib1_latlon), and nothing else is asked.
+    // The increments are given (grib1_latlon, grib2_grid), and nothing else
+    // is asked.
     *err = find(key) ? 0 : kNotFound;
     return 0;
 }

@@ -1,11 +1,11 @@
 // The words of a message's grid that its description is worked out from
 // (gribgrid.h, gribrows.h): asked of ecCodes through a handle, or read
-// straight from the message's own bytes where its grid is of the common
-// kind (a GRIB1 regular latitude/longitude grid with its increments
-// given), each word then as ecCodes gives it. The description is the same
-// either way; a description from the message's own words that asks for
-// anything they do not hold (another word, or ecCodes' positions of the
-// points) is `beyond` them, and is worked out again with ecCodes.
+// straight from the message's own bytes where its grid is of a common
+// kind (a regular latitude/longitude grid of GRIB1 or GRIB2, or a GRIB2
+// Mercator grid, its increments given), each word then as ecCodes gives it. The description is the
+// same either way; a description from the message's own words that asks for anything they do not
+// hold (another word, or ecCodes' positions of the points) is `beyond` them, and is worked out
+// again with ecCodes.
 #pragma once
 
 #include <cstddef>
@@ -30,6 +30,14 @@ class GribKeys {
     static std::optional<GribKeys> grib1_latlon(std::span<const unsigned char> gds,
                                                 long grid_number, std::size_t values);
 
+    // The words of a GRIB2 message's grid definition section `s3` (of
+    // `values` values): a regular latitude/longitude grid without a basic
+    // angle of its own, or a Mercator grid, on a sphere whose radius the
+    // shape of the earth gives (or the section gives in whole metres), no
+    // list of points, its increments given; none for any other section.
+    static std::optional<GribKeys> grib2_grid(std::span<const unsigned char> s3,
+                                              std::size_t values);
+
     // As codes_get_long, codes_get_double, codes_get_string, codes_get_size
     // and codes_is_missing: 0 where the word is given.
     int get_long(const char* key, long* v) const;
@@ -46,19 +54,24 @@ class GribKeys {
     bool beyond() const { return beyond_; }
 
   private:
-    // A word of the message's own: its value, and that in degrees.
+    // A word of the message's own: a whole number, or a real one (degrees,
+    // metres) that is never asked for as a whole number.
     struct Own {
         const char* key;
         long value;
-        double degrees;
+        double real;
+        bool integral;
     };
     GribKeys() = default;
-    void add(const char* key, long value, double degrees = 0);
+    void add(const char* key, long value);
+    void add_real(const char* key, double value);
     const Own* find(const char* key) const;
 
     codes_handle* h_ = nullptr;
-    static constexpr std::size_t kOwn = 24;
+    static constexpr std::size_t kOwn = 32;
     Own own_[kOwn] = {};
+    const char* type_ = "";        // its gridType
+    const char* absent_ = nullptr; // a word the message has none of
     std::size_t count_ = 0;
     std::size_t values_ = 0;
     mutable bool beyond_ = false;

@@ -315,13 +315,15 @@ const ShortNames::Loaded& ShortNames::file(const std::string& relative) {
     return it->second;
 }
 
-std::optional<std::string> ShortNames::grib1_centre(long centre) {
-    if (!centres_) {
-        centres_.emplace();
+std::optional<std::string> ShortNames::centre(int edition, long centre) {
+    std::optional<std::map<long, std::string>>& centres = centres_[edition == 1 ? 0 : 1];
+    if (!centres) {
+        centres.emplace();
         // Lines of a code, its abbreviation and its title; '#' a comment.
         for (const std::filesystem::path& folder : folders()) {
             std::string text;
-            const int err = read_whole(folder / "common/c-1.table", text);
+            const int err = read_whole(
+                folder / (edition == 1 ? "common/c-1.table" : "common/c-11.table"), text);
             if (err == ENOENT) continue;
             std::istringstream lines(err == 0 ? text : std::string());
             for (std::string line; std::getline(lines, line);) {
@@ -329,13 +331,13 @@ std::optional<std::string> ShortNames::grib1_centre(long centre) {
                 long code = 0;
                 std::string abbreviation;
                 if (line.starts_with('#') || !(words >> code >> abbreviation)) continue;
-                centres_->try_emplace(code, abbreviation);
+                centres->try_emplace(code, abbreviation);
             }
             break;
         }
     }
-    const auto it = centres_->find(centre);
-    if (it == centres_->end()) return std::nullopt;
+    const auto it = centres->find(centre);
+    if (it == centres->end()) return std::nullopt;
     return it->second;
 }
 

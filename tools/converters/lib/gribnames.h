@@ -64,10 +64,10 @@ class ShortNames {
     // or 2); ecCodes is asked itself where its files cannot be read as
     // above.
     std::string of(codes_handle* h);
-    // ecCodes' abbreviation of a GRIB1 message's centre (its key "centre"
-    // as text), from the code table it reads it from; none where the
-    // table does not list the centre or cannot be read.
-    std::optional<std::string> grib1_centre(long centre);
+    // ecCodes' abbreviation of the centre of a message of `edition` (its
+    // key "centre" as text), from the code table it reads it from; none
+    // where the table does not list the centre or cannot be read.
+    std::optional<std::string> centre(int edition, long centre);
     // How many names ecCodes was asked for itself.
     long left_to_eccodes() const { return left_to_eccodes_; }
 
@@ -92,7 +92,8 @@ class ShortNames {
     std::optional<std::vector<std::filesystem::path>> folders_;
     std::map<std::string, Loaded> files_;
     std::map<std::string, std::unique_ptr<Concept>> concepts_;
-    std::optional<std::map<long, std::string>> centres_; // read when first asked
+    // Of GRIB1 and of GRIB2, each read when first asked.
+    std::optional<std::map<long, std::string>> centres_[2];
     long left_to_eccodes_ = 0;
 };
 

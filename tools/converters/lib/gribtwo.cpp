@@ -62,10 +62,11 @@ bool read_grib2_field(std::span<const unsigned char> m, Grib2Field& f) {
     f.date = year * 10000 + month * 100 + day;
     f.time = hour * 100 + minute;
 
-    // One field at one hour at a fixed surface, no coordinate values: an
-    // analysis or forecast (4.0), or an ensemble member's (4.1).
+    // One field at a fixed surface, no coordinate values: an analysis or
+    // forecast at one hour (4.0), an ensemble member's (4.1), or one
+    // processed over a single range of hours (4.8).
     const uint32_t pdt = product.size() >= 9 ? be16(product.data() + 7) : 0xffff;
-    const std::size_t pdt_length = pdt == 0 ? 34 : pdt == 1 ? 37 : 0;
+    const std::size_t pdt_length = pdt == 0 ? 34 : pdt == 1 ? 37 : pdt == 8 ? 58 : 0;
     if (pdt_length == 0 || product.size() != pdt_length || be16(product.data() + 5) != 0)
         return false;
     const unsigned char* p = product.data();
@@ -91,6 +92,18 @@ bool read_grib2_field(std::span<const unsigned char> m, Grib2Field& f) {
     f.member = f.label = -1;
     if (pdt == 1 && p[35] == 0xff) return false;
     if (pdt == 1) f.member = f.label = p[35];
+    // Over hours from the forecast time to its end, by a processing of a
+    // known kind; its end date is not read, as ecCodes does not read it.
+    f.over = {};
+    if (pdt == 8) {
+        constexpr long kKnownProcessings = 10;
+        const long length = static_cast<long>(be32(p + 49));
+        if (p[41] != 1 || p[48] != kHour || (p[49] & 0x80) != 0 || length == 0 ||
+            p[46] > kKnownProcessings)
+            return false;
+        f.over = grib2_over_time(p[46], {}, f.step, f.step + length);
+        f.step += length;
+    }
 
     // Grid complex packing, with or without spatial differencing, of values
     // of at least one bit.

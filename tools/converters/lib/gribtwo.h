@@ -1,6 +1,7 @@
 // What a GRIB2 message of the most common kind says of its field, read
 // straight from its bytes: one field at one hour (product template 4.0, or
-// 4.1 of an ensemble member) at a horizontal level without coordinates, no
+// 4.1 of an ensemble member), or processed over one range of hours (4.8),
+// at a horizontal level without coordinates, no
 // local section, grid complex packing (5.2, or 5.3 with spatial
 // differencing) of values of at least one bit. Such a message needs no
 // ecCodes handle once its grid is known; every word is read as ecCodes
@@ -12,6 +13,7 @@
 #include <span>
 #include <string>
 
+#include "gribfield.h"
 #include "gribtable.h"
 
 namespace nimbo::converters {
@@ -21,7 +23,8 @@ struct Grib2Field {
     GribLevel at;                        // the level, as field_key gives it
     long centre = 0, process = 0;        // the centre and its generating process
     long date = 0, time = 0;             // as ecCodes' dataDate (yyyymmdd) and dataTime (hhmm)
-    long step = 0;                       // the forecast hour
+    long step = 0;                       // the forecast hour (the last of a range)
+    OverTime over;                       // what it is over a range of hours
     long member = -1;                    // the ensemble member, -1 for none
     long label = -1;                     // its perturbation number, -1 for none
     long bits = 0, E = 0, D = 0;         // the packing: bits a value, scale factors
