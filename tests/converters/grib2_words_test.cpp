@@ -12,6 +12,7 @@
 
 #include "grib_set_support.h"
 #include "grib_test_support.h"
+#include "gribdecode.h"
 #include "gribfield.h"
 #include "gribkeys.h"
 #include "gribmake.h"
@@ -384,7 +385,7 @@ TEST(Grib2Words, GridsAreDescribedFromTheirOwnWordsAsThroughEcCodes) {
           {"longitudeOfLastGridPoint", 188750000L},
           {"uvRelativeToGrid", 1L}}},
         {"rows their increment cannot place", {{"jDirectionIncrement", 3000000L}}},
-        {"on the sphere of shape 6", {{"shapeOfTheEarth", 6L}}},
+        {"on the sphere of shape 8", {{"shapeOfTheEarth", 8L}}},
     };
     for (const Case& c : latlon) {
         SCOPED_TRACE(c.what);
@@ -395,6 +396,7 @@ TEST(Grib2Words, GridsAreDescribedFromTheirOwnWordsAsThroughEcCodes) {
     const Case left[] = {
         {"no increments", {{"resolutionAndComponentFlags", 0L}}},
         {"an oblate earth", {{"shapeOfTheEarth", 5L}}},
+        {"the sphere of shape 6, which ecCodes names", {{"shapeOfTheEarth", 6L}}},
         {"a radius in tenths of a metre",
          {{"shapeOfTheEarth", 1L},
           {"scaleFactorOfRadiusOfSphericalEarth", 1L},
@@ -419,7 +421,7 @@ TEST(Grib2Words, GridsAreDescribedFromTheirOwnWordsAsThroughEcCodes) {
         {"the NDFD's Puerto Rico grid", {}},
         {"rows from the south in one direction", {{"scanningMode", 64L}}},
         {"from the north", {{"scanningMode", 0L}}},
-        {"on the sphere of shape 6, true at 30N", {{"shapeOfTheEarth", 6L}, {"LaD", 30000000L}}},
+        {"on the sphere of shape 8, true at 30N", {{"shapeOfTheEarth", 8L}, {"LaD", 30000000L}}},
     };
     for (const Case& c : mercator) {
         SCOPED_TRACE(c.what);
@@ -480,6 +482,53 @@ TEST_F(Grib2OwnWords, TheNdfdMaximaConvertAsThroughEcCodes) {
     EXPECT_FALSE(files[0].empty());
     EXPECT_TRUE(files[0] == files[1]);
     EXPECT_EQ(said[0], said[1]);
+}
+
+// A field that ecCodes decodes hands over its values beside its packing,
+// so that a run whose later field cannot be packed after all needs no
+// second decoding of it; a field of our own decoding, cheap to decode
+// again, hands over its packing alone. The values are those a scan that
+// packs nothing gives.
+TEST_F(Grib2OwnWords, FieldsEcCodesDecodesComeWithTheirValuesBesideTheirPacking) {
+    GribTable table;
+    std::string error;
+    ASSERT_TRUE(table.load(resolve("DATA\\GRIBPARM.DAT"), error)) << error;
+    LatLonMessage m;
+    m.decimal_scale = 1; // a precision the packing of version 2 keeps
+    m.value = field;
+    Bytes both = make_latlon_message(m); // simple packing: read by ecCodes
+    m.packing = "grid_complex";
+    m.level = 85000;
+    const Bytes own = make_latlon_message(m);
+    both.insert(both.end(), own.begin(), own.end());
+    const fs::path in = folder_.path() / "two.grib2";
+    write_bytes(in, both);
+    struct Scanned {
+        FileScan scan;
+        std::vector<std::byte> sink;
+    } packed, values;
+    for (Scanned* s : {&packed, &values}) {
+        ScanRequest request;
+        request.pack = s == &packed;
+        s->scan = scan_file(
+            in, table, Converter::Grib, "",
+            [&](std::span<const std::byte> b) {
+                s->sink.insert(s->sink.end(), b.begin(), b.end());
+                return static_cast<int64_t>(s->sink.size() - b.size());
+            },
+            request);
+        ASSERT_EQ(s->scan.found.size(), 2u);
+    }
+    const ScannedField &through = packed.scan.found[0], &ours = packed.scan.found[1];
+    EXPECT_GE(through.packed_at, 0);
+    ASSERT_GE(through.values_at, 0);
+    EXPECT_GE(ours.packed_at, 0);
+    EXPECT_LT(ours.values_at, 0);
+    const std::size_t bytes = 4 * static_cast<std::size_t>(m.ni * m.nj);
+    const auto at = [&](const Scanned& s, int64_t where) {
+        return std::vector<std::byte>(s.sink.begin() + where, s.sink.begin() + where + bytes);
+    };
+    EXPECT_TRUE(at(packed, through.values_at) == at(values, values.scan.found[0].values_at));
 }
 
 } // namespace grib2_words_test

@@ -201,6 +201,13 @@ void MIXR(float* grid, int32_t nx, int32_t ny, const C4& level, int16_t hour, co
     const Parameter* parameter = parameter_of(wanted);
     if (parameter == nullptr) return; // the temperature stays
     const Kind kind = parameter->kind;
+    if (kind == Kind::kDwpt) {
+        // The dew point of every column collected for the convective grids:
+        // the loop without the choice of parameter at each point.
+        for (std::size_t k = 0; k < n; ++k)
+            grid[k] = is_missing(T[k]) || is_missing(P[k]) || is_missing(td[k]) ? GMISS : td[k];
+        return;
+    }
     const bool with_relh = needs_relh(kind), with_dwpt = needs_dwpt(kind);
     for (std::size_t k = 0; k < n; ++k) {
         const float t = T[k], p = P[k];

@@ -330,12 +330,14 @@ void MessageDecoder::decode_field(std::span<const unsigned char> field, const st
     std::size_t n = 0;
     if (!decode_values(h, field, naming->param, grids, where, n)) return;
     const FieldWords words = words_of(h, over.what);
+    through_eccodes_ = true;
     // The next fields of the model come without a handle.
     if (Grib1Field own; edition == 1 && read_grib1_field(field, own))
         grib1_models_.try_emplace({own.centre, own.process}, words.model);
     if (Grib2Field own; edition == 2 && read_grib2_field(field, own))
         grib2_models_.try_emplace({own.centre, own.process}, words.model);
     keep_fields(words, *naming, grids, n, step, where);
+    through_eccodes_ = false;
 }
 
 FieldWords MessageDecoder::words_of(void* handle, const std::string& processed) const {
@@ -600,6 +602,14 @@ void MessageDecoder::keep_fields(const FieldWords& words, const Naming& naming,
         if (request_.pack) {
             pack_record(values, full.nx, full.ny, static_cast<float>(precision), d, record_);
             f.packed_at = sink_(record_);
+            // A field ecCodes decoded hands over its values as well: where a
+            // field of its run cannot be packed after all, its data file
+            // needs them, and decoding the field again would cost ecCodes'
+            // loading and decoding once more.
+            if (through_eccodes_) {
+                const auto bytes = std::as_bytes(std::span(values));
+                f.values_at = field_sink_ ? field_sink_(f, bytes) : sink_(bytes);
+            }
         } else {
             const auto bytes = std::as_bytes(std::span(values));
             f.values_at = field_sink_ ? field_sink_(f, bytes) : sink_(bytes);

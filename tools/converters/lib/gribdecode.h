@@ -218,6 +218,8 @@ class MessageDecoder {
     // it, one row at a time (raw_ is then not written).
     UnpackWork unpack_work_;
     bool direct_ = false;
+    // The field being kept was decoded through ecCodes.
+    bool through_eccodes_ = false;
     std::vector<double> row_;
     std::vector<float> values_;     // the same in the stored order
     std::vector<std::byte> record_; // its packed record

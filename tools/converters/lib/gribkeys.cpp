@@ -5,6 +5,8 @@
 
 #include <eccodes.h>
 
+#include "core/nav/earth_radius.h"
+
 namespace nimbo::converters {
 
 namespace {
@@ -31,12 +33,12 @@ long signed32(const unsigned char* p) {
 
 // The radius of a spherical earth as ecCodes gives it for GRIB2 shape
 // `shape` (a radius the message gives only where its scale factor is 0);
-// 0 for any other earth.
+// 0 for any other earth, and for the sphere of shape 6, which ecCodes
+// names alone.
 double sphere_radius(const unsigned char* s3) {
     const unsigned shape = s3[14];
     if (shape == 0) return 6367470;
-    if (shape == 6) return 6371229;
-    if (shape == 8) return 6371200;
+    if (shape == 8) return nimbo::kEarthRadius; // the navigation's own sphere
     if (shape == 1 && s3[15] == 0 && be32(s3 + 16) != 0xffffffffu) return be32(s3 + 16);
     return 0;
 }

@@ -33,8 +33,9 @@ class GribKeys {
     // The words of a GRIB2 message's grid definition section `s3` (of
     // `values` values): a regular latitude/longitude grid without a basic
     // angle of its own, or a Mercator grid, on a sphere whose radius the
-    // shape of the earth gives (or the section gives in whole metres), no
-    // list of points, its increments given; none for any other section.
+    // shape of the earth gives (0 or 8; or the section gives it in whole
+    // metres), no list of points, its increments given; none for any other
+    // section.
     static std::optional<GribKeys> grib2_grid(std::span<const unsigned char> s3,
                                               std::size_t values);
 
