@@ -146,6 +146,7 @@ void draw_section_values(std::span<const float> grid, int32_t nx, int32_t ny, fl
     // The window's pixels and their sums, in storage kept from one drawing
     // to the next: a section draws its values many times over a picture of
     // a million pixels, and new storage of that size is new pages each time.
+    // Work space, filled before it is read: needs no reset.
     thread_local std::vector<int32_t> ink, pixels;
     ink.assign(static_cast<std::size_t>(iw + 1) * static_cast<std::size_t>(ih + 1), 0);
     const int32_t window = current_window(), background = SETBLK.background.value();
