@@ -333,29 +333,46 @@ int32_t window_pixel(int32_t handle, int32_t x, int32_t y) {
 
 std::vector<int32_t> window_pixels(int32_t handle, int32_t x, int32_t y, int32_t width,
                                    int32_t height) {
-    std::vector<int32_t> out(static_cast<std::size_t>(std::max(width, 0)) *
-                                 static_cast<std::size_t>(std::max(height, 0)),
-                             -1);
+    std::vector<int32_t> out;
+    window_pixels(handle, x, y, width, height, out);
+    return out;
+}
+
+void window_pixels(int32_t handle, int32_t x, int32_t y, int32_t width, int32_t height,
+                   std::vector<int32_t>& out) {
+    out.assign(static_cast<std::size_t>(std::max(width, 0)) *
+                   static_cast<std::size_t>(std::max(height, 0)),
+               -1);
     KitWindow* w = find_kit_window(handle);
-    if (!w || out.empty()) return out;
+    if (!w || out.empty()) return;
     w->finish();
     const QImage& image = w->image;
     // Rows of 32-bit pixels are read as they lie; other formats through
     // Qt's conversion of each pixel.
     const bool words = image.format() == QImage::Format_RGB32 ||
                        image.format() == QImage::Format_ARGB32;
-    std::size_t k = 0;
-    for (int32_t row = y; row < y + height; ++row) {
-        const bool inside = row >= 0 && row < image.height();
-        const auto* line =
-            inside && words ? reinterpret_cast<const QRgb*>(image.constScanLine(row)) : nullptr;
-        for (int32_t column = x; column < x + width; ++column, ++k)
-            if (inside && column >= 0 && column < image.width()) {
-                const QRgb c = line ? line[column] : image.pixel(column, row);
-                out[k] = WRGB(qRed(c), qGreen(c), qBlue(c));
+    // The columns of the image that the box holds, each row written from
+    // the first of them on.
+    const int32_t first = std::max(x, 0), last = std::min(x + width, image.width());
+    for (int32_t row = std::max(y, 0); row < std::min(y + height, image.height()); ++row) {
+        int32_t* to = out.data() +
+                      static_cast<std::size_t>(row - y) * static_cast<std::size_t>(width) +
+                      (first - x);
+        if (words) {
+            // As WRGB gives it: red, green and blue from the low byte up.
+            const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(row));
+            for (int32_t column = first; column < last; ++column) {
+                const QRgb c = line[column];
+                *to++ =
+                    static_cast<int32_t>(((c >> 16) & 0xffu) | (c & 0xff00u) | ((c & 0xffu) << 16));
             }
+        } else {
+            for (int32_t column = first; column < last; ++column) {
+                const QRgb c = image.pixel(column, row);
+                *to++ = WRGB(qRed(c), qGreen(c), qBlue(c));
+            }
+        }
     }
-    return out;
 }
 
 } // namespace nimbo

@@ -51,6 +51,10 @@ int32_t window_pixel(int32_t handle, int32_t x, int32_t y);
 // (x, y), row by row, in one read of the picture.
 std::vector<int32_t> window_pixels(int32_t handle, int32_t x, int32_t y, int32_t width,
                                    int32_t height);
+// The same into `out`, whose storage is kept: a caller that reads a large
+// box again and again keeps its pages instead of faulting in new ones.
+void window_pixels(int32_t handle, int32_t x, int32_t y, int32_t width, int32_t height,
+                   std::vector<int32_t>& out);
 // Rounding of world to pixel positions: half away from zero, held within
 // +-1e9 (NaN as -1e9).
 inline int32_t round_pixel(double v) {

@@ -143,20 +143,30 @@ void draw_section_values(std::span<const float> grid, int32_t nx, int32_t ny, fl
     device(0, PNLBLK.height, x0, y0);
     device(PNLBLK.width, 0, x1, y1);
     const int32_t iw = std::max(0, x1 - x0 + 1), ih = std::max(0, y1 - y0 + 1);
-    std::vector<int32_t> ink(static_cast<std::size_t>(iw + 1) * static_cast<std::size_t>(ih + 1));
+    // The window's pixels and their sums, in storage kept from one drawing
+    // to the next: a section draws its values many times over a picture of
+    // a million pixels, and new storage of that size is new pages each time.
+    // Work space, filled before it is read: needs no reset.
+    thread_local std::vector<int32_t> ink, pixels;
+    ink.assign(static_cast<std::size_t>(iw + 1) * static_cast<std::size_t>(ih + 1), 0);
     const int32_t window = current_window(), background = SETBLK.background.value();
     const auto sum = [&](int32_t x, int32_t y) -> int32_t& {
         return ink[static_cast<std::size_t>(y) * static_cast<std::size_t>(iw + 1) +
                    static_cast<std::size_t>(x)];
     };
-    const std::vector<int32_t> pixels = window_pixels(window, x0, y0, iw, ih);
-    for (int32_t y = 1; y <= ih; ++y)
-        for (int32_t x = 1; x <= iw; ++x)
-            sum(x, y) = (pixels[static_cast<std::size_t>(y - 1) * static_cast<std::size_t>(iw) +
-                                static_cast<std::size_t>(x - 1)] != background
-                             ? 1
-                             : 0) +
-                        sum(x - 1, y) + sum(x, y - 1) - sum(x - 1, y - 1);
+    window_pixels(window, x0, y0, iw, ih, pixels);
+    // Row by row: the inked pixels of the row so far, plus the sum above.
+    for (int32_t y = 1; y <= ih; ++y) {
+        const int32_t* from =
+            pixels.data() + static_cast<std::size_t>(y - 1) * static_cast<std::size_t>(iw);
+        int32_t* row = &sum(0, y);
+        const int32_t* above = &sum(0, y - 1);
+        int32_t inked = 0;
+        for (int32_t x = 1; x <= iw; ++x) {
+            inked += from[x - 1] != background ? 1 : 0;
+            row[x] = inked + above[x];
+        }
+    }
     // A box and two pixels on each side of it, which keeps a line off the
     // glyphs.
     const auto clear = [&](const TextBox& b) {
