@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <span>
 #include <string>
@@ -11,6 +12,7 @@
 #include "core/format/fortran_format.h"
 #include "core/grid/missing.h"
 #include "core/grid/stackops.h"
+#include "core/grid/wide_lanes.h"
 #include "core/nav/records.h"
 #include "core/state/request.h"
 #include "fields/read_elsewhere.h"
@@ -18,6 +20,12 @@
 #include "gridfile/records.h"
 #include "kit/runlog.h"
 #include "kit/trace.h"
+
+// Lanes are kept as values only inside the functions that form them: no
+// call passes them.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
 
 using nimbo::C10;
 using nimbo::C4;
@@ -50,9 +58,18 @@ FieldStatus fetch(const C8& name, float* grid, int32_t nx, int32_t ny, const C4&
     return status;
 }
 
-// Pa to hPa point by point: values above 2000 are divided by 100.
-void pa_to_hpa(float* grid, std::size_t n) {
-    for (std::size_t k = 0; k < n; ++k)
+// Pa to hPa point by point: values above 2000 are divided by 100, in
+// lanes (a lane that is not divided keeps its bits).
+NIMBO_LANES_COPIES(void, pa_to_hpa, (float* grid, std::size_t n), (grid, n)) {
+    using namespace nimbo::lanes;
+    std::size_t k = 0;
+    for (; k + kLanes <= n; k += kLanes) {
+        const Lanes v = load(grid + k);
+        const IntLanes divided = (v > 2000.0f) & (v <= nimbo::kMissingAbove);
+        const auto hpa = std::bit_cast<IntLanes>(v / 100.0f), as_was = std::bit_cast<IntLanes>(v);
+        store(grid + k, std::bit_cast<Lanes>((divided & hpa) | (~divided & as_was)));
+    }
+    for (; k < n; ++k)
         if (grid[k] > 2000.0f && !nimbo::is_missing(grid[k])) grid[k] /= 100.0f;
 }
 
@@ -119,8 +136,9 @@ void convert_units(const C8& name, float* grid, std::size_t n, int unit) {
             v *= factor;
         }
     } else if (name == "MIXR" || name == "RELH" || name == "SPFH") {
+        // A missing value is never this small.
         for (std::size_t k = 0; k < n; ++k)
-            if (!nimbo::is_missing(grid[k]) && grid[k] <= 1.0E-5f) grid[k] = 1.0E-5f;
+            grid[k] = grid[k] <= 1.0E-5f ? 1.0E-5f : grid[k];
     }
 }
 

@@ -215,7 +215,9 @@ TEST_F(ThermoLibrary, HumidityFloorsAndClamps) {
 
 // A grid's dew points are each point's own, bit for bit, whatever the
 // humidities before it: repeated, more distinct than the logarithms kept,
-// clamped (0, -0, below 1, above 100), or missing with the temperature.
+// clamped (0, -0, below 1, above 100), or missing with the temperature;
+// in every copy of the lanes, and in the points after the last whole
+// lanes.
 TEST_F(ThermoLibrary, GridDewPointsAreEachPointsOwn) {
     std::vector<float> T, rh;
     for (const float r : {0.0f, -0.0f, 0.4f, 1.0f, 55.5f, 100.0f, 104.0f, nimbo::GMISS}) {
@@ -235,16 +237,19 @@ TEST_F(ThermoLibrary, GridDewPointsAreEachPointsOwn) {
                          static_cast<float>(k / 1001) * 0.03f);
         }
     std::vector<float> td(T.size());
-    for (int call = 0; call < 2; ++call) {
-        nimbo::thermo::kelvin_dew_points(T.data(), rh.data(), td.data(), T.size());
-        for (std::size_t k = 0; k < T.size(); ++k) {
-            const float own = nimbo::is_missing(T[k]) || nimbo::is_missing(rh[k])
-                                  ? nimbo::GMISS
-                                  : static_cast<float>(nimbo::thermo::kelvin_dew_point(T[k], rh[k]));
-            ASSERT_EQ(std::bit_cast<uint32_t>(td[k]), std::bit_cast<uint32_t>(own))
-                << "point " << k << " T " << T[k] << " rh " << rh[k] << " call " << call;
+    nimbo::testing::for_each_lane_copy([&](nimbo::lanes::Copy) {
+        for (int call = 0; call < 2; ++call) {
+            nimbo::thermo::kelvin_dew_points(T.data(), rh.data(), td.data(), T.size());
+            for (std::size_t k = 0; k < T.size(); ++k) {
+                const float own =
+                    nimbo::is_missing(T[k]) || nimbo::is_missing(rh[k])
+                        ? nimbo::GMISS
+                        : static_cast<float>(nimbo::thermo::kelvin_dew_point(T[k], rh[k]));
+                ASSERT_EQ(std::bit_cast<uint32_t>(td[k]), std::bit_cast<uint32_t>(own))
+                    << "point " << k << " T " << T[k] << " rh " << rh[k] << " call " << call;
+            }
         }
-    }
+    });
 }
 
 TEST_F(ThermoLibrary, DryAdiabatAndCondensationLevel) {

@@ -1,6 +1,7 @@
 #include "sounding/analysis/column_collector.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <functional>
 #include <mutex>
@@ -12,6 +13,7 @@
 #include "core/console/textrows.h"
 #include "core/format/fortran_format.h"
 #include "core/grid/missing.h"
+#include "core/grid/wide_lanes.h"
 #include "core/io/reads_kept.h"
 #include "core/state/request.h"
 #include "fields/constlevels_work.h"
@@ -26,6 +28,12 @@
 #include "sounding/library/virtual.h"
 #include "sounding/records.h"
 #include "sounding/statuses.h"
+
+// Lanes are kept as values only inside one function, whose copy for the
+// wider lanes is made beside it: no call passes them.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
 
 using nimbo::C4;
 using nimbo::GMISS;
@@ -69,6 +77,61 @@ KeptWork& kept_work() {
     // runs: needs no reset.
     thread_local KeptWork work;
     return work;
+}
+
+// One level of a column (pressure, height, temperature), the pressure of
+// the layer whose level below is sought, and the surface pressure where
+// `ground` (the level is above the surface, which it must not be under).
+struct LevelBelow {
+    const float *p, *z, *t, *p1, *psfc;
+    bool ground;
+};
+
+// The level as the level below the layer at each point where it is above
+// the layer's pressure, not under the ground and nearer than the level
+// below found so far (the first of equals kept): its pressure, height and
+// number, in lanes.
+NIMBO_LANES_COPIES(void, nearer_below,
+                   (const LevelBelow& l, float level, float* below_p, float* below_z,
+                    float* below_j, std::size_t n),
+                   (l, level, below_p, below_z, below_j, n)) {
+    using namespace nimbo::lanes;
+    constexpr float kHeld = nimbo::kMissingAbove; // at most this: not missing
+    std::size_t q = 0;
+    for (; q + kLanes <= n; q += kLanes) {
+        const Lanes p = load(l.p + q), bp = load(below_p + q);
+        IntLanes take = (p > load(l.p1 + q)) & (p < bp);
+        // Most levels are above the layer at every point: their heights
+        // and temperatures are not read.
+        int32_t some = 0;
+        for (int k = 0; k < kLanes; ++k)
+            some |= take[k];
+        if (some == 0) continue;
+        take &= (load(l.z + q) <= kHeld) & (load(l.t + q) <= kHeld);
+        if (l.ground) {
+            const Lanes ps = load(l.psfc + q);
+            take &= ~((ps <= kHeld) & (p > ps));
+        }
+        // The lanes taken from the level, the others as they were, by
+        // their bits (a choice of lanes the base instruction set would
+        // make lane by lane).
+        const IntLanes keep = ~take;
+        const IntLanes z = std::bit_cast<IntLanes>(load(l.z + q)),
+                       j = std::bit_cast<IntLanes>(splat(level));
+        store(below_p + q, std::bit_cast<Lanes>((take & std::bit_cast<IntLanes>(p)) |
+                                                (keep & std::bit_cast<IntLanes>(bp))));
+        store(below_z + q, std::bit_cast<Lanes>(
+                               (take & z) | (keep & std::bit_cast<IntLanes>(load(below_z + q)))));
+        store(below_j + q, std::bit_cast<Lanes>(
+                               (take & j) | (keep & std::bit_cast<IntLanes>(load(below_j + q)))));
+    }
+    for (; q < n; ++q) {
+        const float p = l.p[q];
+        if (!(p > l.p1[q] && p < below_p[q]) || is_missing(l.z[q]) || is_missing(l.t[q]) ||
+            (l.ground && !is_missing(l.psfc[q]) && p > l.psfc[q]))
+            continue;
+        below_p[q] = p, below_z[q] = l.z[q], below_j[q] = level;
+    }
 }
 
 // One collection: the column array and the work grids of the fetches.
@@ -119,6 +182,18 @@ class Collector {
             return false;
         if (!in_place) std::copy_n(work_.begin(), points_, to.begin());
         return true;
+    }
+
+    // `grids` grids of scratch once the levels are in: the store's room
+    // after its levels (the fetches' grids, written already), else the
+    // work grids.
+    std::span<float> spare(std::size_t grids) {
+        const std::size_t used = static_cast<std::size_t>(std::max(n_, 0)) *
+                                 static_cast<std::size_t>(slots_) * points_,
+                          want = grids * points_;
+        if (used + want <= column_.size()) return {column_.data() + used, want};
+        if (work_.size() < want) work_.resize(want);
+        return {work_.data(), want};
     }
 
     bool collect_level(int32_t k, const C4& code);
@@ -283,32 +358,33 @@ bool Collector::fill_gaps() {
 // pressure falls through the column. The layers come by depth, shallowest
 // first; a point without such a level keeps its height missing.
 void Collector::layer_heights(bool surface) {
-    std::vector<float> below_p(points_), below_z(points_), below_tv(points_);
-    const std::vector<float> none(surface ? 0 : points_, GMISS);
-    const std::span<const float> psfc = surface ? slot(1, nimbo::kColPres) : std::span(none);
+    if (std::find(layer_.begin(), layer_.end(), true) == layer_.end()) return;
+    // Each point's level below: its pressure, height and number.
+    const std::span<float> room = spare(3);
+    const std::span<float> below_p = room.first(points_), below_z = room.subspan(points_, points_),
+                           below_j = room.subspan(2 * points_, points_);
+    const float* psfc = slot(1, nimbo::kColPres).data();
     for (int32_t k = 2; k <= n_; ++k) {
         if (!layer_[static_cast<std::size_t>(k)]) continue;
         const auto p1 = slot(k, nimbo::kColPres);
         std::fill(below_p.begin(), below_p.end(), GMISS);
         for (int32_t j = 1; j <= n_; ++j) {
             if (j == k) continue;
-            const auto p = slot(j, nimbo::kColPres), z = slot(j, nimbo::kColHght);
-            const auto t = slot(j, nimbo::kColTemp), td = slot(j, nimbo::kColDwpt);
-            for (std::size_t q = 0; q < points_; ++q) {
-                // Above the layer's pressure, not under the ground, nearest.
-                if (!(p[q] > p1[q] && p[q] < below_p[q]) || is_missing(z[q]) || is_missing(t[q]) ||
-                    (j > 1 && !is_missing(psfc[q]) && p[q] > psfc[q]))
-                    continue;
-                below_p[q] = p[q], below_z[q] = z[q];
-                below_tv[q] = level_virtual(t[q], td[q], p[q]);
-            }
+            const float* p = slot(j, nimbo::kColPres).data();
+            const float* z = slot(j, nimbo::kColHght).data();
+            const float* t = slot(j, nimbo::kColTemp).data();
+            nearer_below({p, z, t, p1.data(), psfc, j > 1 && surface}, static_cast<float>(j),
+                         below_p.data(), below_z.data(), below_j.data(), points_);
         }
         const auto z1 = slot(k, nimbo::kColHght);
         const auto t1 = slot(k, nimbo::kColTemp), td1 = slot(k, nimbo::kColDwpt);
         for (std::size_t q = 0; q < points_; ++q) {
             if (is_missing(below_p[q]) || is_missing(p1[q]) || is_missing(t1[q]) || !(p1[q] > 0.0f))
                 continue;
-            z1[q] = hypsometric(below_z[q], below_p[q], below_tv[q], p1[q],
+            const auto j = static_cast<int32_t>(below_j[q]);
+            const float tv0 =
+                level_virtual(slot(j, nimbo::kColTemp)[q], slot(j, nimbo::kColDwpt)[q], below_p[q]);
+            z1[q] = hypsometric(below_z[q], below_p[q], tv0, p1[q],
                                 level_virtual(t1[q], td1[q], p1[q]));
         }
     }

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "core/grid/missing.h"
+#include "core/grid/wide_lanes.h"
+#include "sounding/library/forms.h"
 #include "sounding/library/lattice.h"
 #include "sounding/library/vapour.h"
 
@@ -138,9 +140,25 @@ float F_TDEWL(float P, float Q) {
     return static_cast<float>(buck_water_dew_point(vapour_of(Q, p), p));
 }
 
+namespace {
+
+// The dew points of n points from their temperatures and the logarithms
+// of their humidities: the formula of kelvin_dew_point_of_log as it
+// stands, in lanes of doubles (its divisions and square root are exact in
+// every lane, and the build fuses no product into a sum).
+NIMBO_LANES_COPIES(void, dew_points_of_logs,
+                   (const float* T, const double* logs, float* td, std::size_t n),
+                   (T, logs, td, n)) {
+    for (std::size_t k = 0; k < n; ++k)
+        td[k] = static_cast<float>(kelvin_dew_point_of_log(T[k], logs[k]));
+}
+
+} // namespace
+
 // A field's humidities are packed to a few hundred values, whose
 // logarithms are kept: the logarithm is most of a point's cost, and a kept
-// one is the one the point would take.
+// one is the one the point would take. The points go a block at a time:
+// first their logarithms, then the dew points of the block in lanes.
 void nimbo::thermo::kelvin_dew_points(const float* T, const float* rh, float* td, std::size_t n) {
     struct Kept {
         uint32_t bits;
@@ -149,14 +167,29 @@ void nimbo::thermo::kelvin_dew_points(const float* T, const float* rh, float* td
     constexpr std::size_t kKept = 1024;
     // Each entry the logarithm of the humidity of its bits: needs no reset.
     thread_local std::vector<Kept> kept(kKept, Kept{0, humidity_log(0.0)});
-    for (std::size_t k = 0; k < n; ++k) {
-        if (is_missing(T[k]) || is_missing(rh[k])) {
-            td[k] = GMISS;
-            continue;
+    constexpr std::size_t kBlock = 256;
+    double logs[kBlock];
+    bool missing[kBlock];
+    for (std::size_t first = 0; first < n; first += kBlock) {
+        const std::size_t m = std::min(kBlock, n - first);
+        const float* t = T + first;
+        const float* r = rh + first;
+        bool any = false;
+        for (std::size_t k = 0; k < m; ++k) {
+            missing[k] = is_missing(t[k]) || is_missing(r[k]);
+            any = any || missing[k];
+            if (missing[k]) {
+                logs[k] = 0.0;
+                continue;
+            }
+            const auto bits = std::bit_cast<uint32_t>(r[k]);
+            Kept& e = kept[(bits * 2654435761u) >> 22];
+            if (e.bits != bits) e = {bits, humidity_log(r[k])};
+            logs[k] = e.log;
         }
-        const auto bits = std::bit_cast<uint32_t>(rh[k]);
-        Kept& e = kept[(bits * 2654435761u) >> 22];
-        if (e.bits != bits) e = {bits, humidity_log(rh[k])};
-        td[k] = static_cast<float>(kelvin_dew_point_of_log(T[k], e.log));
+        dew_points_of_logs(t, logs, td + first, m);
+        if (any)
+            for (std::size_t k = 0; k < m; ++k)
+                if (missing[k]) td[first + k] = GMISS;
     }
 }

@@ -2,15 +2,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/console/run_outcome.h"
 #include "core/console/statuses.h"
 #include "core/grid/missing.h"
+#include "core/io/reads_kept.h"
 #include "gridfile/data_hours.h"
+#include "gridfile/records.h"
 #include "kit/runlog.h"
 #include "sounding/library/forms.h"
 #include "sounding/library/humidity.h"
@@ -113,6 +117,25 @@ float value_of(Kind kind, float T, float P, float rh, float td) {
     return GMISS;
 }
 
+// Where the file holds the relative humidity at `hour` (its levels, else
+// its fields), said beside a measure that cannot be formed. Looked up once
+// while reads are kept: the directory is not read again for each level a
+// collection of columns finds without any humidity.
+std::string humidity_held(int16_t hour) {
+    const auto look = [hour] {
+        const std::string levels = nimbo::levels_held(C8("RELH"), hour);
+        return levels.empty() ? nimbo::fields_held(C8("RELH")) : levels;
+    };
+    // By file and hour, emptied as the scope that keeps reads ends:
+    // needs no reset.
+    static std::map<std::pair<std::string, int16_t>, std::string> kept;
+    if (!nimbo::reads_kept()) return look();
+    const auto key = std::make_pair(nimbo::FILBLK.full_path.trimmed(), hour);
+    if (const auto it = kept.find(key); it != kept.end()) return it->second;
+    if (kept.empty()) nimbo::when_reads_released([] { kept.clear(); });
+    return kept[key] = look();
+}
+
 } // namespace
 
 void MIXR(float* grid, int32_t nx, int32_t ny, const C4& level, int16_t hour, const C10& name,
@@ -175,8 +198,7 @@ void MIXR(float* grid, int32_t nx, int32_t ny, const C4& level, int16_t hour, co
         if (std::none_of(told.begin(), told.end(), [&](const std::string& r) {
                 return r.find(missing) != std::string::npos;
             })) {
-            std::string beside = nimbo::levels_held(nimbo::C8("RELH"), hour);
-            if (beside.empty()) beside = nimbo::fields_held(nimbo::C8("RELH"));
+            const std::string beside = humidity_held(hour);
             nimbo::outcome::reason(wanted + " COULD NOT BE FORMED AT LEVEL " + at + missing +
                                    (beside.empty() ? "" : " - " + beside));
         }
@@ -204,8 +226,11 @@ void MIXR(float* grid, int32_t nx, int32_t ny, const C4& level, int16_t hour, co
     if (kind == Kind::kDwpt) {
         // The dew point of every column collected for the convective grids:
         // the loop without the choice of parameter at each point.
-        for (std::size_t k = 0; k < n; ++k)
-            grid[k] = is_missing(T[k]) || is_missing(P[k]) || is_missing(td[k]) ? GMISS : td[k];
+        for (std::size_t k = 0; k < n; ++k) {
+            const bool held = (T[k] <= nimbo::kMissingAbove) & (P[k] <= nimbo::kMissingAbove) &
+                              (td[k] <= nimbo::kMissingAbove);
+            grid[k] = held ? td[k] : GMISS;
+        }
         return;
     }
     const bool with_relh = needs_relh(kind), with_dwpt = needs_dwpt(kind);
