@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -15,11 +16,13 @@
 #include "kit/recorder.h"
 #include "kit/runlog.h"
 #include "sounding/analysis/column_collector.h"
+#include "sounding/library/virtual.h"
 #include "sounding/records.h"
 #include "sounding/statuses.h"
 #include "support/atmosphere.h"
 #include "support/datafiles.h"
 #include "support/fixtures.h"
+#include "support/lane_copies.h"
 
 using namespace nimbo;
 namespace atm = nimbo::testing::atmosphere;
@@ -229,6 +232,93 @@ TEST_F(ColumnCollectorTest, LayersAboveTheGroundTakeHeightsFromTheLevelsBelow) {
                 EXPECT_GT(pz[k].second, pz[k - 1].second) << k;
             }
         }
+    }
+}
+
+// The layers' heights on a grid wide enough for the collection's lanes
+// (fifteen columns by two: five variants of the small file side by side,
+// their surface pressures putting none, one or two pressure levels under
+// the ground, or differing from point to point), with the surface's height
+// and without it, are, bit for bit and in every copy of the lanes, those
+// of the plain rule: from the level nearest below the layer in pressure
+// that has a height and a temperature and is not under the ground, by the
+// hypsometric equation with the mean virtual temperature of the two
+// levels.
+TEST_F(ColumnCollectorTest, LayerHeightsInLanesFollowThePlainRule) {
+    atm::Contents c = atm::standard_contents();
+    for (const char* lv : {"B045", "B075", "B105", " 975", " 950", " 925"})
+        for (const char* param : {"TEMP", "DWPT"})
+            c.emplace_back(param, lv);
+    for (const char* lv : {" 975", " 950", " 925"})
+        c.emplace_back("HGHT", lv);
+    constexpr int kVariants = 5, kWide = atm::kNx * kVariants, kWidePoints = kWide * atm::kNy;
+    const float surface[] = {atm::kSurfacePressure, 990.0f, 970.0f, 1025.0f, 0.0f};
+    for (const bool ground_height : {true, false}) {
+        SCOPED_TRACE(ground_height ? "with the surface's height" : "without the surface's height");
+        pgdwriter::FileSpec wide =
+            atm::spec(ground_height ? c : atm::without(c, {{"HGHT", " SFC"}}));
+        wide.kgds[kgds::kNx] = kWide;
+        wide.kgds[kgds::latlon::kLon2] = wide.kgds[kgds::kLon1] + 1000 * (kWide - 1);
+        for (auto& f : wide.fields) {
+            std::vector<float> v(kWidePoints);
+            for (int q = 0; q < kWidePoints; ++q) {
+                const int r = q % kWide / atm::kNx, p = q / kWide * atm::kNx + q % atm::kNx;
+                v[static_cast<std::size_t>(q)] =
+                    f.param == "PRES" && f.level == " SFC"
+                        ? 100.0f * (r == 4 ? 960.0f + 12.0f * static_cast<float>(p) : surface[r])
+                        : f.values[static_cast<std::size_t>(p)];
+            }
+            f.values = v;
+        }
+        const auto opened = nimbo::testing::write_and_open(
+            folder_.path(), ground_height ? "WIDE.PGD" : "WIDE2.PGD", wide);
+        ASSERT_EQ(opened.status, 0) << opened.written.error;
+        SPCBLK.IFHR = 0;
+        SPCBLK.LVL = C4(" 500");
+        nimbo::testing::for_each_lane_copy([&](nimbo::lanes::Copy) {
+            ColumnStatus ierr = ColumnStatus::from_number(-1);
+            GETPARCEL(column_, n_, codes_, zsfc_, kWide, atm::kNy, 1, ierr);
+            ASSERT_EQ(ierr, kNoFailure);
+            const auto v = [&](int32_t k, int32_t s, int q) {
+                return column_slot(column_, kWide, atm::kNy, k, s)[q];
+            };
+            const auto tv = [&](int32_t k, int q) {
+                const float t = v(k, kColTemp, q), td = v(k, kColDwpt, q);
+                return is_missing(td) ? t : TV(t, td, v(k, kColPres, q));
+            };
+            int checked = 0;
+            for (int32_t k = 2; k <= n_; ++k) {
+                if (codes_[static_cast<std::size_t>(k - 1)][0] != 'B') continue;
+                for (int q = 0; q < kWidePoints; ++q) {
+                    const float p1 = v(k, kColPres, q), psfc = v(1, kColPres, q);
+                    int32_t below = 0;
+                    for (int32_t j = 1; j <= n_; ++j) {
+                        const float p = v(j, kColPres, q);
+                        if (j != k && p > p1 && (below == 0 || p < v(below, kColPres, q)) &&
+                            !is_missing(v(j, kColHght, q)) && !is_missing(v(j, kColTemp, q)) &&
+                            (j == 1 || !(p > psfc)))
+                            below = j;
+                    }
+                    // None: the layer's height is built from the level
+                    // before it in the column, or stays missing with it.
+                    if (below == 0) below = k - 1;
+                    if (is_missing(v(below, kColHght, q))) {
+                        EXPECT_TRUE(is_missing(v(k, kColHght, q))) << q;
+                        continue;
+                    }
+                    const float p0 = v(below, kColPres, q);
+                    const float want =
+                        v(below, kColHght, q) +
+                        29.27f * (0.5f * (tv(below, q) + tv(k, q)) + 273.15f) * std::log(p0 / p1);
+                    EXPECT_EQ(std::bit_cast<uint32_t>(v(k, kColHght, q)),
+                              std::bit_cast<uint32_t>(want))
+                        << codes_[static_cast<std::size_t>(k - 1)].str() << " point " << q
+                        << " below " << codes_[static_cast<std::size_t>(below - 1)].str();
+                    ++checked;
+                }
+            }
+            EXPECT_GE(checked, 3 * kWidePoints);
+        });
     }
 }
 
