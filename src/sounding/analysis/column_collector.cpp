@@ -134,6 +134,22 @@ NIMBO_LANES_COPIES(void, nearer_below,
     }
 }
 
+// Whether any of the n values is missing, in lanes: most grids of a
+// column have none, and are passed over whole.
+NIMBO_LANES_COPIES(bool, any_missing, (const float* v, std::size_t n), (v, n)) {
+    using namespace nimbo::lanes;
+    IntLanes missing{};
+    std::size_t q = 0;
+    for (; q + kLanes <= n; q += kLanes)
+        missing |= ~(load(v + q) <= nimbo::kMissingAbove);
+    int32_t some = 0;
+    for (int k = 0; k < kLanes; ++k)
+        some |= missing[k];
+    for (; q < n; ++q)
+        some |= is_missing(v[q]) ? 1 : 0;
+    return some != 0;
+}
+
 // One collection: the column array and the work grids of the fetches.
 class Collector {
   public:
@@ -320,6 +336,7 @@ bool Collector::fill_gaps() {
     for (int32_t s = nimbo::kColTemp; s <= last_slot_; ++s) {
         for (int32_t k = 2; k <= n_; ++k) {
             auto v = slot(k, s);
+            if (!any_missing(v.data(), points_)) continue;
             auto below = slot(k - 1, s);
             for (std::size_t p = 0; p < points_; ++p) {
                 if (!is_missing(v[p])) continue;
@@ -345,8 +362,7 @@ bool Collector::fill_gaps() {
     }
     if (!any) {
         for (int32_t s = nimbo::kColTemp; s <= last_slot_ && !any; ++s) {
-            auto v = slot(1, s);
-            any = std::any_of(v.begin(), v.end(), is_missing);
+            any = any_missing(slot(1, s).data(), points_);
         }
     }
     return any;
@@ -397,6 +413,7 @@ bool Collector::build_heights() {
     bool any = false;
     for (int32_t k = 2; k <= n_; ++k) {
         auto z = slot(k, nimbo::kColHght);
+        if (!any_missing(z.data(), points_)) continue;
         auto z0 = slot(k - 1, nimbo::kColHght);
         auto p1 = slot(k, nimbo::kColPres), p0 = slot(k - 1, nimbo::kColPres);
         auto t1 = slot(k, nimbo::kColTemp), t0 = slot(k - 1, nimbo::kColTemp);
