@@ -150,17 +150,21 @@ void distances_along(std::span<const PixelPoint> points, std::vector<float>& alo
     }
 }
 
-void LineIndex::add_line(std::span<const PixelPoint> points, int32_t line) {
-    if (points.size() < 2) return;
+bool LineIndex::add_line(std::span<const PixelPoint> points, int32_t line) {
+    if (points.size() < 2) return false;
     runs_.push_back({static_cast<uint32_t>(points_.size()), static_cast<uint32_t>(points.size()),
                      line, field_});
     points_.insert(points_.end(), points.begin(), points.end());
     distances_along(points, along_);
+    return true;
 }
 
 void LineIndex::add_line(std::span<const PixelPoint> points, std::span<const float> along,
                          int32_t line) {
-    if (points.size() < 2 || along.size() != points.size()) return add_line(points, line);
+    if (points.size() < 2 || along.size() != points.size()) {
+        add_line(points, line);
+        return;
+    }
     runs_.push_back({static_cast<uint32_t>(points_.size()), static_cast<uint32_t>(points.size()),
                      line, field_});
     points_.insert(points_.end(), points.begin(), points.end());
@@ -187,6 +191,27 @@ void LineIndex::add_lines(const LineIndex& other) {
     runs_indexed_ = runs_.size();
 }
 
+void LineIndex::add_lines(LineIndex&& other) {
+    if (!runs_.empty() || !segment_blocks_.empty()) {
+        add_lines(other);
+    } else {
+        // Nothing to renumber: the points, runs and cells are theirs as
+        // they stand, under this index's field.
+        points_ = std::move(other.points_);
+        along_ = std::move(other.along_);
+        runs_ = std::move(other.runs_);
+        segment_blocks_ = std::move(other.segment_blocks_);
+        runs_indexed_ = other.runs_indexed_;
+        for (Run& r : runs_)
+            r.field = field_;
+    }
+    other.points_.clear();
+    other.along_.clear();
+    other.runs_.clear();
+    other.segment_blocks_.clear();
+    other.runs_indexed_ = 0;
+}
+
 void LineIndex::index_lines() const {
     if (runs_indexed_ == runs_.size()) return;
     const std::size_t from = runs_indexed_;
@@ -196,17 +221,22 @@ void LineIndex::index_lines() const {
     // grows). A point that is not finite or lies beyond any picture has
     // none, nor has a segment that ends there: it is never found, though
     // its length counts along its line.
+    // The cells are worked out again on each pass rather than kept: a
+    // picture's lines would need as much memory again, met for the first
+    // time, which costs more than the sums.
     constexpr int32_t kNoCell = INT32_MIN;
     struct Cell {
         int32_t cx = kNoCell, cy = kNoCell;
     };
+    const auto cell_of = [&](std::size_t k) {
+        const PixelPoint p = points_[k];
+        return indexable(p) ? Cell{cell_number(p.x), cell_number(p.y)} : Cell{};
+    };
     const std::size_t first = runs_[from].first;
-    std::vector<Cell> cells(points_.size() - first);
     PixelBox extent{1.0e30f, 1.0e30f, -1.0e30f, -1.0e30f};
     for (std::size_t k = first; k < points_.size(); ++k) {
         const PixelPoint p = points_[k];
         if (!indexable(p)) continue;
-        cells[k - first] = {cell_number(p.x), cell_number(p.y)};
         extent = {std::min(extent.x0, p.x), std::min(extent.y0, p.y), std::max(extent.x1, p.x),
                   std::max(extent.y1, p.y)};
     }
@@ -219,17 +249,21 @@ void LineIndex::index_lines() const {
     b.h = all.cy1 - all.cy0 + 1;
     // Calls f(k, run, cell) for each cell of each segment.
     const auto each_cell = [&](auto f) {
-        for (std::size_t r = from; r < runs_.size(); ++r)
+        for (std::size_t r = from; r < runs_.size(); ++r) {
+            Cell a = cell_of(runs_[r].first);
             for (uint32_t k = runs_[r].first; k + 1 < runs_[r].first + runs_[r].count; ++k) {
-                const Cell a = cells[k - first], c = cells[k + 1 - first];
-                if (a.cx == kNoCell || c.cx == kNoCell) continue;
-                const int32_t cx1 = std::max(a.cx, c.cx), cy1 = std::max(a.cy, c.cy);
-                for (int32_t cy = std::min(a.cy, c.cy); cy <= cy1; ++cy)
-                    for (int32_t cx = std::min(a.cx, c.cx); cx <= cx1; ++cx)
-                        f(k, static_cast<uint32_t>(r),
-                          static_cast<std::size_t>(cy - b.y0) * static_cast<std::size_t>(b.w) +
-                              static_cast<std::size_t>(cx - b.x0));
+                const Cell c = cell_of(k + 1);
+                if (a.cx != kNoCell && c.cx != kNoCell) {
+                    const int32_t cx1 = std::max(a.cx, c.cx), cy1 = std::max(a.cy, c.cy);
+                    for (int32_t cy = std::min(a.cy, c.cy); cy <= cy1; ++cy)
+                        for (int32_t cx = std::min(a.cx, c.cx); cx <= cx1; ++cx)
+                            f(k, static_cast<uint32_t>(r),
+                              static_cast<std::size_t>(cy - b.y0) * static_cast<std::size_t>(b.w) +
+                                  static_cast<std::size_t>(cx - b.x0));
+                }
+                a = c;
             }
+        }
     };
     // Each cell's count, then where its entries start, then the entries in
     // the order the segments were added.
@@ -265,16 +299,22 @@ bool LineIndex::any_box_meets(const PixelBox& box) const {
 
 namespace {
 
-// A line with the distance along it of each of its points.
+// A line with the distance along it of each of its points: those the
+// field's index holds, or (a line of fewer than two points, which no index
+// holds) its own.
 struct Walk {
     const LabelLine* line = nullptr;
-    std::vector<float> along;
+    std::span<const float> along;
+    std::vector<float> own;
     float length() const { return along.empty() ? 0 : along.back(); }
 
-    explicit Walk(const LabelLine& l) : line(&l) {
-        along.reserve(l.points.size());
-        distances_along(l.points, along);
+    Walk(const LabelLine& l, std::span<const float> indexed) : line(&l), along(indexed) {
+        if (l.points.size() >= 2) return;
+        distances_along(l.points, own);
+        along = own;
     }
+    Walk(const Walk&) = delete;
+    Walk(Walk&&) = default; // a vector's storage moves with it
     // The distance s along, brought onto the line (round a closed one).
     float wrap(float s) const {
         const float L = length();
@@ -310,14 +350,16 @@ class Layout {
         for (const LabelLine& l : lines)
             points += l.points.size();
         own_.reserve(points);
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-            walks_.emplace_back(lines[i]);
-            own_.add_line(lines[i].points, walks_.back().along, static_cast<int32_t>(i));
-        }
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            own_.add_line(lines[i].points, static_cast<int32_t>(i));
+        std::size_t run = 0;
+        for (const LabelLine& l : lines)
+            walks_.emplace_back(l, l.points.size() >= 2 ? own_.line_along(run++)
+                                                        : std::span<const float>());
     }
 
-    // This field's lines, indexed where a label was looked for.
-    const LineIndex& lines() const { return own_; }
+    // This field's lines, given up to `keep`.
+    void give_lines(LineIndex& keep) { keep.add_lines(std::move(own_)); }
 
     std::vector<LabelPlace> run() {
         // Lines in order of length, shortest first: they have the fewest
@@ -446,7 +488,7 @@ std::vector<LabelPlace> place_line_labels(std::span<const LabelLine> lines,
                                           LineIndex* keep) {
     Layout layout(lines, earlier, rules);
     std::vector<LabelPlace> places = layout.run();
-    if (keep) keep->add_lines(layout.lines());
+    if (keep) layout.give_lines(*keep);
     return places;
 }
 

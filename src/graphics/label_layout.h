@@ -127,13 +127,23 @@ class LineIndex {
     int32_t field() const { return field_; }
     // Room for lines of `points` points in all, added next.
     void reserve(std::size_t points);
-    // Adds a line (two points or more) under the number `line`.
-    void add_line(std::span<const PixelPoint> points, int32_t line = -1);
+    // Adds a line (two points or more) under the number `line`; false
+    // where it has fewer points and is not added.
+    bool add_line(std::span<const PixelPoint> points, int32_t line = -1);
     // The same, with the distances along it of its points as
     // distances_along() gives them.
     void add_line(std::span<const PixelPoint> points, std::span<const float> along, int32_t line);
     // Adds the lines of `other` under their numbers there (not its boxes).
     void add_lines(const LineIndex& other);
+    // The same, leaving other without lines: where this index has none
+    // yet, it takes over other's storage (lines and their cells) whole.
+    void add_lines(LineIndex&& other);
+    // The distances along it of the points of the `run`th line added
+    // (counting from 0 since the index was cleared).
+    std::span<const float> line_along(std::size_t run) const {
+        if (run >= runs_.size()) return {};
+        return std::span<const float>(along_).subspan(runs_[run].first, runs_[run].count);
+    }
     void add_box(const PixelBox& box, int32_t line = -1);
     // Calls seen(SegmentInfo) for each segment meeting the box (a segment
     // may come more than once); stops when seen returns false (and gives

@@ -1,6 +1,7 @@
 #include "planview/contour_labels.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/state/panels.h"
 #include "graphics/fill.h"
@@ -93,7 +94,7 @@ void draw_labelled_lines(std::span<const TracedLine> lines, std::span<const Cont
 
     // The overlays that follow keep clear of this plot's lines and labels.
     if (labelled) {
-        LABEL_BOARD.add_lines(laid_out);
+        LABEL_BOARD.add_lines(std::move(laid_out));
     } else {
         std::size_t points = 0;
         for (const LabelLine& s : shapes) points += s.points.size();

@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 namespace nimbo::label_layout_test {
@@ -221,8 +222,10 @@ TEST(LabelLayout, IndexFindsWhatMeetsABox) {
 
 // Lines taken over from another index (as a field's lines go to the
 // picture's board) are found as that index found them, under the field of
-// the index that takes them, whether either was looked at before or not;
-// and the segments near one found settle a look as the whole look does.
+// the index that takes them, whether either was looked at before or not,
+// copied or moved (a board without lines of its own takes the other's
+// storage whole; one with lines adds them after its own); and the segments
+// near one found settle a look as the whole look does.
 TEST(LabelLayout, LinesTakenOverAreFoundAsBefore) {
     const float nan = std::nanf("");
     const std::vector<PixelPoint> a{{100, 100}, {110, 100}, {nan, 0}, {120, 100}, {130, 100}};
@@ -239,22 +242,37 @@ TEST(LabelLayout, LinesTakenOverAreFoundAsBefore) {
         std::sort(seen.begin(), seen.end());
         return seen;
     };
-    for (const bool looked : {false, true}) {
-        SCOPED_TRACE(looked ? "both looked at first" : "neither looked at");
+    struct Case {
+        bool looked, moved, board_lines;
+    };
+    for (const Case c :
+         {Case{false, false, true}, Case{true, false, true}, Case{false, true, true},
+          Case{true, true, true}, Case{false, true, false}, Case{true, true, false}}) {
+        SCOPED_TRACE(::testing::Message() << "looked " << c.looked << ", moved " << c.moved
+                                          << ", board with lines " << c.board_lines);
         LineIndex field, board, plain;
         field.add_line(a, 4);
         field.add_line(b, 9);
-        board.add_line(earlier, 1);
-        plain.add_line(earlier, 1);
-        if (looked) {
+        if (c.board_lines) {
+            board.add_line(earlier, 1);
+            plain.add_line(earlier, 1);
+        }
+        board.add_box({800, 800, 810, 810}, 7);
+        if (c.looked) {
             EXPECT_TRUE(field.any_line_in({0, 0, 200, 200}));
-            EXPECT_TRUE(board.any_line_in({0, 0, 700, 700}));
+            EXPECT_EQ(board.any_line_in({0, 0, 700, 700}), c.board_lines);
         }
         board.new_field();
         plain.new_field();
-        board.add_lines(field);
+        if (c.moved) {
+            board.add_lines(std::move(field));
+            EXPECT_FALSE(field.any_line_in({0, 0, 700, 700}));
+        } else {
+            board.add_lines(field);
+        }
         plain.add_line(a, 4);
         plain.add_line(b, 9);
+        EXPECT_TRUE(board.any_box_meets({805, 805, 806, 806})); // its own boxes stay
         for (const PixelBox& box : boxes)
             EXPECT_EQ(seen_in(board, box), seen_in(plain, box)) << box.x0 << "," << box.y0;
         // Near the segment found at the bend of b, within a segment of it.
