@@ -29,8 +29,9 @@
 #include "sounding/records.h"
 #include "sounding/statuses.h"
 
-// Lanes are kept as values only inside one function, whose copy for the
-// wider lanes is made beside it: no call passes them.
+// Lanes are kept as values only inside the loops written in lanes here,
+// whose copies for the wider lanes are made beside them: no call passes
+// them.
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wpsabi"
 #endif
@@ -132,6 +133,22 @@ NIMBO_LANES_COPIES(void, nearer_below,
             continue;
         below_p[q] = p, below_z[q] = l.z[q], below_j[q] = level;
     }
+}
+
+// Whether any of the n values is missing, in lanes: most grids of a
+// column have none, and are passed over whole.
+NIMBO_LANES_COPIES(bool, any_missing, (const float* v, std::size_t n), (v, n)) {
+    using namespace nimbo::lanes;
+    IntLanes missing{};
+    std::size_t q = 0;
+    for (; q + kLanes <= n; q += kLanes)
+        missing |= ~(load(v + q) <= nimbo::kMissingAbove);
+    int32_t some = 0;
+    for (int k = 0; k < kLanes; ++k)
+        some |= missing[k];
+    for (; q < n; ++q)
+        some |= is_missing(v[q]) ? 1 : 0;
+    return some != 0;
 }
 
 // One collection: the column array and the work grids of the fetches.
@@ -320,6 +337,7 @@ bool Collector::fill_gaps() {
     for (int32_t s = nimbo::kColTemp; s <= last_slot_; ++s) {
         for (int32_t k = 2; k <= n_; ++k) {
             auto v = slot(k, s);
+            if (!any_missing(v.data(), points_)) continue;
             auto below = slot(k - 1, s);
             for (std::size_t p = 0; p < points_; ++p) {
                 if (!is_missing(v[p])) continue;
@@ -345,8 +363,7 @@ bool Collector::fill_gaps() {
     }
     if (!any) {
         for (int32_t s = nimbo::kColTemp; s <= last_slot_ && !any; ++s) {
-            auto v = slot(1, s);
-            any = std::any_of(v.begin(), v.end(), is_missing);
+            any = any_missing(slot(1, s).data(), points_);
         }
     }
     return any;
@@ -397,6 +414,7 @@ bool Collector::build_heights() {
     bool any = false;
     for (int32_t k = 2; k <= n_; ++k) {
         auto z = slot(k, nimbo::kColHght);
+        if (!any_missing(z.data(), points_)) continue;
         auto z0 = slot(k - 1, nimbo::kColHght);
         auto p1 = slot(k, nimbo::kColPres), p0 = slot(k - 1, nimbo::kColPres);
         auto t1 = slot(k, nimbo::kColTemp), t0 = slot(k - 1, nimbo::kColTemp);
