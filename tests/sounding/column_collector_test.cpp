@@ -31,6 +31,19 @@ namespace {
 
 constexpr float kCelsius = 273.16f;
 
+// The usual file with the layers above the ground a converted model run
+// holds (30-0 ... 120-90 hPa, without a height field) between pressure
+// levels 975 to 925.
+atm::Contents layered_contents() {
+    atm::Contents c = atm::standard_contents();
+    for (const char* lv : {"B045", "B075", "B105", " 975", " 950", " 925"})
+        for (const char* param : {"TEMP", "DWPT"})
+            c.emplace_back(param, lv);
+    for (const char* lv : {" 975", " 950", " 925"})
+        c.emplace_back("HGHT", lv);
+    return c;
+}
+
 class ColumnCollectorTest : public nimbo::testing::NimboTest {
   protected:
     void open(const atm::Contents& contents, const std::vector<pgdwriter::Field>& extra = {}) {
@@ -200,12 +213,7 @@ TEST_F(ColumnCollectorTest, MissingHeightsAreBuiltHypsometrically) {
 // falls. Heights of 10 m per hPa above the surface (the layers' depths)
 // would put the deepest layers above the pressure levels over them.
 TEST_F(ColumnCollectorTest, LayersAboveTheGroundTakeHeightsFromTheLevelsBelow) {
-    atm::Contents c = atm::standard_contents();
-    for (const char* lv : {"B045", "B075", "B105", " 975", " 950", " 925"})
-        for (const char* param : {"TEMP", "DWPT"})
-            c.emplace_back(param, lv);
-    for (const char* lv : {" 975", " 950", " 925"})
-        c.emplace_back("HGHT", lv);
+    const atm::Contents c = layered_contents();
     open(c);
     ASSERT_EQ(collect(), kNoFailure);
     for (int p = 0; p < atm::kPoints; ++p) {
@@ -245,12 +253,7 @@ TEST_F(ColumnCollectorTest, LayersAboveTheGroundTakeHeightsFromTheLevelsBelow) {
 // hypsometric equation with the mean virtual temperature of the two
 // levels.
 TEST_F(ColumnCollectorTest, LayerHeightsInLanesFollowThePlainRule) {
-    atm::Contents c = atm::standard_contents();
-    for (const char* lv : {"B045", "B075", "B105", " 975", " 950", " 925"})
-        for (const char* param : {"TEMP", "DWPT"})
-            c.emplace_back(param, lv);
-    for (const char* lv : {" 975", " 950", " 925"})
-        c.emplace_back("HGHT", lv);
+    const atm::Contents c = layered_contents();
     constexpr int kVariants = 5, kWide = atm::kNx * kVariants, kWidePoints = kWide * atm::kNy;
     const float surface[] = {atm::kSurfacePressure, 990.0f, 970.0f, 1025.0f, 0.0f};
     for (const bool ground_height : {true, false}) {
