@@ -87,6 +87,29 @@
 // 55 % of whose instructions form the dew point of each level from its
 // temperature, pressure and relative humidity, read again for it, then
 // the drawing of the word's contours and labels.
+//
+// Measured again at load 2.6-3.8 (taskset -c 5, the program as it was and
+// as it is, alternated, two series of five runs of the benchmark each,
+// medians of each series):
+// kernel_pace 0.75 and 0.71 on the NAM grid (before) against 0.74 and 0.77
+// (now), 0.71 and 0.69 against 0.74 and 0.71 on the GFS run, 0.91 and 0.88
+// against 0.94 and 0.90 on the 160 x 120 grid: from round to round each
+// figure moves by 0.1 and more, the change by less. Timed inside the
+// word's process (CPU of the thread, the least of 9, alternated twice, load
+// 3-5), the collection took 4.5-5.8 ms on the NAM grid (6.5-7.1 before),
+// 8.2-8.8 on the GFS run (10.1-12.8) and 11.6-13.1 on the 160 x 120 grid
+// (14.2-18.7). On the GFS run: the dew points of the levels 0.83 ms
+// (1.46-1.65), formed in lanes once the logarithms of a block's
+// humidities are looked up; the layers' heights 0.55-0.64 (0.80-0.96),
+// each layer's level below found in lanes in the store's room after its
+// levels, not in three fresh grids; the gaps and the missing heights
+// 0.15-0.17 (0.43), a level's grid without a missing value passed over
+// whole; the pressure fetches 0.79-0.87 (1.07), their Pa turned to hPa in
+// lanes. What the collection still spends there is the fetches' fixed
+// costs (each field's read, the temperature read again for the dew point,
+// the directory's look-ups and the run log's lines: 30 to 40 us a field),
+// the surface's fetches, and the store's first writes (its huge pages
+// zeroed, about 0.5 ms).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
