@@ -29,8 +29,9 @@
 #include "sounding/records.h"
 #include "sounding/statuses.h"
 
-// Lanes are kept as values only inside one function, whose copy for the
-// wider lanes is made beside it: no call passes them.
+// Lanes are kept as values only inside the loops written in lanes here,
+// whose copies for the wider lanes are made beside them: no call passes
+// them.
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wpsabi"
 #endif
