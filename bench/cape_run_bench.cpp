@@ -110,6 +110,39 @@
 // the directory's look-ups and the run log's lines: 30 to 40 us a field),
 // the surface's fetches, and the store's first writes (its huge pages
 // zeroed, about 0.5 ms).
+//
+// What the word's process spends beyond its collection, counted at load
+// 2-4 (taskset -c 6), the program as it was and as it is alternated. In
+// instructions (callgrind, one process of each on the GFS run), the word
+// runs 701 M against the dump's 204 M: its analysis 412 M (the warm
+// kernel 408 M an analysis: on the same 28 levels, 2 % more in
+// column_sounding and 1 % more in the lift, which the parcels' starts or
+// the columns' values as this benchmark collects them would explain; not
+// looked into), its collection 74 M, the progress dialog's keeping and
+// putting back of the picture 3.7 M, and the drawing 11 M more than the
+// height's: 360 lines of 13,088 points against 40 of 7,826, whose labels'
+// layout takes 3 M more, their drawing 4.7 M and their tracing 3 M. The
+// analysis run a second time in the word's process takes 1.5 ms less on
+// the GFS run (42.3 against 43.8), 0.7 on the NAM grid and 2.1 on the
+// 160 x 120 grid: its first run meets 30 fresh pages, 11 of them the grid
+// it writes (as the dump's read writes its own) and 9 the tables of the
+// saturated adiabats, the rest is caches and tables read for the first
+// time. The drawing (CTOUR, CPU of the thread, medians of 11 alternated)
+// took 8.0 ms on the GFS run (9.6 before) against the height's 5.8 (6.4),
+// 4.5 on the NAM grid (5.6) against 1.8 (2.0) and 9.6 on the 160 x 120
+// grid (10.7) against 14.3 (17.4): a field's lines go to the picture's
+// board with the storage the label layout made for them, not as two
+// copies, and its index keeps no table of the points' cells, so that the
+// drawing meets 115 fresh pages on the GFS run (199 before; the height's
+// 39, 100 before). Over the whole process most of those pages are met
+// later instead, after the drawing: the word's process meets
+// 1,388 on the GFS run (1,436) and the dump's 1,214 (1,254), on the NAM
+// grid as many as before, about 175 and 90 more than the dump's either
+// way. kernel_pace, three rounds of the three runs alternated at load
+// 2.5-3.7 (the host slower than in the morning: the warm kernel took 36 to
+// 59 ms on the GFS run): 0.62-0.73 on the NAM grid before, 0.69-0.84 now;
+// 0.66-0.77 on the GFS run, 0.63-0.90 now; 0.82-0.99 on the 160 x 120
+// grid, 0.90-1.01 now; the spread of a round as wide as the change.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
