@@ -18,7 +18,11 @@
 // dump_ms and kernel_ms, and kernel_pace, the kernel's time over the
 // word's own (its process's less the dump's): the share of the kernel's
 // pace a command line keeps once the program is started and the file open
-// (goal: 0.8 or more on every run); kernel_first_ms, the first analysis
+// (goal: 0.8 or more on every run); word_columns_per_s, the columns over
+// the word's own time, to set beside the kernel of the 400 x 300 test
+// soundings (BM_CapeWord/0's points_per_s: run both in one invocation,
+// --benchmark_filter='BM_CapeWord/0/|BM_CapeRunWord'), whose columns hold
+// more levels than these runs' do; kernel_first_ms, the first analysis
 // of a round, its columns and tables no longer in the caches; round_pace
 // and round_pace_low, the median and the lowest of the rounds' own
 // shares; the word process's peak_MiB. Needs the shared data; the runs
@@ -334,6 +338,7 @@ void BM_CapeRunWord(benchmark::State& state) {
         state.counters["kernel_first_ms"] = 1e3 * median(firsts);
         state.counters["columns"] = kernel.columns();
         state.counters["kernel_pace"] = kernel_s / (word_s - dump_s);
+        state.counters["word_columns_per_s"] = kernel.columns() / (word_s - dump_s);
         // A round's own pace (its word, its dump, its kernel): the lowest
         // and the median of the rounds.
         if (!paces.empty()) {
