@@ -35,17 +35,18 @@ template <class Visit> bool walk(int32_t h, Visit visit) {
     if (h < 1 || h > DIRSEL.NBRFHR || nl < 1 || np < 1) return false;
     const std::vector<bool> maps = map_params();
     if (maps.empty()) return false;
-    DirectFile f;
-    if (!open_directory_file(f)) return false;
+    // The directory's records as the reads kept have them, else the file's.
+    DirectoryRecords f;
     std::vector<unsigned char> rec(kSlotRecordBytes);
     int64_t record = pointer_place(DIRSEL.ISTART, DIRSEL.NBRFHR, nl, np, h, 1, 1).record;
+    if (!f.ready(record)) return false;
     std::size_t used = 64;
     for (int32_t l = 0; l < nl; ++l) {
         int32_t data = 0;
         bool map = false;
         for (int32_t p = 0; p < np; ++p) {
             if (used == 64) {
-                if (!f.read(static_cast<std::size_t>(record++), rec)) return false;
+                if (!f.read(record++, rec)) return false;
                 used = 0;
             }
             if (get_i16(rec.data() + 2 * used++) == 0) continue;
@@ -106,11 +107,11 @@ Places places_holding(const C8& name, int32_t hour, bool every_hour) {
     GDLVLS(levels, nl, ls);
     GDPRMS(names, np, ps);
     const auto p = std::find(names.begin(), names.end(), name);
-    DirectFile f;
-    if (hs != kNoFailure || ls != kNoFailure || ps != kNoFailure || p == names.end() ||
-        !open_directory_file(f))
-        return {};
+    if (hs != kNoFailure || ls != kNoFailure || ps != kNoFailure || p == names.end()) return {};
     const auto p_index = static_cast<int32_t>(p - names.begin()) + 1;
+    // The directory's records as the reads kept have them, else the file's.
+    DirectoryRecords f;
+    if (!f.ready(pointer_place(DIRSEL.ISTART, nh, nl, np, 1, 1, p_index).record)) return {};
     std::vector<unsigned char> rec(kSlotRecordBytes);
     std::vector<bool> held(levels.size());
     Places out;
@@ -120,8 +121,7 @@ Places places_holding(const C8& name, int32_t hour, bool every_hour) {
         bool any = false;
         for (int32_t l = 1; l <= nl; ++l) {
             const PointerPlace at = pointer_place(DIRSEL.ISTART, nh, nl, np, h, l, p_index);
-            if (f.read(static_cast<std::size_t>(at.record), rec) &&
-                get_i16(rec.data() + 2 * (at.position - 1)) != 0)
+            if (f.read(at.record, rec) && get_i16(rec.data() + 2 * (at.position - 1)) != 0)
                 held[static_cast<std::size_t>(l - 1)] = any = true;
         }
         if (any) out.hours.push_back(at_hour);

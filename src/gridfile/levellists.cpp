@@ -35,15 +35,23 @@ int64_t lists_written = 0;
 constexpr int32_t kListCapacity = 2000;
 
 // Deletes and recreates a list file with the given 4-character records.
+// The lists are written again by every word that reads them, most often as
+// they stand: a file of the program's own holding the records already is
+// left as it is (its removal and making anew cost the word more than the
+// reads it makes of it). Every write counts, made or not.
 bool write_list(std::string_view name, const std::vector<C4>& records) {
     const fs::path p = resolve(name);
+    ++lists_written;
+    std::string bytes;
+    bytes.reserve(records.size() * 4);
+    for (const C4& r : records)
+        bytes.append(r.data(), 4);
+    if (nimbo::own_file_holds(p, bytes)) return true;
     std::error_code ec;
     fs::remove(p, ec);
-    ++lists_written;
     nimbo::OwnFile out(p, std::ios::binary | std::ios::trunc);
     if (!out) return false;
-    for (const C4& r : records)
-        out.write(r.data(), 4);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     out.close();
     return !out.fail();
 }

@@ -6,13 +6,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <optional>
 #include <span>
 #include <system_error>
-#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -132,76 +131,31 @@ FieldStatus read_hour_entries(const std::optional<std::filesystem::path>& inv_pa
 FieldStatus hour_entries(const std::optional<std::filesystem::path>& inv_path,
                          const std::string& inv_name, int32_t index_record, int16_t hour, bool v4,
                          HourEntries& fresh, const HourEntries*& out) {
-    // Emptied as the scope that keeps them ends: needs no reset.
-    static std::map<std::tuple<std::string, int32_t, bool>, HourEntries> kept;
+    struct Kept {
+        std::filesystem::path inventory;
+        int32_t index_record = 0;
+        bool v4 = false;
+        HourEntries entries;
+    };
+    // A few (a run's inventory at an hour or two), looked through in turn;
+    // emptied as the scope that keeps them ends: needs no reset.
+    static std::deque<Kept> kept;
     if (!reads_kept() || !inv_path) {
         out = &fresh;
         return read_hour_entries(inv_path, inv_name, index_record, hour, v4, fresh);
     }
-    const auto key = std::make_tuple(inv_path->string(), index_record, v4);
-    if (const auto it = kept.find(key); it != kept.end()) {
-        out = &it->second;
-        return kNoFailure;
-    }
+    for (const Kept& k : kept)
+        if (k.index_record == index_record && k.v4 == v4 &&
+            k.inventory.native() == inv_path->native()) {
+            out = &k.entries;
+            return kNoFailure;
+        }
     HourEntries read;
     const FieldStatus status = read_hour_entries(inv_path, inv_name, index_record, hour, v4, read);
     if (status != kNoFailure) return status;
     if (kept.empty()) when_reads_released([] { kept.clear(); });
-    out = &(kept[key] = std::move(read));
+    out = &kept.emplace_back(Kept{*inv_path, index_record, v4, std::move(read)}).entries;
     return kNoFailure;
-}
-
-// A field file kept open while reads are kept, with its records counted
-// once, and its last reads: a collection of columns reads each level's
-// temperature again for the dew point it makes from the humidity, and the
-// surface's fields several times, each read a call to the system.
-struct KeptField {
-    // A read of `count` values from record `record` on.
-    struct Read {
-        std::size_t record = 0;
-        std::vector<float> values;
-    };
-    static constexpr std::size_t kReads = 4;
-
-    std::filesystem::path path;
-    std::size_t reclen = 0;
-    DirectFile file;
-    std::size_t records = 0;
-    std::array<Read, kReads> reads{};
-    std::size_t next = 0; // the read replaced next
-
-    const std::vector<float>* read(std::size_t record, std::size_t count) const {
-        for (const Read& r : reads)
-            if (r.record == record && r.values.size() == count) return &r.values;
-        return nullptr;
-    }
-    void keep(std::size_t record, std::span<const float> values) {
-        Read& r = reads[next];
-        next = (next + 1) % kReads;
-        r.record = record;
-        r.values.assign(values.begin(), values.end());
-    }
-    void close() {
-        file.close();
-        for (Read& r : reads)
-            r = {};
-    }
-};
-
-// The field file kept open while reads are kept (records of `reclen`
-// bytes); null when reads are not kept or it cannot be opened.
-KeptField* kept_field_file(const std::filesystem::path& path, std::size_t reclen) {
-    // Closed as the scope that keeps it ends: needs no reset.
-    static KeptField kept;
-    if (!reads_kept()) return nullptr;
-    if (kept.file.is_open() && kept.path == path && kept.reclen == reclen) return &kept;
-    if (!kept.file.is_open()) when_reads_released([] { kept.close(); });
-    kept.close();
-    kept.path = path;
-    kept.reclen = reclen;
-    if (!kept.file.open(path, reclen, DirectFile::Mode::Read, false)) return nullptr;
-    kept.records = kept.file.records();
-    return &kept;
 }
 
 // The first least and the last greatest of the values, as minmax_element
@@ -243,17 +197,87 @@ NIMBO_LANES_COPIES(LeastAndGreatest, least_and_greatest, (std::span<const float>
     return {least, greatest};
 }
 
-// resolve_inside(folder, name), looked up once while reads are kept: a
-// large grid's bands read every field again from the same two files.
-std::optional<std::filesystem::path> run_file_path(const std::string& folder,
-                                                   const std::string& name) {
-    // Emptied as the scope that keeps them ends: needs no reset.
-    static std::map<std::pair<std::string, std::string>, std::optional<std::filesystem::path>> kept;
-    if (!reads_kept()) return resolve_inside(folder, name);
-    const auto key = std::make_pair(folder, name);
-    if (const auto it = kept.find(key); it != kept.end()) return it->second;
+// A field file kept open while reads are kept, with its records counted
+// once, and its last reads: a collection of columns reads each level's
+// temperature again for the dew point it makes from the humidity, the
+// surface's fields several times, and on a global grid each field twice
+// (the window's stored columns, then the columns past the seam), each read
+// a call to the system.
+struct KeptField {
+    // A read of `count` values from record `record` on, and what the run
+    // log says of them at every read: the field's record in the file, the
+    // first value, the least and the greatest, as the line has them.
+    struct Read {
+        std::size_t record = 0;
+        std::vector<float> values;
+        int32_t entry = 0;
+        std::string said;
+    };
+    static constexpr std::size_t kReads = 4;
+
+    std::filesystem::path path;
+    std::size_t reclen = 0;
+    DirectFile file;
+    std::size_t records = 0;
+    std::array<Read, kReads> reads{};
+    std::size_t next = 0; // the read replaced next
+
+    const Read* read(std::size_t record, std::size_t count) const {
+        for (const Read& r : reads)
+            if (r.record == record && r.values.size() == count) return &r;
+        return nullptr;
+    }
+    void keep(std::size_t record, std::span<const float> values, int32_t entry,
+              const std::string& said) {
+        Read& r = reads[next];
+        next = (next + 1) % kReads;
+        r.record = record;
+        r.values.assign(values.begin(), values.end());
+        r.entry = entry;
+        r.said = said;
+    }
+    void close() {
+        file.close();
+        for (Read& r : reads)
+            r = {};
+    }
+};
+
+// The field file kept open while reads are kept (records of `reclen`
+// bytes); null when reads are not kept or it cannot be opened.
+KeptField* kept_field_file(const std::filesystem::path& path, std::size_t reclen) {
+    // Closed as the scope that keeps it ends: needs no reset.
+    static KeptField kept;
+    if (!reads_kept()) return nullptr;
+    if (kept.file.is_open() && kept.reclen == reclen && kept.path.native() == path.native())
+        return &kept;
+    if (!kept.file.is_open()) when_reads_released([] { kept.close(); });
+    kept.close();
+    kept.path = path;
+    kept.reclen = reclen;
+    if (!kept.file.open(path, reclen, DirectFile::Mode::Read, false)) return nullptr;
+    kept.records = kept.file.records();
+    return &kept;
+}
+
+// resolve_inside(folder, name), looked up once while reads are kept (a
+// large grid's bands read every field again from the same two files), else
+// into `fresh`.
+const std::optional<std::filesystem::path>&
+run_file_path(const std::string& folder, const std::string& name,
+              std::optional<std::filesystem::path>& fresh) {
+    struct Kept {
+        std::string folder, name;
+        std::optional<std::filesystem::path> path;
+    };
+    // A few (a run's inventory and field files), looked through in turn;
+    // emptied as the scope that keeps them ends: needs no reset.
+    static std::deque<Kept> kept;
+    if (!reads_kept()) return fresh = resolve_inside(folder, name);
+    for (const Kept& k : kept)
+        if (k.name == name && k.folder == folder) return k.path;
     if (kept.empty()) when_reads_released([] { kept.clear(); });
-    return kept[key] = resolve_inside(folder, name);
+    return kept.emplace_back(Kept{folder, name, resolve_inside(folder, name)}).path;
 }
 
 } // namespace
@@ -262,7 +286,8 @@ FieldStatus read_field_file(const C8& param, const C4& level, int16_t hour, cons
                             std::span<float> grid, int32_t ld, int32_t nrows) {
     const std::string folder = run_directory_path();
     const std::string inv_name = INVTAB.inventory.trimmed();
-    const auto inv_path = run_file_path(folder, inv_name);
+    std::optional<std::filesystem::path> inv_fresh, field_fresh;
+    const auto& inv_path = run_file_path(folder, inv_name, inv_fresh);
 
     // The hour-index record of the hour: an hour the index does not hold
     // cannot be read.
@@ -314,7 +339,7 @@ FieldStatus read_field_file(const C8& param, const C4& level, int16_t hour, cons
     first += (s - (first - 1) % s) % s; // onto a row the stride takes
     const int32_t rows = std::max(0, top - first + 1);
     const auto row_bytes = static_cast<std::size_t>(std::max(w.nxs, 0)) * 4;
-    const auto field_path = run_file_path(folder, h.file.trimmed());
+    const auto& field_path = run_file_path(folder, h.file.trimmed(), field_fresh);
     DirectFile own;
     KeptField* kept = field_path ? kept_field_file(*field_path, row_bytes) : nullptr;
     DirectFile* data = kept ? &kept->file : &own;
@@ -341,29 +366,42 @@ FieldStatus read_field_file(const C8& param, const C4& level, int16_t hour, cons
                           rows <= nrows && grid.size() >= count && !pres_msl && !MSCBLK.ENSPRBLTY &&
                           (kept ? kept->records : data->records()) >=
                               first_record + static_cast<std::size_t>(rows) - 1;
+    // The field's record, first value, least and greatest as the run log
+    // gives them.
+    const auto said_of = [&](std::span<const float> values) {
+        const auto [lo, hi] = least_and_greatest(values);
+        return fmt_i(e.record, 8) + " V,GN/X=" + fmt_f(values.front(), 11, 4) + fmt_f(lo, 11, 4) +
+               fmt_f(hi, 11, 4);
+    };
+    // A kept read goes to the grid as it was kept, or is windowed from where
+    // it is kept, and is said as it was.
     std::unique_ptr<float[]> own_values;
-    float* const values = straight
-                              ? grid.data()
-                              : (own_values = std::make_unique_for_overwrite<float[]>(count)).get();
-    const std::span<unsigned char> bytes(reinterpret_cast<unsigned char*>(values), count * 4);
-    if (const std::vector<float>* again = kept ? kept->read(first_record, count) : nullptr) {
-        std::copy(again->begin(), again->end(), values);
+    std::span<const float> field;
+    std::string fresh_said;
+    const std::string* said = &fresh_said;
+    if (const KeptField::Read* again = kept ? kept->read(first_record, count) : nullptr) {
+        if (straight) std::copy(again->values.begin(), again->values.end(), grid.data());
+        field = straight ? std::span<const float>(grid.data(), count) : again->values;
+        if (again->entry == e.record)
+            said = &again->said;
+        else
+            fresh_said = said_of(field);
     } else {
+        float* const values =
+            straight ? grid.data()
+                     : (own_values = std::make_unique_for_overwrite<float[]>(count)).get();
+        const std::span<unsigned char> bytes(reinterpret_cast<unsigned char*>(values), count * 4);
         if (!data->read_records(first_record, bytes)) return cannot_read();
-        if (kept) kept->keep(first_record, {values, count});
+        if constexpr (std::endian::native != std::endian::little)
+            for (std::size_t k = 0; k < count; ++k)
+                values[k] = get_f32(bytes.data() + 4 * k);
+        field = {values, count};
+        fresh_said = said_of(field);
+        if (kept) kept->keep(first_record, field, e.record, fresh_said);
     }
-    if constexpr (std::endian::native != std::endian::little)
-        for (std::size_t k = 0; k < count; ++k)
-            values[k] = get_f32(bytes.data() + 4 * k);
-    const std::span<const float> field(values, count);
     if (!straight) store_window(field, w, pres_msl, grid, ld, nrows, first);
-    // The log gives the first value, the least and the greatest of the rows
-    // read.
-    const auto [lo, hi] = least_and_greatest(field);
-    runlog::line(param.str() + level.str() + fmt_i(e.record, 8) +
-                 " V,GN/X=" + fmt_f(field.front(), 11, 4) + fmt_f(lo, 11, 4) + fmt_f(hi, 11, 4) +
-                 fmt_i(w.istart, 6) + fmt_i(w.iend, 6) + fmt_i(w.jstart, 6) + fmt_i(w.jend, 6) +
-                 fmt_i(w.stride, 4));
+    runlog::line(param.str() + level.str() + *said + fmt_i(w.istart, 6) + fmt_i(w.iend, 6) +
+                 fmt_i(w.jstart, 6) + fmt_i(w.jend, 6) + fmt_i(w.stride, 4));
     return kNoFailure;
 }
 

@@ -124,6 +124,34 @@ template <std::size_t N> FixedText<N> text_at(const unsigned char* p) {
     return t;
 }
 
+// A table of names (32 to a record) as read whole while reads are kept: a
+// collection of columns looks every field it fetches up in the parameters,
+// and the levels again at every level, each look-up a read and a decoding
+// of the table's records.
+template <class T> struct KeptTable {
+    int64_t first = 0;
+    int32_t count = 0;
+    std::vector<T> entries;
+};
+
+template <class T, class Decode>
+void read_kept_table(KeptTable<T>& kept, std::span<T> out, int32_t count, int64_t first_record,
+                     int32_t capacity, FileListStatus& status, Decode decode) {
+    const bool whole = reads_kept() && count >= 1 && count <= capacity &&
+                       static_cast<std::size_t>(count) <= out.size();
+    if (whole && !kept.entries.empty() && kept.first == first_record && kept.count == count) {
+        std::copy(kept.entries.begin(), kept.entries.end(), out.begin());
+        status = kNoFailure;
+        return;
+    }
+    read_table(out, count, first_record, 32, capacity, status, decode);
+    if (!whole || status != kNoFailure) return;
+    if (kept.entries.empty()) when_reads_released([&kept] { kept.entries.clear(); });
+    kept.first = first_record;
+    kept.count = count;
+    kept.entries.assign(out.begin(), out.begin() + count);
+}
+
 } // namespace
 
 void GDFHRS(std::span<int16_t> hours, int32_t capacity, FileListStatus& status) {
@@ -135,14 +163,18 @@ void GDFHRS(std::span<int16_t> hours, int32_t capacity, FileListStatus& status) 
 
 void GDLVLS(std::span<C4> codes, int32_t capacity, FileListStatus& status) {
     trace("gdlvls start");
-    read_table(codes, DIRSEL.NBRLVL, table_start(1), 32, capacity, status,
-               [](const unsigned char* rec, int32_t k) { return text_at<4>(rec + 4 * k); });
+    // Emptied as the scope that keeps reads ends: needs no reset.
+    static KeptTable<C4> kept;
+    read_kept_table(kept, codes, DIRSEL.NBRLVL, table_start(1), capacity, status,
+                    [](const unsigned char* rec, int32_t k) { return text_at<4>(rec + 4 * k); });
     trace("gdlvls end");
 }
 
 void GDPRMS(std::span<C8> names, int32_t capacity, FileListStatus& status) {
-    read_table(names, DIRSEL.NBRPRM, table_start(2), 32, capacity, status,
-               [](const unsigned char* rec, int32_t k) { return text_at<8>(rec + 8 * k); });
+    // Emptied as the scope that keeps reads ends: needs no reset.
+    static KeptTable<C8> kept;
+    read_kept_table(kept, names, DIRSEL.NBRPRM, table_start(2), capacity, status,
+                    [](const unsigned char* rec, int32_t k) { return text_at<8>(rec + 8 * k); });
 }
 
 bool nimbo::in_parameter_table(const C8& name) {

@@ -121,6 +121,27 @@ bool replace_own_file(const fs::path& path, std::string_view bytes) {
     return false;
 }
 
+bool own_file_holds(const fs::path& path, std::string_view bytes) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    bool same = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 &&
+                static_cast<std::uintmax_t>(st.st_size) == bytes.size();
+    std::string held;
+    char buf[1 << 12];
+    while (same && held.size() <= bytes.size()) {
+        const ssize_t r = ::read(fd, buf, sizeof buf);
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) {
+            same = r == 0;
+            break;
+        }
+        held.append(buf, static_cast<std::size_t>(r));
+    }
+    ::close(fd);
+    return same && held == bytes;
+}
+
 bool cut_own_file(const fs::path& path, std::uintmax_t bytes) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     struct stat st {};

@@ -51,6 +51,11 @@ bool cut_own_file(const std::filesystem::path& path, std::uintmax_t bytes);
 // set, where it cannot.
 bool copy_own_file(const std::filesystem::path& from, const std::filesystem::path& to);
 
+// Whether `path` is a file of the program's own (an ordinary file under one
+// name, no link) that holds exactly `bytes`: writing them there again would
+// change nothing.
+bool own_file_holds(const std::filesystem::path& path, std::string_view bytes);
+
 // A stream of a file of the program's, in place of an std::ofstream (or an
 // std::fstream): std::ios::app appends, std::ios::in with std::ios::out
 // updates, any other mode replaces.

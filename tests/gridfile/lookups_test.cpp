@@ -1,6 +1,7 @@
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <vector>
 
 #include "command/records.h"
@@ -171,4 +172,44 @@ TEST_F(DirectoryTest, LevelAndHourListsFollowTheCurrentHour) {
     make({}, {}, {}, [](int, int, int) { return int16_t(0); });
     SAVLVTM(status);
     EXPECT_EQ(read_list_file("CURRTIM.DSP"), (std::vector<C4>{"????"}));
+}
+
+// The lists are written again by every word that reads them: a file of the
+// program's own that holds them already stays as it is, but a link or a
+// second name at a list's name that leads to the same bytes outside is
+// replaced by a file of its own, the file outside left as it was.
+TEST_F(DirectoryTest, ListsAsTheyStandAreKeptButNeverThroughALink) {
+    namespace fs = std::filesystem;
+    make({0}, {" SFC", "1000"}, {"TEMP"}, [](int, int, int) { return int16_t(2); });
+    char status = '?';
+    SAVLVTM(status);
+    ASSERT_EQ(status, '0');
+    const fs::path levels = folder_.path() / "CURRLEV.DSP";
+    const auto inode = [](const fs::path& p) {
+        struct stat st {};
+        return ::stat(p.c_str(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    const ino_t own = inode(levels);
+    SAVLVTM(status);
+    EXPECT_EQ(inode(levels), own);
+
+    const fs::path outside = folder_.path() / "OUTSIDE";
+    fs::create_directories(outside);
+    for (const bool symbolic : {true, false}) {
+        SCOPED_TRACE(symbolic ? "symbolic link" : "second name");
+        const fs::path target = outside / "LEVELS";
+        fs::remove(target);
+        fs::copy_file(levels, target);
+        fs::remove(levels);
+        if (symbolic)
+            fs::create_symlink(target, levels);
+        else
+            fs::create_hard_link(target, levels);
+        SAVLVTM(status);
+        EXPECT_EQ(status, '0');
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(levels)));
+        EXPECT_EQ(fs::hard_link_count(levels), 1u);
+        EXPECT_EQ(fs::hard_link_count(target), 1u);
+        EXPECT_EQ(read_list_file("CURRLEV.DSP"), (std::vector<C4>{" SFC", "1000"}));
+    }
 }

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <mutex>
 #include <new>
 #include <span>
@@ -376,10 +377,15 @@ bool Collector::fill_gaps() {
 // first; a point without such a level keeps its height missing.
 void Collector::layer_heights(bool surface) {
     if (std::find(layer_.begin(), layer_.end(), true) == layer_.end()) return;
-    // Each point's level below: its pressure, height and number.
-    const std::span<float> room = spare(3);
+    // Each point's level below: its pressure, height and number; and the
+    // virtual temperature of the layer built last (NaN where it was not
+    // formed), which is most points' level below the next layer.
+    const std::span<float> room = spare(4);
     const std::span<float> below_p = room.first(points_), below_z = room.subspan(points_, points_),
-                           below_j = room.subspan(2 * points_, points_);
+                           below_j = room.subspan(2 * points_, points_),
+                           last_tv = room.subspan(3 * points_, points_);
+    std::fill(last_tv.begin(), last_tv.end(), std::numeric_limits<float>::quiet_NaN());
+    int32_t last_layer = 0;
     const float* psfc = slot(1, nimbo::kColPres).data();
     for (int32_t k = 2; k <= n_; ++k) {
         if (!layer_[static_cast<std::size_t>(k)]) continue;
@@ -396,14 +402,20 @@ void Collector::layer_heights(bool surface) {
         const auto z1 = slot(k, nimbo::kColHght);
         const auto t1 = slot(k, nimbo::kColTemp), td1 = slot(k, nimbo::kColDwpt);
         for (std::size_t q = 0; q < points_; ++q) {
+            const float known = last_tv[q];
+            last_tv[q] = std::numeric_limits<float>::quiet_NaN();
             if (is_missing(below_p[q]) || is_missing(p1[q]) || is_missing(t1[q]) || !(p1[q] > 0.0f))
                 continue;
             const auto j = static_cast<int32_t>(below_j[q]);
-            const float tv0 =
-                level_virtual(slot(j, nimbo::kColTemp)[q], slot(j, nimbo::kColDwpt)[q], below_p[q]);
-            z1[q] = hypsometric(below_z[q], below_p[q], tv0, p1[q],
-                                level_virtual(t1[q], td1[q], p1[q]));
+            // The layer built last is the level below with its own values.
+            const float tv0 = j == last_layer && !std::isnan(known)
+                                  ? known
+                                  : level_virtual(slot(j, nimbo::kColTemp)[q],
+                                                  slot(j, nimbo::kColDwpt)[q], below_p[q]);
+            last_tv[q] = level_virtual(t1[q], td1[q], p1[q]);
+            z1[q] = hypsometric(below_z[q], below_p[q], tv0, p1[q], last_tv[q]);
         }
+        last_layer = k;
     }
 }
 
