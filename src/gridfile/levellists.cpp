@@ -87,6 +87,9 @@ void GETLVTM(std::span<int32_t> hours, std::span<C4> levels, std::span<int16_t> 
         std::span<int16_t, 64> buf(presence_work.data(), 64);
         DirectoryRecords directory;
         int64_t record = start.record;
+        // The hour's presence words, a record of 64 at a time.
+        const int64_t words = static_cast<int64_t>(DIRSEL.NBRLVL) * DIRSEL.NBRPRM;
+        directory.keep_ahead(record, (words + 63) / 64);
         int32_t used = 64;
         bool ok = true;
         for (int32_t i = 1; i <= DIRSEL.NBRLVL && ok; ++i) {

@@ -59,6 +59,26 @@ bool DirectoryRecords::read(int64_t n, std::span<unsigned char> rec) {
     return true;
 }
 
+void DirectoryRecords::keep_ahead(int64_t n, int64_t count) {
+    if (!reads_kept() || n < 1 || count < 2) return;
+    auto& kept = kept_records();
+    int64_t missing = 0;
+    for (int64_t k = n; k < n + count; ++k)
+        missing += kept.count(k) == 0 ? 1 : 0;
+    if (missing < 2) return;
+    if (!tried_) {
+        tried_ = true;
+        open_ = open_directory_file(f_);
+    }
+    std::vector<unsigned char> bytes(static_cast<std::size_t>(count) * kSlotRecordBytes);
+    if (!open_ || !f_.read_records(static_cast<std::size_t>(n), bytes)) return;
+    if (kept.empty()) when_reads_released([] { kept_records().clear(); });
+    for (int64_t k = 0; k < count; ++k) {
+        const auto at = bytes.begin() + static_cast<std::ptrdiff_t>(k) * kSlotRecordBytes;
+        kept.try_emplace(n + k, at, at + kSlotRecordBytes);
+    }
+}
+
 bool DirectoryRecords::words(int64_t n, std::span<int16_t, 64> words) {
     unsigned char rec[kSlotRecordBytes];
     if (n < 1 || !read(n, rec)) return false;

@@ -65,6 +65,10 @@ class DirectoryRecords {
     bool read(int64_t n, std::span<unsigned char> rec);
     // Record n as 64 two-byte words.
     bool words(int64_t n, std::span<int16_t, 64> words);
+    // While reads are kept, records n to n + count - 1 read in one piece
+    // and kept, for a walk through them to take from: one call to the
+    // system in place of one a record. Nothing where the file ends first.
+    void keep_ahead(int64_t n, int64_t count);
 
   private:
     DirectFile f_;
