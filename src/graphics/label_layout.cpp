@@ -266,13 +266,18 @@ void LineIndex::index_lines() const {
         }
     };
     // Each cell's count, then where its entries start, then the entries in
-    // the order the segments were added.
-    b.starts.assign(static_cast<std::size_t>(b.w) * static_cast<std::size_t>(b.h) + 1, 0);
+    // the order the segments were added. While they are put in, starts[c]
+    // is where cell c's next entry goes, which leaves it where cell c + 1
+    // starts: shifted back after.
+    const std::size_t cells = static_cast<std::size_t>(b.w) * static_cast<std::size_t>(b.h);
+    b.starts.assign(cells + 1, 0);
     each_cell([&](uint32_t, uint32_t, std::size_t c) { ++b.starts[c + 1]; });
     std::partial_sum(b.starts.begin(), b.starts.end(), b.starts.begin());
     b.entries.resize(b.starts.back());
-    std::vector<uint32_t> next(b.starts.begin(), b.starts.end() - 1);
-    each_cell([&](uint32_t k, uint32_t r, std::size_t c) { b.entries[next[c]++] = {k, r}; });
+    each_cell([&](uint32_t k, uint32_t r, std::size_t c) { b.entries[b.starts[c]++] = {k, r}; });
+    std::copy_backward(b.starts.begin(), b.starts.begin() + static_cast<std::ptrdiff_t>(cells),
+                       b.starts.end());
+    b.starts[0] = 0;
 }
 
 void LineIndex::add_box(const PixelBox& box, int32_t line) {
@@ -299,18 +304,21 @@ bool LineIndex::any_box_meets(const PixelBox& box) const {
 
 namespace {
 
-// A line with the distance along it of each of its points: those the
-// field's index holds, or (a line of fewer than two points, which no index
-// holds) its own.
+// A line's points with the distance along it of each: those the field's
+// index holds, or (a line of fewer than two points, which no index holds)
+// its own.
 struct Walk {
     const LabelLine* line = nullptr;
+    std::span<const PixelPoint> points;
     std::span<const float> along;
     std::vector<float> own;
     float length() const { return along.empty() ? 0 : along.back(); }
 
-    Walk(const LabelLine& l, std::span<const float> indexed) : line(&l), along(indexed) {
-        if (l.points.size() >= 2) return;
-        distances_along(l.points, own);
+    Walk(const LabelLine& l, std::span<const PixelPoint> indexed, std::span<const float> at)
+        : line(&l), points(indexed), along(at) {
+        if (!points.empty()) return;
+        points = l.points;
+        distances_along(points, own);
         along = own;
     }
     Walk(const Walk&) = delete;
@@ -326,12 +334,12 @@ struct Walk {
     PixelPoint at(float s) const {
         s = wrap(s);
         const auto it = std::upper_bound(along.begin(), along.end(), s);
-        if (it == along.begin()) return line->points.front();
-        if (it == along.end()) return line->points.back();
+        if (it == along.begin()) return points.front();
+        if (it == along.end()) return points.back();
         const auto k = static_cast<std::size_t>(it - along.begin());
         const float a = along[k - 1], b = along[k];
         const float t = b > a ? (s - a) / (b - a) : 0;
-        const PixelPoint p = line->points[k - 1], q = line->points[k];
+        const PixelPoint p = points[k - 1], q = points[k];
         return {p.x + t * (q.x - p.x), p.y + t * (q.y - p.y)};
     }
     // How far apart two distances along the line are.
@@ -343,19 +351,23 @@ struct Walk {
 
 class Layout {
   public:
-    Layout(std::span<const LabelLine> lines, const LineIndex& earlier, const LabelRules& rules)
-        : lines_(lines), earlier_(earlier), rules_(rules), along_(lines.size()) {
+    // own: the lines' points, line i under the number i.
+    Layout(std::span<const LabelLine> lines, LineIndex&& own, const LineIndex& earlier,
+           const LabelRules& rules)
+        : lines_(lines), earlier_(earlier), rules_(rules), own_(std::move(own)),
+          along_(lines.size()) {
         walks_.reserve(lines.size());
-        std::size_t points = 0;
-        for (const LabelLine& l : lines)
-            points += l.points.size();
-        own_.reserve(points);
-        for (std::size_t i = 0; i < lines.size(); ++i)
-            own_.add_line(lines[i].points, static_cast<int32_t>(i));
         std::size_t run = 0;
-        for (const LabelLine& l : lines)
-            walks_.emplace_back(l, l.points.size() >= 2 ? own_.line_along(run++)
-                                                        : std::span<const float>());
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const auto number = static_cast<int32_t>(i);
+            while (run < own_.line_count() && own_.line_number(run) < number)
+                ++run;
+            if (run < own_.line_count() && own_.line_number(run) == number)
+                walks_.emplace_back(lines[i], own_.line_points(run), own_.line_along(run));
+            else
+                walks_.emplace_back(lines[i], std::span<const PixelPoint>(),
+                                    std::span<const float>());
+        }
     }
 
     // This field's lines, given up to `keep`.
@@ -373,7 +385,10 @@ class Layout {
         for (const std::size_t i : order) {
             const Walk& w = walks_[i];
             const LabelLine& l = lines_[i];
-            if (w.length() < rules_.shortest * std::max(l.width, l.height)) continue;
+            // A line without points has nowhere to put one, whatever its
+            // label's size.
+            if (w.points.empty() || w.length() < rules_.shortest * std::max(l.width, l.height))
+                continue;
             float s = 0;
             if (search(i, 0.5f * w.length(), 0.5f * w.length(), s)) first[i] = s;
         }
@@ -471,8 +486,11 @@ class Layout {
     const LineIndex& earlier_;
     const LabelRules& rules_;
     std::vector<Walk> walks_;
-    LineIndex own_;    // this field's lines
-    LineIndex placed_; // and the labels placed on them
+    LineIndex own_; // this field's lines
+    // The labels placed on them: boxes only, some hundreds at most, in cells
+    // four times as wide as a line index's, whose table then takes a
+    // sixteenth of the memory (met fresh by each picture's first field).
+    LineIndex placed_{64};
     std::vector<LabelPlace> places_;
     std::vector<std::vector<float>> along_; // distances along each line of its labels
     static constexpr uint32_t kNoBlocker = UINT32_MAX;
@@ -483,13 +501,26 @@ class Layout {
 
 } // namespace
 
-std::vector<LabelPlace> place_line_labels(std::span<const LabelLine> lines,
+std::vector<LabelPlace> place_line_labels(std::span<const LabelLine> lines, LineIndex&& own,
                                           const LineIndex& earlier, const LabelRules& rules,
                                           LineIndex* keep) {
-    Layout layout(lines, earlier, rules);
+    Layout layout(lines, std::move(own), earlier, rules);
     std::vector<LabelPlace> places = layout.run();
     if (keep) layout.give_lines(*keep);
     return places;
+}
+
+std::vector<LabelPlace> place_line_labels(std::span<const LabelLine> lines,
+                                          const LineIndex& earlier, const LabelRules& rules,
+                                          LineIndex* keep) {
+    LineIndex own;
+    std::size_t points = 0;
+    for (const LabelLine& l : lines)
+        points += l.points.size();
+    own.reserve(points);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        own.add_line(lines[i].points, static_cast<int32_t>(i));
+    return place_line_labels(lines, std::move(own), earlier, rules, keep);
 }
 
 PixelBox label_area() {

@@ -61,7 +61,18 @@ void segment_parts_outside(double ax, double ay, double bx, double by, std::span
                            std::vector<std::pair<double, double>>& keep) {
     keep.assign(1, {0.0, 1.0});
     std::vector<std::pair<double, double>> rest;
+    const bool finite =
+        std::isfinite(ax) && std::isfinite(ay) && std::isfinite(bx) && std::isfinite(by);
     for (const Box& g : boxes) {
+        // A finite segment with both ends beyond one side of a box (of
+        // finite sides, not inverted) has no point in it: what the clip
+        // below finds too, at a few times the cost.
+        const double x0 = g.x0, y0 = g.y0, x1 = g.x1, y1 = g.y1;
+        if (finite && std::isfinite(x0) && std::isfinite(x1) && std::isfinite(y0) &&
+            std::isfinite(y1) && x0 <= x1 && y0 <= y1 &&
+            ((ax < x0 && bx < x0) || (ax > x1 && bx > x1) || (ay < y0 && by < y0) ||
+             (ay > y1 && by > y1)))
+            continue;
         double t0 = 0, t1 = 1;
         if (!segment_part_inside(ax, ay, bx, by, g, t0, t1)) continue;
         rest.clear();
@@ -143,6 +154,14 @@ class LineIndex {
     std::span<const float> line_along(std::size_t run) const {
         if (run >= runs_.size()) return {};
         return std::span<const float>(along_).subspan(runs_[run].first, runs_[run].count);
+    }
+    // The lines added (counting from 0 since the index was cleared): how
+    // many, and the number and points of the `run`th.
+    std::size_t line_count() const { return runs_.size(); }
+    int32_t line_number(std::size_t run) const { return run < runs_.size() ? runs_[run].line : -1; }
+    std::span<const PixelPoint> line_points(std::size_t run) const {
+        if (run >= runs_.size()) return {};
+        return std::span<const PixelPoint>(points_).subspan(runs_[run].first, runs_[run].count);
     }
     void add_box(const PixelBox& box, int32_t line = -1);
     // Calls seen(SegmentInfo) for each segment meeting the box (a segment
@@ -276,6 +295,13 @@ struct LabelRules {
 std::vector<LabelPlace> place_line_labels(std::span<const LabelLine> lines,
                                           const LineIndex& earlier, const LabelRules& rules,
                                           LineIndex* keep = nullptr);
+// The same for lines whose points `own` holds already, line i added under
+// the number i (add_line), so that they are not copied again: the points
+// of lines[i] are read only where own has no line i (one of fewer than two
+// points).
+std::vector<LabelPlace> place_line_labels(std::span<const LabelLine> lines, LineIndex&& own,
+                                          const LineIndex& earlier, const LabelRules& rules,
+                                          LineIndex* keep = nullptr);
 
 // The part of the picture (pixels, y up) that labels may take: the plot
 // area but the rows at its top that the title lines of every group of the
@@ -313,8 +339,8 @@ template <class Seen> bool LineIndex::each_segment_in(const PixelBox& box, Seen 
                 for (const SegmentBlock::Entry& e : b.at(cx, cy)) {
                     if (!segment_meets_box(points_[e.point], points_[e.point + 1], box)) continue;
                     const Run& run = runs_[e.run];
-                    if (!seen(SegmentInfo{run.line, run.field, along_[e.point],
-                                          along_[e.point + 1], e.point}))
+                    if (!seen(SegmentInfo{run.line, run.field, along_[e.point], along_[e.point + 1],
+                                          e.point}))
                         return false;
                 }
     return true;

@@ -17,16 +17,34 @@ constexpr float kClearing = 2;
 void draw_labelled_lines(std::span<const TracedLine> lines, std::span<const ContourLevel> levels,
                          const ContourStyle& style) {
     const auto W = static_cast<double>(PNLBLK.width), H = static_cast<double>(PNLBLK.height);
+    const bool labelled = style.label_size > 0 && W > 0 && H > 0;
+    // The lines in pixels, with the extent of each. Lines to label go
+    // straight into the index the layout works on (a line of two points or
+    // more: one of fewer stays with its shape), not into their shapes
+    // first: a field of many lines then meets half the fresh memory.
     std::vector<LabelLine> shapes(lines.size());
+    std::vector<PixelBox> extents(lines.size());
+    LineIndex own;
+    if (labelled) {
+        std::size_t points = 0;
+        for (const TracedLine& l : lines)
+            points += l.points.size();
+        own.reserve(points);
+    }
+    std::vector<PixelPoint> pixels;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        shapes[i].points.reserve(lines[i].points.size());
+        const bool indexed = labelled && lines[i].points.size() >= 2;
+        std::vector<PixelPoint>& to = indexed ? pixels : shapes[i].points;
+        to.clear();
+        to.reserve(lines[i].points.size());
         for (const PlotPoint& p : lines[i].points)
-            shapes[i].points.push_back({static_cast<float>(p.x * W), static_cast<float>(p.y * H)});
+            to.push_back({static_cast<float>(p.x * W), static_cast<float>(p.y * H)});
+        extents[i] = extent_of(to);
+        if (indexed) own.add_line(pixels, static_cast<int32_t>(i));
     }
     std::vector<LabelPlace> places;
     // The lines as the layout indexed them, for the overlays that follow.
     LineIndex laid_out;
-    const bool labelled = style.label_size > 0 && W > 0 && H > 0;
     if (labelled) {
         std::vector<LabelText> texts;
         texts.reserve(levels.size());
@@ -46,15 +64,13 @@ void draw_labelled_lines(std::span<const TracedLine> lines, std::span<const Cont
             // span, and so far inside that the box each clears keeps a
             // pixel off it: a label never cuts the frame.
             PixelBox extent{1.0e30f, 1.0e30f, -1.0e30f, -1.0e30f};
-            for (const LabelLine& s : shapes) {
-                const PixelBox e = extent_of(s.points);
+            for (const PixelBox& e : extents)
                 extent = {std::min(extent.x0, e.x0), std::min(extent.y0, e.y0),
                           std::max(extent.x1, e.x1), std::max(extent.y1, e.y1)};
-            }
             rules.area = rules.area.cut_to(extent.grown(-(kClearing + 2)));
         }
         rules.spacing = static_cast<float>(std::max(200.0, 0.3 * std::max(W, H)));
-        places = place_line_labels(shapes, LABEL_BOARD, rules, &laid_out);
+        places = place_line_labels(shapes, std::move(own), LABEL_BOARD, rules, &laid_out);
     }
 
     // Each line breaks at its own labels and at those the picture already
@@ -70,8 +86,8 @@ void draw_labelled_lines(std::span<const TracedLine> lines, std::span<const Cont
     const auto earlier = LABEL_BOARD.boxes();
     if (!earlier.empty())
         for (std::size_t i = 0; i < lines.size(); ++i) {
-            if (shapes[i].points.empty()) continue;
-            const PixelBox extent = extent_of(shapes[i].points);
+            if (lines[i].points.empty()) continue;
+            const PixelBox& extent = extents[i];
             for (const BoardBox& b : earlier)
                 if (b.box.intersects(extent.grown(1 + kClearing)))
                     gaps[i].push_back(gap(b.box.grown(kClearing)));
@@ -97,7 +113,8 @@ void draw_labelled_lines(std::span<const TracedLine> lines, std::span<const Cont
         LABEL_BOARD.add_lines(std::move(laid_out));
     } else {
         std::size_t points = 0;
-        for (const LabelLine& s : shapes) points += s.points.size();
+        for (const LabelLine& s : shapes)
+            points += s.points.size();
         LABEL_BOARD.reserve(points);
         for (std::size_t i = 0; i < shapes.size(); ++i)
             LABEL_BOARD.add_line(shapes[i].points, static_cast<int32_t>(i));

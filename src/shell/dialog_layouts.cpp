@@ -151,6 +151,18 @@ void add_menu_layouts(std::map<int32_t, DialogLayout>& m) {
     m[146] = list_dialog(146, "BUFR-Observation Download Selection", 1627, 1628, 1629);
 }
 
+// The progress dialog of the convective words, apart from the others: a
+// command line that computes one of those words and shows no other dialog
+// builds only this layout, not the whole table (whose first build costs
+// more than the rest of the dialog's work).
+constexpr int32_t kProgressDialog = 118;
+DialogLayout progress_layout() {
+    return {kProgressDialog,
+            "Convective Parameter Progress",
+            {text(1092, "Calculating Convective Parameters...Please Wait"),
+             {1091, FieldKind::Progress, "", 0, {}}}};
+}
+
 std::map<int32_t, DialogLayout> make_layouts() {
     std::map<int32_t, DialogLayout> m;
     m[kCommandPane] = {kCommandPane,
@@ -176,10 +188,6 @@ std::map<int32_t, DialogLayout> make_layouts() {
     m[114] = {114,
               "Command Window",
               {{1081, FieldKind::List, "", 0, {}}, button(1082, "OK"), button(1083, "Cancel")}};
-    m[118] = {118,
-              "Convective Parameter Progress",
-              {text(1092, "Calculating Convective Parameters...Please Wait"),
-               {1091, FieldKind::Progress, "", 0, {}}}};
     m[121] = {121,
               "Convert Observation Data",
               {integer(1105, "Day of the month"), integer(1106, "Surface observation hour"),
@@ -201,6 +209,10 @@ std::map<int32_t, DialogLayout> make_layouts() {
 } // namespace
 
 const DialogLayout* dialog_layout(int32_t id) {
+    if (id == kProgressDialog) {
+        static const DialogLayout progress = progress_layout();
+        return &progress;
+    }
     static const std::map<int32_t, DialogLayout> layouts = make_layouts();
     auto it = layouts.find(id);
     return it == layouts.end() ? nullptr : &it->second;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <utility>
 #include <vector>
@@ -231,8 +232,11 @@ TEST(LabelLayout, LinesTakenOverAreFoundAsBefore) {
     const std::vector<PixelPoint> a{{100, 100}, {110, 100}, {nan, 0}, {120, 100}, {130, 100}};
     const std::vector<PixelPoint> b{{0, 0}, {30, 0}, {30, 40}};
     const std::vector<PixelPoint> earlier{{500, 500}, {600, 500}};
-    const PixelBox boxes[] = {{124, 95, 126, 105}, {112, 95, 118, 105}, {25, 15, 35, 25},
-                              {590, 495, 610, 505}, {0, 0, 700, 700}};
+    const PixelBox boxes[] = {{124, 95, 126, 105},
+                              {112, 95, 118, 105},
+                              {25, 15, 35, 25},
+                              {590, 495, 610, 505},
+                              {0, 0, 700, 700}};
     const auto seen_in = [](const LineIndex& index, const PixelBox& box) {
         std::vector<std::array<float, 4>> seen;
         index.each_segment_in(box, [&](const SegmentInfo& g) {
@@ -291,6 +295,87 @@ TEST(LabelLayout, LinesTakenOverAreFoundAsBefore) {
         EXPECT_EQ(near, 2); // both segments of the bend
         EXPECT_TRUE(board.each_segment_near(bend, 1, {100, 95, 130, 105},
                                             [](const SegmentInfo&) { return false; }));
+    }
+}
+
+// Lines already in an index (as a plan view hands its lines over, not
+// copied again) get the labels the same lines get as shapes, whatever lines
+// of fewer than two points lie between them; the index kept finds the same.
+TEST(LabelLayout, LinesAlreadyIndexedAreLaidOutAsShapesAre) {
+    std::vector<LabelLine> lines;
+    lines.push_back(straight({100, 100}, {900, 100}));
+    lines.emplace_back(); // no points
+    lines.push_back(circle({1100, 300}, 60));
+    lines.emplace_back();
+    lines.back().points = {{400, 400}}; // one point
+    lines.back().width = 0;
+    for (int k = 0; k < 4; ++k)
+        lines.push_back(straight({100, 200.0f + 18 * k}, {600, 260.0f + 18 * k}));
+    LineIndex earlier;
+    earlier.add_box({300, 90, 360, 110}, 0);
+    const LabelRules r = rules();
+    LineIndex kept_copied, kept_indexed, own;
+    std::vector<LabelLine> shapes = lines;
+    for (std::size_t i = 0; i < shapes.size(); ++i)
+        if (own.add_line(shapes[i].points, static_cast<int32_t>(i))) shapes[i].points.clear();
+    const std::vector<LabelPlace> copied = place_line_labels(lines, earlier, r, &kept_copied);
+    const std::vector<LabelPlace> indexed =
+        place_line_labels(shapes, std::move(own), earlier, r, &kept_indexed);
+    ASSERT_EQ(copied.size(), indexed.size());
+    ASSERT_GE(copied.size(), 6u);
+    for (std::size_t a = 0; a < copied.size(); ++a) {
+        EXPECT_EQ(copied[a].line, indexed[a].line);
+        EXPECT_EQ(copied[a].centre.x, indexed[a].centre.x);
+        EXPECT_EQ(copied[a].centre.y, indexed[a].centre.y);
+        EXPECT_EQ(copied[a].box.x0, indexed[a].box.x0);
+        EXPECT_EQ(copied[a].box.y1, indexed[a].box.y1);
+    }
+    for (const PixelBox& box :
+         {PixelBox{95, 95, 105, 105}, PixelBox{1150, 290, 1170, 310}, PixelBox{300, 200, 320, 300}})
+        EXPECT_EQ(kept_copied.any_line_in(box), kept_indexed.any_line_in(box));
+}
+
+// The parts of a segment outside a box are those the exact clip leaves,
+// also where a quick look at its ends would settle it: ends beyond a side,
+// on a side, a box turned inside out, ends not finite.
+TEST(LabelLayout, PartsOutsideABoxAreThoseTheClipLeaves) {
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        std::array<double, 4> seg;
+        PixelBox box;
+    };
+    const PixelBox box{10, 10, 20, 20};
+    const Case cases[] = {
+        {{0, 0, 5, 30}, box},
+        {{25, 0, 30, 30}, box},
+        {{0, 25, 30, 40}, box},
+        {{0, 5, 30, 0}, box},
+        {{0, 15, 30, 15}, box},
+        {{12, 12, 30, 30}, box},
+        {{20, 0, 20, 30}, box},
+        {{0, 10, 30, 10}, box},
+        {{0, 0, 10, 10}, box},
+        {{12, 0, 15, 30}, {20, 10, 10, 20}},
+        {{0, 15, 5, 15}, {20, 10, 10, 20}},
+        {{inf, 15, inf, 16}, box},
+        {{-inf, 15, inf, 15}, box},
+        {{0, 0, 30, 30}, {-1e9f, 15, 1e9f, 30}},
+    };
+    std::vector<std::pair<double, double>> keep;
+    for (const Case& c : cases) {
+        const auto [ax, ay, bx, by] = c.seg;
+        SCOPED_TRACE(::testing::Message()
+                     << ax << "," << ay << " to " << bx << "," << by << " box " << c.box.x0 << ","
+                     << c.box.y0 << "," << c.box.x1 << "," << c.box.y1);
+        std::vector<std::pair<double, double>> clipped{{0.0, 1.0}};
+        double t0 = 0, t1 = 1;
+        if (segment_part_inside(ax, ay, bx, by, c.box, t0, t1)) {
+            clipped.clear();
+            if (t0 > 0) clipped.emplace_back(0.0, t0);
+            if (t1 < 1) clipped.emplace_back(t1, 1.0);
+        }
+        segment_parts_outside(ax, ay, bx, by, std::span<const PixelBox>(&c.box, 1), keep);
+        EXPECT_EQ(keep, clipped);
     }
 }
 
