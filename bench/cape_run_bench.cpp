@@ -147,6 +147,34 @@
 // 59 ms on the GFS run): 0.62-0.73 on the NAM grid before, 0.69-0.84 now;
 // 0.66-0.77 on the GFS run, 0.63-0.90 now; 0.82-0.99 on the 160 x 120
 // grid, 0.90-1.01 now; the spread of a round as wide as the change.
+//
+// The collection's fixed costs, measured at load 3-5 (taskset -c 5, the
+// program as it was and as it is alternated). Timed inside the word's
+// process (CPU of the thread, medians of 11 to 15 alternated), the level
+// list and the columns took 6.8 ms on the GFS run (8.0 before; 9.9 against
+// 10.9 in a slower minute), 3.7 on the NAM grid (4.8) and 11.7 on the
+// 160 x 120 grid (12.7), the same fields read and the same run-log lines
+// written: the level lists are written again only where they changed (the
+// list 0.24 to 0.35 ms, 0.50 to 0.77 before), the directory's parameter
+// and level tables are decoded once and the hour's presence records read
+// in one piece while reads are kept, the run's file names and hour entries
+// are found without copies of paths, a field read again (the temperature of the dew point,
+// the column past the seam of the GFS run) is windowed from where it is
+// kept and its least and greatest are not sought again, a layer's height
+// takes the virtual temperature of the layer below as that layer formed
+// it, and where a level holds no humidity the directory's kept records say
+// where the file holds it. In instructions (callgrind, GFS) the collection
+// went from 55.5 M to 45.8 M. kernel_pace, eight rounds of the three runs
+// alternated at load 4-5: 0.77 on the NAM grid before, 0.82 now; 0.72 on
+// the GFS run, 0.76 now; 0.97 and 0.95 on the 160 x 120 grid, each round
+// 0.1 to 0.3 from the next. What the collection still spends (perf of 15
+// GFS processes): the fresh memory it meets, the store's huge pages zeroed
+// (from 0.5 to 12 ms of a process from one minute to the next) and some 50
+// small pages of the reads' and the run log's buffers (15 to 20 us each on
+// this host); each field's second read on the GFS run for the column past
+// the seam (its look-up, its lines and the piece's copy, about 0.9 ms);
+// the reads themselves (85, 0.6 ms); the dew points (0.75 ms); and the
+// look-ups and lines of every fetch, which the run log keeps.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
