@@ -175,6 +175,48 @@
 // the seam (its look-up, its lines and the piece's copy, about 0.9 ms);
 // the reads themselves (85, 0.6 ms); the dew points (0.75 ms); and the
 // look-ups and lines of every fetch, which the run log keeps.
+//
+// What the word's process pays beyond its collection and its analysis,
+// measured at load 3-5 (taskset -c 6), the program as it was and as it is
+// alternated. On this host a small page met for the first time costs about
+// 12 us of the process's CPU, and asking the system to back a range first
+// (madvise) leaves about 7 us of it to the first write: what counts is how
+// much fresh memory the word meets beyond the dump's. The word's drawing
+// (CPU of the thread, medians of 15 alternated, the least in brackets):
+// the label layout of the CAPE field with its lines' pixels 4.9 ms (4.1)
+// before against 3.3 (2.7) on the GFS run, 1.6 (1.2) against 1.2 (1.0) on
+// the NAM grid, 5.3 (4.3) against 4.3 (3.9) on the 160 x 120 grid: its
+// lines go into the layout's index once, not first into shapes and then
+// copied, and the labels' boxes sit in cells four times as wide; the
+// lines' drawing 2.5 (2.1) against 1.9 (1.5), 1.4 (1.1) against 1.1 (0.9)
+// and 3.3 (3.1) against 2.6 (2.4): a segment with both ends beyond a side
+// of a gap box is kept whole without the clip. The whole draw stage 15.3
+// (13.2) against 12.6 (10.2) ms on the GFS run, the height's 10.4 (9.3)
+// against 9.9 (9.3). The progress dialog's opening 1.06 (0.60) against
+// 0.65 (0.56) ms on the GFS run, 0.94 (0.80) against 0.51 (0.46) on the
+// 160 x 120 grid: its layout built alone, not with every dialog's (0.5 M
+// instructions and their fresh pages); its keeping of the picture (0.3 ms)
+// and putting it back (0.3 ms) remain, as the order of the work requires.
+// Fresh pages (GFS run, means of 5): the word's 1,480 before, 1,440 now,
+// the dump's 1,311 and 1,298. Instructions (callgrind, GFS run): the word
+// 695.3 M before, 678.4 M now, the dump 217.6 M and 201.3 M (the map's
+// outlines kept off the picture's boxes, most segments now without the
+// clip: 68.8 M before, 53.9 M now, in both); beyond the dump 477.7 M and
+// 477.1 M. Whole processes
+// moved by more than the change from one minute to the next at that load
+// (the GFS dump from 82 to 131 ms): word minus dump, medians of 30 pairs
+// alternated, in four series on the GFS run 55.3, 73.1, 72.8 and 82.0 ms
+// before against 51.9, 71.0, 72.5 and 81.4 now; in three on the NAM grid
+// 49.2, 36.5 and 51.3 against 46.9, 35.2 and 51.7; in two on the 160 x 120
+// grid 89.3 and 124.7 against 89.0 and 137.6. kernel_pace, five rounds
+// each alternated: 0.56-0.79 (median 0.73) before against 0.65-0.85 (0.75)
+// on the GFS run, 0.71-0.93 (0.84) against 0.75-1.74 (0.81) on the NAM
+// grid, 0.87-0.98 (0.95) against 0.84-0.97 (0.91) on the 160 x 120 grid.
+// What remains beyond the warm kernel there is the collection, the
+// analysis' first run in a cold process (its 29 fresh pages: the grid it
+// writes, the saturated adiabats' tables, the sounding profiles' room),
+// the drawing of 360 lines against 40 (45 more fresh pages, 24 of them the
+// index's points and distances, 16 its cells), and the dialog's 0.6 ms.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

@@ -510,16 +510,20 @@ std::vector<LabelPlace> place_line_labels(std::span<const LabelLine> lines, Line
     return places;
 }
 
+void add_label_lines(LineIndex& index, std::span<const LabelLine> lines) {
+    std::size_t points = 0;
+    for (const LabelLine& l : lines)
+        points += l.points.size();
+    index.reserve(points);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        index.add_line(lines[i].points, static_cast<int32_t>(i));
+}
+
 std::vector<LabelPlace> place_line_labels(std::span<const LabelLine> lines,
                                           const LineIndex& earlier, const LabelRules& rules,
                                           LineIndex* keep) {
     LineIndex own;
-    std::size_t points = 0;
-    for (const LabelLine& l : lines)
-        points += l.points.size();
-    own.reserve(points);
-    for (std::size_t i = 0; i < lines.size(); ++i)
-        own.add_line(lines[i].points, static_cast<int32_t>(i));
+    add_label_lines(own, lines);
     return place_line_labels(lines, std::move(own), earlier, rules, keep);
 }
 

@@ -270,6 +270,10 @@ struct LabelLine {
     float width = 0, height = 0;
 };
 
+// Adds the lines to the index, line i under the number i (add_line: one of
+// fewer than two points is not), room for all their points made first.
+void add_label_lines(LineIndex& index, std::span<const LabelLine> lines);
+
 // Where a label goes: the line, the centre of the label on it and the box
 // the line leaves free (the label with a margin).
 struct LabelPlace {

@@ -109,16 +109,10 @@ void draw_labelled_lines(std::span<const TracedLine> lines, std::span<const Cont
     }
 
     // The overlays that follow keep clear of this plot's lines and labels.
-    if (labelled) {
+    if (labelled)
         LABEL_BOARD.add_lines(std::move(laid_out));
-    } else {
-        std::size_t points = 0;
-        for (const LabelLine& s : shapes)
-            points += s.points.size();
-        LABEL_BOARD.reserve(points);
-        for (std::size_t i = 0; i < shapes.size(); ++i)
-            LABEL_BOARD.add_line(shapes[i].points, static_cast<int32_t>(i));
-    }
+    else
+        add_label_lines(LABEL_BOARD, shapes);
     for (const LabelPlace& p : places)
         LABEL_BOARD.add_box(p.box, static_cast<int32_t>(p.line));
     LABEL_BOARD.new_field();
