@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/nav/gdswiz.h"
@@ -37,36 +38,46 @@ class GridPlacement : public GribConverter {
 TEST_F(GridPlacement, RowsInAlternateDirectionsAreStoredWestToEast) {
     // Four rows of five points, the second and fourth holding their values
     // from the east: a value tells its own place (the row from the north
-    // in hundreds, the column in units).
-    LatLonMessage m;
-    m.ni = 5;
-    m.nj = 4;
-    m.step = 1;
-    m.lat1 = 43;
-    m.lon1 = 10;
-    m.alternate_rows = true;
-    m.value = [](double lat, double lon) { return 200 + (43 - lat) * 10 + (lon - 10); };
-    write_bytes(folder_.path() / "alternate.grib2", make_latlon_message(m));
-    const Message e = eccodes_message(folder_.path() / "alternate.grib2", 1);
-    ASSERT_TRUE(e.ok);
-    ASSERT_TRUE(e.alternate);
-    // The message's second row (from the north) starts at its east end.
-    EXPECT_NEAR(e.value[5], 214, 0.01);
-    EXPECT_NEAR(e.value[9], 210, 0.01);
+    // in hundreds, the column in units). Simple packing (500 hPa) is placed
+    // from the whole message's values, complex packing (700 hPa) row by row
+    // as it is decoded.
+    for (const auto& [packing, level] : {std::pair{"grid_simple", " 500"},
+                                         std::pair{"grid_complex_spatial_differencing", " 700"}}) {
+        SCOPED_TRACE(packing);
+        LatLonMessage m;
+        m.level = 100L * std::stol(level);
+        m.ni = 5;
+        m.nj = 4;
+        m.step = 1;
+        m.lat1 = 43;
+        m.lon1 = 10;
+        m.alternate_rows = true;
+        m.packing = packing;
+        m.decimal_scale = 2;
+        m.value = [](double lat, double lon) { return 200 + (43 - lat) * 10 + (lon - 10); };
+        write_bytes(folder_.path() / "alternate.grib2", make_latlon_message(m));
+        const Message e = eccodes_message(folder_.path() / "alternate.grib2", 1);
+        ASSERT_TRUE(e.ok);
+        ASSERT_TRUE(e.alternate);
+        // The message's second row (from the north) starts at its east end.
+        EXPECT_NEAR(e.value[5], 214, 0.01);
+        EXPECT_NEAR(e.value[9], 210, 0.01);
 
-    const ConvertResult r = convert({folder_.path() / "alternate.grib2"});
-    ASSERT_EQ(r.exit_code, 0) << r.reason;
-    const std::vector<float> t = whole(r.written.at(0), "TEMP", " 500", 0);
-    ASSERT_EQ(t.size(), 20u);
-    // Rows from the south in the file, every one from the west: each point
-    // one more than its western neighbour, ten less than its northern one
-    // (the table's change of units adds the same to every value).
-    for (int j = 0; j < 4; ++j)
-        for (int i = 0; i < 5; ++i) {
-            SCOPED_TRACE(::testing::Message() << "column " << i << " row " << j);
-            const float v = t[static_cast<std::size_t>(j * 5 + i)];
-            EXPECT_NEAR(v - t[0], i - 10 * j, 0.01);
-        }
+        const ConvertResult r = convert({folder_.path() / "alternate.grib2"});
+        ASSERT_EQ(r.exit_code, 0) << r.reason;
+        const std::vector<float> t = whole(r.written.at(0), "TEMP", level, 0);
+        ASSERT_EQ(t.size(), 20u);
+        // Rows from the south in the file, every one from the west: each
+        // point one more than its western neighbour, ten less than its
+        // northern one (the table's change of units adds the same to every
+        // value).
+        for (int j = 0; j < 4; ++j)
+            for (int i = 0; i < 5; ++i) {
+                SCOPED_TRACE(::testing::Message() << "column " << i << " row " << j);
+                const float v = t[static_cast<std::size_t>(j * 5 + i)];
+                EXPECT_NEAR(v - t[0], i - 10 * j, 0.01);
+            }
+    }
 }
 
 TEST_F(GridPlacement, NationalForecastGridKeepsEveryRowInPlace) {

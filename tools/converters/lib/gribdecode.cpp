@@ -566,8 +566,7 @@ void MessageDecoder::keep_fields(const FieldWords& words, const Naming& naming,
             return static_cast<const double*>(row_.data());
         };
         const Placed placed =
-            direct_ ? place_runs(row, full.order, nx, static_cast<std::size_t>(full.ny),
-                                 rule->scale, rule->offset, values)
+            direct_ ? place_runs(row, runs, full.order, nx, rule->scale, rule->offset, values)
                     : place_values({raw.data(), n}, full.order, runs, nx, rule->scale, rule->offset,
                                    values);
         if (placed.beyond > 0) return beyond();

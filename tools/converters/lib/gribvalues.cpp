@@ -29,17 +29,31 @@ constexpr double kLargestValue = 1.0e25;
     out = none ? GMISS : static_cast<float>(v * scale + offset);
 }
 
-// One run of n values that follow one another in the message.
+// A run of n values that follow one another in the message, forward
+// (step 1) or backward (step -1): out[i] from in[step * i].
+template <std::ptrdiff_t Step>
+[[gnu::always_inline]] inline void place_each(const double* in, std::size_t n, double scale,
+                                              double offset, float* out, Placed& placed) {
+    long undefined = 0;
+    std::size_t beyond = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        place(in[Step * static_cast<std::ptrdiff_t>(i)], scale, offset, out[i], undefined, beyond);
+    placed.undefined += undefined;
+    placed.beyond += beyond;
+}
+
 NIMBO_LANES_COPIES(void, place_run,
                    (const double* in, std::size_t n, double scale, double offset, float* out,
                     Placed& placed),
                    (in, n, scale, offset, out, placed)) {
-    long undefined = 0;
-    std::size_t beyond = 0;
-    for (std::size_t i = 0; i < n; ++i)
-        place(in[i], scale, offset, out[i], undefined, beyond);
-    placed.undefined += undefined;
-    placed.beyond += beyond;
+    place_each<1>(in, n, scale, offset, out, placed);
+}
+
+NIMBO_LANES_COPIES(void, place_run_backward,
+                   (const double* in, std::size_t n, double scale, double offset, float* out,
+                    Placed& placed),
+                   (in, n, scale, offset, out, placed)) {
+    place_each<-1>(in, n, scale, offset, out, placed);
 }
 
 NIMBO_LANES_COPIES(std::size_t, count_beyond, (const double* raw, std::size_t n), (raw, n)) {
@@ -53,24 +67,26 @@ NIMBO_LANES_COPIES(std::size_t, count_beyond, (const double* raw, std::size_t n)
 
 bool ValueRuns::takes_all(std::size_t n) const {
     return points == n && largest + 1 == n &&
-           std::all_of(contiguous.begin(), contiguous.end(), [](bool run) { return run; });
+           std::none_of(rows.begin(), rows.end(), [](RowRun run) { return run == RowRun::apart; });
 }
 
 ValueRuns value_runs(const PointOrder& order, std::size_t nx, std::size_t ny) {
     ValueRuns r;
     r.points = nx * ny;
     if (nx == 0) return r;
-    r.contiguous.resize(ny);
+    r.rows.resize(ny);
     for (std::size_t j = 0; j < ny; ++j) {
         const std::size_t first = order.at(0, j);
-        bool run = true;
+        bool forward = true, backward = true;
         std::size_t largest = first;
         for (std::size_t i = 1; i < nx; ++i) {
             const std::size_t at = order.at(i, j);
-            run = run && at == first + i;
+            forward = forward && at == first + i;
+            backward = backward && at + i == first;
             largest = std::max(largest, at);
         }
-        r.contiguous[j] = run;
+        // A row of one point runs forward.
+        r.rows[j] = forward ? RowRun::forward : backward ? RowRun::backward : RowRun::apart;
         r.largest = std::max(r.largest, largest);
     }
     return r;
@@ -83,22 +99,37 @@ std::size_t values_beyond(std::span<const double> raw) {
 Placed place_values(std::span<const double> raw, const PointOrder& order, const ValueRuns& runs,
                     std::size_t nx, double scale, double offset, std::span<float> out) {
     Placed placed;
-    for (std::size_t at = 0, j = 0; j < runs.contiguous.size(); at += nx, ++j) {
-        if (runs.contiguous[j]) {
+    for (std::size_t at = 0, j = 0; j < runs.rows.size(); at += nx, ++j) {
+        switch (runs.rows[j]) {
+        case RowRun::forward:
             place_run(raw.data() + order.at(0, j), nx, scale, offset, out.data() + at, placed);
-            continue;
+            break;
+        case RowRun::backward:
+            place_run_backward(raw.data() + order.at(0, j), nx, scale, offset, out.data() + at,
+                               placed);
+            break;
+        case RowRun::apart:
+            for (std::size_t i = 0; i < nx; ++i)
+                place(raw[order.at(i, j)], scale, offset, out[at + i], placed.undefined,
+                      placed.beyond);
+            break;
         }
-        for (std::size_t i = 0; i < nx; ++i)
-            place(raw[order.at(i, j)], scale, offset, out[at + i], placed.undefined, placed.beyond);
     }
     return placed;
 }
 
-Placed place_runs(const RunSource& run, const PointOrder& order, std::size_t nx, std::size_t ny,
-                  double scale, double offset, std::span<float> out) {
+Placed place_runs(const RunSource& run, const ValueRuns& runs, const PointOrder& order,
+                  std::size_t nx, double scale, double offset, std::span<float> out) {
     Placed placed;
-    for (std::size_t at = 0, j = 0; j < ny; at += nx, ++j)
-        place_run(run(order.at(0, j), nx), nx, scale, offset, out.data() + at, placed);
+    for (std::size_t at = 0, j = 0; j < runs.rows.size(); at += nx, ++j) {
+        if (runs.rows[j] == RowRun::backward) {
+            // The row's values from its last point's on, placed from the end.
+            const double* in = run(order.at(nx - 1, j), nx);
+            place_run_backward(in + (nx - 1), nx, scale, offset, out.data() + at, placed);
+        } else {
+            place_run(run(order.at(0, j), nx), nx, scale, offset, out.data() + at, placed);
+        }
+    }
     return placed;
 }
 

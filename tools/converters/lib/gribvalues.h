@@ -16,11 +16,15 @@ namespace nimbo::converters {
 // before decoding).
 constexpr double kNoValue = 1.0e38;
 
-// How a grid's stored points lie in the message: for each row whether its
-// points follow one another there (every row of most grids), and the
+// How a row's stored points lie in the message: one after another (every
+// row of most grids), one after another backwards (every other row of a
+// grid whose rows alternate in direction, every row of one scanned from
+// the east), or apart.
+enum class RowRun : unsigned char { apart, forward, backward };
+// How a grid's stored points lie in the message: each row's run, and the
 // largest message point the grid takes.
 struct ValueRuns {
-    std::vector<bool> contiguous;
+    std::vector<RowRun> rows;
     std::size_t largest = 0;
     std::size_t points = 0;
     // Whether the grid takes each of n values once, row by row.
@@ -43,12 +47,12 @@ struct Placed {
 };
 Placed place_values(std::span<const double> raw, const PointOrder& order, const ValueRuns& runs,
                     std::size_t nx, double scale, double offset, std::span<float> out);
-// The same over a grid whose every row is a run of the message (takes
-// all the values), each row's values from `run(from, n)`: the n values of
-// the message's points from `from` on.
+// The same over a grid whose every row is a run of the message, forward or
+// backward (takes all the values), each row's values from `run(from, n)`:
+// the n values of the message's points from `from` on.
 using RunSource = std::function<const double*(std::size_t from, std::size_t n)>;
-Placed place_runs(const RunSource& run, const PointOrder& order, std::size_t nx, std::size_t ny,
-                  double scale, double offset, std::span<float> out);
+Placed place_runs(const RunSource& run, const ValueRuns& runs, const PointOrder& order,
+                  std::size_t nx, double scale, double offset, std::span<float> out);
 
 // A field's version-2 packing as the decoding hands it over: its largest
 // error, then V0, A, B (reals) and the words as the data file stores them
