@@ -75,6 +75,16 @@ ValueRuns value_runs(const PointOrder& order, std::size_t nx, std::size_t ny) {
     r.points = nx * ny;
     if (nx == 0) return r;
     r.rows.resize(ny);
+    // A grid scanned row by row takes each row of the message whole, from
+    // one end or the other: its ends say which.
+    if (order.listed.empty() && !order.jcons && nx <= order.ni && ny <= order.nj) {
+        for (std::size_t j = 0; j < ny; ++j) {
+            const std::size_t first = order.at(0, j), last = order.at(nx - 1, j);
+            r.rows[j] = last == first + (nx - 1) ? RowRun::forward : RowRun::backward;
+            r.largest = std::max({r.largest, first, last});
+        }
+        return r;
+    }
     for (std::size_t j = 0; j < ny; ++j) {
         const std::size_t first = order.at(0, j);
         bool forward = true, backward = true;
