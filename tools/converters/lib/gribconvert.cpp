@@ -610,6 +610,9 @@ class Run {
             note(name + " not written: " + fault, NoteKind::Failure);
             return;
         }
+        // The grid table lists the grid before its data file is in place: the
+        // program refuses a data file of a grid it does not list.
+        list_grid_letter(grid);
         Pending p{&g, name, version, why, std::move(earlier), maps != nullptr, {}, 0};
         if (version == 2) {
             p.result = store_data_file(spec, o_.output_dir, name, version);
@@ -618,6 +621,17 @@ class Run {
         }
         pending_.push_back(std::move(p));
         if (batch_->open_files() >= kOpenFilesAtMost) publish_pending();
+    }
+
+    // A letter the table lists, or this run added, is listed once.
+    void list_grid_letter(const GribGrid& grid) {
+        if (listed_letters_.count(grid.letter) != 0) return;
+        if (pgdwriter::add_grid_table_line(o_.grid_table, grid.number, grid.letter))
+            listed_letters_.insert(grid.letter);
+        else
+            note("cannot add grid letter " + std::string(1, grid.letter) + " to " +
+                     o_.grid_table.string(),
+                 NoteKind::Failure);
     }
 
     // The data files written since the last call put in place, and said in
@@ -634,7 +648,6 @@ class Run {
 
     void placed(Pending& p, const pgdwriter::WriteResult& w) {
         Group& g = *p.group;
-        const GribGrid& grid = *g.grid;
         const std::string& name = p.name;
         const EarlierFile& earlier = p.earlier;
         const fs::path path = o_.output_dir / name;
@@ -650,15 +663,6 @@ class Run {
             remove_earlier(earlier, name);
         else
             note(name + " is in place, but " + w.error, NoteKind::Failure);
-        // A letter the table lists, or this run added, is listed once.
-        if (listed_letters_.count(grid.letter) == 0) {
-            if (pgdwriter::add_grid_table_line(o_.grid_table, grid.number, grid.letter))
-                listed_letters_.insert(grid.letter);
-            else
-                note("cannot add grid letter " + std::string(1, grid.letter) + " to " +
-                         o_.grid_table.string(),
-                     NoteKind::Failure);
-        }
         r_.written.push_back(path);
         r_.versions.push_back(p.version);
         g.written = name;
