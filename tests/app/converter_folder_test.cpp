@@ -1,12 +1,18 @@
 // The data folder of a conversion, named by -o or by line 5 of the
 // settings: a name that names no folder, or that the file system cannot
 // take, is refused with the reason and exit status 2, and nothing is
-// converted.
+// converted; a folder that takes no more keeps the run converted there
+// before.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <string>
+#include <sys/resource.h>
 #include <vector>
 
 #include "support/program_run.h"
@@ -60,4 +66,46 @@ TEST_F(ConverterFolder, AFolderThatCannotBeUsedIsRefusedWithItsReason) {
         EXPECT_EQ(r.err.find("terminate"), std::string::npos) << r.err;
         EXPECT_FALSE(fs::exists(folder_.path() / "DATA" / "RUN.ECML2008020612"));
     }
+}
+
+namespace {
+
+// Every file below `dir`, with its bytes.
+std::map<std::string, std::string> files_below(const fs::path& dir) {
+    std::map<std::string, std::string> out;
+    for (const auto& e : fs::recursive_directory_iterator(dir))
+        if (e.is_regular_file()) {
+            std::ifstream in(e.path(), std::ios::binary);
+            out[fs::relative(e.path(), dir).string()] =
+                std::string(std::istreambuf_iterator<char>(in), {});
+        }
+    return out;
+}
+
+} // namespace
+
+// A conversion whose writes go past the limit on a file's size fails as
+// on a full disk: exit status 1 with the system's reason, no message of
+// the good GRIB file blamed, and the run converted before as it was.
+TEST_F(ConverterFolder, AFolderThatTakesNoMoreKeepsTheEarlierRun) {
+    NIMBO_REQUIRE_SHARED_DATA("grib2");
+    const std::string earlier =
+        nimbo::testing::converted_shared_gfs(tool("NGRB2VLM32"), folder_.path());
+    ASSERT_EQ(earlier, "RUN.GFSL2011100800");
+    const fs::path data = folder_.path() / "DATA";
+    const auto before = files_below(data);
+    const std::string grib = (nimbo::testing::shared_data("grib2") / "pygrib/gfs.grb").string();
+    // The limit is the converter's, inherited: this process writes nothing
+    // while it runs.
+    rlimit was{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &was), 0);
+    rlimit small = was;
+    small.rlim_cur = 1 << 20;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const auto r = nimbo::testing::run_program(tool("NGRB2VLM32"), folder_.path(), {grib});
+    setrlimit(RLIMIT_FSIZE, &was);
+    EXPECT_EQ(r.exit_status, 1) << r.err;
+    EXPECT_NE(r.err.find(std::strerror(EFBIG)), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("ended the decoder"), std::string::npos) << r.err;
+    EXPECT_TRUE(files_below(data) == before) << r.err;
 }

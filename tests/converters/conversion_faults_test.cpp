@@ -278,6 +278,52 @@ TEST_P(KilledConversions, LeaveAWholeRun) {
     }
 }
 
+namespace {
+
+class GridTableLine : public MadeRuns {};
+
+} // namespace
+
+// The grid table lists a data file's grid before the file is moved into
+// place: a conversion stopped between the two leaves no data file that
+// the program refuses for a grid it does not list. Of either version.
+TEST_F(GridTableLine, ListsTheGridBeforeItsDataFileIsInPlace) {
+    const fs::path table = resolve("GRIB\\GRID.DAT");
+    const std::vector<unsigned char> seeded = read_bytes(table);
+    const auto lists_letter = [&](char letter) {
+        const std::vector<unsigned char> b = read_bytes(table);
+        std::string line;
+        for (const unsigned char c : b) {
+            if (c != '\n') {
+                line += static_cast<char>(c);
+                continue;
+            }
+            if (line.size() >= 5 && line[4] == letter) return true;
+            line.clear();
+        }
+        return false;
+    };
+    ASSERT_FALSE(lists_letter('L'));
+    const std::vector<std::pair<const char*, std::vector<Part>>> cases = {
+        {"version 2", {kTemp500, kUgrd500}}, {"version 3", {kRelhHoles, kTemp500}}};
+    for (const auto& [what, parts] : cases) {
+        SCOPED_TRACE(what);
+        write_bytes(table, seeded);
+        const fs::path dir = folder_.path() / what;
+        const fs::path grib = write_parts(folder_.path() / "run.grib2", parts);
+        std::vector<bool> listed; // at each move of a data file into place
+        ConvertResult r;
+        with_taken_steps([&] { r = convert_into(dir, {grib}); },
+                         [&](const TakenStep& s) {
+                             if (s.step == FileStep::Move && s.file.parent_path() == dir)
+                                 listed.push_back(lists_letter('L'));
+                             return 0;
+                         });
+        ASSERT_EQ(r.exit_code, 0) << r.reason;
+        EXPECT_EQ(listed, std::vector<bool>{true});
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, FailedSteps, ::testing::ValuesIn(step_cases()),
                          [](const auto& info) { return std::string(info.param.name); });
 INSTANTIATE_TEST_SUITE_P(Cases, KilledConversions, ::testing::ValuesIn(step_cases()),

@@ -5,8 +5,10 @@
 // hands the message to its decoding, of each kind a child can end with;
 // an end between messages, or a child that overruns its time, still costs
 // the file.
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
@@ -161,6 +163,51 @@ TEST_F(DecoderEnds, AnEndOutsideAMessageCostsTheFile) {
     EXPECT_EQ(stopped, "exit status 3");
     EXPECT_FALSE(decode({3}, spins, parts, stopped, -1, 0.5));
     EXPECT_EQ(stopped, "time limit");
+}
+
+// Values that the spool cannot take (the disk of the data files full)
+// cost their fields, not the file: the first lost field is named as a
+// failure with the system's reason, the others in the log and counted, and
+// the fields before it are kept; packed or as values alike.
+TEST_F(DecoderEnds, ValuesTheSpoolCannotTakeCostTheirFieldsWithTheReason) {
+    for (const bool pack : {true, false}) {
+        SCOPED_TRACE(pack ? "packed" : "values");
+        int stores = 0;
+        const FileScan s = scan_file(
+            file_, table_, Converter::Grib, "",
+            [&](std::span<const std::byte>) {
+                if (++stores < 3) return int64_t{0};
+                errno = ENOSPC;
+                return int64_t{-1};
+            },
+            ScanRequest{.pack = pack});
+        ASSERT_FALSE(s.found.empty());
+        const long lost = s.found.back().message + 1;
+        for (std::size_t k = 0; k < s.found.size(); ++k)
+            EXPECT_EQ(s.found[k].message, static_cast<long>(k) + 1);
+        EXPECT_EQ(s.messages, 5);
+        EXPECT_EQ(s.converted, lost - 1);
+        EXPECT_EQ(s.skipped, 6 - lost);
+        std::vector<std::string> failures, logged, said;
+        for (const ScanNote& n : s.notes)
+            (n.kind == NoteKind::Failure ? failures
+             : n.kind == NoteKind::Log   ? logged
+                                         : said)
+                .push_back(n.text);
+        ASSERT_EQ(failures.size(), 1u);
+        EXPECT_NE(failures[0].find("five.grib2: message " + std::to_string(lost)),
+                  std::string::npos)
+            << failures[0];
+        EXPECT_NE(failures[0].find("its values cannot be kept for the data file (" +
+                                   std::string(std::strerror(ENOSPC)) + ")"),
+                  std::string::npos)
+            << failures[0];
+        EXPECT_EQ(logged.size(), static_cast<std::size_t>(5 - lost));
+        ASSERT_EQ(said.size(), 1u);
+        EXPECT_NE(said[0].find(std::to_string(6 - lost) + " fields skipped in all"),
+                  std::string::npos)
+            << said[0];
+    }
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <functional>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "grib_octets.h"
@@ -226,6 +228,50 @@ TEST(ChildProcess, WhateverTheChildDoesTheCallerGoesOn) {
             EXPECT_EQ(r.stopped(), c.stopped);
         }
     }
+}
+
+// A converter killed while its child decodes: the child, which holds the
+// data folder with it and whose time only the converter keeps, ends too,
+// rather than keep the next conversion waiting.
+TEST(ChildProcess, EndsWithItsKilledCaller) {
+    // The children of the killed caller come to this process, which waits
+    // for them.
+    ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t caller = fork();
+    ASSERT_GE(caller, 0);
+    if (caller == 0) {
+        close(fds[0]);
+        run_in_child(
+            [&](int) -> int {
+                const pid_t me = getpid();
+                if (::write(fds[1], &me, sizeof me) != sizeof me) return 1;
+                for (;;)
+                    pause();
+            },
+            600);
+        _exit(0);
+    }
+    close(fds[1]);
+    pid_t child = 0;
+    ASSERT_EQ(::read(fds[0], &child, sizeof child), static_cast<ssize_t>(sizeof child));
+    close(fds[0]);
+    kill(caller, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(caller, &status, 0), caller);
+    pid_t ended = 0;
+    for (int k = 0; k < 500 && ended == 0; ++k) {
+        ended = waitpid(child, &status, WNOHANG);
+        if (ended == 0) usleep(10000);
+    }
+    if (ended != child) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+    }
+    prctl(PR_SET_CHILD_SUBREAPER, 0);
+    ASSERT_EQ(ended, child) << "the child outlived its killed caller by 5 s";
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
 }
 
 TEST_F(GribConverter, AFileOverItsTimeIsNamedAndLeavesNothing) {

@@ -10,6 +10,7 @@
 // DOWNLOAD\WAFS, DOWNLOAD\GRIB or DOWNLOAD\MOS of the program folder. The
 // data files go to DIR, else to the data directory of line 5.
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -189,6 +190,10 @@ int convert(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // A write past the file-size limit fails as a full disk does, with its
+    // reason, rather than end the converter (or a decoding child, which
+    // would take the blame onto the message it was decoding).
+    std::signal(SIGXFSZ, SIG_IGN);
     // What the conversion did not foresee ends it with its reason, the
     // files it made under part names removed on the way out.
     try {

@@ -1,6 +1,7 @@
 #include "earlier_file.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <set>
@@ -26,6 +27,16 @@ bool is_map_field(const std::string& param, const std::string& level) {
 
 std::string level_of(const C4& level) {
     return level == "0000" ? std::string(" SFC") : level.str();
+}
+
+// The fields of the file cannot be kept: false, said, with the system's
+// reason.
+bool no_room(EarlierFile& out, std::string& why) {
+    const int error = errno;
+    why = "there is no room for its fields";
+    if (error != 0) why += std::string(" (") + std::strerror(error) + ")";
+    out.no_room = true;
+    return false;
 }
 
 // The version-2 fields: each grid's packing as stored, V0, A and B then
@@ -84,11 +95,9 @@ bool read_v2(const fs::path& path, const PgdHeader& h, const ValueSink& sink, Ea
             for (std::size_t w = 0; w < words; ++w)
                 g.words[w] = get_i16(grid.data() + 12 + 2 * w);
             packed_record(g, record);
+            errno = 0;
             f.packed_at = sink(record);
-            if (f.packed_at < 0) {
-                why = "there is no room for its fields";
-                return false;
-            }
+            if (f.packed_at < 0) return no_room(out, why);
             out.fields.push_back(std::move(f));
         }
     }
@@ -99,8 +108,8 @@ bool read_v2(const fs::path& path, const PgdHeader& h, const ValueSink& sink, Ea
 // hour, found through the run's inventory.
 bool read_v3(const fs::path& path, const PgdHeader& h, const ValueSink& sink, EarlierFile& out,
              std::string& why) {
-    const fs::path run = path.parent_path() / "MODEL" /
-                         run_directory_name(h.year, h.month, h.day, h.hour);
+    const fs::path run =
+        path.parent_path() / "MODEL" / run_directory_name(h.year, h.month, h.day, h.hour);
     const fs::path inventory = run / inventory_name(C45(path.filename().string())).trimmed();
     DirectFile inv;
     if (!inv.open(inventory, kInventoryRecordBytes, DirectFile::Mode::Read)) {
@@ -113,8 +122,8 @@ bool read_v3(const fs::path& path, const PgdHeader& h, const ValueSink& sink, Ea
         return false;
     }
     const int32_t m = inv_get_count(rec);
-    const auto points = static_cast<std::size_t>(h.IXE - h.IXS + 1) *
-                        static_cast<std::size_t>(h.JYE - h.JYS + 1);
+    const auto points =
+        static_cast<std::size_t>(h.IXE - h.IXS + 1) * static_cast<std::size_t>(h.JYE - h.JYS + 1);
     std::vector<float> values(points);
     for (int32_t index = 2; index <= m; ++index) {
         if (!inv.read(static_cast<std::size_t>(index), rec)) {
@@ -148,11 +157,9 @@ bool read_v3(const fs::path& path, const PgdHeader& h, const ValueSink& sink, Ea
                 values[k] = get_f32(grid.data() + 4 * k);
                 if (!(values[k] <= 1.0e25f)) ++f.undefined;
             }
+            errno = 0;
             f.values_at = sink(std::as_bytes(std::span(values)));
-            if (f.values_at < 0) {
-                why = "there is no room for its fields";
-                return false;
-            }
+            if (f.values_at < 0) return no_room(out, why);
             out.fields.push_back(std::move(f));
         }
     }

@@ -32,6 +32,9 @@ struct EarlierFile {
     // NAME.GRB beside RUN.NAME (`path`), left by a conversion that did not
     // end: it goes with `path` replaced.
     std::filesystem::path left_behind;
+    // Not read for want of room where this conversion keeps the fields
+    // (its disk full): the file itself may be whole.
+    bool no_room = false;
 };
 
 // The earlier data files of base name `base` in `dir`: "base.GRB" and

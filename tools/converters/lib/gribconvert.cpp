@@ -448,7 +448,9 @@ class Run {
     // another grid's, or cannot be read, is kept as it is, said, and the
     // group takes the next name. A version-2 file that a conversion which
     // did not end left beside the version-3 file holding its fields goes
-    // once the group's data file is written.
+    // once the group's data file is written. Where this conversion has no
+    // room for the earlier file's fields, the group is not written (said):
+    // empty.
     std::string base_name(Group& g, EarlierFile& earlier) {
         const std::string base = g.model + g.grid->letter + std::to_string(g.year) + two(g.month) +
                                  two(g.day) + two(g.hour) +
@@ -459,6 +461,7 @@ class Run {
             if (used_.count(name)) continue;
             const std::vector<fs::path> found = earlier_file_paths(o_.output_dir, name);
             if (found.empty() || (found.size() == 1 && join_earlier(g, found[0], earlier))) break;
+            if (earlier.no_room) return {};
             if (found.size() == 2 && left_by_version_change(found[0], found[1]) &&
                 join_earlier(g, found[1], earlier)) {
                 earlier.left_behind = found[0];
@@ -469,6 +472,7 @@ class Run {
                      "once this conversion's data file is written");
                 break;
             }
+            if (earlier.no_room) return {};
             if (found.size() > 1)
                 note("the earlier data files " + found[0].string() + " and " + found[1].string() +
                      " are kept as they are (two of one name); this conversion's fields of the "
@@ -480,7 +484,8 @@ class Run {
 
     // Reads the earlier data file `path` and puts its fields ahead of the
     // group's; false, said, where it is another run's or grid's, or cannot be
-    // read (the spool then as it was).
+    // read (the spool then as it was; `earlier.no_room` where this
+    // conversion has no room for its fields).
     bool join_earlier(Group& g, const fs::path& path, EarlierFile& earlier) {
         const Spool::Mark start = spool_.mark();
         std::string why;
@@ -495,9 +500,17 @@ class Run {
         else if (read)
             return take_earlier(g, earlier);
         spool_.cut(start);
-        note("the earlier data file " + path.string() + " is kept as it is (" + why +
-             "); this conversion's fields of the run go into a data file of another name");
+        const bool no_room = !read && earlier.no_room;
         earlier = EarlierFile{};
+        earlier.no_room = no_room;
+        // The file may be whole: its run is not split over two data files.
+        if (no_room)
+            note("the fields of the run cannot be added to the earlier data file " + path.string() +
+                     ", which is kept as it was: " + why,
+                 NoteKind::Failure);
+        else
+            note("the earlier data file " + path.string() + " is kept as it is (" + why +
+                 "); this conversion's fields of the run go into a data file of another name");
         return false;
     }
 
@@ -563,6 +576,7 @@ class Run {
         // grid gives its fields to this one.
         EarlierFile earlier;
         const std::string base = base_name(g, earlier);
+        if (base.empty()) return;
         int64_t undefined = 0;
         std::string coarse; // a field the version-2 packing would coarsen
         for (const FieldRef& f : g.fields) {
@@ -596,6 +610,9 @@ class Run {
             note(name + " not written: " + fault, NoteKind::Failure);
             return;
         }
+        // The grid table lists the grid before its data file is in place: the
+        // program refuses a data file of a grid it does not list.
+        list_grid_letter(grid);
         Pending p{&g, name, version, why, std::move(earlier), maps != nullptr, {}, 0};
         if (version == 2) {
             p.result = store_data_file(spec, o_.output_dir, name, version);
@@ -604,6 +621,17 @@ class Run {
         }
         pending_.push_back(std::move(p));
         if (batch_->open_files() >= kOpenFilesAtMost) publish_pending();
+    }
+
+    // A letter the table lists, or this run added, is listed once.
+    void list_grid_letter(const GribGrid& grid) {
+        if (listed_letters_.count(grid.letter) != 0) return;
+        if (pgdwriter::add_grid_table_line(o_.grid_table, grid.number, grid.letter))
+            listed_letters_.insert(grid.letter);
+        else
+            note("cannot add grid letter " + std::string(1, grid.letter) + " to " +
+                     o_.grid_table.string(),
+                 NoteKind::Failure);
     }
 
     // The data files written since the last call put in place, and said in
@@ -620,7 +648,6 @@ class Run {
 
     void placed(Pending& p, const pgdwriter::WriteResult& w) {
         Group& g = *p.group;
-        const GribGrid& grid = *g.grid;
         const std::string& name = p.name;
         const EarlierFile& earlier = p.earlier;
         const fs::path path = o_.output_dir / name;
@@ -636,15 +663,6 @@ class Run {
             remove_earlier(earlier, name);
         else
             note(name + " is in place, but " + w.error, NoteKind::Failure);
-        // A letter the table lists, or this run added, is listed once.
-        if (listed_letters_.count(grid.letter) == 0) {
-            if (pgdwriter::add_grid_table_line(o_.grid_table, grid.number, grid.letter))
-                listed_letters_.insert(grid.letter);
-            else
-                note("cannot add grid letter " + std::string(1, grid.letter) + " to " +
-                         o_.grid_table.string(),
-                     NoteKind::Failure);
-        }
         r_.written.push_back(path);
         r_.versions.push_back(p.version);
         g.written = name;

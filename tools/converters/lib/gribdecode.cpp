@@ -554,6 +554,20 @@ void MessageDecoder::keep_fields(const FieldWords& words, const Naming& naming,
     // (no precision stated) for a step too fine for one.
     double precision = words.step * std::fabs(rule->scale);
     if (precision > 0) precision = std::max(precision, double{std::numeric_limits<float>::min()});
+    // Values the sink cannot take (the disk of the data files full) cost
+    // their field, named with the system's reason.
+    bool lost = false;
+    const auto stored = [&](const ScannedField& f, const auto& store) {
+        errno = 0;
+        const int64_t at = store();
+        if (at >= 0) return at;
+        const std::string why = errno != 0 ? std::strerror(errno) : "no room for them";
+        note(where + ": " + f.param + " " + f.level + " hour " + std::to_string(f.step) +
+                 " skipped: its values cannot be kept for the data file (" + why + ")",
+             unkept_++ == 0 ? NoteKind::Failure : NoteKind::Log);
+        lost = true;
+        return at;
+    };
     for (const int32_t g : grids) {
         const GribGrid& full = full_[static_cast<std::size_t>(g)];
         const ValueRuns& runs = runs_[static_cast<std::size_t>(g)];
@@ -598,20 +612,19 @@ void MessageDecoder::keep_fields(const FieldWords& words, const Naming& naming,
         // Packed here, with the values at hand, as the writer would pack
         // them; from the first field that cannot be, the values.
         request_.pack = request_.pack && f.packs;
+        const auto bytes = std::as_bytes(std::span(values));
+        const auto keep_values = [&] { return field_sink_ ? field_sink_(f, bytes) : sink_(bytes); };
         if (request_.pack) {
             pack_record(values, full.nx, full.ny, static_cast<float>(precision), d, record_);
-            f.packed_at = sink_(record_);
+            f.packed_at = stored(f, [&] { return sink_(record_); });
             // A field ecCodes decoded hands over its values as well: where a
             // field of its run cannot be packed after all, its data file
             // needs them, and decoding the field again would cost ecCodes'
             // loading and decoding once more.
-            if (through_eccodes_) {
-                const auto bytes = std::as_bytes(std::span(values));
-                f.values_at = field_sink_ ? field_sink_(f, bytes) : sink_(bytes);
-            }
-        } else {
-            const auto bytes = std::as_bytes(std::span(values));
-            f.values_at = field_sink_ ? field_sink_(f, bytes) : sink_(bytes);
+            if (through_eccodes_ && f.packed_at >= 0) f.values_at = stored(f, keep_values);
+            if (f.packed_at < 0 || (through_eccodes_ && f.values_at < 0)) continue;
+        } else if ((f.values_at = stored(f, keep_values)) < 0) {
+            continue;
         }
         scan_.found.push_back(std::move(f));
         if (scan_.found.back().undefined > 0)
@@ -619,7 +632,7 @@ void MessageDecoder::keep_fields(const FieldWords& words, const Naming& naming,
                      std::to_string(scan_.found.back().undefined) + " undefined points",
                  NoteKind::Log);
     }
-    ++scan_.converted;
+    ++(lost ? scan_.skipped : scan_.converted);
 }
 
 std::string unreadable_reason(const std::filesystem::path& file, std::error_code ec) {
@@ -687,6 +700,12 @@ FileScan scan_file(const std::filesystem::path& file, const GribTable& table, Co
         if (request.at_message) request.at_message(0, 0);
     }
     std::fclose(f);
+    if (d.unkept() > 1)
+        d.scan().notes.push_back({NoteKind::Progress, file.string() + ": " +
+                                                          std::to_string(d.unkept()) +
+                                                          " fields skipped in all: their values "
+                                                          "cannot be kept for the data file (each "
+                                                          "named in the log)"});
     d.scan().eccodes = eccodes_loaded();
     return std::move(d.scan());
 }

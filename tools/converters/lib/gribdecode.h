@@ -143,6 +143,9 @@ class MessageDecoder {
                 int64_t offset = 0);
 
     FileScan& scan() { return scan_; }
+    // The fields lost because the sink could not take their values (a
+    // full disk), each named: the first among the failures, all in the log.
+    long unkept() const { return unkept_; }
 
   private:
     void decode_field(std::span<const unsigned char> field, const std::string& where);
@@ -226,6 +229,7 @@ class MessageDecoder {
     ScanRequest request_;
     long message_ = 0;    // the message being decoded
     int32_t ordinal_ = 0; // fields found in it so far
+    long unkept_ = 0;     // fields whose values the sink could not take
 };
 
 // Why an input file cannot be read: "no such file", "a folder, not a

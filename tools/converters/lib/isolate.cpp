@@ -10,6 +10,7 @@
 #include <new>
 #include <poll.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -81,6 +82,7 @@ ChildOutcome run_in_child(const std::function<int(int out)>& work, double second
     r.exit_status = -1;
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) return r;
+    const pid_t parent = getpid();
     const pid_t pid = fork();
     if (pid < 0) {
         close(fds[0]);
@@ -88,6 +90,11 @@ ChildOutcome run_in_child(const std::function<int(int out)>& work, double second
         return r;
     }
     if (pid == 0) {
+        // The child's time is kept by its parent, and it holds what the
+        // parent holds (the data folder among them): it ends with the
+        // parent, also where the parent is killed before the child
+        // started.
+        if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent) _exit(125);
         close(fds[0]);
         int status = 125;
         try {
@@ -115,8 +122,8 @@ ChildOutcome run_in_child(const std::function<int(int out)>& work, double second
             const auto now = Clock::now();
             if (now < deadline)
                 return std::max<long long>(
-                    1, std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now)
-                           .count());
+                    1,
+                    std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count());
             if (now >= backstop) return 0LL;
             const double used = child_cpu_seconds(pid);
             if (used < 0 || used >= limit) return 0LL;

@@ -46,7 +46,7 @@ class ChildMark {
 // wall time), so that a busy machine does not stop a good decode. The
 // work writes its result to the descriptor it is given and returns the
 // child's exit status; the child then ends without running the parent's
-// exit handlers.
+// exit handlers. A caller killed while it waits takes its child with it.
 ChildOutcome run_in_child(const std::function<int(int out)>& work, double seconds);
 
 } // namespace nimbo::converters
