@@ -229,6 +229,7 @@ LineEnd LineRun::pass_steps(int32_t pass) {
         if (next == MacroLine::End) return LineEnd::WithPrompt;
         mark_line_dumps();
         drawn.take();
+        titles_of_earlier_macro_lines();
         LINE_AS_WRITTEN = macro_text;
         if (hold_line_words()) return LineEnd::Next;
         // A refused line fails as any other: the pause after it is longer.
