@@ -514,8 +514,7 @@ Flow run_group(Group& g) {
     while (g.nwords > 0 && g.words[static_cast<std::size_t>(g.nwords - 1)].blank())
         --g.nwords;
     if (g.nwords == 0) return Flow::Return;
-    full_resolution_words(g);
-    pressure_words(g);
+    // Refused before any of its words acts (FULG and NRMG act at once).
     if (const std::string why =
             contradictory_words(g.words.first(static_cast<std::size_t>(g.nwords)));
         !why.empty()) {
@@ -523,6 +522,8 @@ Flow run_group(Group& g) {
         outcome::reason(why);
         return Flow::Failure;
     }
+    full_resolution_words(g);
+    pressure_words(g);
 
     EXCBLK.overlay_at_entry = OVLCNT;
     char& last = g.delims[static_cast<std::size_t>(g.nwords - 1)];
