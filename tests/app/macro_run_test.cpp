@@ -121,6 +121,35 @@ TEST_F(MacroRun, LinesAfterAFailedLineActOnWhatWasDrawn) {
     }
 }
 
+// A file word that took to a run of another hour, in a line that then
+// fails, or a time section the other run cannot show: the lines after it
+// set up a section, or go back to the plan view from a time section, at
+// the hour the first file showed, not the other run's.
+TEST_F(MacroRun, AFailedFileWordLeavesTheHourShown) {
+    pgdwriter::FileSpec later = pgdwriter::sample_spec();
+    std::erase_if(later.fields, [](const pgdwriter::Field& f) {
+        return f.hour != 0 && f.param != "DMAP" && f.param != "FFFF";
+    });
+    for (pgdwriter::Field& f : later.fields)
+        if (f.param != "DMAP" && f.param != "FFFF") f.hour = 72;
+    ASSERT_TRUE(pgdwriter::write_pgd2(folder_.path() / "DATA" / "LATER.PGD", later).ok);
+    for (const char* lines : {"FI02 ZZZZ\r\nXSCT 40 100 35 80\r\nDUMP TEMP\r\n",
+                              "TSCT 40 100\r\nTEMP\r\nFI02 TEMP\r\nPLAN\r\nDUMP TEMP 850\r\n"}) {
+        SCOPED_TRACE(lines);
+        fs::remove(folder_.path() / "GRIDS.OUT");
+        folder_.write("MACROS\\AUTO.CMD", std::string("EMAC\r\nFI01\r\nHGHT 500 F012\r\n") + lines);
+        const auto r = nimbo::testing::run_program(program_, folder_.path(),
+                                                   {"SAMPLE.PGD", "LATER.PGD", "AUTO."});
+        EXPECT_EQ(r.exit_status, 1) << r.err;
+        // The file word's line is the only one that failed.
+        const std::size_t failed = r.err.find("THE MACRO LINE \"FI02");
+        EXPECT_NE(failed, std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("THE MACRO LINE", failed + 1), std::string::npos) << r.err;
+        const std::string dump = nimbo::testing::read_text(folder_.path() / "GRIDS.OUT");
+        EXPECT_NE(dump.find("FHR= 12"), std::string::npos) << dump.substr(0, 200);
+    }
+}
+
 // A later line that fails (an unknown word, a field, level or hour the
 // file lacks) leaves the picture the lines before it drew: a plan view,
 // its title rows under the reason, and a section whose levels all fail,
