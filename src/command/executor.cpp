@@ -418,6 +418,7 @@ Flow nimbo::group_passes(Group& g) {
     if (!time_section) FHRBLK.NTIM = 1;
     const int32_t levels = std::max<int32_t>(MODBLK.xsect_size, 1);
     bool logged = false;
+    bool any_level = false; // a level pass of the section that found its words
     const bool layer_words = (MODBLK.xsect || MODBLK.tsect) && layer_result_word(g.words[0].view());
     // A section starts from missing values unless the group takes up the
     // grids of the one before.
@@ -476,6 +477,7 @@ Flow nimbo::group_passes(Group& g) {
             const Flow f = word_loop(g);
             if (f == Flow::Failure && levels != 1) continue; // only this level pass ends
             if (f != Flow::Next) return f;
+            any_level = true;
             g.call.status = kNoFailure;
             WRKNAM.climo = 0;
             if (levels != 1) {
@@ -489,6 +491,9 @@ Flow nimbo::group_passes(Group& g) {
         }
         if (g.words[0] == "XLBL") break;
     }
+    // A section none of whose levels could be made has nothing to draw: the
+    // picture on display stays, and the words' own reasons say why.
+    if (levels != 1 && !any_level) return Flow::Failure;
     return draw_stage(g);
 }
 
@@ -509,8 +514,7 @@ Flow run_group(Group& g) {
     while (g.nwords > 0 && g.words[static_cast<std::size_t>(g.nwords - 1)].blank())
         --g.nwords;
     if (g.nwords == 0) return Flow::Return;
-    full_resolution_words(g);
-    pressure_words(g);
+    // Refused before any of its words acts (FULG and NRMG act at once).
     if (const std::string why =
             contradictory_words(g.words.first(static_cast<std::size_t>(g.nwords)));
         !why.empty()) {
@@ -518,6 +522,8 @@ Flow run_group(Group& g) {
         outcome::reason(why);
         return Flow::Failure;
     }
+    full_resolution_words(g);
+    pressure_words(g);
 
     EXCBLK.overlay_at_entry = OVLCNT;
     char& last = g.delims[static_cast<std::size_t>(g.nwords - 1)];

@@ -130,6 +130,16 @@ void nimbo::return_to_file(int16_t file) {
     shell_routes().wtspecln();
 }
 
+nimbo::AskedOfFile nimbo::AskedOfFile::now() {
+    return {SPCBLK, PCLBLK.display_hour};
+}
+
+void nimbo::return_to_file_as_asked(int16_t file, const AskedOfFile& asked) {
+    return_to_file(file);
+    SPCBLK = asked.request;
+    PCLBLK.display_hour = asked.shown_hour;
+}
+
 void nimbo::show_file_in_use() {
     DUMPMP();
     SlotRecord slot;

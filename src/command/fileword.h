@@ -8,6 +8,7 @@
 
 #include "command/statuses.h"
 #include "core/format/fixed_text.h"
+#include "core/state/request.h"
 #include "gridfile/statuses.h"
 
 // OPEN: opens the file named on the command line (CMDLINE) into a new slot.
@@ -36,6 +37,17 @@ void show_file_in_use();
 // the file a line left: nothing listed, the opener's message of the file
 // refused before kept; the specification line renewed.
 void return_to_file(int16_t file);
+// What a line asked of the file it started on: the request and the hour
+// shown, which a section's groups and the plan view after a time section
+// take up again.
+struct AskedOfFile {
+    SpcBlk request;
+    int16_t shown_hour = 0;
+    static AskedOfFile now();
+};
+// return_to_file, then the request and the hour shown that the file had,
+// not those a file word brought from the file it named.
+void return_to_file_as_asked(int16_t file, const AskedOfFile& asked);
 // The file a change word selects from file `current` (1..99), or nothing
 // for a word that does not begin "FI", has letters where its number
 // would stand ("FIRE") or runs past four characters ("FIL1E2O").

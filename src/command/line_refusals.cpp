@@ -7,6 +7,7 @@
 
 #include "command/fileword.h"
 #include "command/flag_patterns.h"
+#include "command/label_words.h"
 #include "command/line_status.h"
 #include "command/mask_part.h"
 #include "command/words.h"
@@ -129,8 +130,9 @@ bool parcel_word(const C10& w) {
     return word_in(w, {"MUSI", "SBSI", "MLSI", "USSI"});
 }
 bool interval_word(const C10& w) {
-    return w == "CINT" || (w != "CINH" && flags::four_letters(w) && w[0] == 'C' &&
-                           flags::interval_value(w.view()).has_value());
+    return w == "CINT" || w == "CINX" ||
+           (w != "CINH" && flags::four_letters(w) && w[0] == 'C' &&
+            flags::interval_value(w.view()).has_value());
 }
 bool wind_kind_word(const C10& w) {
     return word_in(w, {"AROW", "BARB", "STRM"});
@@ -145,6 +147,47 @@ bool line_pattern_word(const C10& w) {
 bool dump_word(const C10& w) {
     return w == "DUMP";
 }
+bool shown_values_word(const C10& w) {
+    return word_starts(w, "DAT") || word_starts(w, "BOX") || w == "DPOS" || w == "DNEG";
+}
+bool value_scale_word(const C10& w) {
+    return flags::four_letters(w) && (word_starts(w, "SC") || word_starts(w, "DM")) &&
+           flags::value_format(w.view(), 0).has_value();
+}
+bool value_modulus_word(const C10& w) {
+    return flags::four_letters(w) && word_starts(w, "MOD") &&
+           flags::value_format(w.view(), 0).has_value();
+}
+bool limit_word(const C10& w, char side) {
+    if (w[0] != side || word_in(w, {"GTNE", "LTNE", "GTLT", "GRTN", "LSTN"}) || is_label_word(w))
+        return false;
+    return w == (side == 'G' ? "GTXX" : "LTXX") ||
+           (flags::four_letters(w) && flags::limit_value(w.view()).has_value());
+}
+bool lower_limit_word(const C10& w) {
+    return limit_word(w, 'G');
+}
+bool upper_limit_word(const C10& w) {
+    return limit_word(w, 'L');
+}
+bool grid_density_word(const C10& w) {
+    return w == "FULG" || w == "NRMG";
+}
+bool panel_word(const C10& w) {
+    return word_in(w, {"WIN1", "WIN2", "WIN3", "WIN4"});
+}
+bool section_width_word(const C10& w) {
+    return w == "XWID" || w == "XNRO";
+}
+bool single_contour_word(const C10& w) {
+    return w == "SLIN";
+}
+bool smoothing_word(const C10& w) {
+    return w == "CNSM" || w == "KSMO";
+}
+bool default_titles_word(const C10& w) {
+    return w == "LNDF" || w == "LDEF";
+}
 
 constexpr OnceKind kOnceKinds[] = {
     {"PARCEL WORDS FOR ONE GROUP", "A GROUP'S FIELDS ARE LIFTED FROM ONE PARCEL", "CPOS MUSI",
@@ -157,6 +200,28 @@ constexpr OnceKind kOnceKinds[] = {
     {"LINE PATTERNS FOR ONE FIELD", "A FIELD'S LINES HAVE ONE PATTERN", "DASH TEMP 850",
      line_pattern_word},
     {"", "A GROUP IS DUMPED ONCE", "DUMP TEMP 850", dump_word},
+    {"WAYS TO SHOW ONE FIELD'S VALUES",
+     "A FIELD'S VALUES ARE WRITTEN, BOXED OR DASHED BY THEIR SIGN ONE WAY", "DAT TEMP 850",
+     shown_values_word},
+    {"SCALES FOR ONE FIELD'S VALUES", "A FIELD'S WRITTEN VALUES ARE SCALED ONCE",
+     "SCL1 DAT TEMP 850", value_scale_word},
+    {"MODULI FOR ONE FIELD'S VALUES", "A FIELD'S WRITTEN VALUES ARE TAKEN MODULO ONE POWER OF TEN",
+     "MOD2 DAT HGHT 500", value_modulus_word},
+    {"LOWER LIMITS FOR ONE FIELD", "A FIELD IS DRAWN ABOVE ONE LIMIT", "GT00 OMEG 500",
+     lower_limit_word},
+    {"UPPER LIMITS FOR ONE FIELD", "A FIELD IS DRAWN BELOW ONE LIMIT", "LT00 OMEG 500",
+     upper_limit_word},
+    {"SINGLE CONTOURS FOR ONE FIELD", "A FIELD IS DRAWN AT ONE SINGLE CONTOUR", "SLIN 5 TEMP",
+     single_contour_word},
+    {"SMOOTHINGS FOR ONE FIELD", "A FIELD'S LINES ARE SMOOTHED ONCE", "HGHT 500 CNSM 5",
+     smoothing_word},
+    {"GRIDS FOR ONE GROUP", "A GROUP IS DRAWN ON THE WHOLE GRID (FULG) OR THE THINNED ONE (NRMG)",
+     "CAPE SFC FULG", grid_density_word},
+    {"PANELS FOR ONE GROUP", "A GROUP IS DRAWN IN ONE PANEL", "WIN2 TEMP", panel_word},
+    {"SECTION WIDTHS FOR ONE GROUP", "A SECTION IS WIDE OR NARROW", "XWID", section_width_word},
+    {"TITLE WORDS THAT UNDO EACH OTHER",
+     "THE DEFAULT TITLE LINES ARE LEFT OUT (LNDF) OR BROUGHT BACK (LDEF)", "LNDF LTM1 TEMP",
+     default_titles_word},
 };
 
 // The words of a group to its last.

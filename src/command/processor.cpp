@@ -80,14 +80,14 @@ void reset_line_words() {
 // on the file it started on leaves the hour and level drawn.
 struct DrawnState {
     int16_t file = 0, files = 0;
-    SpcBlk request;
+    AskedOfFile asked;
     C4 shown_level;
     QImage picture;
 
     void take() {
         file = FILBLK.current_file;
         files = FILBLK.open_count;
-        request = SPCBLK;
+        asked = AskedOfFile::now();
         shown_level = FHRBLK.display_level;
         // Only a line that can change to another open file may need it.
         picture = files > 1 ? area_image() : QImage();
@@ -96,15 +96,14 @@ struct DrawnState {
         if (file <= 0) return;
         if (FILBLK.current_file != file && files > 1 && FILBLK.open_count == files &&
             WRKNAM.data_open) {
-            return_to_file(file);
-            SPCBLK = request;
+            return_to_file_as_asked(file, asked);
             for (outcome::About moved :
                  {outcome::About::kHour, outcome::About::kLevel, outcome::About::kMapArea})
                 outcome::forget_notices(moved);
             if (!picture.isNull()) put_area_image(picture);
         } else if (FILBLK.current_file == file) {
-            SPCBLK.LVL = request.LVL;
-            SPCBLK.IFHR = request.IFHR;
+            SPCBLK.LVL = asked.request.LVL;
+            SPCBLK.IFHR = asked.request.IFHR;
         } else {
             return;
         }
@@ -229,6 +228,7 @@ LineEnd LineRun::pass_steps(int32_t pass) {
         if (next == MacroLine::End) return LineEnd::WithPrompt;
         mark_line_dumps();
         drawn.take();
+        titles_of_earlier_macro_lines();
         LINE_AS_WRITTEN = macro_text;
         if (hold_line_words()) return LineEnd::Next;
         // A refused line fails as any other: the pause after it is longer.

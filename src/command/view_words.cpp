@@ -300,7 +300,7 @@ std::optional<LineStatus> section_file_word(Group& g, const C10& w) {
     if (!next || *next == before || *next > FILBLK.open_count) return std::nullopt;
     const bool cross = MODBLK.tsect_size <= 1;
     const ModBlk shown = MODBLK;
-    const SpcBlk request = SPCBLK;
+    const AskedOfFile asked = AskedOfFile::now();
     // The file opens as on a plan view: on its own grid, whatever the grid
     // of the section shown.
     MODBLK.xsect_size = MODBLK.tsect_size = 1;
@@ -322,8 +322,7 @@ std::optional<LineStatus> section_file_word(Group& g, const C10& w) {
     // The file, its request and its section as they were.
     MODBLK = shown;
     MODBLK.xsect_size = MODBLK.tsect_size = 1;
-    return_to_file(before);
-    SPCBLK = request;
+    return_to_file_as_asked(before, asked);
     set_up_section_again(g, cross);
     WTVLMLN(1, " " + head);
     return kLineFileFailed;
@@ -521,14 +520,13 @@ Flow nimbo::word_one_alone(Group& g) {
                 g.stack().allocate(g.call.nx, g.call.ny);
                 return Flow::Restart;
             }
-        const SpcBlk request = SPCBLK;
+        const AskedOfFile asked = AskedOfFile::now();
         const LineStatus st = file_word(g, w);
         if (st == kOtherGridShown && laid_over(g)) {
             // A file the word asked for ("SFIL") turned out to lie on
             // another grid: the file drawn comes back.
             const int16_t over = FILBLK.current_file;
-            return_to_file(before);
-            SPCBLK = request;
+            return_to_file_as_asked(before, asked);
             shell_routes().wtspecln();
             return refuse_other_grid(g, before, over);
         }

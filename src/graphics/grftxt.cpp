@@ -64,6 +64,11 @@ void nimbo::replace_line_rows(bool on) {
             titles.drawn = Titles::kEarlierLine;
 }
 
+void nimbo::titles_of_earlier_macro_lines() {
+    for (auto& [window, titles] : titled())
+        if (titles.drawn == Titles::kThisLine) titles.drawn = Titles::kEarlierMacroLine;
+}
+
 void nimbo::forget_line_rows() {
     written_rows().erase(nimbo::current_window());
     titled().erase(nimbo::current_window());
@@ -83,7 +88,8 @@ void nimbo::keep_rows_with_picture() {
 nimbo::ShownRows nimbo::shown_rows() {
     ShownRows r;
     const int32_t window = current_window();
-    if (const auto w = written_rows().find(window); w != written_rows().end()) r.written = w->second;
+    if (const auto w = written_rows().find(window); w != written_rows().end())
+        r.written = w->second;
     if (const auto t = titled().find(window); t != titled().end()) r.titles = t->second;
     return r;
 }
@@ -98,7 +104,7 @@ void nimbo::put_back_rows(const ShownRows& rows) {
 
 bool nimbo::line_drew_titles() {
     return std::any_of(titled().begin(), titled().end(),
-                       [](const auto& t) { return t.second.drawn == Titles::kThisLine; });
+                       [](const auto& t) { return t.second.drawn != Titles::kEarlierLine; });
 }
 
 std::vector<int32_t> nimbo::rows_under_titles() {
@@ -204,9 +210,9 @@ std::vector<std::string> nimbo::rows_fitting(std::string_view text) {
 }
 
 void nimbo::message_row(int32_t row, int32_t a, int32_t b, std::string_view text, int32_t length) {
-    if (const auto t = titled().find(current_window());
-        t != titled().end() && t->second.drawn == Titles::kEarlierLine && row >= 2 &&
-        row <= t->second.last_row)
+    if (const auto t = titled().find(current_window()); t != titled().end() &&
+                                                        t->second.drawn != Titles::kThisLine &&
+                                                        row >= 2 && row <= t->second.last_row)
         row = 1;
     GRFTXT(row, a, b, text, length);
 }

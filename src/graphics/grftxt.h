@@ -29,10 +29,11 @@ struct ShownRows {
         int32_t last_row = 0;
         std::map<int32_t, int32_t> row_right;
     };
-    // Title rows drawn by the line under way (kept from its own rows), or by
-    // an earlier line (kept from this line's messages too); the last title
-    // row and the first pixel row of the picture's map under them.
-    enum class Titles { kThisLine, kEarlierLine };
+    // Title rows drawn by the line under way (kept from its own rows), by an
+    // earlier line of the macro under way or by an earlier line (kept from
+    // this line's messages too); the last title row and the first pixel row
+    // of the picture's map under them.
+    enum class Titles { kThisLine, kEarlierMacroLine, kEarlierLine };
     struct TitleRows {
         Titles drawn = Titles::kThisLine;
         int32_t last_row = 0, map_top = 0;
@@ -51,6 +52,12 @@ void put_back_rows(const ShownRows& rows);
 // back) has covered them already.
 void replace_line_rows(bool on);
 void forget_line_rows();
+// A macro's next line begins: the title rows its earlier lines drew are
+// kept from this line's messages, as a typed line keeps the last line's
+// (message_row), so that a line that fails leaves the picture whole. They
+// stay the typed line's own (line_drew_titles), and the rows those lines
+// wrote stay beside them.
+void titles_of_earlier_macro_lines();
 // The rows written so far are the picture's own (its title lines): a next
 // line's rows leave them, and that line's messages for row 2, where the
 // title's first line stands, go to row 1 (message_row), so that a line
@@ -63,8 +70,8 @@ void keep_rows_with_picture();
 // continuation row is led by a blank as the text is, and a word wider than
 // that stands in a row of its own. None for a blank text.
 std::vector<std::string> rows_fitting(std::string_view text);
-// True when the line under way drew a picture's title lines in one of the
-// windows (they are kept with it).
+// True when the line under way (a macro's earlier lines too) drew a
+// picture's title lines in one of the windows (they are kept with it).
 bool line_drew_titles();
 // The rows of the current panel that a message running past the first row
 // goes on: those between the title rows of the picture kept and its map,

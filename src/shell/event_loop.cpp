@@ -175,7 +175,8 @@ LineStatus EventLoop::run_line(C555& line) {
     // is past.
     outcome::clear(keep_notices_);
     take_listing_in_rows();
-    const SpcBlk request = SPCBLK;
+    const AskedOfFile asked = AskedOfFile::now();
+    const SpcBlk& request = asked.request;
     const C4 shown_level = FHRBLK.display_level;
     const int16_t file = FILBLK.current_file, files = FILBLK.open_count;
     // The pictures shown, for a line that changes to another open file.
@@ -197,8 +198,7 @@ LineStatus EventLoop::run_line(C555& line) {
         // the picture name again.
         about =
             "FILE " + std::to_string(FILBLK.current_file) + " " + FILBLK.slot_name.trimmed() + ":";
-        return_to_file(file);
-        SPCBLK = request;
+        return_to_file_as_asked(file, asked);
         FHRBLK.display_level = shown_level;
         for (outcome::About moved :
              {outcome::About::kHour, outcome::About::kLevel, outcome::About::kMapArea})

@@ -16,6 +16,8 @@
 // After the program headers: Qt's keywords are macros.
 #include <QImage>
 
+#include "support/pictures.h"
+
 namespace fs = std::filesystem;
 using namespace nimbo;
 
@@ -116,6 +118,89 @@ TEST_F(MacroRun, LinesAfterAFailedLineActOnWhatWasDrawn) {
             return d.substr(0, one) + d.substr(two);
         };
         EXPECT_EQ(without_words(dump), without_words(drawn));
+    }
+}
+
+// A file word that took to a run of another hour, in a line that then
+// fails, or a time section the other run cannot show: the lines after it
+// set up a section, or go back to the plan view from a time section, at
+// the hour the first file showed, not the other run's.
+TEST_F(MacroRun, AFailedFileWordLeavesTheHourShown) {
+    pgdwriter::FileSpec later = pgdwriter::sample_spec();
+    std::erase_if(later.fields, [](const pgdwriter::Field& f) {
+        return f.hour != 0 && f.param != "DMAP" && f.param != "FFFF";
+    });
+    for (pgdwriter::Field& f : later.fields)
+        if (f.param != "DMAP" && f.param != "FFFF") f.hour = 72;
+    ASSERT_TRUE(pgdwriter::write_pgd2(folder_.path() / "DATA" / "LATER.PGD", later).ok);
+    for (const char* lines : {"FI02 ZZZZ\r\nXSCT 40 100 35 80\r\nDUMP TEMP\r\n",
+                              "TSCT 40 100\r\nTEMP\r\nFI02 TEMP\r\nPLAN\r\nDUMP TEMP 850\r\n"}) {
+        SCOPED_TRACE(lines);
+        fs::remove(folder_.path() / "GRIDS.OUT");
+        folder_.write("MACROS\\AUTO.CMD", std::string("EMAC\r\nFI01\r\nHGHT 500 F012\r\n") + lines);
+        const auto r = nimbo::testing::run_program(program_, folder_.path(),
+                                                   {"SAMPLE.PGD", "LATER.PGD", "AUTO."});
+        EXPECT_EQ(r.exit_status, 1) << r.err;
+        // The file word's line is the only one that failed.
+        const std::size_t failed = r.err.find("THE MACRO LINE \"FI02");
+        EXPECT_NE(failed, std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("THE MACRO LINE", failed + 1), std::string::npos) << r.err;
+        const std::string dump = nimbo::testing::read_text(folder_.path() / "GRIDS.OUT");
+        EXPECT_NE(dump.find("FHR= 12"), std::string::npos) << dump.substr(0, 200);
+    }
+}
+
+// A later line that fails (an unknown word, a field, level or hour the
+// file lacks) leaves the picture the lines before it drew: a plan view,
+// its title rows under the reason, and a section whose levels all fail,
+// which draws no empty frame over it. Only the row above the titles, where
+// the reason stands, differs; the line after the failure still draws.
+TEST_F(MacroRun, AFailedLineLeavesThePictureDrawnBeforeIt) {
+    const struct {
+        const char* drawn;
+        const char* failing;
+    } cases[] = {{"HGHT 500", "ZZZZ 500"},
+                 {"HGHT 500", "TEMP 123"},
+                 {"HGHT 500", "TEMP 500 F099"},
+                 {"XSCT 40 100 35 80\r\nTEMP", "CAPE"},
+                 {"XSCT 40 100 35 80\r\nTEMP", "ZZZZ"},
+                 {"TSCT 40 100\r\nTEMP", "CAPE"}};
+    const fs::path prtfil = folder_.path() / "PRTFIL";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.drawn) + " / " + c.failing);
+        fs::remove_all(prtfil);
+        fs::create_directories(prtfil);
+        folder_.write("MACROS\\AUTO.CMD", std::string("EMAC\r\n") + c.drawn +
+                                              "\r\nSAVS BEFORE\r\n" + c.failing +
+                                              "\r\nSAVS AFTER\r\nRELH\r\nSAVS NEXT\r\n");
+        const auto r =
+            nimbo::testing::run_program(program_, folder_.path(), {"SAMPLE.PGD", "AUTO."});
+        EXPECT_EQ(r.exit_status, 1) << r.err;
+        EXPECT_NE(r.err.find("THE MACRO LINE \"" + std::string(c.failing) + "\" FAILED: "),
+                  std::string::npos)
+            << r.err;
+        const QImage before(QString::fromStdString((prtfil / "BEFORE.PNG").string()));
+        const QImage after(QString::fromStdString((prtfil / "AFTER.PNG").string()));
+        const QImage next(QString::fromStdString((prtfil / "NEXT.PNG").string()));
+        ASSERT_FALSE(before.isNull());
+        ASSERT_EQ(after.size(), before.size());
+        // The top of the picture's first title row: its first inked pixel row.
+        const auto inked = [](const QImage& img, int y) {
+            for (int x = 0; x < img.width(); ++x)
+                if ((img.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF) return true;
+            return false;
+        };
+        int titles = 0;
+        while (titles < before.height() && !inked(before, titles))
+            ++titles;
+        ASSERT_LT(titles, 100);
+        int last_apart = -1;
+        for (int y = 0; y < before.height(); ++y)
+            for (int x = 0; x < before.width(); ++x)
+                if (before.pixel(x, y) != after.pixel(x, y)) last_apart = y;
+        EXPECT_LT(last_apart, titles);
+        ASSERT_FALSE(next.isNull());
+        EXPECT_GT(nimbo::testing::pixels_apart(next, after), 1000);
     }
 }
 
