@@ -45,17 +45,14 @@ void clear_written_rows() {
     written_rows().erase(it);
 }
 
-// The top pixel row (from the window's top) of text row n of the current
-// panel.
-int32_t row_top(int32_t n) {
-    using namespace nimbo;
+} // namespace
+
+int32_t nimbo::text_row_top(int32_t n) {
     const PnlBlk& p = PNLBLK;
     int32_t ix = 0, iy = 0;
     IGrUnitsToPixels(p.sx, (p.rows_fit - static_cast<float>(n)) * p.row_world, ix, iy, true);
     return std::max(0, iy - 1);
 }
-
-} // namespace
 
 void nimbo::replace_line_rows(bool on) {
     replacing = on;
@@ -120,7 +117,7 @@ std::vector<int32_t> nimbo::rows_under_titles() {
     }
     // Those between the last title row and the map.
     for (int32_t r = t->second.last_row + 1; r < p.text_rows; ++r) {
-        if (row_top(r) + p.row_height > t->second.map_top) break;
+        if (text_row_top(r) + p.row_height > t->second.map_top) break;
         rows.push_back(r);
     }
     return rows;
@@ -139,7 +136,7 @@ void GRFTXT(int32_t row, int32_t, int32_t, std::string_view text, int32_t length
     const float y = (p.rows_fit - static_cast<float>(n)) * p.row_world;
     int32_t ix = 0, iy = 0;
     IGrUnitsToPixels(p.sx, y, ix, iy, true);
-    const int32_t text_top = row_top(n);
+    const int32_t text_top = text_row_top(n);
     const int32_t bottom = text_top + std::max(p.row_height, 1) - 1;
     if (replacing) {
         replacing = false;

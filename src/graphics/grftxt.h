@@ -77,6 +77,9 @@ bool line_drew_titles();
 // goes on: those between the title rows of the picture kept and its map,
 // or, without a kept title, from the second row down to half the panel's.
 std::vector<int32_t> rows_under_titles();
+// The top pixel row (from the window's top) of text row n of the current
+// panel.
+int32_t text_row_top(int32_t n);
 // A message row of the text rows (their painter): as GRFTXT, in row 1 for
 // the rows of the title lines while an earlier line's picture keeps them.
 void message_row(int32_t row, int32_t a, int32_t b, std::string_view text, int32_t length);

@@ -4,6 +4,7 @@
 // nothing or a refused time section leaving the picture as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include "command/processor.h"
 #include "core/state/panels.h"
 #include "core/state/settings.h"
+#include "graphics/grftxt.h"
 #include "gridfile/records.h"
 #include "kit/image.h"
 #include "kit/os.h"
@@ -298,18 +300,27 @@ TEST_F(JobWindow, ALinesRowsReplaceTheLastOnes) {
 }
 
 // The rows of the window's picture that differ from `before` lie in the
-// first text row (where a line's message goes): the rest of the picture,
-// its title lines among it, is as it was.
-int rows_changed_below_the_first(const QImage& before) {
+// first text row (where a line's message goes), or in the text rows
+// `spare` (where a message running past the first row goes, between the
+// title lines and the map): the rest of the picture, its title lines among
+// it, is as it was.
+int rows_changed_below_the_first(const QImage& before, const std::vector<int32_t>& spare = {}) {
     const QImage now = window_image(kMainWindow);
     const int first_row_end = 5 * PNLBLK.row_height / 2;
+    const auto in_spare_row = [&](int y) {
+        return std::any_of(spare.begin(), spare.end(), [&](int32_t r) {
+            return y >= text_row_top(r) && y < text_row_top(r) + PNLBLK.row_height;
+        });
+    };
     int changed = 0;
-    for (int y = first_row_end + 1; y < now.height(); ++y)
+    for (int y = first_row_end + 1; y < now.height(); ++y) {
+        if (in_spare_row(y)) continue;
         for (int x = 0; x < now.width(); ++x)
             if (now.pixel(x, y) != before.pixel(x, y)) {
                 ++changed;
                 break;
             }
+    }
     return changed;
 }
 
@@ -325,15 +336,19 @@ bool first_row_has_text() {
 
 // A line that draws nothing (a field not found, the file word of the file
 // in use, a macro that is not there) says so in the first row and leaves
-// the picture, its title lines too, as it was.
+// the picture, its title lines too, as it was. A reason longer than the
+// first row (the missing macro's names the program folder, as long as the
+// folder's path) runs on between the title lines and the map.
 TEST_F(JobWindow, ALineThatDrawsNothingLeavesThePicture) {
     NIMBO_OPEN_SAMPLE();
     type("hght");
     const QImage before = window_image(kMainWindow).copy();
+    const std::vector<int32_t> spare = rows_under_titles();
+    ASSERT_FALSE(spare.empty());
     for (const char* line : {"hgth", "fil1", "nosuchmacro."}) {
         SCOPED_TRACE(line);
         type(line);
-        EXPECT_EQ(rows_changed_below_the_first(before), 0);
+        EXPECT_EQ(rows_changed_below_the_first(before, spare), 0);
     }
 }
 
