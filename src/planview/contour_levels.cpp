@@ -192,7 +192,7 @@ ContourPlan plan_contour_levels(float AM, float AX, float& interval, int32_t cal
     // An interval asked for and not drawn is said, on screen and in the
     // title: the picture must not claim what it does not show. A field that
     // spans 10 or more steps from line to line by a whole number.
-    const auto drawn = static_cast<float>(R < 10 ? p.interval : X);
+    const auto drawn = static_cast<float>(drawn_interval(p));
     if (asked >= 1.0E-20f && std::fabs(drawn - asked) > 1.0e-6f * asked) {
         w.interval_drawn_instead = drawn;
         const std::string told =
@@ -206,6 +206,10 @@ ContourPlan plan_contour_levels(float AM, float AX, float& interval, int32_t cal
         outcome::notice(told);
     }
     return p;
+}
+
+double drawn_interval(const ContourPlan& plan) {
+    return plan.R < 10 ? plan.interval : plan.X;
 }
 
 std::string number_text(float v) {
@@ -237,7 +241,7 @@ std::vector<ContourLevel> contour_levels(const ContourPlan& p) {
     // of it where the step asked for needs one (0.025).
     const bool whole = p.R >= 5 || MSCBLK.whole_labels == 1;
     double unit = p.R < 1 ? 1 / p.S : whole ? p.Y : 10 * p.Y;
-    const double drawn = p.R < 10 ? p.interval : p.X;
+    const double drawn = drawn_interval(p);
     if (MSCBLK.whole_labels != 1 || p.R < 1)
         for (int32_t more = 0; more < 3; ++more) {
             const double n = drawn * unit;

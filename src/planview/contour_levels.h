@@ -33,6 +33,12 @@ struct ContourPlan {
 // title, and told.
 ContourPlan plan_contour_levels(float AM, float AX, float& interval, int32_t call);
 
+// The interval a plan's lines stand apart, as said to the user: on a
+// field spanning less than 10 the interval itself (the step lies a hair
+// above it so that no level falls on a grid value), otherwise the step, a
+// whole number.
+double drawn_interval(const ContourPlan& plan);
+
 // A number as short as it reads: "50", "0.5", "2.5e+06".
 std::string number_text(float v);
 

@@ -180,11 +180,16 @@ void CTOUR(std::span<const float> grid, int32_t nx, int32_t ny, float& interval)
     if (!plan.ok) return;
     // An interval wider than the field's range may put no line within it
     // (CINT 2147483648 on heights): the picture would show nothing unsaid.
-    if (plan.X > 0 && plan.V0 + std::ceil((w.AMIN - plan.V0) / plan.X) * plan.X > w.AMAX) {
-        const std::string told = "CONTOUR INTERVAL " + number_text(static_cast<float>(plan.X)) +
-                                 " PUTS NO LINE BETWEEN THE FIELD'S LEAST AND GREATEST VALUES, " +
-                                 number_text(w.AMIN) + " AND " + number_text(w.AMAX) +
-                                 " - NOTHING CONTOURED";
+    // The levels begin a step above V0, and one at the greatest value is
+    // not drawn.
+    const auto first_level = [&] {
+        return plan.V0 + std::max(1.0, std::ceil((w.AMIN - plan.V0) / plan.X)) * plan.X;
+    };
+    if (plan.X > 0 && first_level() >= w.AMAX) {
+        const std::string told =
+            "CONTOUR INTERVAL " + number_text(static_cast<float>(drawn_interval(plan))) +
+            " PUTS NO LINE BETWEEN THE FIELD'S LEAST AND GREATEST VALUES, " + number_text(w.AMIN) +
+            " AND " + number_text(w.AMAX) + " - NOTHING CONTOURED";
         runlog::line(told);
         if (asked > 0)
             outcome::failure(told);

@@ -138,7 +138,7 @@ std::vector<PanelRow> sounding_panel_rows(const PointPlace& place, const std::st
     return rows;
 }
 
-void draw_sounding_panel(const std::vector<PanelRow>& rows, std::optional<float> first_row) {
+void draw_sounding_panel(const std::vector<PanelRow>& rows, int32_t rows_down) {
     const PnlBlk& pnl = PNLBLK;
     IGrColourN(sounding_rgb(SoundingColour::information_text));
     IGrCharOptions(0);
@@ -167,7 +167,10 @@ void draw_sounding_panel(const std::vector<PanelRow>& rows, std::optional<float>
     // still read, where cut at the area's end the right column was lost.
     const float width = static_cast<float>(pnl.char_width) * pnl.sx;
     const float cw = fitting_char_width(width, widest, x1);
-    y = first_row.value_or(1 - 2 * pnl.row_world);
+    // The text rows count down from the whole rows that fit, not from the
+    // area's top edge: a panel row lies in a row's place.
+    y = (pnl.rows_height > 0 ? pnl.rows_height : 1.0f) -
+        static_cast<float>(rows_down) * pnl.row_world;
     // Lower rows where the last would run below the area's bottom.
     const float height = fitting_row_height(pnl.row_world, rows.size(), y);
     WGrTextFont(103, 0, cw, height);

@@ -4,7 +4,7 @@
 #pragma once
 
 #include <array>
-#include <optional>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -35,8 +35,8 @@ std::vector<PanelRow> sounding_panel_rows(const PointPlace& place, const std::st
                                           const std::array<float, 6>& thickness,
                                           PanelKind kind = PanelKind::diagram);
 // Draws the rows beside the diagram box of SKWBLK in the panel text colour,
-// the first at `first_row` (world y; two rows below the top by default).
-void draw_sounding_panel(const std::vector<PanelRow>& rows,
-                         std::optional<float> first_row = std::nullopt);
+// the first `rows_down` text rows below the start of the text rows, so
+// that a message row written above it leaves it whole.
+void draw_sounding_panel(const std::vector<PanelRow>& rows, int32_t rows_down = 2);
 
 } // namespace nimbo

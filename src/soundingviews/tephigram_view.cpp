@@ -31,17 +31,6 @@
 
 using namespace nimbo;
 
-namespace {
-
-// Where the panel's first line stands: three text rows below the start of
-// the text band.
-float panel_top() {
-    const PnlBlk& p = PNLBLK;
-    return (p.rows_height > 0 ? p.rows_height : 1.0f) - 3 * p.row_world;
-}
-
-} // namespace
-
 void TEPHIGRAM(int32_t& nx, int32_t& ny, C555& line, PointViewStatus& status) {
     trace("TEPHIGRAM STARTING " + std::string(line.view().substr(0, 90)));
     leave_section_display();
@@ -102,8 +91,8 @@ void TEPHIGRAM(int32_t& nx, int32_t& ny, C555& line, PointViewStatus& status) {
             return true;
         },
         traces, [&] { PLOT_TEPHIWIND(s.pres, s.hght, s.drct, s.sped, s.n); });
-    draw_sounding_panel(sounding_panel_rows(place, date, a, thk, PanelKind::tephigram),
-                        panel_top());
+    // The panel's first line three text rows down.
+    draw_sounding_panel(sounding_panel_rows(place, date, a, thk, PanelKind::tephigram), 3);
     status = kNoFailure;
     trace("TEPHIGRAM ENDING ");
 }

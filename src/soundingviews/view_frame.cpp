@@ -1,6 +1,7 @@
 #include "soundingviews/view_frame.h"
 
 #include "core/state/panels.h"
+#include "graphics/grftxt.h"
 #include "graphics/label_layout.h"
 #include "graphics/records.h"
 #include "kit/surface.h"
@@ -42,6 +43,9 @@ void outline(const ViewBox& box, int32_t frame) {
 void clear_and_frame(const ViewBox& box, int32_t background, int32_t frame) {
     WindowClear(background);
     LABEL_BOARD.clear(); // a new diagram: no labels yet
+    // The text rows written so far went with the window's last picture:
+    // the next line's first row clears none of them over the diagram.
+    forget_line_rows();
     outline(box, frame);
 }
 

@@ -24,7 +24,7 @@ ViewBox view_box(std::optional<int32_t> margin = std::nullopt);
 // cleared and the box outlined in the border colour.
 ViewBox open_diagram_frame(std::optional<int32_t> margin = std::nullopt);
 // Clears the window to `background` and outlines the box in `frame`, solid;
-// the picture holds no labels then.
+// the picture holds no labels then, nor the text rows written before.
 void clear_and_frame(const ViewBox& box, int32_t background, int32_t frame);
 // Clears what was drawn outside the box to `background` and outlines the
 // box again: the diagram's lines end at its frame (the kit draws beyond

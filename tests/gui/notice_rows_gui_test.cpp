@@ -93,7 +93,8 @@ class NoticeRows : public testing::WindowTest {
     }
     static void shot(const std::string& name) {
         if (const char* dir = std::getenv("NIMBO_GUI_SHOTS"))
-            window_image(current_window()).save(QString::fromStdString(std::string(dir) + "/" + name + ".png"));
+            window_image(current_window())
+                .save(QString::fromStdString(std::string(dir) + "/" + name + ".png"));
     }
     void resize_to(int w, int h) {
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
@@ -112,7 +113,7 @@ TEST_F(NoticeRows, NoticesNeverCoverTheTitleRows) {
     open_four();
     // Its lines in a loop block, run without a pause between them.
     folder_.write("MACROS\\HOURS.CMD", "LOOP\nFI04 HGHT 500\nFI01 HGHT 500\nFI04 HGHT 500\n"
-                                        "FI01 HGHT 500\nFI04 HGHT 500\nFI01 HGHT 500\n");
+                                       "FI01 HGHT 500\nFI04 HGHT 500\nFI01 HGHT 500\n");
     const struct {
         int w, h;
         bool four;
@@ -120,8 +121,8 @@ TEST_F(NoticeRows, NoticesNeverCoverTheTitleRows) {
     } cases[] = {{640, 480, false, false}, {800, 600, false, true}, {1600, 1000, false, false},
                  {640, 480, true, false},  {800, 600, true, false}, {1600, 1000, true, true}};
     for (const auto& c : cases) {
-        const std::string at = std::to_string(c.w) + "x" + std::to_string(c.h) +
-                               (c.four ? "-four" : "-one");
+        const std::string at =
+            std::to_string(c.w) + "x" + std::to_string(c.h) + (c.four ? "-four" : "-one");
         SCOPED_TRACE(at);
         resize_to(c.w, c.h);
         type(c.four ? "4pnl" : "1pnl");
@@ -211,6 +212,53 @@ TEST_F(NoticeRows, AWordRefusedAfterAFileWordLeavesThePicture) {
     }
 }
 
+// A line refused after a skew-T says why in the first row, above the
+// panel beside the diagram: the panel's head ("MODEL DATA ...") and all
+// below it stay as drawn, at window sizes whose text rows leave a few
+// pixels above the first row and none, on one panel and four. The rows
+// the skew-T's own line wrote before its diagram covered them (its
+// progress row) are not cleared over it.
+TEST_F(NoticeRows, ANoticeOverASkewTLeavesItsPanelWhole) {
+    NIMBO_OPEN_SAMPLE();
+    const QRgb background = testing::rgb_of(CLRSTA.background_rgb);
+    const struct {
+        int w, h;
+        bool four;
+    } cases[] = {{1000, 850, false}, {640, 480, false}, {1600, 1000, false}, {1600, 1000, true}};
+    bool rows_left_room = false;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + (c.four ? "-four" : "-one"));
+        resize_to(c.w, c.h);
+        type(c.four ? "4pnl" : "1pnl");
+        type("skew lat40.61n lon100.55w");
+        const QImage before = shown();
+        rows_left_room |= PNLBLK.height - PNLBLK.rows_fit * PNLBLK.row_height >= 2;
+        // The head's first inked row, right of the diagram box.
+        int head = -1;
+        for (int y = 0; y < before.height() && head < 0; ++y)
+            for (int x = SKWBLK.right + 2; x < before.width(); ++x)
+                if (before.pixel(x, y) != background) {
+                    head = y;
+                    break;
+                }
+        ASSERT_GT(head, row_top(1));
+        runlog::clear_captured();
+        type("hght 500 cint 1e");
+        ASSERT_TRUE(runlog::captured_contains("CINT 1E REFUSED"));
+        const QImage after = shown();
+        shot("skew-notice-" + std::to_string(c.w) + (c.four ? "-four" : "-one"));
+        EXPECT_GT(testing::pixels_apart(after.copy(0, 0, after.width(), head),
+                                        before.copy(0, 0, before.width(), head)),
+                  0)
+            << "no notice above the panel";
+        const int below = before.height() - head;
+        EXPECT_EQ(testing::pixels_apart(after.copy(0, head, after.width(), below),
+                                        before.copy(0, head, before.width(), below)),
+                  0);
+    }
+    EXPECT_TRUE(rows_left_room) << "no size put the first row lower than the panel's top";
+}
+
 // A command line typed where the listing waits for [ENTER] or [X] ends the
 // listing and runs, the prompt saying so; X and QUIT end the listing only.
 TEST_F(NoticeRows, ALineTypedAtAListingsPromptRuns) {
@@ -246,8 +294,7 @@ TEST_F(NoticeRows, ALineTypedAtTheListingOfARealRunRuns) {
     ASSERT_FALSE(name.empty());
     runlog::clear_captured();
     clear_followup_script();
-    with_user([&] { type(("open " + name).c_str()); },
-              {[&] {
+    with_user([&] { type(("open " + name).c_str()); }, {[&] {
                   if (!runlog::captured_contains("[ENTER] to CONTINUE listing or [X] to STOP"))
                       return false;
                   auto* edit = find<QLineEdit>("field1001");
@@ -263,10 +310,10 @@ TEST_F(NoticeRows, ALineTypedAtTheListingOfARealRunRuns) {
 // open before, the status bar names none and the data items stay off; with
 // the sample open, they go on naming and serving the sample.
 TEST_F(NoticeRows, ARefusedOpenLeavesWhatIsOpen) {
-    ASSERT_TRUE(pgdwriter::write_pgd2(
-                    folder_.path() / "DATA" / "LATLON.PGD",
-                    testing::paired_file(testing::latlon_grid(30, 20, 58000, -130000), 1))
-                    .ok);
+    ASSERT_TRUE(
+        pgdwriter::write_pgd2(folder_.path() / "DATA" / "LATLON.PGD",
+                              testing::paired_file(testing::latlon_grid(30, 20, 58000, -130000), 1))
+            .ok);
     const auto bar = [] {
         std::string all;
         for (int32_t part = 0; part < 6; ++part)

@@ -171,6 +171,37 @@ TEST_F(ContourTracer, RefusalsDrawNothingAndClearTheOnePlotWords) {
     set_clock(nullptr);
 }
 
+// An interval that puts no line within the field is said as asked: on a
+// field spanning less than 10 (vorticity in 1/s, a fraction) the lines
+// step a hair wider than the interval, which the reason does not show. A
+// field whose least value is a multiple of the interval has no line there
+// either, nor at its greatest value.
+TEST_F(ContourTracer, AnIntervalThatPutsNoLineIsSaidAsAsked) {
+    const struct {
+        float lo, hi, interval;
+        const char* said;
+    } cases[] = {
+        {9.0e-6f, 2.43e-4f, 2, "CONTOUR INTERVAL 2 PUTS NO LINE"},
+        {1.0e-5f, 9.0e-5f, 2.0e-4f, "CONTOUR INTERVAL 0.0002 PUTS NO LINE"},
+        {0.01f, 0.4f, 0.5f, "CONTOUR INTERVAL 0.5 PUTS NO LINE"},
+        {1, 8, 25, "CONTOUR INTERVAL 25 PUTS NO LINE"},
+        {0, 100, 20000, "CONTOUR INTERVAL 20000 PUTS NO LINE"},
+        {0, 100, 100, "CONTOUR INTERVAL 100 PUTS NO LINE"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.lo << ".." << c.hi << " every " << c.interval);
+        outcome::clear();
+        const testing::Field ramp = testing::make_field(
+            6, 6, [&](double i, double) { return c.lo + (c.hi - c.lo) * (i - 1) / 5; });
+        float interval = c.interval;
+        Recorder r;
+        CTOUR(ramp.v, ramp.nx, ramp.ny, interval);
+        EXPECT_EQ(r.count("IGrLineTo"), 0u);
+        ASSERT_EQ(outcome::reasons().size(), 1u);
+        EXPECT_EQ(outcome::reasons()[0].rfind(c.said, 0), 0u) << outcome::reasons()[0];
+    }
+}
+
 // Draws a hand-made line of grid positions on a 41 x 41 grid and gives the
 // points drawn, in plot units, with their pens.
 struct Drawn {
