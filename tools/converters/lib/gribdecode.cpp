@@ -286,11 +286,17 @@ void MessageDecoder::decode_field(std::span<const unsigned char> field, const st
     const long centre = get_long(h, "centre", -1);
     const std::optional<Naming> naming =
         table_.naming(edition, key, kind_ == Converter::Mos, at, centre);
-    codes_set_long(h, "stepUnits", 1);
-    const long step = get_long(h, "endStep", -1);
+    const ForecastHours hours = forecast_hours(h);
+    const long step = hours.last;
     if (!naming) {
         ++scan_.unmapped;
         drop(h, key, at, table_.param(edition, key, kind_ == Converter::Mos, centre) != nullptr);
+        return;
+    }
+    if (!hours.refusal.empty()) {
+        ++scan_.skipped;
+        note(where + ": " + naming->param.name + " " + naming->level + " skipped: " + hours.refusal,
+             NoteKind::Failure);
         return;
     }
     const OverTime over = processing_over_time(h);
