@@ -4,6 +4,9 @@
 // as the data files hold whole hours (ecCodes gives such a time in hours
 // as its count in the message's own unit: 90 minutes as hour 90). Hours
 // past 999 are stored as they come.
+#include <fstream>
+#include <string>
+
 #include "other_producers_support.h"
 
 // Its own namespace: compiled together with other test files.
@@ -118,6 +121,48 @@ TEST_F(OtherProducers, ForecastTimesAreStoredAtWholeHoursAndOtherwiseRefused) {
         }
         ASSERT_EQ(r.exit_code, 0) << r.reason;
         expect_stored(r, folder_.path() / name, 1, "TEMP", "  2M", c.hour, 1, 0);
+    }
+}
+
+// A monthly forecast's hours past 999: each one stored is asked for by its
+// hour word and dumped under it (the dump's header and its echo of the
+// line give the whole hour); an hour past 9999, which the program's hour
+// lists cannot hold, is refused naming it.
+TEST_F(OtherProducers, HoursPast999AreDumpedByHour) {
+    if (nimbo::testing::built_program().empty()) GTEST_SKIP() << "no nimboscan";
+    ASSERT_TRUE(setup::write_user_files(folder_.path()));
+    Bytes all;
+    for (const long hour : {1440L, 2184L, 10000L}) {
+        const Bytes m = sample_message(
+            "regular_ll_sfc_grib2", with(kAt2m, {{"forecastTime", hour}}),
+            [hour](double lat, double lon) { return temperature(lat, lon) + hour / 1000.0; });
+        ASSERT_FALSE(m.empty());
+        all.insert(all.end(), m.begin(), m.end());
+    }
+    const fs::path in = folder_.path() / "monthly.grib2";
+    write_bytes(in, all);
+    const ConvertResult r = convert({in});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_NE(r.reason.find("its forecast hour 10000 is not one of 0 to 9999"), std::string::npos)
+        << r.reason;
+    ASSERT_EQ(r.written.size(), 1u);
+    for (const int hour : {1440, 2184}) {
+        SCOPED_TRACE(hour);
+        const std::string word = "F" + std::to_string(hour);
+        const auto run =
+            nimbo::testing::run_program(nimbo::testing::built_program(), folder_.path(),
+                                        {r.written[0].filename().string(), "DUMP TEMP 2M " + word});
+        EXPECT_EQ(run.exit_status, 0) << run.err;
+        std::ifstream dump(folder_.path() / "GRIDS.OUT");
+        std::string head, echo;
+        std::getline(dump, head);
+        std::getline(dump, echo);
+        EXPECT_NE(head.find(":FHR=" + std::to_string(hour) + " "), std::string::npos) << head;
+        EXPECT_NE(echo.find("--DUMP TEMP 2M   " + word), std::string::npos) << echo;
+        const auto grids = nimbo::testing::dumped_grids(folder_.path() / "GRIDS.OUT");
+        ASSERT_EQ(grids.size(), 1u);
+        // The hour's own values: 300 - 0.6 lat ... plus a thousandth of the hour.
+        EXPECT_NEAR(grids[0].values.front() + 273.16 - temperature(0, 0), hour / 1000.0, 0.5);
     }
 }
 
