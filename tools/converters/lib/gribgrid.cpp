@@ -373,10 +373,12 @@ bool lattice_positions(const GribKeys& h, const std::string& type, GribGrid& g,
 // The longitude step of a latitude/longitude or Gaussian grid where ecCodes
 // places its columns: evenly between the first and the last (its bottom
 // row of the lattice, each row unwrapped). A header's increment that is
-// not that step (beyond the precision of its word) contradicts its
-// corners, as rows that disagree with theirs do: where the points lie
-// cannot be told (a scanning direction set against the corners squeezes
-// a whole globe into the increment's width), and the words are named.
+// not that step (beyond the precision of its word, or of thousandths of a
+// degree) and would misplace the last column by half a column or more
+// contradicts its corners, as rows that disagree with theirs do: where the
+// points lie cannot be told (a scanning direction set against the corners
+// squeezes a whole globe into the increment's width), and the words are
+// named.
 std::optional<double> column_step(const GribKeys& h, GribGrid& g) {
     const auto right = static_cast<std::size_t>(g.lattice.columns) - 1;
     const double step = (static_cast<double>(g.lattice_lon[right]) - g.lattice_lon[0]) /
@@ -394,6 +396,16 @@ std::optional<double> column_step(const GribKeys& h, GribGrid& g) {
         !(header < 360) || std::fabs(header - step) * (g.nx - 1) <= 0.01 * step ||
         std::fabs(header - step) <= cut + 1e-6)
         return step;
+    // An increment written to thousandths (GRIB1's precision, kept in GRIB2
+    // files made from GRIB1 ones), or one that places no column half a
+    // column from where ecCodes puts it, is said and the corners are kept.
+    if (std::fabs(header - step) <= 0.0005 + 1e-9 ||
+        std::fabs(header - step) * (g.nx - 1) <= 0.5 * std::fabs(step)) {
+        g.note += std::string(g.note.empty() ? "" : "; ") + "its longitude increment " +
+                  degrees(header) + " is not the " + degrees(step) +
+                  " degrees between its first and last columns, where ecCodes places them";
+        return step;
+    }
     g.error = "its columns cannot be placed: its longitude increment (iDirectionIncrement) " +
               degrees(header) + " disagrees with its " + std::to_string(g.nx) +
               " columns (Ni) from " + degrees(get_double(h, "longitudeOfFirstGridPointInDegrees")) +
