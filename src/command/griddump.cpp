@@ -6,10 +6,12 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
 #include "command/diagnostic_table.h"
+#include "command/followup.h"
 #include "command/records.h"
 #include "core/console/textrows.h"
 #include "core/format/fortran_format.h"
@@ -79,6 +81,20 @@ char file_index_char(int idx) {
 
 } // namespace
 
+namespace {
+
+// A word of the command as the dump echoes it: its first four characters,
+// an hour word past 999 ("F1440") whole, so that it reads as the hour
+// fetched.
+std::string_view echoed_word(const nimbo::C10& word) {
+    int16_t hour = 0, kind = 999;
+    nimbo::hour_word(word, hour, kind);
+    const std::size_t length = kind == 0 ? std::max<std::size_t>(word.len_trim(), 4) : 4;
+    return word.view().substr(0, length);
+}
+
+} // namespace
+
 void FILDMP(const float* a, int32_t nx, int32_t ny, std::span<const nimbo::C10> words,
             std::span<const char> delims, int32_t nwords, int32_t k) {
     using nimbo::FILBLK;
@@ -98,9 +114,10 @@ void FILDMP(const float* a, int32_t nx, int32_t ny, std::span<const nimbo::C10> 
         std::ostream& o = dump.out;
         o << ' ' << nimbo::GRDHDR.IMODEL.view() << ":LVL=" << SPCBLK.LVL.view()
           << ":LYR=" << SPCBLK.LVL1.view() << '/' << SPCBLK.LVL2.view()
-          << ":FHR=" << fmt_i(SPCBLK.IFHR, 3) << " :FHRS=" << fmt_i(SPCBLK.HR1, 3) << '/'
-          << fmt_i(SPCBLK.HR2, 3) << "::FIL" << file_index_char(FILBLK.current_file) << '='
-          << FILBLK.slot_name.view().substr(0, 22);
+          << ":FHR=" << nimbo::fmt_i_widened(SPCBLK.IFHR, 3)
+          << " :FHRS=" << nimbo::fmt_i_widened(SPCBLK.HR1, 3) << '/'
+          << nimbo::fmt_i_widened(SPCBLK.HR2, 3) << "::FIL" << file_index_char(FILBLK.current_file)
+          << '=' << FILBLK.slot_name.view().substr(0, 22);
         // A derivative word's pole rows, where it left them missing.
         if (std::exchange(nimbo::WINBLK.pole_rows_missing, false)) o << " :POLES=MISSING";
         o << '\n';
@@ -110,7 +127,7 @@ void FILDMP(const float* a, int32_t nx, int32_t ny, std::span<const nimbo::C10> 
         const auto listed = std::min<std::ptrdiff_t>(
             {13, std::max(nwords, 0), std::ssize(words), std::ssize(delims)});
         for (std::ptrdiff_t w = 0; w < listed; ++w)
-            o << words[static_cast<std::size_t>(w)].view().substr(0, 4)
+            o << echoed_word(words[static_cast<std::size_t>(w)])
               << delims[static_cast<std::size_t>(w)];
         o << '\n';
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/console/run_outcome.h"
 #include "core/grid/missing.h"
 #include "fields/constlevels.h"
 #include "fields/constlevels_work.h"
@@ -13,6 +14,34 @@
 
 using namespace nimbo;
 using namespace nimbo::constlevels;
+
+namespace {
+
+// The field at the ground, for the points where the sigma level lies
+// between the ground and the lowest pressure level: the file's at the
+// surface, else (a stored field) at 2 m, then at 10 m, as a field asked
+// for at the surface is read. Held at none of them, the level cannot be
+// formed there: the field fails with the reader's status, and the reason
+// names what is missing, never leaving those points silently empty.
+FetchResult surface_field(const C8& name, const NamedSource& src, std::span<float> plane,
+                          int32_t nx, int32_t ny, const C4& level, int16_t hour,
+                          FieldStatus& passed) {
+    const C4 surface(" SFC");
+    FetchResult r = fetch_named(name, src, plane, nx, ny, surface, hour, passed);
+    if (r.kind != Fetch::kFailed) return r;
+    for (const C4 near : {C4("  2M"), C4(" 10M")}) {
+        const FetchResult tried = fetch_named(name, src, plane, nx, ny, near, hour, passed);
+        if (tried.kind != Fetch::kFailed) return tried;
+    }
+    const std::string n = name.trimmed();
+    outcome::reason(n + " AT " + level.trimmed() + " HOUR " + std::to_string(hour) +
+                    " CANNOT BE FORMED NEAR THE GROUND, WHERE THE SIGMA LEVEL LIES BELOW THE "
+                    "LOWEST PRESSURE LEVEL: THE DATA FILE HOLDS NO " +
+                    n + " AT SFC, 2M OR 10M");
+    return r;
+}
+
+} // namespace
 
 void GETCONSTSIGMA(const C8& name, float* grid, int16_t ngrid, int32_t nx, int32_t ny,
                    const C4& level, int16_t hour, SigmaStatus& status) {
@@ -87,12 +116,9 @@ void GETCONSTSIGMA(const C8& name, float* grid, int16_t ngrid, int32_t nx, int32
                 std::copy(psfc.begin(), psfc.end(), plane.begin());
                 return FetchResult{};
             }
+            if (k == 0) return surface_field(name, src, plane, nx, ny, level, hour, passed);
             const C4& lvl = column[static_cast<std::size_t>(k)];
-            FetchResult r = fetch_named(name, src, plane, nx, ny, lvl, hour, passed);
-            // A field not stored at the surface leaves the points next to it
-            // missing rather than failing the whole field.
-            if (k == 0 && r.kind == Fetch::kFailed) r = {Fetch::kNoValues, kNoFailure};
-            return r;
+            return fetch_named(name, src, plane, nx, ny, lvl, hour, passed);
         });
     // The fetch's status handed on as the sigma level's.
     status = handed_on<SigmaStatus>(failed != kNoFailure ? failed : passed);

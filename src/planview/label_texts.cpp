@@ -212,8 +212,9 @@ std::string request_text(const C3& code, FieldRecord& record, float lat1, float 
             0, static_cast<std::size_t>(std::clamp<int16_t>(LBLCOM.USRTLN, 0, 80))));
     if (code == "LDN") return caption(Caption::File) + "=" + slot_file_name(record[4]).trimmed();
     if (code == "LLN")
-        return mode == 1 && record[1] == -999 ? fmt_i(record[0], 3) + caption(Caption::HrForecast)
-                                              : std::string();
+        return mode == 1 && record[1] == -999
+                   ? fmt_i_widened(record[0], 3) + caption(Caption::HrForecast)
+                   : std::string();
     if (code == "LFD") return run_time();
     return {};
 }

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include <eccodes.h>
+
 #include "grib_test_support.h"
 #include "setup/user_files.h"
 #include "support/program_run.h"
@@ -233,6 +235,83 @@ TEST_F(GfsColumns, ColumnsTakeOnlyLevelsThatHoldTheirFields) {
             << "start " << start << " hPa under a surface of " << sfc << " hPa";
     }
     EXPECT_GT(checked, 500);
+}
+
+// The run with the moisture of its 30 hPa layer above the ground (B015:
+// its relative and specific humidity) taken out, its temperature kept: the
+// layer's dew point is no level's moisture. Where the ground is high its
+// neighbours in the level list lie under the ground, and a dew point made
+// up between them gave most unstable CAPE of thousands of J/kg where the
+// column has little (7,649 J/kg at 15S 70W, where the second library gives
+// 175). The level is passed over for the parcels' moisture, as the second
+// library passes over a level without it: no column has CAPE (above 100
+// J/kg) where neither the column without the layer nor the second library
+// with its moisture has any; at 15S 70W the most unstable CAPE is the
+// second library's within 2 % or 10 J/kg; the surface parcel does not read
+// the layer, and its CAPE stays that of the column without it. (The
+// layer's temperature still counts: the mixed and most unstable parcels
+// of a column whose lowest layer is warmer than the levels around it have
+// more CAPE than the column without the layer.)
+TEST_F(GfsColumns, ALayerWithoutMoistureGivesNoCapeOfItsOwn) {
+    const fs::path dry = folder_.path() / "gfs_dry_b015.grb";
+    {
+        std::FILE* f =
+            std::fopen((nimbo::testing::shared_data("grib2") / "pygrib" / "gfs.grb").c_str(), "rb");
+        ASSERT_NE(f, nullptr);
+        std::ofstream out(dry, std::ios::binary);
+        int err = 0, dropped = 0;
+        while (codes_handle* h = codes_handle_new_from_file(nullptr, f, PRODUCT_GRIB, &err)) {
+            long type = 0, category = 0;
+            codes_get_long(h, "typeOfFirstFixedSurface", &type);
+            codes_get_long(h, "parameterCategory", &category);
+            const void* m = nullptr;
+            size_t size = 0;
+            if (type == 108 && category == 1)
+                ++dropped;
+            else if (codes_get_message(h, &m, &size) == 0)
+                out.write(static_cast<const char*>(m), static_cast<std::streamsize>(size));
+            codes_handle_delete(h);
+        }
+        std::fclose(f);
+        ASSERT_EQ(dropped, 2);
+    }
+    const std::vector<std::string> words = {"CPOS SBSI", "CPOS MLSI", "CPOS MUSI"};
+    conversion_ = "user files, no moisture at B015";
+    const auto r = convert({dry});
+    ASSERT_EQ(r.written.size(), 1u) << r.reason;
+    file_ = r.written[0].filename().string();
+    const auto dried = dump(words);
+    ASSERT_EQ(dried.size(), words.size());
+    // The run without the layer in a data folder of its own making.
+    fs::remove(out() / file_);
+    fs::remove_all(out() / "MODEL");
+    convert_run(false);
+    const auto without = dump(words);
+    ASSERT_EQ(without.size(), words.size());
+    const char* parcels[] = {"surface", "mixed layer", "most unstable"};
+    const std::vector<SharppyColumn> ref = sharppy_columns();
+    ASSERT_EQ(ref.size(), 10512u);
+    for (std::size_t k = 0; k < words.size(); ++k) {
+        int made_up = 0, surface_off = 0;
+        for (const SharppyColumn& c : ref) {
+            const auto q = static_cast<std::size_t>((c.j - 1) * dried[k].nx + c.i - 1);
+            ASSERT_LT(q, dried[k].values.size());
+            const double e = std::max(dried[k].values[q], 0.0);
+            const double w = std::max(without[k].values[q], 0.0);
+            if (e > 100 && std::max(w, c.cape[k]) <= 10) {
+                ++made_up;
+                std::cout << parcels[k] << " (" << c.i << "," << c.j << "): CAPE " << e
+                          << " where the column without the layer has " << w
+                          << " and the second library " << c.cape[k] << "\n";
+            }
+            if (k == 0 && std::fabs(e - w) > std::max(10.0, 0.02 * w)) ++surface_off;
+            // 15S 70W, high in the Andes.
+            if (k == 2 && c.i == 117 && c.j == 31)
+                EXPECT_NEAR(e, c.cape[k], std::max(10.0, 0.02 * c.cape[k]));
+        }
+        EXPECT_EQ(made_up, 0) << parcels[k];
+        EXPECT_EQ(surface_off, 0);
+    }
 }
 
 } // namespace

@@ -1,11 +1,12 @@
 // Grids whose headers disagree with themselves, as real files have them:
 // an increment that does not step from the first point to the last, a
-// longitude increment that is not the corners' step, a Gaussian grid whose
-// N is not its rows' or whose first latitude is none of N's (the pole:
-// ecCodes' own iterator ends with a signal), a Mercator grid whose Dj does
-// not reach its last latitude; and a run date that is no date. Their
-// points stand where ecCodes puts them; rows whose words contradict each
-// other (ecCodes' own then jump at the last row) are refused at once as a
+// longitude increment that is not the corners' step (or a scanning
+// direction against them), a Gaussian grid whose N is not its rows' or
+// whose first latitude is none of N's (the pole: ecCodes' own iterator
+// ends with a signal), a Mercator grid whose Dj does not reach its last
+// latitude; and a run date that is no date. Their points stand where
+// ecCodes puts them; rows or columns whose words contradict each other
+// (ecCodes' own rows then jump at the last row) are refused at once as a
 // damaged message, named by its number and offset, while the messages
 // around it convert. What is written the program opens.
 #include <chrono>
@@ -44,7 +45,8 @@ enum class Rows { EcCodes, Even, Refused };
 struct HeaderCase {
     const char* name;
     // ecCodes' sample, or "gfs": message 87 of the shared GFS run (heights
-    // at 500 hPa, 2.5 degrees from 90N 0E), or "ndfd": message 3 of the
+    // at 500 hPa, 2.5 degrees from 90N 0E), "gfs in GRIB1" the same message
+    // simply packed in GRIB1, or "ndfd": message 3 of the
     // shared NDFD file of Puerto Rico (a Mercator grid of 339 x 224 points
     // 1250 m apart), with the keys set as a mutation.
     const char* source;
@@ -124,22 +126,25 @@ const std::vector<HeaderCase>& header_cases() {
                                   {"latitudeOfLastGridPointInDegrees", 0.0},
                                   {"jDirectionIncrementInDegrees", 0.083}}),
          Rows::Even, "cut to the precision of its word"},
-        // ecCodes places the columns between the corners whatever the
-        // increment says.
-        {"Grib2ColumnsBetweenTheCorners",
+        // A longitude increment that is not the step between the corners:
+        // ecCodes would place the columns between the corners whatever it
+        // says, and which of the two words is wrong cannot be told.
+        {"Grib2ColumnIncrementNotTheCorners",
          "regular_ll_pl_grib2",
          {{"iDirectionIncrementInDegrees", 2.5}},
-         Rows::EcCodes,
-         "its longitude increment 2.500 is not the 2.000 degrees"},
-        {"Grib1ColumnsBetweenTheCorners", "regular_ll_pl_grib1",
-         with(kGrib1Temperature, {{"iDirectionIncrementInDegrees", 1.5}}), Rows::EcCodes,
-         "its longitude increment 1.500 is not the 2.000 degrees"},
+         Rows::Refused,
+         "its columns cannot be placed: its longitude increment (iDirectionIncrement) 2.500 "
+         "disagrees with its 16 columns (Ni) from 0.000 (longitudeOfFirstGridPoint) to 30.000 "
+         "(longitudeOfLastGridPoint) eastward (iScansNegatively 0), 2.000 degrees apart"},
+        {"Grib1ColumnIncrementNotTheCorners", "regular_ll_pl_grib1",
+         with(kGrib1Temperature, {{"iDirectionIncrementInDegrees", 1.5}}), Rows::Refused,
+         "its longitude increment (iDirectionIncrement) 1.500 disagrees with its 16 columns"},
         // Gaussian grids: rows at the latitudes of N from the first.
-        {"GaussianColumnsBetweenTheCorners",
+        {"GaussianColumnIncrementNotTheCorners",
          "regular_gg_pl_grib2",
          {{"iDirectionIncrementInDegrees", 2.0}},
-         Rows::EcCodes,
-         "its longitude increment 2.000 is not the 2.812 degrees"},
+         Rows::Refused,
+         "its longitude increment (iDirectionIncrement) 2.000 disagrees with its 128 columns"},
         {"GaussianLastLatitudeNotTheRowsOfN",
          "regular_gg_pl_grib2",
          {{"latitudeOfLastGridPointInDegrees", -40.0}},
@@ -252,8 +257,24 @@ const std::vector<HeaderCase>& header_cases() {
         {"NcepRunColumnIncrement",
          "gfs",
          {{"iDirectionIncrementInDegrees", 2.0}},
-         Rows::EcCodes,
-         "its longitude increment 2.000 is not the 2.500 degrees"},
+         Rows::Refused,
+         "its longitude increment (iDirectionIncrement) 2.000 disagrees with its 144 columns (Ni) "
+         "from 0.000 (longitudeOfFirstGridPoint) to 357.500 (longitudeOfLastGridPoint) eastward "
+         "(iScansNegatively 0), 2.500 degrees apart"},
+        // Scanned westward from corners that run eastward round the globe:
+        // ecCodes would squeeze the 144 columns into 2.5 degrees.
+        {"NcepRunScannedWestwardBetweenEastwardCorners",
+         "gfs",
+         {{"iScansNegatively", 1L}},
+         Rows::Refused,
+         "its longitude increment (iDirectionIncrement) 2.500 disagrees with its 144 columns (Ni) "
+         "from 0.000 (longitudeOfFirstGridPoint) to 357.500 (longitudeOfLastGridPoint) westward "
+         "(iScansNegatively 1), 0.017 degrees apart"},
+        {"NcepRunInGrib1ScannedWestwardBetweenEastwardCorners",
+         "gfs in GRIB1",
+         {{"iScansNegatively", 1L}},
+         Rows::Refused,
+         "(longitudeOfLastGridPoint) westward (iScansNegatively 1), 0.017 degrees apart"},
         // The NDFD's Mercator grid as it comes (its last latitude three rows
         // beyond its rows), with its row or column increment doubled, its
         // corners as they were (ecCodes steps the rows by Di: with Dj
@@ -292,16 +313,43 @@ const std::vector<HeaderCase>& header_cases() {
 class GridHeaders : public GribConverter, public ::testing::WithParamInterface<HeaderCase> {};
 
 // The message of a case; empty where it cannot be made.
+// A message in GRIB1 of the same field and grid: its values simply packed
+// again first, as GRIB1 packs them.
+std::vector<unsigned char> in_grib1(const std::vector<unsigned char>& bytes) {
+    codes_handle* h = codes_handle_new_from_message_copy(nullptr, bytes.data(), bytes.size());
+    if (!h) return {};
+    size_t n = 0;
+    std::vector<double> values;
+    std::string simple = "grid_simple";
+    size_t len = simple.size();
+    const bool ok =
+        codes_get_size(h, "values", &n) == 0 &&
+        (values.resize(n), codes_get_double_array(h, "values", values.data(), &n)) == 0 &&
+        codes_set_string(h, "packingType", simple.c_str(), &len) == 0 &&
+        codes_set_double_array(h, "values", values.data(), n) == 0 &&
+        codes_set_long(h, "edition", 1) == 0;
+    if (!ok) {
+        codes_handle_delete(h);
+        return {};
+    }
+    return message_of(h);
+}
+
 std::vector<unsigned char> case_message(const HeaderCase& c) {
-    if (std::string(c.source) == "gfs")
-        return mutated_message(
-            message_bytes(nimbo::testing::shared_data("grib2") / "pygrib/gfs.grb", 87), c.keys);
-    if (std::string(c.source) == "ndfd")
-        return mutated_message(
+    std::vector<unsigned char> made;
+    const std::string source = c.source;
+    if (source == "gfs" || source == "gfs in GRIB1") {
+        const std::vector<unsigned char> run =
+            message_bytes(nimbo::testing::shared_data("grib2") / "pygrib/gfs.grb", 87);
+        made = mutated_message(source == "gfs" ? run : in_grib1(run), c.keys);
+    } else if (source == "ndfd") {
+        made = mutated_message(
             message_bytes(nimbo::testing::shared_data("grib2") / "pygrib/dspr.temp.bin", 3),
             c.keys);
-    const std::vector<unsigned char> made = sample_message(
-        c.source, c.keys, [](double lat, double lon) { return 250 + 0.5 * lat + 0.1 * lon; });
+    } else {
+        made = sample_message(c.source, c.keys,
+                              [](double lat, double lon) { return 250 + 0.5 * lat + 0.1 * lon; });
+    }
     return c.damage.empty() ? made : mutated_message(made, c.damage);
 }
 
@@ -321,7 +369,7 @@ std::vector<unsigned char> sound_message() {
 
 TEST_P(GridHeaders, PointsStandWhereEcCodesPutsThemOrTheMessageIsRefusedAlone) {
     const HeaderCase& c = GetParam();
-    if (std::string(c.source) == "gfs" || std::string(c.source) == "ndfd")
+    if (std::string(c.source).starts_with("gfs") || std::string(c.source) == "ndfd")
         NIMBO_REQUIRE_SHARED_DATA("grib2");
     const std::vector<unsigned char> bytes = case_message(c);
     ASSERT_FALSE(bytes.empty());

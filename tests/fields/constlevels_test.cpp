@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/console/run_outcome.h"
 #include "core/grid/gridstack.h"
 #include "core/grid/missing.h"
 #include "field_store.h"
@@ -169,6 +170,46 @@ TEST_F(ConstSigmaTest, JustAboveTheGroundUsesTheSurface) {
     const float s1000 = 1000.0f * (1000.0f - 500.0f) / (1020.0f - 500.0f);
     const float w = (999.0f - 1000.0f) / (s1000 - 1000.0f);
     EXPECT_NEAR(t[0], 292.0f + w * (290.0f - 292.0f), 1e-3f);
+}
+
+// Where the level lies under the lowest pressure level, a field the file
+// keeps at 2 m or 10 m rather than at the surface is read there, as a field
+// asked for at the surface is; kept at none of them, the level fails with
+// the reader's status and says which field it lacks, rather than leaving
+// those points empty.
+TEST_F(ConstSigmaTest, NearTheGroundTheSurfaceFieldIsReadWhereTheFileKeepsIt) {
+    store("PRES", " SFC", 0, {1020.0f});
+    store("TEMP", " SFC", 0, {});
+    const float s1000 = 1000.0f * (1000.0f - 500.0f) / (1020.0f - 500.0f);
+    const float w = (999.0f - 1000.0f) / (s1000 - 1000.0f);
+    const struct {
+        const char* level; // where the file keeps the field at the ground
+        float value;
+    } kept[] = {{"  2M", 293.0f}, {" 10M", 291.0f}};
+    for (const auto& k : kept) {
+        SCOPED_TRACE(k.level);
+        store("TEMP", k.level, 0, {k.value});
+        FieldStatus status = FieldStatus::from_number(99);
+        const auto t = run(false, "TEMP", "S999", status);
+        EXPECT_EQ(status, kNoFailure);
+        for (float v : t)
+            EXPECT_NEAR(v, k.value + w * (290.0f - k.value), 1e-3f);
+        store("TEMP", k.level, 0, {});
+    }
+
+    runlog::clear_captured();
+    FieldStatus status = kNoFailure;
+    const auto t = run(false, "TEMP", "S999", status);
+    EXPECT_EQ(status, kFieldNotFound);
+    const auto reasons = outcome::reasons();
+    ASSERT_EQ(reasons.size(), 1u);
+    EXPECT_EQ(reasons[0], "TEMP AT S999 HOUR 0 CANNOT BE FORMED NEAR THE GROUND, WHERE THE SIGMA "
+                          "LEVEL LIES BELOW THE LOWEST PRESSURE LEVEL: THE DATA FILE HOLDS NO TEMP "
+                          "AT SFC, 2M OR 10M");
+    // Higher up the surface is not needed.
+    status = FieldStatus::from_number(99);
+    run(false, "TEMP", "S500", status);
+    EXPECT_EQ(status, kNoFailure);
 }
 
 TEST_F(ConstSigmaTest, MissingSurfacePressureOrFieldFails) {

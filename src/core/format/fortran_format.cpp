@@ -154,6 +154,11 @@ std::string fmt_i(long long value, int width, int min_digits) {
     return justified(buf, static_cast<std::size_t>(at - buf), width);
 }
 
+std::string fmt_i_widened(long long value, int width) {
+    const std::string whole = std::to_string(value);
+    return static_cast<int>(whole.size()) >= width ? whole : fmt_i(value, width);
+}
+
 std::string fmt_f(double value, int width, int decimals) {
     if (!std::isfinite(value)) return fill(width);
     decimals = std::clamp(decimals, 0, 60);

@@ -12,6 +12,9 @@ namespace nimbo {
 // Iw (and Iw.m: at least m digits, zero-filled). A value that does not fit
 // gives w asterisks.
 std::string fmt_i(long long value, int width, int min_digits = 0);
+// Iw widened to the value's digits where they do not fit, never asterisks:
+// a forecast hour past 999 in a field of three.
+std::string fmt_i_widened(long long value, int width);
 // Fw.d
 std::string fmt_f(double value, int width, int decimals);
 // Ew.d as "0.12345E+03"

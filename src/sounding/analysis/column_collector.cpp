@@ -217,7 +217,8 @@ class Collector {
     bool collect_level(int32_t k, const C4& code);
     // The levels collected, once levels without a temperature are left out.
     void keep_levels(int32_t levels) { n_ = levels; }
-    bool fill_gaps();
+    // `surface`: the first level is the surface.
+    bool fill_gaps(bool surface);
     // `surface`: the first level is the surface.
     void layer_heights(bool surface);
     bool build_heights();
@@ -332,9 +333,21 @@ bool Collector::collect_level(int32_t k, const C4& code) {
 // Gaps of one or two levels are interpolated in the level index between the
 // levels around them; where no level within two above can close a gap the
 // temperature and wind stay missing and the dew point is the temperature
-// less 30. The bottom level is never filled. True when anything is missing.
-bool Collector::fill_gaps() {
+// less 30. The bottom level is never filled. With the surface first, a
+// level of the list that lies under the ground at a point (a pressure
+// level below a mountain's surface, its values made up beneath it) closes
+// no gap of a level above the ground there: the gap stays missing, and the
+// analyses take the levels above and below it in pressure, as they do a
+// level that lacks a value. True when anything is missing.
+bool Collector::fill_gaps(bool surface) {
     bool any = false;
+    const std::span<const float> psfc = slot(1, nimbo::kColPres);
+    // Level j (1..N) lies under the ground at point p.
+    const auto underground = [&](int32_t j, std::size_t p) {
+        if (!surface || j == 1 || is_missing(psfc[p])) return false;
+        const float pj = slot(j, nimbo::kColPres)[p];
+        return !is_missing(pj) && pj > psfc[p];
+    };
     for (int32_t s = nimbo::kColTemp; s <= last_slot_; ++s) {
         for (int32_t k = 2; k <= n_; ++k) {
             auto v = slot(k, s);
@@ -350,6 +363,9 @@ bool Collector::fill_gaps() {
                     else if (k + 2 <= n_ && !is_missing(slot(k + 2, s)[p]))
                         gap = 3;
                 }
+                if (gap > 0 && !underground(k, p) &&
+                    (underground(k - 1, p) || underground(k - 1 + gap, p)))
+                    continue;
                 if (gap > 0) {
                     const float lo = below[p], hi = slot(k - 1 + gap, s)[p];
                     for (int32_t j = 1; j < gap; ++j)
@@ -579,8 +595,9 @@ nimbo::ColumnStatus collect_window(nimbo::ColumnStore& column, int32_t& n,
         return nimbo::kColumnTooFewLevels;
     }
 
-    if (collector.fill_gaps()) pcl.column_estimated = 1;
-    collector.layer_heights(n > 0 && codes[0] == " SFC");
+    const bool surface = n > 0 && codes[0] == " SFC";
+    if (collector.fill_gaps(surface)) pcl.column_estimated = 1;
+    collector.layer_heights(surface);
     if (collector.build_heights()) pcl.column_estimated = 1;
 
     spc.LVL = kept_level;
@@ -620,8 +637,8 @@ void GETPARCEL(nimbo::ColumnStore& column, int32_t& n, nimbo::LevelColumn& codes
     n = 0;
     ierr = order_levels(mode, codes, n);
     if (ierr == nimbo::kNoFailure)
-        ierr = collect_window(column, n, codes, zsfc, nx, ny, winds, nimbo::kColumnSlots, false,
-                              true);
+        ierr =
+            collect_window(column, n, codes, zsfc, nx, ny, winds, nimbo::kColumnSlots, false, true);
     nimbo::trace((ListLine("GETPARCEL end ") << ierr.number()).str());
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <vector>
 
 #include "sounding/library/wetbulb.h"
 #include "sounding/params/thermo.h"
@@ -79,31 +81,69 @@ void LIFTST(ProfSpan P, ProfSpan T, ProfSpan TD, int32_t N, int32_t level, float
     nimbo::SNDBLK.user_parcel = {pres, temp, dwpt};
 }
 
+namespace {
+
+// The levels of a profile that hold a quantity, bottom up, walked through
+// falling pressure: the quantity at each pressure in ln p between the two
+// such levels around it, so that a level without it is passed over (its
+// neighbours' values stand in for it), as the lift passes it over.
+class HeldLevels {
+  public:
+    // `p` and `y` hold the levels' pressures and values: work space the
+    // walk fills.
+    HeldLevels(ProfSpan P, ProfSpan Y, int32_t n, std::vector<float>& p, std::vector<float>& y)
+        : p_(p), y_(y) {
+        p_.clear();
+        y_.clear();
+        for (int32_t k = 0; k < n; ++k)
+            if (snd_valid(P[k]) && snd_valid(Y[k])) {
+                p_.push_back(P[k]);
+                y_.push_back(Y[k]);
+            }
+    }
+    // The quantity at p, the pressures asked for falling call by call;
+    // -9999 outside the levels that hold it.
+    float at(float p) {
+        const std::size_t n = p_.size();
+        if (n < 2) return kSndMissing;
+        while (j_ + 2 < n && p_[j_ + 1] > p)
+            ++j_;
+        const float p0 = p_[j_], p1 = p_[j_ + 1];
+        if (!(p0 >= p && p >= p1) || !(p0 > p1)) return kSndMissing;
+        if (logged_ != j_) {
+            layer_log_ = std::log(p0 / p1);
+            logged_ = j_;
+        }
+        const auto f = static_cast<float>(std::log(p0 / p) / layer_log_);
+        return y_[j_] + f * (y_[j_ + 1] - y_[j_]);
+    }
+
+  private:
+    std::vector<float>&p_, &y_;
+    std::size_t j_ = 0, logged_ = static_cast<std::size_t>(-1);
+    float layer_log_ = 0;
+};
+
+} // namespace
+
 void PMAX(ProfSpan P, ProfSpan T, ProfSpan TD, int16_t N, float& pres, float& temp, float& dwpt,
           float& thetaw) {
     if (N < 2 || !snd_valid(P[0])) return;
     float best = -1.0E30f;
     bool found = false;
     float bp = 0, bt = 0, btd = 0;
-    int32_t j = 0; // the layer (j, j + 1) holding the step
-    int32_t logged = -1;
-    float layer_log = 0; // log(P[j] / P[j + 1]) of the layer `logged`
+    // Work space, filled before it is read: needs no reset.
+    thread_local std::vector<float> held[4];
+    HeldLevels temps(P, T, N, held[0], held[1]), dews(P, TD, N, held[2], held[3]);
+    // The top of the profile: the highest level with a pressure.
+    float top = P[0];
+    for (int32_t k = 1; k < N; ++k)
+        if (snd_valid(P[k]) && P[k] < top) top = P[k];
     for (int k = 0; k <= 300; ++k) {
         const float p = P[0] - static_cast<float>(k);
-        while (j + 2 < N && snd_valid(P[j + 1]) && P[j + 1] > p)
-            ++j;
-        const float p0 = P[j], p1 = P[j + 1];
-        if (!snd_valid(p1) || !(p0 >= p && p >= p1)) break; // above the profile
-        if (!snd_valid(T[j]) || !snd_valid(T[j + 1]) || !snd_valid(TD[j]) ||
-            !snd_valid(TD[j + 1]) || !(p0 > p1))
-            continue;
-        if (logged != j) {
-            layer_log = std::log(p0 / p1);
-            logged = j;
-        }
-        const auto f = static_cast<float>(std::log(p0 / p) / layer_log);
-        const float t = T[j] + f * (T[j + 1] - T[j]);
-        const float td = TD[j] + f * (TD[j + 1] - TD[j]);
+        if (p < top) break; // above the profile
+        const float t = temps.at(p), td = dews.at(p);
+        if (!snd_valid(t) || !snd_valid(td)) continue;
         const float tw = wobus_wet_bulb_theta(p, t, td);
         if (tw > best) {
             best = tw, found = true;

@@ -17,8 +17,9 @@ void LIFTST(nimbo::ProfSpan P, nimbo::ProfSpan T, nimbo::ProfSpan TD, int32_t N,
 // The most unstable parcel: the point of the largest wet-bulb potential
 // temperature of the sounding library's lift (dry to the condensation
 // level, then the Wobus saturated adiabat to 1000 hPa) in 1-hPa steps
-// through the lowest 300 hPa and no higher, T and TD linear in pressure
-// between the levels (the lowest point of equal ones), with its wet-bulb
+// through the lowest 300 hPa and no higher, T and TD each linear in ln p
+// between the levels that hold it (a level without a dew point is passed
+// over for the dew point; the lowest point of equal ones), with its wet-bulb
 // potential temperature (OW); the outputs are unchanged when no layer is
 // usable.
 void PMAX(nimbo::ProfSpan P, nimbo::ProfSpan T, nimbo::ProfSpan TD, int16_t N, float& pres,

@@ -32,6 +32,10 @@ namespace nimbo::converters {
 
 namespace {
 
+// The last forecast hour the program can ask for and list: its hour lists
+// hold four digits ("F9999").
+constexpr long kLastHour = 9999;
+
 // Adds the Coriolis parameter at each point to a message's values (in its
 // order), divided by the line's scale so that it comes out in the stored
 // unit (1/s); false where ecCodes gives no latitudes.
@@ -286,11 +290,17 @@ void MessageDecoder::decode_field(std::span<const unsigned char> field, const st
     const long centre = get_long(h, "centre", -1);
     const std::optional<Naming> naming =
         table_.naming(edition, key, kind_ == Converter::Mos, at, centre);
-    codes_set_long(h, "stepUnits", 1);
-    const long step = get_long(h, "endStep", -1);
+    const ForecastHours hours = forecast_hours(h);
+    const long step = hours.last;
     if (!naming) {
         ++scan_.unmapped;
         drop(h, key, at, table_.param(edition, key, kind_ == Converter::Mos, centre) != nullptr);
+        return;
+    }
+    if (!hours.refusal.empty()) {
+        ++scan_.skipped;
+        note(where + ": " + naming->param.name + " " + naming->level + " skipped: " + hours.refusal,
+             NoteKind::Failure);
         return;
     }
     const OverTime over = processing_over_time(h);
@@ -305,10 +315,11 @@ void MessageDecoder::decode_field(std::span<const unsigned char> field, const st
                        : "it is another quantity than " + naming->param.name + " itself"));
         return;
     }
-    if (step < 0 || step > 32767) {
+    if (step < 0 || step > kLastHour) {
         ++scan_.skipped;
         note(where + " skipped: its forecast hour " + std::to_string(step) +
-                 " is not one of 0 to 32767",
+                 " is not one of 0 to " + std::to_string(kLastHour) +
+                 ", the hours the program can ask for",
              NoteKind::Failure);
         return;
     }
@@ -430,7 +441,7 @@ bool MessageDecoder::decode_grib2(std::span<const unsigned char> field, const st
         table_.naming(2, f.key, kind_ == Converter::Mos, f.at, f.centre);
     // A field over a time that is another quantity than its name says is
     // passed over, as the handle's path says.
-    if (!naming || naming->param.coriolis || f.step > 32767 || f.over.another_quantity ||
+    if (!naming || naming->param.coriolis || f.step > kLastHour || f.over.another_quantity ||
         !packing_error(f.reference, f.E, f.D, f.bits).empty())
         return false;
     const std::vector<int32_t>* known = own_grid(

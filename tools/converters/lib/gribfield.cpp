@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include <eccodes.h>
 
@@ -179,6 +180,52 @@ OverTime grib1_time_range(codes_handle* h) {
 }
 
 } // namespace
+
+namespace {
+
+// The unit of a message's forecast time by its code (GRIB2 code table 4.4,
+// GRIB1 table 4 where the two differ).
+std::string time_unit(long code, bool grib1) {
+    static const std::map<long, const char*> kUnits = {
+        {0, "minutes"},  {1, "hours"},    {2, "days"},      {3, "months"},
+        {4, "years"},    {5, "decades"},  {6, "normals"},   {7, "centuries"},
+        {10, "3 hours"}, {11, "6 hours"}, {12, "12 hours"}, {13, "seconds"}};
+    static const std::map<long, const char*> kGrib1 = {
+        {13, "15 minutes"}, {14, "30 minutes"}, {254, "seconds"}};
+    const auto& table = grib1 && kGrib1.count(code) ? kGrib1 : kUnits;
+    const auto it = table.find(code);
+    return it != table.end() ? it->second : "unit " + std::to_string(code);
+}
+
+// The first and last step in the unit of ecCodes' stepUnits code `unit`.
+std::pair<long, long> steps_in(codes_handle* h, long unit) {
+    if (codes_set_long(h, "stepUnits", unit) != 0) return {-1, -1};
+    return {get_long(h, "startStep", -1), get_long(h, "endStep", -1)};
+}
+
+} // namespace
+
+ForecastHours forecast_hours(codes_handle* h) {
+    constexpr long kMinute = 0, kHour = 1, kSecond = 13; // ecCodes' stepUnits
+    const auto [s1, s2] = steps_in(h, kSecond);
+    const auto [m1, m2] = steps_in(h, kMinute);
+    const auto [h1, h2] = steps_in(h, kHour);
+    ForecastHours f{h1, h2, {}};
+    if (h2 < 0 || (m1 == 60 * h1 && m2 == 60 * h2)) return f;
+    // ecCodes gives a time it cannot turn into the unit asked for as its
+    // count in the message's own unit.
+    const bool grib1 = get_long(h, "editionNumber") == 1;
+    const long code = get_long(h, "indicatorOfUnitOfTimeRange", -1);
+    const bool whole_minutes = s1 == 60 * m1 && s2 == 60 * m2;
+    const std::string in_minutes = !whole_minutes ? "no whole number of minutes either"
+                                   : m1 == m2
+                                       ? "minute " + std::to_string(m2)
+                                       : "minutes " + std::to_string(m1) + "-" + std::to_string(m2);
+    f.refusal = "its forecast time, in " + time_unit(code, grib1) +
+                " (indicatorOfUnitOfTimeRange " + std::to_string(code) + "), is " + in_minutes +
+                " from the run, no whole number of hours: the data files hold whole hours";
+    return f;
+}
 
 // What a field processed over a time is ("an average over hours 0-5"), by
 // its statistical processing (or, where the template gives none, ecCodes'

@@ -35,6 +35,18 @@ double packing_step(long bits, long E, long D);
 // where it can); of a packing of reference value R.
 std::string packing_error(codes_handle* h);
 std::string packing_error(double R, long E, long D, long bits);
+// The forecast time of a message's field in hours from the run: its first
+// and last hour (one for a field at one time), -1 where ecCodes gives none;
+// or why it cannot be stored at an hour: a time in a unit of its own
+// (minutes, seconds) that is no whole number of hours, named in that unit
+// and in minutes (ecCodes gives such a time in hours as its count in the
+// message's unit: 90 minutes as hour 90). The handle's steps are left in
+// hours.
+struct ForecastHours {
+    long first = -1, last = -1;
+    std::string refusal;
+};
+ForecastHours forecast_hours(codes_handle* h);
 // What a field processed over a time is ("an average over hours 0-5"),
 // empty for a field as it stands at its hour; `another_quantity` where the
 // processing makes something else of the field than a value of it (a

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <span>
 
 #include <eccodes.h>
@@ -371,27 +372,50 @@ bool lattice_positions(const GribKeys& h, const std::string& type, GribGrid& g,
 
 // The longitude step of a latitude/longitude or Gaussian grid where ecCodes
 // places its columns: evenly between the first and the last (its bottom
-// row of the lattice, each row unwrapped). A header's increment that
-// disagrees is not used, as ecCodes does not use it, and the grid's note
-// says so.
-double column_step(const GribKeys& h, GribGrid& g) {
+// row of the lattice, each row unwrapped). A header's increment that is
+// not that step (beyond the precision of its word, or of thousandths of a
+// degree) and would misplace the last column by half a column or more
+// contradicts its corners, as rows that disagree with theirs do: where the
+// points lie cannot be told (a scanning direction set against the corners
+// squeezes a whole globe into the increment's width), and the words are
+// named.
+std::optional<double> column_step(const GribKeys& h, GribGrid& g) {
     const auto right = static_cast<std::size_t>(g.lattice.columns) - 1;
     const double step = (static_cast<double>(g.lattice_lon[right]) - g.lattice_lon[0]) /
                         static_cast<double>(g.nx - 1);
     double header = 0;
     long word = 0;
+    int err = 0;
+    if (h.is_missing("iDirectionIncrement", &err) || err != 0) return step;
     // An increment that is the step cut to the precision of its word says
     // nothing else.
     const double cut = h.get_long("iDirectionIncrement", &word) == 0 && word > 0
                            ? 0.5 * get_double(h, "iDirectionIncrementInDegrees") / word
                            : 0.0;
-    if (h.get_double("iDirectionIncrementInDegrees", &header) == 0 && header > 0 && header < 360 &&
-        std::fabs(header - step) * (g.nx - 1) > 0.01 * step &&
-        std::fabs(header - step) > cut + 1e-6)
+    if (h.get_double("iDirectionIncrementInDegrees", &header) != 0 || !(header > 0) ||
+        !(header < 360) || std::fabs(header - step) * (g.nx - 1) <= 0.01 * step ||
+        std::fabs(header - step) <= cut + 1e-6)
+        return step;
+    // An increment written to thousandths (GRIB1's precision, kept in GRIB2
+    // files made from GRIB1 ones), or one that places no column half a
+    // column from where ecCodes puts it, is said and the corners are kept.
+    if (std::fabs(header - step) <= 0.0005 + 1e-9 ||
+        std::fabs(header - step) * (g.nx - 1) <= 0.5 * std::fabs(step)) {
         g.note += std::string(g.note.empty() ? "" : "; ") + "its longitude increment " +
                   degrees(header) + " is not the " + degrees(step) +
                   " degrees between its first and last columns, where ecCodes places them";
-    return step;
+        return step;
+    }
+    g.error = "its columns cannot be placed: its longitude increment (iDirectionIncrement) " +
+              degrees(header) + " disagrees with its " + std::to_string(g.nx) +
+              " columns (Ni) from " + degrees(get_double(h, "longitudeOfFirstGridPointInDegrees")) +
+              " (longitudeOfFirstGridPoint) to " +
+              degrees(get_double(h, "longitudeOfLastGridPointInDegrees")) +
+              " (longitudeOfLastGridPoint) " +
+              (g.order.ineg ? "westward (iScansNegatively 1)" : "eastward (iScansNegatively 0)") +
+              ", " + degrees(std::fabs(step)) + " degrees apart";
+    g.damaged = true;
+    return std::nullopt;
 }
 
 } // namespace
@@ -521,7 +545,9 @@ GribGrid describe_grid(const GribKeys& h) {
         k[kgds::latlon::kLat2] = milli(lat1);
         k[kgds::latlon::kLon2] = milli(east_lon(corners[3].lon));
         k[kgds::latlon::kDlat] = milli(std::fabs(lat2 - lat1) / static_cast<double>(nj - 1));
-        k[kgds::latlon::kDlon] = milli(column_step(h, g));
+        const std::optional<double> dlon = column_step(h, g);
+        if (!dlon) return g;
+        k[kgds::latlon::kDlon] = milli(*dlon);
     } else if (type == "regular_gg") {
         g.letter = 'G';
         k[kgds::kProjection] = 4;
@@ -530,7 +556,9 @@ GribGrid describe_grid(const GribKeys& h) {
         k[kgds::kResolution] = 128;
         k[kgds::gaussian::kLat2] = milli(lat2);
         k[kgds::gaussian::kLon2] = milli(lon2);
-        k[kgds::gaussian::kDlon] = milli(column_step(h, g));
+        const std::optional<double> dlon = column_step(h, g);
+        if (!dlon) return g;
+        k[kgds::gaussian::kDlon] = milli(*dlon);
         k[kgds::gaussian::kCircles] = static_cast<int32_t>(get_long(h, "N"));
     } else if (type == "mercator") {
         g.letter = 'M';
