@@ -56,21 +56,28 @@ void GDRCTN(const float* u, const float* v, const float* rot, float* dir, int32_
     nimbo::for_window(nx, i1, i2, j1, j2, [&](std::ptrdiff_t k) {
         const float uu = u[k], vv = v[k];
         const float au = std::fabs(uu), av = std::fabs(vv);
-        float d;
         // A missing u (above 1.0E20), or a component that is not a number,
-        // has no direction.
+        // has no direction; a calm has none either (0).
         if (!(au <= 1.0E20f) || std::isnan(vv)) {
-            d = nimbo::kOperatorMissing;
-        } else if (au <= 1.0E-20f) {
-            d = av > 1.0E-20f ? (vv >= 0 ? 180.0f : 360.0f) : 0.0f;
-        } else if (av <= 1.0E-20f) {
-            d = uu >= 0 ? 270.0f : 90.0f;
-        } else {
-            d = std::atan2(-uu, -vv) * 57.295f + rot[k];
-            if (d > 360.0f) d = std::fmod(d, 360.0f);
-            if (d < 0.0f) d = std::fmod(d, 360.0f) + 360.0f;
+            dir[k] = nimbo::kOperatorMissing;
+            return;
         }
-        dir[k] = d;
+        if (au <= 1.0E-20f && av <= 1.0E-20f) {
+            dir[k] = 0.0f;
+            return;
+        }
+        // A wind along one of the axes has its direction exactly; the turn
+        // of the winds' north from true north is added to every wind, one
+        // component zero or not (winds packed to whole m/s lie along an
+        // axis often).
+        float d = au <= 1.0E-20f   ? (vv >= 0 ? 180.0f : 360.0f)
+                  : av <= 1.0E-20f ? (uu >= 0 ? 270.0f : 90.0f)
+                                   : std::atan2(-uu, -vv) * 57.295f;
+        d += rot[k];
+        if (d > 360.0f) d = std::fmod(d, 360.0f);
+        if (d < 0.0f) d = std::fmod(d, 360.0f) + 360.0f;
+        // 0 is the calm's: a wind from the north is 360.
+        dir[k] = d == 0.0f ? 360.0f : d;
     });
 }
 

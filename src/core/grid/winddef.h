@@ -11,9 +11,10 @@
 
 #include <cstdint>
 
-// DIR := direction of (U, V) over the window, plus the angle ROT(i,j)
-// (degrees) for winds that are not along an axis; |U| > 1E20 gives 1.0E30.
-// DIR may be U or V.
+// DIR := direction of (U, V) over the window plus the angle ROT(i,j)
+// (degrees), the turn of the winds' north from true north: above 0 up to 360 (a wind
+// from the north is 360), 0 for calm; |U| > 1E20 gives 1.0E30. DIR may be
+// U or V.
 void GDRCTN(const float* u, const float* v, const float* rot, float* dir, int32_t nx, int32_t ny,
             int16_t i1, int16_t i2, int16_t j1, int16_t j2);
 

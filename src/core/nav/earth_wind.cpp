@@ -28,9 +28,10 @@ void nimbo::grid_wind_axes(const Kgds& k, float lon, float& crot, float& srot) {
     }
     // Longitude east of the orientation meridian, within -180..180.
     const double east = std::remainder(-lon - k[kgds::conformal::kOrientation] * 0.001, 360.0);
+    // Clockwise about the north pole, counter-clockwise about the south.
     const double turn = cone * east * kRadian;
-    crot = static_cast<float>(h * std::cos(turn));
-    srot = static_cast<float>(std::sin(turn));
+    crot = static_cast<float>(std::cos(turn));
+    srot = static_cast<float>(h * std::sin(turn));
 }
 
 void nimbo::turn_wind_to_earth(const Kgds& k, float lon, float& u, float& v) {
