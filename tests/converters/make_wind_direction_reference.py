@@ -8,13 +8,14 @@ with one component 0, the other or both among them.
 Each run is one GRIB message of u and one of v, made here as the test makes
 them (ecCodes, Debian python3-eccodes): the grid's keys below, the values
 u = (3 i + 5 j) % 7 - 3 and v = (2 i + 7 j) % 5 - 2 at column i and row j
-(from 1, rows from the south). The points' positions are ecCodes'; where
-the winds lie along the grid's axes, the axes' turn at a point is the
-azimuth (pyproj.Geod on the grid's sphere) of a step of 10 m along the
-grid's y axis (pyproj.Proj of the grid's projection), and the wind turned
-by it. Columns: case, i, j, latitude, longitude east, u, v, the turn of the
-grid's north from true north (0 where the winds lie towards true north),
-the direction the wind blows from (degrees, 360 for north, 0 for calm).
+(from 1, rows from the south). The points' positions are ecCodes'; on a
+Lambert or polar grid the axes' turn at a point is the azimuth (pyproj.Geod
+on the grid's sphere) of a step of 10 m along the grid's y axis
+(pyproj.Proj of the grid's projection), and where the winds lie along the
+grid's axes the wind is turned by it. Columns: case, i, j, latitude,
+longitude east, u, v, the turn of the grid's north from true north (0 on
+the grids whose north is true north, whatever the winds), the direction
+the wind blows from (degrees, 360 for north, 0 for calm).
 
 Run from anywhere: python3 tests/converters/make_wind_direction_reference.py
 """
@@ -66,23 +67,23 @@ LATLON = [("Ni", 24), ("Nj", 13), ("latitudeOfFirstGridPointInDegrees", 60.0),
           ("latitudeOfLastGridPointInDegrees", 30.0), ("longitudeOfLastGridPointInDegrees", 357.5),
           ("iDirectionIncrementInDegrees", 2.5), ("jDirectionIncrementInDegrees", 2.5)]
 
+LCC_211 = "+proj=lcc +lat_1=25 +lat_2=25 +lat_0=25 +lon_0=265 +R=%r" % R2
+STERE_5 = "+proj=stere +lat_0=90 +lat_ts=60 +lon_0=255 +R=%r"
+
 # case, sample, keys, component flags (8: along the grid's axes), projection
 CASES = [
     ("latlon", "GRIB2", LATLON, 0, None),
     ("gaussian", "regular_gg_sfc_grib2", [], 0, None),
     ("mercator", "GRIB2", MERCATOR, 0, None),
-    ("lambert_grid", "GRIB2", LAMBERT, 8,
-     "+proj=lcc +lat_1=25 +lat_2=25 +lat_0=25 +lon_0=265 +R=%r" % R2),
-    ("lambert_earth", "GRIB2", LAMBERT, 0, None),
+    ("lambert_grid", "GRIB2", LAMBERT, 8, LCC_211),
+    ("lambert_earth", "GRIB2", LAMBERT, 0, LCC_211),
     ("lambert_south_grid", "GRIB2", SOUTH_LAMBERT, 8,
      "+proj=lcc +lat_1=-25 +lat_2=-25 +lat_0=-25 +lon_0=135 +R=%r" % R2),
-    ("polar_grid", "polar_stereographic_pl_grib2", POLAR, 8,
-     "+proj=stere +lat_0=90 +lat_ts=60 +lon_0=255 +R=%r" % R2),
-    ("polar_earth", "polar_stereographic_pl_grib2", POLAR, 0, None),
+    ("polar_grid", "polar_stereographic_pl_grib2", POLAR, 8, STERE_5 % R2),
+    ("polar_earth", "polar_stereographic_pl_grib2", POLAR, 0, STERE_5 % R2),
     ("polar_south_grid", "polar_stereographic_pl_grib2", SOUTH, 8,
      "+proj=stere +lat_0=-90 +lat_ts=-60 +lon_0=0 +R=%r" % R2),
-    ("polar_grib1_grid", "polar_stereographic_pl_grib1", NGM, 8,
-     "+proj=stere +lat_0=90 +lat_ts=60 +lon_0=255 +R=%r" % R1),
+    ("polar_grib1_grid", "polar_stereographic_pl_grib1", NGM, 8, STERE_5 % R1),
 ]
 
 
@@ -140,7 +141,7 @@ def main():
                     if u == 0 and v == 0:
                         direction = 0.0
                     else:
-                        towards = math.degrees(math.atan2(u, v)) + turn
+                        towards = math.degrees(math.atan2(u, v)) + (turn if flags else 0.0)
                         direction = (towards + 180) % 360
                         direction = 360.0 if direction == 0 else direction
                     out.write("%s,%d,%d,%.6f,%.6f,%d,%d,%.5f,%.5f\n"

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "grib_test_support.h"
+#include "projected_grids.h"
 #include "setup/user_files.h"
 #include "support/program_run.h"
 
@@ -21,105 +22,6 @@ using namespace nimbo::converters;
 using namespace nimbo::converters::testing;
 
 namespace {
-
-// A key of a message's grid: a whole number or a real.
-struct Key {
-    const char* name;
-    double value;
-    bool whole = false;
-};
-
-// The grids of the reference's script, key for key.
-const std::vector<Key> kLambert = {{"gridDefinitionTemplateNumber", 30, true},
-                                   {"shapeOfTheEarth", 6, true},
-                                   {"Nx", 93, true},
-                                   {"Ny", 65, true},
-                                   {"latitudeOfFirstGridPointInDegrees", 12.19},
-                                   {"longitudeOfFirstGridPointInDegrees", 226.541},
-                                   {"LaDInDegrees", 25},
-                                   {"LoVInDegrees", 265},
-                                   {"Latin1InDegrees", 25},
-                                   {"Latin2InDegrees", 25},
-                                   {"DxInMetres", 81270.5},
-                                   {"DyInMetres", 81270.5},
-                                   {"iScansNegatively", 0, true},
-                                   {"jScansPositively", 1, true}};
-// Over Australia, the cone's apex at the south pole.
-const std::vector<Key> kSouthLambert = {{"gridDefinitionTemplateNumber", 30, true},
-                                        {"shapeOfTheEarth", 6, true},
-                                        {"Nx", 41, true},
-                                        {"Ny", 31, true},
-                                        {"latitudeOfFirstGridPointInDegrees", -36.931023},
-                                        {"longitudeOfFirstGridPointInDegrees", 112.905229},
-                                        {"LaDInDegrees", -25},
-                                        {"LoVInDegrees", 135},
-                                        {"Latin1InDegrees", -25},
-                                        {"Latin2InDegrees", -25},
-                                        {"DxInMetres", 100000},
-                                        {"DyInMetres", 100000},
-                                        {"projectionCentreFlag", 128, true},
-                                        {"iScansNegatively", 0, true},
-                                        {"jScansPositively", 1, true}};
-const std::vector<Key> kPolar = {{"Nx", 53, true},
-                                 {"Ny", 57, true},
-                                 {"latitudeOfFirstGridPointInDegrees", 7.647},
-                                 {"longitudeOfFirstGridPointInDegrees", 226.557},
-                                 {"orientationOfTheGridInDegrees", 255},
-                                 {"LaDInDegrees", 60},
-                                 {"projectionCentreFlag", 0, true},
-                                 {"DxInMetres", 190500},
-                                 {"DyInMetres", 190500},
-                                 {"iScansNegatively", 0, true},
-                                 {"jScansPositively", 1, true}};
-// Centred on the south pole.
-const std::vector<Key> kSouth = {{"Nx", 31, true},
-                                 {"Ny", 31, true},
-                                 {"latitudeOfFirstGridPointInDegrees", -33.680866},
-                                 {"longitudeOfFirstGridPointInDegrees", 225},
-                                 {"orientationOfTheGridInDegrees", 0},
-                                 {"LaDInDegrees", -60},
-                                 {"projectionCentreFlag", 128, true},
-                                 {"DxInMetres", 300000},
-                                 {"DyInMetres", 300000},
-                                 {"iScansNegatively", 0, true},
-                                 {"jScansPositively", 1, true}};
-// An older regional run's polar grid in GRIB1.
-const std::vector<Key> kNgm = {{"Nx", 53, true},
-                               {"Ny", 57, true},
-                               {"latitudeOfFirstGridPointInDegrees", 7.647},
-                               {"longitudeOfFirstGridPointInDegrees", 226.557},
-                               {"orientationOfTheGridInDegrees", 255},
-                               {"DxInMetres", 190500, true},
-                               {"DyInMetres", 190500, true},
-                               {"projectionCentreFlag", 0, true},
-                               {"iScansNegatively", 0, true},
-                               {"jScansPositively", 1, true},
-                               {"centre", 7, true},
-                               {"table2Version", 2, true},
-                               {"indicatorOfTypeOfLevel", 100, true},
-                               {"level", 850, true}};
-const std::vector<Key> kMercator = {{"gridDefinitionTemplateNumber", 10, true},
-                                    {"shapeOfTheEarth", 6, true},
-                                    {"Ni", 30, true},
-                                    {"Nj", 20, true},
-                                    {"latitudeOfFirstGridPointInDegrees", 10},
-                                    {"longitudeOfFirstGridPointInDegrees", 260},
-                                    {"LaDInDegrees", 20},
-                                    {"latitudeOfLastGridPointInDegrees", 27.156356},
-                                    {"longitudeOfLastGridPointInDegrees", 287.753106},
-                                    {"orientationOfTheGridInDegrees", 0, true},
-                                    {"DiInMetres", 100000},
-                                    {"DjInMetres", 100000},
-                                    {"iScansNegatively", 0, true},
-                                    {"jScansPositively", 1, true}};
-const std::vector<Key> kLatLon = {{"Ni", 24, true},
-                                  {"Nj", 13, true},
-                                  {"latitudeOfFirstGridPointInDegrees", 60},
-                                  {"longitudeOfFirstGridPointInDegrees", 300},
-                                  {"latitudeOfLastGridPointInDegrees", 30},
-                                  {"longitudeOfLastGridPointInDegrees", 357.5},
-                                  {"iDirectionIncrementInDegrees", 2.5},
-                                  {"jDirectionIncrementInDegrees", 2.5}};
 
 struct Case {
     const char* name;
@@ -133,15 +35,15 @@ struct Case {
 };
 const std::vector<Key> kNone;
 const Case kCases[] = {
-    {"latlon", "GRIB2", &kLatLon, 0},
+    {"latlon", "GRIB2", &kAtlantic, 0},
     {"gaussian", "regular_gg_sfc_grib2", &kNone, 0},
     {"mercator", "GRIB2", &kMercator, 0},
-    {"lambert_grid", "GRIB2", &kLambert, 8},
-    {"lambert_earth", "GRIB2", &kLambert, 0},
+    {"lambert_grid", "GRIB2", &kLambert211, 8},
+    {"lambert_earth", "GRIB2", &kLambert211, 0},
     {"lambert_south_grid", "GRIB2", &kSouthLambert, 8},
-    {"polar_grid", "polar_stereographic_pl_grib2", &kPolar, 8},
-    {"polar_earth", "polar_stereographic_pl_grib2", &kPolar, 0},
-    {"polar_south_grid", "polar_stereographic_pl_grib2", &kSouth, 8},
+    {"polar_grid", "polar_stereographic_pl_grib2", &kPolar5, 8},
+    {"polar_earth", "polar_stereographic_pl_grib2", &kPolar5, 0},
+    {"polar_south_grid", "polar_stereographic_pl_grib2", &kSouthPolar, 8},
     {"polar_grib1_grid", "polar_stereographic_pl_grib1", &kNgm, 8, 0.4},
 };
 
@@ -157,10 +59,7 @@ int v_of(long i, long j) {
 std::vector<unsigned char> wind_message(const Case& c, bool v) {
     codes_handle* h = codes_grib_handle_new_from_samples(nullptr, c.sample);
     if (!h) return {};
-    int err = 0;
-    for (const Key& k : *c.keys)
-        err |= k.whole ? codes_set_long(h, k.name, std::lround(k.value))
-                       : codes_set_double(h, k.name, k.value);
+    int err = set_keys(h, *c.keys);
     long flags = 0, ni = 0, nj = 0, north = 0, edition = 0;
     err |= codes_get_long(h, "resolutionAndComponentFlags", &flags);
     err |= codes_set_long(h, "resolutionAndComponentFlags", (flags & ~8L) | c.flags);
