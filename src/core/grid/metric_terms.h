@@ -26,5 +26,8 @@ struct MetricTerms {
 };
 MetricTerms metric_terms(const float* dx, int32_t nx, int32_t ny, int16_t i1, int16_t i2,
                          int16_t j1, int16_t j2);
+// The same with the intervals along the columns given.
+MetricTerms metric_terms(const float* dx, const float* dy, int32_t nx, int32_t ny, int16_t i1,
+                         int16_t i2, int16_t j1, int16_t j2);
 
 } // namespace nimbo
