@@ -1,11 +1,13 @@
 #include "command/diagnostic_handlers.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "core/grid/gridops.h"
 #include "core/grid/missing.h"
 #include "core/grid/stackops.h"
 #include "core/nav/records.h"
+#include "maps/mapfactors.h"
 #include "sounding/library/misc.h"
 
 using namespace nimbo;
@@ -37,8 +39,12 @@ DiagOutcome nimbo::section_relative(DiagWord& x) {
         }
         return DiagOutcome::kDone;
     }
+    // The line's direction on the earth at each point.
+    std::vector<float> hx(s.points()), hy(s.points());
+    const bool spaced = map_intervals(hx, hy);
     const auto& e = m.xsect_grid;
-    ROTATE(u, v, s.nx, s.ny, e[0], e[1], e[2], e[3]);
+    ROTATE(u, v, s.nx, s.ny, e[0], e[1], e[2], e[3], spaced ? hx.data() : nullptr,
+           spaced ? hy.data() : nullptr);
     if (r == DiagRoutine::kNormal) {
         if (x.name == "NORM") {
             SGRCPY(v, u, s.nx, s.ny);

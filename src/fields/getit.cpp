@@ -8,15 +8,18 @@
 #include "core/format/fortran_format.h"
 #include "core/grid/gridstack.h"
 #include "core/grid/missing.h"
+#include "core/nav/earth_wind.h"
 #include "core/nav/gdswiz.h"
 #include "core/nav/intgrib.h"
 #include "core/nav/kgds_words.h"
+#include "core/nav/map_fields.h"
 #include "core/nav/navmath.h"
 #include "core/nav/records.h"
 #include "core/state/request.h"
 #include "fields/climo.h"
 #include "fields/gridread.h"
 #include "fields/hybrid.h"
+#include "fields/records.h"
 #include "kit/runlog.h"
 #include "kit/trace.h"
 
@@ -129,6 +132,65 @@ void read_window_native(const C8& param, std::span<float> grid, int32_t nx, int3
                         const C4& level, int16_t hour, FieldStatus& status) {
     if (!read_across_seam(param, grid, nx, ny, level, hour, status))
         read_native(param, grid, nx, ny, level, hour, status);
+}
+
+// The rotation of the grid's axes at the points of the read window
+// (SUBWIN, at its stride), kept for the next read of the same window.
+struct WindowTurns {
+    Kgds kgds{};
+    SubWin window{};
+    bool ok = false;
+    std::vector<float> crot, srot;
+};
+
+const WindowTurns& window_turns(const Kgds& k) {
+    // The turns of the last description and window: needs no reset (kept
+    // under its own inputs).
+    static WindowTurns cache;
+    const SubWin& w = SUBWIN;
+    if (cache.crot.empty() || cache.kgds != k || cache.window.i1 != w.i1 ||
+        cache.window.i2 != w.i2 || cache.window.j1 != w.j1 || cache.window.j2 != w.j2 ||
+        cache.window.ISBSKP != w.ISBSKP) {
+        cache.kgds = k;
+        cache.window = w;
+        cache.ok = grid_axes_turns(k, w.i1, w.i2, w.j1, w.j2, w.ISBSKP, cache.crot, cache.srot);
+    }
+    return cache;
+}
+
+// One field on the displayed window of the file's own grid, a wind
+// component along the grid's axes: where the file stores its winds towards
+// true north on a grid whose axes turn (core/nav/earth_wind.h), the other
+// component is read too and the pair turned onto the axes, as the program
+// holds every wind ("EDIR" turns them back, the drawing, the kinematics
+// and the sections take them along the grid). A component whose partner
+// cannot be read cannot be turned, and fails as the partner does.
+void read_window(const C8& param, std::span<float> grid, int32_t nx, int32_t ny, const C4& level,
+                 int16_t hour, FieldStatus& status) {
+    read_window_native(param, grid, nx, ny, level, hour, status);
+    const bool u = param == "UGRD";
+    if ((!u && !(param == "VGRD")) || reader_failed(status) || CHKFLG == 1 || NAVBLK.gempak ||
+        !winds_turned_as_read(KGDBLK.saved_KGDS))
+        return;
+    std::vector<float> other(grid.size(), GMISS);
+    FieldStatus partner;
+    read_window_native(C8(u ? "VGRD" : "UGRD"), other, nx, ny, level, hour, partner);
+    if (reader_failed(partner)) {
+        status = partner;
+        return;
+    }
+    const WindowTurns& t = window_turns(KGDBLK.saved_KGDS);
+    const std::size_t n = std::min({grid.size(), t.crot.size(), other.size()});
+    if (!t.ok || n < static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny)) {
+        runlog::line("*********** THE GRID'S NAVIGATION CANNOT TURN ITS WINDS: " + param.trimmed());
+        status = kFieldUnreadable;
+        return;
+    }
+    for (std::size_t k = 0; k < n; ++k) {
+        const float a = u ? grid[k] : other[k], b = u ? other[k] : grid[k];
+        const float c = t.crot[k], s = t.srot[k];
+        grid[k] = is_missing(a) || is_missing(b) ? GMISS : u ? c * a - s * b : s * a + c * b;
+    }
 }
 
 struct Interpolated {
@@ -349,13 +411,13 @@ void GETIT(const C8& param, std::span<float> grid, const C4& level, int16_t hour
         } else if (!custom && grid.size() >= n) {
             // The file's own grid: no scratch copy, whose pages would each
             // cost a fault, and no copy.
-            read_window_native(prm, grid.first(n), nx, ny, lvl, hour, status);
+            read_window(prm, grid.first(n), nx, ny, lvl, hour, status);
         } else {
             work.assign(n, 0.0f);
             if (custom)
                 read_native(prm, work, nx, ny, lvl, hour, status);
             else
-                read_window_native(prm, work, nx, ny, lvl, hour, status);
+                read_window(prm, work, nx, ny, lvl, hour, status);
             if (!reader_failed(status)) {
                 if (custom)
                     deliver(to_custom_grid(0, work, work, o).u, grid);

@@ -9,7 +9,11 @@
 // custom display grid is active (CGRFLG) the file's own grid is read whole
 // at stride 1 and interpolated to the custom grid, whose points the result
 // then holds; "UGRD" and "VGRD" are then read and turned together as a wind
-// pair, and "DMAP" (map scale) is computed for the custom grid.
+// pair, and "DMAP" (map scale) is computed for the custom grid. On the
+// file's own grid, a file of our converters whose Lambert or polar grid
+// stores its winds towards true north gives "UGRD" and "VGRD" along the
+// grid's axes, read and turned together (core/nav/earth_wind.h), as every
+// other grid's winds are held.
 //
 // Status: kNoFailure read; otherwise the reader's status (kFieldNotFound not in the
 // directory, kFieldUnreadable listed but unreadable). A wind pair with one component unreadable

@@ -17,6 +17,7 @@
 #include "core/format/fixed_text.h"
 #include "core/io/binio.h"
 #include "core/nav/kgds_words.h"
+#include "core/nav/map_fields.h" // map_fields_exact
 #include "gridfile/records.h"
 
 namespace nimbo {
@@ -33,22 +34,6 @@ struct Pak181Window {
 inline constexpr int32_t kPgdHeaderLead = 442;
 // Bytes of record 1 the builder reads before it knows the record length.
 inline constexpr int32_t kPgdFirstRead = 750;
-
-// Word 98 of the description of a file our converters write
-// (kgds::kMapFields) = 1: its map fields "ALAT" and "ALON" hold the
-// positions of the stored points as they are, so the reader corrects none
-// of them (older converters stored some global grids' longitudes a column
-// off).
-// Word 98 = 2: the file holds no map fields; they follow from the grid
-// description, whose navigation places the points where the converter's
-// source put them (the readers compute them, core/nav/map_fields.h).
-inline constexpr int32_t kExactMapFields = 1;
-inline constexpr int32_t kNavigatedMapFields = 2;
-// A description whose map fields hold the positions as they are (stored or
-// navigated): the readers correct none of them.
-inline bool map_fields_exact(const Kgds& k) {
-    return k[kgds::kMapFields] == kExactMapFields || k[kgds::kMapFields] == kNavigatedMapFields;
-}
 
 // The lead and description of a header record.
 struct PgdHeader {

@@ -6,6 +6,7 @@
 
 #include "core/console/run_outcome.h"
 #include "core/format/fortran_format.h"
+#include "core/grid/derivs.h"
 #include "core/grid/missing.h"
 #include "core/nav/kgds_words.h"
 #include "core/nav/records.h"
@@ -137,6 +138,18 @@ MapFieldStatus stored_field(const C8& name, std::span<float> g) {
 }
 
 } // namespace
+
+bool nimbo::map_intervals(std::span<float> hx, std::span<float> hy) {
+    const std::size_t mark = outcome::reason_mark();
+    MapFieldStatus status;
+    MPFLTN(hx, C8("DMAP"), status);
+    if (status != kNoFailure || hy.size() < hx.size()) {
+        outcome::forget_reasons(mark);
+        return false;
+    }
+    row_intervals(hx.data(), hy.data(), static_cast<std::ptrdiff_t>(hx.size()));
+    return true;
+}
 
 void MPFLTN(std::span<float> grid, const C8& name, MapFieldStatus& status) {
     trace("MPFLTN start " + name.str());

@@ -29,6 +29,16 @@
 // others (their row spacing varies).
 void MPFLTN(std::span<float> grid, const nimbo::C8& name, nimbo::MapFieldStatus& status);
 
+namespace nimbo {
+
+// The interval grids of the displayed part of the grid, as the derivatives
+// take them: HX "DMAP", the distance between neighbours along a row, and HY
+// that along a column (core/grid/derivs.h, row_intervals). False, nothing
+// said, where the file gives no "DMAP".
+bool map_intervals(std::span<float> hx, std::span<float> hy);
+
+} // namespace nimbo
+
 // The map fields of a GEMPAK grid, computed from KGDBLK's current
 // description: nxs x nys points of the sub-window at SUBWIN's stride; npts
 // is the number of points of the whole description. Every point is placed

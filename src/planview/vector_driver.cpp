@@ -79,7 +79,8 @@ void draw_glyph(std::span<float> x, std::span<float> y, int32_t n, int32_t nx, i
     // Two pixels clear of a label, so that no stroke touches its text; the
     // strokes' width (a barb's pen is two pixels or more) and a pixel inside
     // the map's sides and rows, where a glyph would be cut.
-    const PixelBox inked = extent.grown(0.5f * static_cast<float>(std::max(2, PNLBLK.line_width)) + 1);
+    const PixelBox inked =
+        extent.grown(0.5f * static_cast<float>(std::max(2, PNLBLK.line_width)) + 1);
     if (inked.y1 > inside.y1 || inked.y0 < inside.y0 || inked.x0 < inside.x0 ||
         inked.x1 > inside.x1 || LABEL_BOARD.any_box_meets(extent.grown(2)))
         return;
@@ -126,6 +127,26 @@ float speed_statistics(const float* U, const float* V, int32_t nx, int32_t ny,
         WINBLK.ASTD = static_cast<float>(std::sqrt((suu + svv) / count));
     }
     return largest;
+}
+
+// The speed an arrow one design cell long stands for: the greatest speed,
+// unless it lies more than kArrowSpread times above the median of the
+// speeds that are not calm, which then sets it. A field whose speeds
+// spread over decades (a product of derivatives, one point at a grid's
+// edge far above the rest) would otherwise draw dots everywhere but at
+// its strongest points; the arrows of a wind keep the greatest speed as
+// their scale (it lies 5 to 7.5 times above the median of a global run's).
+// Arrows above the scale are drawn one cell long.
+constexpr float kArrowSpread = 8;
+float arrow_scale(const std::vector<float>& speed, float largest) {
+    std::vector<float> moving;
+    moving.reserve(speed.size());
+    for (const float s : speed)
+        if (!is_missing(s) && s > 0) moving.push_back(s);
+    if (moving.empty()) return largest;
+    const auto middle = moving.begin() + static_cast<std::ptrdiff_t>(moving.size() / 2);
+    std::nth_element(moving.begin(), middle, moving.end());
+    return std::min(largest, kArrowSpread * *middle);
 }
 
 } // namespace
@@ -209,6 +230,8 @@ void ARROWX(float* U, float* V, float*, std::span<float> xs, std::span<float> ys
     WINBLK.barbs_drawn = barbs;
     // Barbs in a heavier line than the map's outlines, which they cross.
     if (barbs) IGrPenAttributes(std::max(2, PNLBLK.line_width));
+    // Barbs stand for the speed itself; arrows for a share of the scale.
+    const float scale = barbs ? M : arrow_scale(speed, M);
     const bool time_section = MODBLK.tsect_size > 1;
     const bool south_section = time_section && MODBLK.tsect_lat < 0;
     const auto& ws = WINBLK.speed_fill;
@@ -223,8 +246,8 @@ void ARROWX(float* U, float* V, float*, std::span<float> xs, std::span<float> ys
     PixelBox inside = map_area();
     if (!drawing_a_map()) inside.y0 = -1.0e30f;
     for (int32_t p = 1; p <= 5; ++p) {
-        const float T = M * (1.0f - static_cast<float>(p) / 5.0f);
-        const float before = M * (1.0f - static_cast<float>(p - 1) / 5.0f); // the last pass's
+        const float T = scale * (1.0f - static_cast<float>(p) / 5.0f);
+        const float before = scale * (1.0f - static_cast<float>(p - 1) / 5.0f); // the last pass's
         for (int32_t i = 0; i < nx; ++i)
             for (int32_t j = 0; j < ny; ++j) {
                 float& u = U[at(i, j)];
@@ -243,8 +266,11 @@ void ARROWX(float* U, float* V, float*, std::span<float> xs, std::span<float> ys
                 }
                 if (!lattice.holds(i, j)) continue;
                 const GridPoint P0{static_cast<float>(i), static_cast<float>(j)};
-                const int32_t k = barbs ? barb_points(u, v, mirrored, P0, x, y, lattice.unit)
-                                        : arrow_points(u, v, M, mirrored, P0, x, y, lattice.unit);
+                // An arrow above the scale is drawn at it, along its wind.
+                const float cut = s2 > scale * scale ? scale / std::sqrt(s2) : 1.0f;
+                const int32_t k =
+                    barbs ? barb_points(u, v, mirrored, P0, x, y, lattice.unit)
+                          : arrow_points(cut * u, cut * v, scale, mirrored, P0, x, y, lattice.unit);
                 draw_glyph(x, y, k, nx, ny, fill, w, p == 1 || s2 < before * before, inside);
             }
     }

@@ -504,7 +504,11 @@ Outcome rotation_word(CrossLine& line, const C10& w) {
     float* u = s.slot(s.count - 1);
     float* v = s.slot(s.count);
     const std::array<float, 4>& ends = east ? m.tsect_line : m.xsect_grid;
-    ROTATE(u, v, s.nx, s.ny, ends[0], ends[1], ends[2], ends[3]);
+    // The line's direction on the earth at each point.
+    std::vector<float> hx(s.points()), hy(s.points());
+    const bool spaced = map_intervals(hx, hy);
+    ROTATE(u, v, s.nx, s.ny, ends[0], ends[1], ends[2], ends[3], spaced ? hx.data() : nullptr,
+           spaced ? hy.data() : nullptr);
     const std::size_t n = s.points();
     if (w == "TANG" || w == "NORM") {
         if (w == "NORM") std::copy_n(v, n, u);

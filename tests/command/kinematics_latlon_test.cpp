@@ -33,18 +33,25 @@ constexpr double kC = 2.0e-5;              // s-1
 constexpr double kRad = 0.017453292519943295;
 
 // A pure stretching deformation in the earth's own metres: u = c x along
-// the circle of latitude, v = -c y along the meridian. Its total
-// deformation is 2c, with the shear of u across the rows away from the
-// middle column: du/dy = -c sin(lat) (lon - lon0).
+// the circle of latitude, v = -c y along the meridian. Taken on the plane,
+// its total deformation is 2c, with the shear of u across the rows away
+// from the middle column: du/dy = -c sin(lat) (lon - lon0).
 double u_of(const pw::Point& p) {
     return kC * kR * std::cos(p.lat * kRad) * (p.lon - kLon0) * kRad;
 }
 double v_of(const pw::Point& p) {
     return -kC * kR * (p.lat - kLat0) * kRad;
 }
-double deformation(const pw::Point& p) {
+double plane_deformation(const pw::Point& p) {
     const double shear = kC * std::sin(p.lat * kRad) * (p.lon - kLon0) * kRad;
     return std::hypot(2 * kC, shear);
+}
+// On the sphere the parallels' convergence takes that shear away (+ u
+// tan(lat)/a) and adds -v tan(lat)/a to the stretching: the deformation
+// is 2c + c (lat - lat0) tan(lat), which "DFRM" gives with the grid's
+// metric terms.
+double sphere_deformation(const pw::Point& p) {
+    return std::fabs(kC * (2 + (p.lat - kLat0) * kRad * std::tan(p.lat * kRad)));
 }
 
 class KinematicsLatLonTest : public nimbo::testing::SampleLineTest {
@@ -82,8 +89,8 @@ class KinematicsLatLonTest : public nimbo::testing::SampleLineTest {
     }
 
     // The line's grid at 700 hPa: every interior point within 1 % of
-    // scale x the exact deformation; the border missing where `border`.
-    void expect(const char* line, double scale, bool border) {
+    // scale x the deformation `exact`; the border missing where `border`.
+    void expect(const char* line, double scale, bool border, double (*exact)(const pw::Point&)) {
         SCOPED_TRACE(line);
         SPCBLK.LVL = C4(" 700");
         ASSERT_EQ(run(line), kNoFailure);
@@ -93,7 +100,7 @@ class KinematicsLatLonTest : public nimbo::testing::SampleLineTest {
         for (int j = 2; j < kNy; ++j)
             for (int i = 2; i < kNx; ++i) {
                 const std::size_t q = static_cast<std::size_t>((j - 1) * kNx + i - 1);
-                const double want = scale * deformation(points_[q]);
+                const double want = scale * exact(points_[q]);
                 ASSERT_NEAR(g[q], want, 0.01 * want) << i << "," << j;
             }
         if (!border) return;
@@ -109,10 +116,11 @@ class KinematicsLatLonTest : public nimbo::testing::SampleLineTest {
 };
 
 TEST_F(KinematicsLatLonTest, DeformationTakesTheRowsOwnSpacing) {
-    expect("DFRM WIND", 1.0, true);
+    expect("DFRM WIND", 1.0, true, sphere_deformation);
     // The horizontal turbulence index: the deformation plus the size of the
-    // divergence (none here), in 1E-5 /s.
-    expect("TURBH WIND", 1.0E5, false);
+    // divergence (none on the plane), in 1E-5 /s, of its own differences
+    // along the grid, which keep no metric terms.
+    expect("TURBH WIND", 1.0E5, false, plane_deformation);
 }
 
 TEST_F(KinematicsLatLonTest, DerivativeOfTheDeformationReadsNoBorderAsData) {

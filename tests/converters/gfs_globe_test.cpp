@@ -2,7 +2,9 @@
 // first: the equator row, the pole rows and the 0-degree seam.
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The command headers before any that brings Qt's keywords.
@@ -323,4 +325,47 @@ TEST_F(GfsGlobe, PointViewsAndSectionsCrossTheSeam) {
         const auto& e = MODBLK.xsect_grid;
         EXPECT_LT(std::fabs(e[2] - e[0]), 5) << e[0] << " to " << e[2];
     }
+}
+
+TEST_F(GfsGlobe, VorticityAndDivergenceCarryTheSphericalTerms) {
+    // Against MetPy's formulas on the run's own winds (stored beside the
+    // test, with the script that made them): u tan(lat)/a in the vorticity,
+    // -v tan(lat)/a in the divergence. Without them the vorticity lies 12 %
+    // off (relative RMS), most of it poleward of 40 degrees: each band of
+    // latitude is held on its own.
+    struct Reference {
+        int level;
+        double lat, lon, value[2];
+    };
+    std::vector<Reference> reference;
+    std::ifstream in(std::string(NIMBO_TEST_DIR) + "/converters/data/gfs_kinematics_reference.csv");
+    std::string line;
+    std::getline(in, line);
+    for (Reference r{}; in >> r.level;) {
+        char c = 0;
+        in >> c >> r.lat >> c >> r.lon >> c >> r.value[0] >> c >> r.value[1];
+        reference.push_back(r);
+    }
+    ASSERT_EQ(reference.size(), 2232u);
+    for (const int level : {500, 850})
+        for (const int word : {0, 1}) {
+            const std::string words =
+                std::string(word == 0 ? "RVRT" : "DVRG") + " WIND " + std::to_string(level);
+            SCOPED_TRACE(words);
+            const auto g = rows(words);
+            ASSERT_EQ(g.size(), static_cast<std::size_t>(kRows));
+            for (const auto& [low, high] : {std::pair{0.0, 40.0}, {40.0, 60.0}, {60.0, 75.0}}) {
+                double diff = 0, size = 0;
+                for (const Reference& r : reference) {
+                    if (r.level != level || std::fabs(r.lat) < low || std::fabs(r.lat) > high)
+                        continue;
+                    const auto j = static_cast<std::size_t>(std::lround((r.lat + 90) / 2.5));
+                    const auto i = static_cast<std::size_t>(std::lround(r.lon / 2.5));
+                    diff += std::pow(g[j][i] - r.value[word], 2);
+                    size += std::pow(r.value[word], 2);
+                }
+                ASSERT_GT(size, 0);
+                EXPECT_LT(std::sqrt(diff / size), 0.02) << low << " to " << high << " degrees";
+            }
+        }
 }

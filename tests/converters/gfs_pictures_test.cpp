@@ -29,11 +29,11 @@
 #include "planview/grid_window.h"
 #include "planview/plot_positions.h"
 #include "planview/streamlines.h"
+#include "sounding/records.h"
 #include "soundingviews/diagram_pen.h"
 #include "soundingviews/hodograph.h"
 #include "soundingviews/records.h"
 #include "soundingviews/sounding_colours.h"
-#include "sounding/records.h"
 #include "support/program_run.h"
 
 namespace fs = std::filesystem;
@@ -129,7 +129,8 @@ TEST_F(GfsPictures, MaskedPointsStayUnfilled) {
         if (w.width == nx + 1) {
             std::vector<double> closed;
             for (std::size_t j = 0; j < static_cast<std::size_t>(ny); ++j) {
-                const auto row = v.begin() + static_cast<std::ptrdiff_t>(j * static_cast<std::size_t>(nx));
+                const auto row =
+                    v.begin() + static_cast<std::ptrdiff_t>(j * static_cast<std::size_t>(nx));
                 closed.insert(closed.end(), row, row + nx);
                 closed.push_back(*row);
             }
@@ -511,6 +512,39 @@ TEST_F(GfsPictures, BarbsReadOnEveryPanel) {
     EXPECT_LT(counts[1], counts[0]);
 }
 
+// The front speed's vectors spread over three decades, the strongest of
+// them a few points by the poles: the arrows of the bulk stand for a share
+// of a scale the bulk sets, long enough to see, those above it one design
+// cell long (the lattice's spacing, 30 pixels or more). On the whole globe
+// the field draws arrows of itself; over a region it asks for them.
+TEST_F(GfsPictures, FrontSpeedArrowsAreSeenOverTheMap) {
+    for (const auto& [area, line] :
+         {std::pair{"AREA 0 180 360", "FNSP 850"}, std::pair{"AREA 40 100 50", "FNSP AROW 850"}}) {
+        SCOPED_TRACE(area);
+        run(area);
+        run(line);
+        // Laid over the picture: the map stays, the arrows are drawn again,
+        // each a move to its tail, the shaft and the head's stroke.
+        Recorder rec;
+        run(std::string("OLAY ") + line);
+        const double W = PNLBLK.width, H = PNLBLK.height;
+        const std::vector<KitCall>& calls = rec.calls();
+        std::vector<double> shafts;
+        for (std::size_t k = 0; k + 2 < calls.size(); ++k)
+            if (calls[k].name == "IGrMoveTo" && calls[k + 1].name == "IGrLineTo" &&
+                calls[k + 2].name == "IGrLineTo" &&
+                (k + 3 == calls.size() || calls[k + 3].name != "IGrLineTo"))
+                shafts.push_back(std::hypot((calls[k + 1].args[0] - calls[k].args[0]) * W,
+                                            (calls[k + 1].args[1] - calls[k].args[1]) * H));
+        ASSERT_GT(shafts.size(), 50u);
+        std::sort(shafts.begin(), shafts.end());
+        EXPECT_GE(shafts[shafts.size() / 2], 3.5) << "median arrow";
+        EXPECT_GE(shafts[shafts.size() * 3 / 4], 7.0) << "upper quartile";
+        EXPECT_GE(shafts.back(), 29.0);
+        EXPECT_LE(shafts.back(), 200.0);
+    }
+}
+
 // The automatic levels of the 500 hPa vorticity, whose one point of 72 x
 // 1E-5 lies far above the rest: the bands spread over the bulk of the
 // points, none holding half of them (on the map or on the grid), the end
@@ -568,9 +602,12 @@ TEST_F(GfsPictures, AutomaticFillBandsShareTheField) {
 // (two overlaid charts take three rows more than one): the globe's pole row
 // or the area's northern edge below them, and no degree label under them.
 TEST_F(GfsPictures, FourPanelMapsFittedUnderTheirTitles) {
-    const std::vector<const char*> page{"HGHT 500 & AVOR 500 CTFC NULL", "CAPE SFC CTFC NULL",
+    const std::vector<const char*> page{"HGHT 500 & AVOR 500 CTFC NULL",
+                                        "CAPE SFC CTFC NULL",
                                         "UGRD VGRD BARB 850 & TEMP 850 CTFC NULL",
-                                        "RELH 700 CTFC NULL", "HGHT 500", "PMSL MSL"};
+                                        "RELH 700 CTFC NULL",
+                                        "HGHT 500",
+                                        "PMSL MSL"};
     for (const char* area : {"AREA 0 0 0", "AREA 40 100 50", "AREA 60 20 30"}) {
         SCOPED_TRACE(area);
         run(area);
@@ -582,9 +619,8 @@ TEST_F(GfsPictures, FourPanelMapsFittedUnderTheirTitles) {
             const float titles = label_area().y1;
             const auto H = static_cast<float>(PNLBLK.height);
             float x = 0, y = 0;
-            const float north = std::string(area) == "AREA 0 0 0"
-                                    ? 90.0f
-                                    : MAPCTR.FLAT + 0.5f * MAPCTR.BLOWUP;
+            const float north =
+                std::string(area) == "AREA 0 0 0" ? 90.0f : MAPCTR.FLAT + 0.5f * MAPCTR.BLOWUP;
             ASSERT_TRUE(lat_lon_plot(std::min(north, 90.0f), MAPCTR.FLON, x, y));
             EXPECT_LE(y * H, titles + 0.5f) << "the map's north under the titles";
             // The globe's degree labels all show; a zoomed map reaches on

@@ -57,9 +57,16 @@ void ACONST(float* a, int32_t nx, int32_t ny, float val);
 // longitude difference is folded into [-180, 180]. DIST may be LAT.
 void HDIST(const float* lat, const float* lon, int32_t nx, int32_t ny, float lat0, float lon0,
            float* dist);
-// Rotates (U, V) in place into the components along and to the left of the
-// direction from (X1, Y1) to (X2, Y2); coincident points change nothing.
-void ROTATE(float* u, float* v, int32_t nx, int32_t ny, float x1, float y1, float x2, float y2);
+// Rotates (U, V), the wind along the grid's axes, in place into the
+// components along and to the left of the direction from (X1, Y1) to
+// (X2, Y2) in grid coordinates; coincident points change nothing. With the
+// interval grids HX (the distance between neighbours along a row, "DMAP")
+// and HY (along a column), the direction at each point is that of the
+// line's step on the earth there, (X2 - X1) HX by (Y2 - Y1) HY, so that a
+// line across a latitude/longitude grid turns with its columns' spacing;
+// a point whose intervals are under 1 m or missing takes the grid's.
+void ROTATE(float* u, float* v, int32_t nx, int32_t ny, float x1, float y1, float x2, float y2,
+            const float* hx = nullptr, const float* hy = nullptr);
 // Stores a sign flag of B in the lowest bit of A's values (in place). The
 // first letter of MODE: "P" each point's B < 0; "X" each column's B(i,2) < 0;
 // "T" B(1,1) < 0; other letters clear the bit. With "X", "T" and others the

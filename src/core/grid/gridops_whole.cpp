@@ -51,7 +51,8 @@ void HDIST(const float* lat, const float* lon, int32_t nx, int32_t ny, float lat
     nimbo::trace("hdist end");
 }
 
-void ROTATE(float* u, float* v, int32_t nx, int32_t ny, float x1, float y1, float x2, float y2) {
+void ROTATE(float* u, float* v, int32_t nx, int32_t ny, float x1, float y1, float x2, float y2,
+            const float* hx, const float* hy) {
     nimbo::trace("rotate start");
     const float dx = x2 - x1, dy = y2 - y1;
     if (std::fabs(dx) >= 1.0E-25f || std::fabs(dy) >= 1.0E-25f) {
@@ -59,9 +60,21 @@ void ROTATE(float* u, float* v, int32_t nx, int32_t ny, float x1, float y1, floa
         const float c = dx / len, s = dy / len;
         const std::ptrdiff_t n = grid_points(nx, ny);
         for (std::ptrdiff_t k = 0; k < n; ++k) {
+            float ck = c, sk = s;
+            // The line's step on the earth at the point: its grid step in
+            // metres along each axis (a latitude/longitude grid's columns
+            // close up towards the poles, where its line turns).
+            if (hx && hy && hx[k] >= 1.0f && hy[k] >= 1.0f && !nimbo::is_missing(hx[k]) &&
+                !nimbo::is_missing(hy[k])) {
+                const double ex = static_cast<double>(dx) * hx[k],
+                             ey = static_cast<double>(dy) * hy[k];
+                const double e = std::sqrt(ex * ex + ey * ey);
+                ck = static_cast<float>(ex / e);
+                sk = static_cast<float>(ey / e);
+            }
             const float uo = u[k], vo = v[k];
-            u[k] = c * uo + s * vo;
-            v[k] = c * vo - s * uo;
+            u[k] = ck * uo + sk * vo;
+            v[k] = ck * vo - sk * uo;
         }
     }
     nimbo::trace("rotate end");

@@ -10,6 +10,7 @@
 #include "core/grid/derivs.h"
 #include "core/grid/grid_window.h"
 #include "core/grid/gridops.h"
+#include "core/grid/metric_terms.h"
 #include "core/grid/missing.h"
 #include "kit/runlog.h"
 #include "kit/trace.h"
@@ -170,19 +171,31 @@ void KNMTC(float fac, float* u, const float* v, float* out, const float* dxg, in
         GMLTDV(f.data(), u, u, mscl > 0 ? 1 : -1, nx, ny, i1, i2, j1, j2);
     }
     const nimbo::C8 w(word);
-    std::vector<float> t1(n, 0.0f), t2(n, 0.0f);
-    if (w == "DVRG" || w == "CNVG" || w == "STDF") {
-        DDX(u, t1.data(), dxg, nx, ny, i1, i2, j1, j2);
-        DDY(v, t2.data(), dxg, nx, ny, i1, i2, j1, j2);
-        GSUMDF(t1.data(), t2.data(), out, w == "STDF" ? -1 : 1, nx, ny, i1, i2, j1, j2);
+    const bool divergent = w == "DVRG" || w == "CNVG" || w == "STDF";
+    if (divergent || w == "RVRT" || w == "SHDF") {
+        std::vector<float> t1(n, 0.0f), t2(n, 0.0f);
+        // DVRG, CNVG, STDF: du/dx and dv/dy; RVRT, SHDF: dv/dx and du/dy.
+        DDX(divergent ? u : v, t1.data(), dxg, nx, ny, i1, i2, j1, j2);
+        DDY(divergent ? v : u, t2.data(), dxg, nx, ny, i1, i2, j1, j2);
+        const bool sum = w == "DVRG" || w == "CNVG" || w == "SHDF";
+        GSUMDF(t1.data(), t2.data(), out, sum ? 1 : -1, nx, ny, i1, i2, j1, j2);
+        // The grid's metric terms, with the signs of the word's field
+        // (metric_terms.h): a wind along the parallels of a latitude/
+        // longitude grid turns with them, which the differences alone miss.
+        const nimbo::MetricTerms m = nimbo::metric_terms(dxg, nx, ny, i1, i2, j1, j2);
+        const float su = w == "STDF" ? -1.0f : 1.0f, sv = w == "SHDF" ? -1.0f : 1.0f;
+        nimbo::for_window(nx, i1, i2, j1, j2, [&](std::ptrdiff_t k) {
+            const float uu = u[k], vv = v[k];
+            if (!(uu <= 1.0E29f && uu >= -1.0E29f && vv <= 1.0E29f && vv >= -1.0E29f) ||
+                nimbo::is_missing(out[k]))
+                return;
+            out[k] += divergent ? su * uu * m.along_x[k] + vv * m.along_y[k]
+                                : sv * vv * m.along_x[k] - uu * m.along_y[k];
+        });
         if (w == "CNVG")
             nimbo::for_window(nx, i1, i2, j1, j2, [&](std::ptrdiff_t k) {
                 out[k] = nimbo::is_missing(out[k]) ? nimbo::GMISS : -out[k];
             });
-    } else if (w == "RVRT" || w == "SHDF") {
-        DDX(v, t1.data(), dxg, nx, ny, i1, i2, j1, j2);
-        DDY(u, t2.data(), dxg, nx, ny, i1, i2, j1, j2);
-        GSUMDF(t1.data(), t2.data(), out, w == "RVRT" ? -1 : 1, nx, ny, i1, i2, j1, j2);
     }
     nimbo::trace("knmtc end");
 }

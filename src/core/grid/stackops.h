@@ -43,9 +43,12 @@ void VCRSPR(nimbo::GrdStk& g, int16_t i1, int16_t i2, int16_t j1, int16_t j2,
 // "STDF", "CNVG": the pair is replaced by the field; N := N-1. DXG is the
 // interval grid.
 void KNMTCS(nimbo::GrdStk& g, const float* dxg, std::string_view word, nimbo::StackStatus& status);
-// OUT := the kinematic field of (U, V) named by WORD over the window:
-// "DVRG" du/dx + dv/dy, "CNVG" its negative (missing points 9.9E31),
-// "STDF" du/dx - dv/dy, "RVRT" dv/dx - du/dy, "SHDF" dv/dx + du/dy; any
+// OUT := the kinematic field of (U, V), the wind along the grid's axes,
+// named by WORD over the window: "DVRG" the divergence du/dx + dv/dy,
+// "CNVG" its negative (missing points 9.9E31), "STDF" du/dx - dv/dy, "RVRT"
+// the vorticity dv/dx - du/dy, "SHDF" dv/dx + du/dy, each with the grid's
+// metric terms (core/grid/metric_terms.h: on a latitude/longitude grid
+// + u tan(lat)/a in the vorticity, - v tan(lat)/a in the divergence); any
 // other word leaves OUT alone. MSCL != 0 first replaces U by FAC*U
 // (MSCL > 0) or FAC/U (MSCL < 0).
 void KNMTC(float fac, float* u, const float* v, float* out, const float* dxg, int32_t nx,

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/grid/grid_window.h"
+#include "core/grid/metric_terms.h"
 #include "core/grid/missing.h"
 #include "kit/trace.h"
 
@@ -19,24 +20,37 @@ inline bool stencil_missing(float v) {
     return !(v <= 1.0E36f);
 }
 
-// Stretching and shearing deformation at an interior point; false when a
-// neighbour is missing.
-bool deformation(const float* u, const float* v, const float* dx, const float* dy, int32_t nx,
-                 int32_t i, int32_t j, float& st, float& sh) {
+// Stretching and shearing deformation at an interior point, with the
+// grid's metric terms (core/grid/metric_terms.h) as "STDF" and "SHDF"
+// carry them; false when the point's wind or a neighbour's is missing.
+bool deformation(const float* u, const float* v, const float* dx, const float* dy,
+                 const nimbo::MetricTerms& m, int32_t nx, int32_t i, int32_t j, float& st,
+                 float& sh) {
     const float uw = u[grid_at(nx, i - 1, j)], ue = u[grid_at(nx, i + 1, j)];
     const float us = u[grid_at(nx, i, j - 1)], un = u[grid_at(nx, i, j + 1)];
     const float vw = v[grid_at(nx, i - 1, j)], ve = v[grid_at(nx, i + 1, j)];
     const float vs = v[grid_at(nx, i, j - 1)], vn = v[grid_at(nx, i, j + 1)];
+    const std::ptrdiff_t k = grid_at(nx, i, j);
+    const float uc = u[k], vc = v[k];
     if (stencil_missing(uw) || stencil_missing(ue) || stencil_missing(us) || stencil_missing(un) ||
-        stencil_missing(vw) || stencil_missing(ve) || stencil_missing(vs) || stencil_missing(vn))
+        stencil_missing(vw) || stencil_missing(ve) || stencil_missing(vs) || stencil_missing(vn) ||
+        stencil_missing(uc) || stencil_missing(vc))
         return false;
-    const float a = 0.5f / dx[grid_at(nx, i, j)];
-    const float b = 0.5f / dy[grid_at(nx, i, j)];
+    const float a = 0.5f / dx[k];
+    const float b = 0.5f / dy[k];
     // Each difference over its own interval: the rows' spacing differs
     // from the columns' on a latitude/longitude grid.
-    st = a * (ue - uw) + b * (vs - vn);
-    sh = a * (ve - vw) + b * (un - us);
+    st = a * (ue - uw) + b * (vs - vn) - uc * m.along_x[k] + vc * m.along_y[k];
+    sh = a * (ve - vw) + b * (un - us) - vc * m.along_x[k] - uc * m.along_y[k];
     return true;
+}
+
+// The metric terms over the whole grid (its interior centred); none on a
+// grid of fewer than three rows or columns, which has no interior.
+nimbo::MetricTerms interior_metric_terms(const float* dx, const float* dy, int32_t nx, int32_t ny) {
+    if (nx < 3 || ny < 3) return {};
+    return nimbo::metric_terms(dx, dy, nx, ny, 1, static_cast<int16_t>(nx), 1,
+                               static_cast<int16_t>(ny));
 }
 
 // Interior results computed before any output is written, so that outputs
@@ -56,21 +70,28 @@ void GDRCTN(const float* u, const float* v, const float* rot, float* dir, int32_
     nimbo::for_window(nx, i1, i2, j1, j2, [&](std::ptrdiff_t k) {
         const float uu = u[k], vv = v[k];
         const float au = std::fabs(uu), av = std::fabs(vv);
-        float d;
         // A missing u (above 1.0E20), or a component that is not a number,
-        // has no direction.
+        // has no direction; a calm has none either (0).
         if (!(au <= 1.0E20f) || std::isnan(vv)) {
-            d = nimbo::kOperatorMissing;
-        } else if (au <= 1.0E-20f) {
-            d = av > 1.0E-20f ? (vv >= 0 ? 180.0f : 360.0f) : 0.0f;
-        } else if (av <= 1.0E-20f) {
-            d = uu >= 0 ? 270.0f : 90.0f;
-        } else {
-            d = std::atan2(-uu, -vv) * 57.295f + rot[k];
-            if (d > 360.0f) d = std::fmod(d, 360.0f);
-            if (d < 0.0f) d = std::fmod(d, 360.0f) + 360.0f;
+            dir[k] = nimbo::kOperatorMissing;
+            return;
         }
-        dir[k] = d;
+        if (au <= 1.0E-20f && av <= 1.0E-20f) {
+            dir[k] = 0.0f;
+            return;
+        }
+        // A wind along one of the axes has its direction exactly; the turn
+        // of the winds' north from true north is added to every wind, one
+        // component zero or not (winds packed to whole m/s lie along an
+        // axis often).
+        float d = au <= 1.0E-20f   ? (vv >= 0 ? 180.0f : 360.0f)
+                  : av <= 1.0E-20f ? (uu >= 0 ? 270.0f : 90.0f)
+                                   : std::atan2(-uu, -vv) * 57.295f;
+        d += rot[k];
+        if (d > 360.0f) d = std::fmod(d, 360.0f);
+        if (d < 0.0f) d = std::fmod(d, 360.0f) + 360.0f;
+        // 0 is the calm's: a wind from the north is 360.
+        dir[k] = d == 0.0f ? 360.0f : d;
     });
 }
 
@@ -95,9 +116,10 @@ void F2DDFF(const float* spd, const float* dir, float* out, int32_t nx, int32_t 
 void G2G9(const float* u, const float* v, float* w, const float* dx, const float* dy, int32_t nx,
           int16_t ny, float* out) {
     nimbo::trace("G2G9 start");
+    const nimbo::MetricTerms m = interior_metric_terms(dx, dy, nx, ny);
     const std::vector<float> r = interior(nx, ny, [&](int32_t i, int32_t j) {
         float st, sh;
-        if (!deformation(u, v, dx, dy, nx, i, j, st, sh)) return kStencilMiss;
+        if (!deformation(u, v, dx, dy, m, nx, i, j, st, sh)) return kStencilMiss;
         return std::sqrt(st * st + sh * sh) * 100000.0f;
     });
     for (int32_t j = 2; j <= ny - 1; ++j)
@@ -116,18 +138,29 @@ void G2G10(const float* u, const float* v, float* out2, const float* dx, const f
            int32_t nx, int16_t ny, float* out1) {
     nimbo::trace("G2G10 start");
     std::vector<float> r2(static_cast<std::size_t>(nimbo::grid_points(nx, ny)));
+    const nimbo::MetricTerms m = interior_metric_terms(dx, dy, nx, ny);
     const std::vector<float> r1 = interior(nx, ny, [&](int32_t i, int32_t j) {
         const std::ptrdiff_t k = grid_at(nx, i, j);
         float st, sh;
-        if (!deformation(u, v, dx, dy, nx, i, j, st, sh)) {
+        if (!deformation(u, v, dx, dy, m, nx, i, j, st, sh)) {
             r2[k] = kStencilMiss;
             return kStencilMiss;
         }
-        const float d = std::sqrt(st * st + sh * sh);
-        // ST*D + D^2 is never negative; rounding must not make it so.
-        const float o1 = std::sqrt(std::max(0.0f, (st * d + d * d) / 2.0f));
-        r2[k] = o1 == 0.0f ? d : d * sh / (2.0f * o1);
-        return o1;
+        // OUT1 = sqrt(D (D + ST) / 2), OUT2 = D SH / (2 OUT1): where the
+        // stretching is negative D + ST cancels, and the same pair is
+        // taken as OUT1 = |SH| sqrt(D / (2 (D - ST))), OUT2 = sqrt(D (D -
+        // ST) / 2) with the sign of SH ((D + ST)(D - ST) = SH^2; SH = 0 gives +D), so that
+        // its length stays D where the axis of dilatation nears the y axis.
+        const double a = st, b = sh, d = std::sqrt(a * a + b * b);
+        if (d == 0) {
+            r2[k] = 0.0f;
+            return 0.0f;
+        }
+        const double o1 =
+            a >= 0 ? std::sqrt(d * (d + a) / 2) : std::fabs(b) * std::sqrt(d / (2 * (d - a)));
+        const double across = std::sqrt(d * (d - a) / 2);
+        r2[k] = static_cast<float>(a >= 0 ? d * b / (2 * o1) : b < 0 ? -across : across);
+        return static_cast<float>(o1);
     });
     for (int32_t j = 2; j <= ny - 1; ++j)
         for (int32_t i = 2; i <= nx - 1; ++i) {

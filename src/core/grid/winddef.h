@@ -11,9 +11,10 @@
 
 #include <cstdint>
 
-// DIR := direction of (U, V) over the window, plus the angle ROT(i,j)
-// (degrees) for winds that are not along an axis; |U| > 1E20 gives 1.0E30.
-// DIR may be U or V.
+// DIR := direction of (U, V) over the window plus the angle ROT(i,j)
+// (degrees), the turn of the winds' north from true north: above 0 up to 360 (a wind
+// from the north is 360), 0 for calm; |U| > 1E20 gives 1.0E30. DIR may be
+// U or V.
 void GDRCTN(const float* u, const float* v, const float* rot, float* dir, int32_t nx, int32_t ny,
             int16_t i1, int16_t i2, int16_t j1, int16_t j2);
 
@@ -23,6 +24,13 @@ void GDRCTN(const float* u, const float* v, const float* rot, float* dir, int32_
 void F2DDFF(const float* spd, const float* dir, float* out, int32_t nx, int32_t ny, int32_t i1,
             int32_t i2, int32_t j1, int32_t j2);
 
+// The deformations of G2G9 and G2G10 are those of "STDF" and "SHDF": the
+// stretching du/dx - dv/dy and the shearing dv/dx + du/dy of the wind
+// along the grid's axes, each with the grid's metric terms
+// (core/grid/metric_terms.h) from DX, the interval grid "DMAP", and DY,
+// the intervals along the columns; a point whose own wind is missing is
+// missing as one with a missing neighbour is.
+//
 // Total deformation sqrt(ST^2 + SH^2) at the interior points into OUT; W
 // gets 1.0E37 at missing interior points. Every point of OUT, border
 // included, is finally scaled by 1E-5 (the interior having been scaled by

@@ -1,5 +1,6 @@
 #include "core/nav/earth_wind.h"
 #include "core/nav/kgds_words.h"
+#include "core/nav/map_fields.h"
 
 #include <cmath>
 
@@ -9,11 +10,19 @@ constexpr double kRadian = 0.017453292519943295;
 
 } // namespace
 
+bool nimbo::winds_turned_as_read(const Kgds& k) {
+    const int32_t projection = k[kgds::kProjection];
+    return (projection == 3 || projection == 5) && (k[kgds::kResolution] & 8) == 0 &&
+           map_fields_exact(k);
+}
+
 void nimbo::grid_wind_axes(const Kgds& k, float lon, float& crot, float& srot) {
     crot = 1.0f;
     srot = 0.0f;
     const int32_t projection = k[kgds::kProjection];
-    if ((projection != 3 && projection != 5) || (k[kgds::kResolution] & 8) == 0) return;
+    if ((projection != 3 && projection != 5) ||
+        ((k[kgds::kResolution] & 8) == 0 && !winds_turned_as_read(k)))
+        return;
     const double h = (k[kgds::conformal::kPole] & 128) != 0 ? -1.0 : 1.0;
     double cone = 1.0;
     if (projection == 3) {
@@ -28,9 +37,10 @@ void nimbo::grid_wind_axes(const Kgds& k, float lon, float& crot, float& srot) {
     }
     // Longitude east of the orientation meridian, within -180..180.
     const double east = std::remainder(-lon - k[kgds::conformal::kOrientation] * 0.001, 360.0);
+    // Clockwise about the north pole, counter-clockwise about the south.
     const double turn = cone * east * kRadian;
-    crot = static_cast<float>(h * std::cos(turn));
-    srot = static_cast<float>(std::sin(turn));
+    crot = static_cast<float>(std::cos(turn));
+    srot = static_cast<float>(h * std::sin(turn));
 }
 
 void nimbo::turn_wind_to_earth(const Kgds& k, float lon, float& u, float& v) {

@@ -60,9 +60,11 @@ void GDSWIZ03(nimbo::Kgds& kgds, int32_t iopt, int32_t npts, float fill, std::sp
     const auto rotation = [&](int32_t k, float angle_term) {
         if (!rotate) return;
         if (grid_relative) {
+            // The cone's turn, counter-clockwise on a cone about the south
+            // pole.
             const float u = an * (mod(angle_term, 360.0f) - 180) / kDpr;
-            crot[k] = h * std::cos(u);
-            srot[k] = std::sin(u);
+            crot[k] = std::cos(u);
+            srot[k] = h * std::sin(u);
         } else {
             crot[k] = 1;
             srot[k] = 0;

@@ -84,10 +84,14 @@ PolarNav settings(const nimbo::Kgds& kgds) {
     return s;
 }
 
+// The turn of the grid's axes from the earth's at a longitude, where the
+// winds lie along them: the longitude east of the orientation, clockwise
+// about the north pole, counter-clockwise about the south (the grid's y
+// axis points away from the south pole along the orientation meridian).
 void rotation(const PolarNav& s, float lon, float& crot, float& srot) {
     if (s.grid_relative) {
-        crot = s.h * std::cos((lon - s.orient) / kDpr);
-        srot = std::sin((lon - s.orient) / kDpr);
+        crot = std::cos((lon - s.orient) / kDpr);
+        srot = s.h * std::sin((lon - s.orient) / kDpr);
     } else {
         crot = 1;
         srot = 0;

@@ -67,13 +67,15 @@ void unwrap_rows(std::span<float> lon, int32_t nx) {
 
 namespace {
 
-// The grid-to-earth conversion of columns i1..i2 and rows j1..j2, with the
-// rotation of the grid's axes where `crot` is given: false for a
-// projection the navigation does not carry or a point it cannot place.
+// The grid-to-earth conversion of columns i1..i2 and rows j1..j2, every
+// `stride`-th of each, with the rotation of the grid's axes where `crot`
+// is given: false for a projection the navigation does not carry or a
+// point it cannot place.
 bool navigate(const Kgds& kgds, int32_t i1, int32_t i2, int32_t j1, int32_t j2,
               std::vector<float>& lat, std::vector<float>& lon, std::vector<float>* crot,
-              std::vector<float>* srot) {
-    const int32_t nx = i2 - i1 + 1, ny = j2 - j1 + 1;
+              std::vector<float>* srot, int32_t stride = 1) {
+    stride = std::max(stride, 1);
+    const int32_t nx = (i2 - i1) / stride + 1, ny = (j2 - j1) / stride + 1;
     const int32_t proj = kgds[kgds::kProjection];
     if (nx < 1 || ny < 1 || (proj != 0 && proj != 1 && proj != 3 && proj != 4 && proj != 5))
         return false;
@@ -86,8 +88,8 @@ bool navigate(const Kgds& kgds, int32_t i1, int32_t i2, int32_t j1, int32_t j2,
         for (int32_t i = 0; i < nx; ++i) {
             const auto k = static_cast<std::size_t>(j) * static_cast<std::size_t>(nx) +
                            static_cast<std::size_t>(i);
-            x[k] = static_cast<float>(i1 + i) - origin;
-            y[k] = static_cast<float>(j1 + j) - origin;
+            x[k] = static_cast<float>(i1 + i * stride) - origin;
+            y[k] = static_cast<float>(j1 + j * stride) - origin;
         }
     lat.assign(n, 0.0f);
     lon.assign(n, 0.0f);
@@ -135,10 +137,20 @@ bool grid_positions(const Kgds& kgds, int32_t i1, int32_t i2, int32_t j1, int32_
     return navigate(kgds, i1, i2, j1, j2, lat, lon, nullptr, nullptr);
 }
 
+bool grid_axes_turns(const Kgds& kgds, int32_t i1, int32_t i2, int32_t j1, int32_t j2,
+                     int32_t stride, std::vector<float>& crot, std::vector<float>& srot) {
+    // The navigation turns the axes where the description says the winds
+    // lie along them.
+    Kgds turning = kgds;
+    turning[kgds::kResolution] |= 8;
+    std::vector<float> lat, lon;
+    return navigate(turning, i1, i2, j1, j2, lat, lon, &crot, &srot, stride);
+}
+
 bool grid_north_turns(const Kgds& kgds, int32_t i1, int32_t i2, int32_t j1, int32_t j2,
                       std::vector<float>& turn) {
-    std::vector<float> lat, lon, crot, srot;
-    if (!navigate(kgds, i1, i2, j1, j2, lat, lon, &crot, &srot)) return false;
+    std::vector<float> crot, srot;
+    if (!grid_axes_turns(kgds, i1, i2, j1, j2, 1, crot, srot)) return false;
     turn.resize(crot.size());
     for (std::size_t k = 0; k < turn.size(); ++k)
         turn[k] = static_cast<float>(

@@ -12,9 +12,26 @@
 #include <vector>
 
 #include "core/format/fixed_text.h"
+#include "core/nav/kgds_words.h"
 #include "core/nav/records.h"
 
 namespace nimbo {
+
+// Word 98 of the description of a file our converters write
+// (kgds::kMapFields) = 1: its map fields "ALAT" and "ALON" hold the
+// positions of the stored points as they are, so the reader corrects none
+// of them (older converters stored some global grids' longitudes a column
+// off).
+// Word 98 = 2: the file holds no map fields; they follow from the grid
+// description, whose navigation places the points where the converter's
+// source put them (the readers compute them, below).
+inline constexpr int32_t kExactMapFields = 1;
+inline constexpr int32_t kNavigatedMapFields = 2;
+// A description whose map fields hold the positions as they are (stored or
+// navigated): the readers correct none of them.
+inline bool map_fields_exact(const Kgds& k) {
+    return k[kgds::kMapFields] == kExactMapFields || k[kgds::kMapFields] == kNavigatedMapFields;
+}
 
 // The Coriolis parameter of "FFFF" at a latitude (degrees), in 1/s, kept
 // away from 0 within about 10 degrees of the equator.
@@ -40,11 +57,21 @@ void unwrap_rows(std::span<float> lon, int32_t nx);
 bool grid_positions(const Kgds& kgds, int32_t i1, int32_t i2, int32_t j1, int32_t j2,
                     std::vector<float>& lat, std::vector<float>& lon);
 
-// The turn of grid north from true north (degrees, clockwise) at the same
-// points, as the navigation's rotation of the grid's axes gives it: "EDIR",
-// which turns a direction along the grid's axes into one on the earth.
-// 0 where the description says its winds are earth-relative (and on the
-// grids whose axes are the earth's). False where grid_positions is.
+// The rotation of the grid's axes against the earth's at columns i1..i2
+// and rows j1..j2 taken every `stride`-th (from the first), whatever the
+// description says of its winds: the earth's wind (u, v) lies along the
+// grid's axes as (crot u - srot v, srot u + crot v). (1, 0) on the grids
+// whose axes are the earth's. False where grid_positions is.
+bool grid_axes_turns(const Kgds& kgds, int32_t i1, int32_t i2, int32_t j1, int32_t j2,
+                     int32_t stride, std::vector<float>& crot, std::vector<float>& srot);
+
+// The turn of grid north from true north (degrees, clockwise) at the
+// points of grid_positions: "EDIR", which turns a direction along the
+// grid's axes into one on the earth. The program holds every wind along
+// the grid's axes (a file's winds stored towards true north are turned
+// onto them as they are read, core/nav/earth_wind.h), so the turn is the
+// grid's own whatever its description says of its winds; 0 on the grids
+// whose axes are the earth's. False where grid_positions is.
 bool grid_north_turns(const Kgds& kgds, int32_t i1, int32_t i2, int32_t j1, int32_t j2,
                       std::vector<float>& turn);
 

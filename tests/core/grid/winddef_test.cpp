@@ -35,10 +35,18 @@ TEST_F(WindDef, DirectionTable) {
         float u, v, rot, dir;
     };
     const Case cases[] = {
-        {10, 0, 50, 270},
-        {-10, 0, 50, 90},
-        {0, 10, 50, 180},
+        // A wind along an axis turns with the grid as any other: 12 m/s
+        // along a Lambert grid's x axis at 44.86 N 146.46 W, where the
+        // axes turn -21.75 degrees from the earth's, blows from 248.25.
+        {10, 0, 0, 270},
+        {12, 0, -21.75f, 248.25f},
+        {-10, 0, 50, 140},
+        {0, 10, 50, 230},
+        {0, 10, -200, 340},
         {0, -10, 0, 360},
+        {0, -10, 30, 30},
+        {-10, 0, -90, 360}, // from the north after the turn: 360, not the calm's 0
+        {-5, -5, -45, 360},
         {0, 0, 30, 0},
         {-5, -5, 0, 45},
         {-5, -5, 20, 65},

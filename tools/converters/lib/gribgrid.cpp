@@ -530,7 +530,12 @@ GribGrid describe_grid(const GribKeys& h) {
     k[kgds::kScanMode] = 64; // stored from the south-west, rows west to east
     const long number = get_long(h, "gridDefinition", 255);
     g.number = number > 0 && number < 255 ? static_cast<int32_t>(number) : 255;
-    const bool uv_grid = get_long(h, "uvRelativeToGrid", 0) != 0;
+    // Winds along the grid's axes: ecCodes names the flag on most grids, but
+    // not on a GRIB2 polar stereographic one, whose flags byte says it all
+    // the same (bit 5, 8, in both editions).
+    long uv = get_long(h, "uvRelativeToGrid", -1);
+    if (uv < 0) uv = get_long(h, "resolutionAndComponentFlags", 0) & 8;
+    const bool uv_grid = uv != 0;
     const long shape = get_long(h, "shapeOfTheEarth", 6);
     const bool oblate = get_long(h, "editionNumber") == 2
                             ? (shape == 2 || shape == 4 || shape == 5 || shape == 7)
