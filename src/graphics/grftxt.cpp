@@ -82,6 +82,10 @@ void nimbo::keep_rows_with_picture() {
                         PNLBLK.height - static_cast<int32_t>(std::ceil(area.y1))};
 }
 
+void nimbo::keep_rows_off_diagram(int32_t top) {
+    titled()[nimbo::current_window()] = {Titles::kThisLine, nimbo::PNLBLK.text_rows, top};
+}
+
 nimbo::ShownRows nimbo::shown_rows() {
     ShownRows r;
     const int32_t window = current_window();

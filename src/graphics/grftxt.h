@@ -64,6 +64,12 @@ void titles_of_earlier_macro_lines();
 // that draws nothing leaves the picture whole. A picture drawn anew over
 // the whole window (forget_line_rows) ends this.
 void keep_rows_with_picture();
+// The picture on display (a diagram) stands from pixel row `top` down
+// beside rows of its own, with no title lines: a later line's messages
+// take the first row alone (the rest of what they say is cut there and
+// kept in the log), and those written for a row below it go to the first
+// row, so that the diagram and its rows stay whole.
+void keep_rows_off_diagram(int32_t top);
 // The text broken at its blanks into rows that each fit the current
 // panel's width in the rows' font, narrowed (as GRFTXT narrows a row wider
 // than the panel) to no less than three quarters of its width; each

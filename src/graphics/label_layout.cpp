@@ -528,8 +528,12 @@ std::vector<LabelPlace> place_line_labels(std::span<const LabelLine> lines,
 }
 
 PixelBox label_area() {
+    return label_area_of(LINE_GROUPS);
+}
+
+PixelBox label_area_of(int32_t groups) {
     constexpr int32_t kTitleRows = 3; // the default title lines of a group
-    const int32_t groups = std::max(1, LINE_GROUPS);
+    groups = std::max(1, groups);
     const PnlBlk& p = PNLBLK;
     const auto W = static_cast<float>(p.width), H = static_cast<float>(p.height);
     // The text rows count down from the top of the rows that fit; the

@@ -313,6 +313,8 @@ std::vector<LabelPlace> place_line_labels(std::span<const LabelLine> lines, Line
 // gap), since each group's title, written after it, clears its rows, and
 // the colour bar's rows at its bottom.
 PixelBox label_area();
+// label_area() under the title lines of `groups` groups (at least one).
+PixelBox label_area_of(int32_t groups);
 // The picture's rows beyond label_area() (pixels, y up; or plot units,
 // fractions of the plot area), reaching far beyond the picture: the colour
 // bar's below it and the title rows above it. They are no part of a map:

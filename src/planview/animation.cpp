@@ -226,17 +226,14 @@ Built Animation::passes(const std::vector<C4>& hours, int32_t count) {
 }
 
 // The animation buttons pressed while frames are built are served for the
-// playback to come (Stop, or closing the window, ends the animation:
-// false); whatever else waits is dropped.
+// playback to come (Stop, closing the window or File > Exit ends the
+// animation: false); whatever else waits is dropped.
 bool Animation::take_buttons() {
     int32_t event = 0;
     EventMessage m;
     for (WMessagePeek(event, m); event != kEventNone; WMessagePeek(event, m)) {
+        if (ends_the_run(event, m.value1)) return false;
         if (event == kEventMenu && !take_playing_button(m.value1, start)) return false;
-        if (event == kEventCloseRequest) {
-            post_event(kEventCloseRequest);
-            return false;
-        }
     }
     return true;
 }

@@ -45,10 +45,17 @@ struct PlaybackStart {
 // it (false); any other button does nothing.
 bool take_playing_button(int32_t button, PlaybackStart& start);
 
+// The window's close button or File > Exit (an event of `kind`, the menu
+// entry `value1`), taken while an animation's frames are drawn or played:
+// put back on the queue, where the event loop ends the run on it; true
+// then, and the animation ends.
+bool ends_the_run(int32_t kind, int32_t value1);
+
 // Plays the saved frames until Stop, or while paused any action of the
 // user other than a step or Start. `hours` holds the forecast hour of every
 // frame ("(I4)"); with `all_panels` every frame is four files, one a panel.
-// A close request ends the playback and is put back on the queue.
+// A close request or File > Exit ends the playback and is put back on the
+// queue.
 void play_animation(std::span<const C4> hours, bool all_panels, PlaybackStart start = {});
 
 // Start pressed after an animation ended: its frames played again, as they

@@ -105,11 +105,7 @@ class Player {
         int32_t kind = 0;
         EventMessage m;
         next_event(kind, m, false);
-        if (job_stopped()) return Act::End;
-        if (kind == kEventCloseRequest) {
-            post_event(kEventCloseRequest);
-            return Act::End;
-        }
+        if (job_stopped() || ends_the_run(kind, m.value1)) return Act::End;
         if (kind != kEventMenu) return Act::Go;
         PlaybackStart asked{delay_, false};
         if (!take_playing_button(m.value1, asked)) return Act::End;
@@ -128,11 +124,7 @@ class Player {
             do {
                 next_event(kind, m, true);
             } while (kind != kEventMenu && kind != kEventButton && kind != kEventCloseRequest);
-            if (kind == kEventCloseRequest) {
-                post_event(kEventCloseRequest);
-                return false;
-            }
-            if (kind != kEventMenu) return false;
+            if (ends_the_run(kind, m.value1) || kind != kEventMenu) return false;
             if (m.value1 == button_id::kAnimationStart) return true;
             if (m.value1 == button_id::kAnimationBack)
                 g = g == 1 ? n_ : g - 1;
@@ -152,6 +144,18 @@ class Player {
 };
 
 } // namespace
+
+bool ends_the_run(int32_t kind, int32_t value1) {
+    if (kind == kEventCloseRequest) {
+        post_event(kEventCloseRequest);
+        return true;
+    }
+    if (kind == kEventMenu && value1 == menu_id::kExit) {
+        post_event(kEventMenu, {0, menu_id::kExit});
+        return true;
+    }
+    return false;
+}
 
 bool take_playing_button(int32_t button, PlaybackStart& start) {
     switch (button) {

@@ -9,6 +9,7 @@
 #include "core/nav/records.h"
 #include "core/state/panels.h"
 #include "core/text/textconv.h"
+#include "graphics/label_layout.h"
 #include "kit/trace.h"
 #include "maps/records.h"
 
@@ -40,11 +41,31 @@ void GETDSRS(int16_t& mode, char& letter, char& res) {
     if (it != powers.end()) res = static_cast<char>('A' + (it - powers.begin()));
 }
 
+namespace {
+
+// The rows of a whole grid drawn `fy` rows to the plot area's height, row r
+// at lift + (r + 0.5) / fy: fy and lift set so that the rows lie between
+// the title lines of one group (half a text row under them) and the colour
+// bar (a text row and a half over it), closer together where need be.
+void fit_between_titles_and_bar(float rows, float& fy, float& lift) {
+    const nimbo::PixelBox area = nimbo::label_area_of(1);
+    const auto row = static_cast<float>(nimbo::PNLBLK.row_height);
+    const float top = (area.y1 - 0.5f * row) * nimbo::PNLBLK.sy;
+    const float bottom = (area.y0 + 1.5f * row) * nimbo::PNLBLK.sy;
+    if (rows < 2 || top <= bottom) return;
+    lift = std::max(0.0f, bottom - 0.5f / fy);
+    if (lift + (rows - 0.5f) / fy <= top) return;
+    fy = (rows - 1) / (top - bottom);
+    lift = bottom - 0.5f / fy;
+}
+
+} // namespace
+
 void CTRANS(std::span<float> x, std::span<float> y, int32_t n, int32_t nx, int32_t ny) {
     using namespace nimbo;
     if (n <= 0 || nx < 1 || ny < 1) return;
     const std::size_t count = std::min({static_cast<std::size_t>(n), x.size(), y.size()});
-    float x0 = 0, y0 = 0, fx = 0, fy = 0;
+    float x0 = 0, y0 = 0, fx = 0, fy = 0, lift = 0;
     const GridWindow& zoom = PNLBLK.plot;
     if (!zoom.set()) {
         // The whole grid: rows at least 0.667 of the columns, columns at
@@ -53,6 +74,13 @@ void CTRANS(std::span<float> x, std::span<float> y, int32_t n, int32_t nx, int32
         fy = static_cast<float>(ny);
         if (fy / fx < 0.667f) fy = 0.667f * fx;
         if (fx / fy < 1.5f) fx = 1.5f * fy;
+        // A section keeps between the title lines of a group and the
+        // colour bar at every panel size: its top row, with the label that
+        // stands on it, under the one, and its bottom row, which holds the
+        // labels of its columns (a text row under it), above the other.
+        // Where its rows reach further they are drawn closer together.
+        if (MODBLK.xsect_size > 1 || MODBLK.tsect_size > 1)
+            fit_between_titles_and_bar(static_cast<float>(ny), fy, lift);
         x0 = -0.5f;
         y0 = -0.5f;
     } else {
@@ -66,7 +94,7 @@ void CTRANS(std::span<float> x, std::span<float> y, int32_t n, int32_t nx, int32
     float* py = y.data();
     for (std::size_t i = 0; i < count; ++i) {
         px[i] = (px[i] - x0) * rx;
-        py[i] = (py[i] - y0) * ry;
+        py[i] = (py[i] - y0) * ry + lift;
     }
 }
 

@@ -216,6 +216,7 @@ LineStatus EventLoop::run_line(C555& line) {
     if (!WRKNAM.data_open) {
         for (int32_t item : kAfterSuccess)
             enable(item, false);
+        overlay_and_erase_buttons();
         SPECLN = SpecLn{};
         WRITESTATUSBAR();
     }
@@ -243,8 +244,7 @@ void EventLoop::on_button(int32_t dialog, int32_t button) {
         WDialogSelect(kContentsDialog);
         WDialogUnload();
     }
-    enable(button_id::kOverlay);
-    enable(button_id::kEraseMap);
+    overlay_and_erase_buttons();
 }
 
 void EventLoop::go() {
@@ -303,8 +303,7 @@ void EventLoop::run_typed(std::string text, bool after_listing) {
     open_failure_box(status_);
     if (status_ == kNoFailure) after_success(true);
     IGrArea(0, 0, 1, 1);
-    enable(button_id::kOverlay);
-    enable(button_id::kEraseMap);
+    overlay_and_erase_buttons();
 }
 
 // Field 1001 gets the line of history record 1 to the index, or of the
@@ -317,15 +316,17 @@ void EventLoop::recall_history() {
 }
 
 void EventLoop::after_success(bool mode_buttons) {
+    // A line that ran without a data file (refused for it) leaves the data
+    // buttons off, as at start-up: each would only be refused again.
     for (int32_t item : kAfterSuccess)
-        enable(item);
+        enable(item, WRKNAM.data_open);
     if (mode_buttons) {
         const int32_t mode = MODBLK.xsect   ? button_id::kCross
                              : MODBLK.tsect ? button_id::kTime
                                             : button_id::kPlan;
         for (int32_t item : {button_id::kPlan, button_id::kCross, button_id::kTime})
             check(item, item == mode);
-        enable(mode);
+        if (WRKNAM.data_open) enable(mode);
     }
     observation_buttons();
     check(menu_id::kPlanView);

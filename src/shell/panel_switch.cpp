@@ -17,6 +17,7 @@
 #include "shell/records.h"
 #include "shell/specline.h"
 #include "shell/window_setup.h"
+#include "soundingviews/leave_section.h"
 
 namespace nimbo {
 namespace {
@@ -55,6 +56,11 @@ void display_mode_states() {
 
 void recentre_map() {
     if (!WRKNAM.data_open) return;
+    // A section's background is kept for the panel size it was drawn at:
+    // panels of a new size (a new layout, a resize) go back to the plan
+    // view, so that no plan map is kept in its place under the section's
+    // name and no later line draws a section over a map.
+    leave_section_display();
     // The centre as the user chose it: the whole grid stays the whole grid
     // (its distance 0, not the one that fitted the panels before), and is
     // kept as such.

@@ -22,7 +22,8 @@ void one_panel_layout();
 void choose_panel(int32_t k);
 // The map centred again on the current centre, so that its kept
 // background is drawn anew at the panels' present size (with a data file
-// open; nothing without one).
+// open; nothing without one). A section on display is left for the plan
+// view first: its background holds at the size it was drawn at only.
 void recentre_map();
 // The panels fitted to their panes after a resize (panel_geometry) and,
 // where their size changed, the map centred again so that its kept

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "core/format/fortran_format.h"
 #include "graphics/label_layout.h"
@@ -35,22 +36,34 @@ std::string kept_name(int32_t panel) {
 
 // The parts of a panel's picture that a window over it keeps clear of: the
 // rows above the picture's label area (its title rows) and below it (its
-// colour strip), and the box of what is drawn between them (the map with
-// its labels, a section's frame).
+// colour strip), the box of what is drawn between them (the map with its
+// labels, a section's frame), and the cells of either that hold ink.
 PictureBoxes drawn_parts(const QImage& picture) {
     const int W = picture.width(), H = picture.height();
     const PixelBox a = label_area(); // rows counted up from the bottom
     const int top = std::clamp(H - static_cast<int>(std::ceil(a.y1)), 0, H);
     const int bottom = std::clamp(H - static_cast<int>(std::floor(a.y0)), top, H);
-    PictureBoxes parts{{QRect(0, 0, W, top), QRect(0, bottom, W, H - bottom)}, {}};
+    PictureBoxes parts{{QRect(0, 0, W, top), QRect(0, bottom, W, H - bottom)}, {}, {}};
     const QImage image = picture.convertToFormat(QImage::Format_RGB32);
     const int32_t b = CLRSTA.background_rgb; // red in the low byte
-    const QRgb blank = qRgb(b & 0xff, (b >> 8) & 0xff, (b >> 16) & 0xff);
+    const QRgb blank = qRgb(b & 0xff, (b >> 8) & 0xff, (b >> 16) & 0xff) | 0xff000000u;
+    constexpr int kCell = InkCells::kCell;
+    const int columns = (W + kCell - 1) / kCell, rows = (H + kCell - 1) / kCell;
+    std::vector<uint8_t> cells(static_cast<std::size_t>(columns) * rows, InkCells::kBlank);
     int x0 = W, x1 = -1, y0 = H, y1 = -1;
-    for (int y = top; y < bottom; ++y) {
+    for (int y = 0; y < H; ++y) {
         const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        const bool drawing = y >= top && y < bottom;
+        uint8_t* cell_row = cells.data() + static_cast<std::size_t>(y / kCell) * columns;
         for (int x = 0; x < W; ++x) {
-            if ((row[x] | 0xff000000u) == (blank | 0xff000000u)) continue;
+            if ((row[x] | 0xff000000u) == blank) continue;
+            // A cell inked in the rows counts as theirs, the more to be kept.
+            uint8_t& cell = cell_row[x / kCell];
+            if (!drawing)
+                cell = InkCells::kRows;
+            else if (cell == InkCells::kBlank)
+                cell = InkCells::kDrawing;
+            if (!drawing) continue;
             x0 = std::min(x0, x);
             x1 = std::max(x1, x);
             y0 = std::min(y0, y);
@@ -58,6 +71,7 @@ PictureBoxes drawn_parts(const QImage& picture) {
         }
     }
     if (x1 >= x0) parts.drawings.emplace_back(QPoint(x0, y0), QPoint(x1, y1));
+    parts.ink = InkCells(columns, rows, cells);
     return parts;
 }
 

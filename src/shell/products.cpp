@@ -19,6 +19,7 @@
 #include "shell/list_files.h"
 #include "shell/picture_keeping.h"
 #include "shell/records.h"
+#include "shell/window_setup.h"
 
 namespace nimbo {
 namespace {
@@ -62,10 +63,9 @@ void products_dispatch(int32_t id, const CommandRunner& run) {
     C555 line(" " + name.trimmed() + (overlay ? ":" : "."));
     PREVIOUS_LINE = C555(line.view().substr(0, 80));
     // In the window a failing line is shown by the processor; the menu
-    // enables the buttons either way.
+    // enables the buttons either way, while a data file is open.
     ignore_status(run(line));
-    WMenuSetState(button_id::kOverlay, kItemEnabled, 1);
-    WMenuSetState(button_id::kEraseMap, kItemEnabled, 1);
+    overlay_and_erase_buttons();
 }
 
 } // namespace nimbo

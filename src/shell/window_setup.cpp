@@ -5,6 +5,7 @@
 #include <cmath>
 #include <utility>
 
+#include "core/grid/gridstack.h"
 #include "graphics/pen.h"
 #include "graphics/records.h"
 #include "kit/image.h"
@@ -128,6 +129,11 @@ void set_toolbar_start_states() {
     for (int32_t item : kWindowButtons)
         WMenuSetState(item, kItemEnabled, four ? 1 : 0);
     WMenuSetState(button_id::kFronts, kItemEnabled, 0);
+}
+
+void overlay_and_erase_buttons() {
+    for (int32_t item : {button_id::kOverlay, button_id::kEraseMap})
+        WMenuSetState(item, kItemEnabled, WRKNAM.data_open ? 1 : 0);
 }
 
 void build_four_panels() {

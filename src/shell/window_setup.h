@@ -21,6 +21,10 @@ void build_main_window(int32_t child_x = 750);
 // enabled, window 1 checked, the rest greyed (the window buttons enabled
 // with four panels).
 void set_toolbar_start_states();
+// The overlay and erase buttons after a command line, a pane button or a
+// Products entry: enabled while a data file is open, greyed as at start-up
+// without one (a line refused for it).
+void overlay_and_erase_buttons();
 // The four panels "Window 1" to "Window 4" (untitled with the banner mode
 // "NOBANNER"), panel 1 over 3 in the left half and 2 over 4 in the right,
 // each cleared to the background; the four-panel switch set.

@@ -1,5 +1,7 @@
 #include "soundingviews/view_frame.h"
 
+#include <algorithm>
+
 #include "core/state/panels.h"
 #include "graphics/grftxt.h"
 #include "graphics/label_layout.h"
@@ -16,9 +18,12 @@ ViewBox view_box(std::optional<int32_t> margin) {
     IGrUnitsToPixels(0, 0, x0, y0);
     IGrUnitsToPixels(1, 1, x1, y1);
     const int32_t m = margin.value_or(y1 <= 530 ? 10 : 50);
+    // The box's top edge keeps under the first text row, where a line's
+    // message stands, at every window size.
+    const int32_t under_first_row = text_row_top(1) + std::max(PNLBLK.row_height, 1) + 2;
     b.left = x0 + m;
     b.bottom = y0 + m;
-    b.top = y1 - m;
+    b.top = y1 - std::max(m, under_first_row);
     b.right = b.top - b.bottom;
     return b;
 }
@@ -46,6 +51,9 @@ void clear_and_frame(const ViewBox& box, int32_t background, int32_t frame) {
     // The text rows written so far went with the window's last picture:
     // the next line's first row clears none of them over the diagram.
     forget_line_rows();
+    int32_t w = 0, h = 0;
+    IGrUnitsToPixels(1, 1, w, h);
+    keep_rows_off_diagram(h - 1 - box.top);
     outline(box, frame);
 }
 

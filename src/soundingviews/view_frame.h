@@ -16,15 +16,16 @@ struct ViewBox {
 
 // The box of the current graphics area: margins of 10 pixels when the
 // area's top row is 530 or less, else 50 (or the margin given), at the
-// left, the bottom and the top; the right edge is the box's height counted
-// from column 0.
+// left, the bottom and the top, the top one at least down to under the
+// first text row; the right edge is the box's height counted from column 0.
 ViewBox view_box(std::optional<int32_t> margin = std::nullopt);
 // The thermodynamic diagrams' frame: the drawing area filled with the
 // sounding background, the box (as view_box) made SKWBLK's, the window
 // cleared and the box outlined in the border colour.
 ViewBox open_diagram_frame(std::optional<int32_t> margin = std::nullopt);
 // Clears the window to `background` and outlines the box in `frame`, solid;
-// the picture holds no labels then, nor the text rows written before.
+// the picture holds no labels then, nor the text rows written before, and
+// a later line's messages keep to the first row, above the box.
 void clear_and_frame(const ViewBox& box, int32_t background, int32_t frame);
 // Clears what was drawn outside the box to `background` and outlines the
 // box again: the diagram's lines end at its frame (the kit draws beyond

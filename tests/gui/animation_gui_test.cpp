@@ -1,13 +1,15 @@
 // An animation played on the real window: the seven buttons of the
 // "Animation Control" toolbar are enabled while it plays, a click on Stop
 // ends it and greys them again but Start, which plays it again; Pause and
-// the steps are served while its frames are drawn.
+// the steps are served while its frames are drawn; File > Exit ends it and
+// the run.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -74,6 +76,26 @@ class AnimationWindow : public testing::NimboTest {
             on.push_back(a->isEnabled());
         return on;
     }
+    // "ANMA TEMP" typed: its frames drawn, then played until they end.
+    static void animate_temp() {
+        WordList l;
+        l.words[0] = "ANMA";
+        l.words[1] = "TEMP";
+        int32_t nx = 0, ny = 0;
+        int16_t macro = 0, kind = 2;
+        ANIMATION(GRDSTK, l.words, l.delims, nx, ny, macro, kind, 1);
+    }
+    // Each frame takes `steps` hundredths of a second to draw, the window
+    // served meanwhile as a drawing serves it.
+    static void slow_frames(int steps) {
+        set_group_executor([steps](GroupCall& call) {
+            for (int k = 0; k < steps; ++k) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                keep_window_alive();
+            }
+            call.status = kNoFailure;
+        });
+    }
     // A click on the toolbar's button `id`.
     static void click(int32_t id) {
         QAction* a = toolbar()->findChild<QAction*>(QStringLiteral("button%1").arg(id));
@@ -118,12 +140,7 @@ TEST_F(AnimationWindow, StopEndsAPlaybackAndGreysTheButtons) {
         pending_at_click = pending_events();
         click(button_id::kAnimationStop);
     });
-    WordList l;
-    l.words[0] = "ANMA";
-    l.words[1] = "TEMP";
-    int32_t nx = 0, ny = 0;
-    int16_t macro = 0, kind = 2;
-    ANIMATION(GRDSTK, l.words, l.delims, nx, ny, macro, kind, 1);
+    animate_temp();
     face::refresh();
     QApplication::processEvents();
 
@@ -143,15 +160,7 @@ TEST_F(AnimationWindow, StopEndsAPlaybackAndGreysTheButtons) {
 // plays the frames again without a line typed.
 TEST_F(AnimationWindow, PauseAndStepClickedWhileFramesAreDrawn) {
     folder_.write("CURRTIM.DSP", fmt_i(0, 4) + fmt_i(6, 4) + fmt_i(12, 4));
-    // Each frame takes a while to draw, the window served meanwhile as a
-    // drawing serves it.
-    set_group_executor([](GroupCall& call) {
-        for (int k = 0; k < 40; ++k) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            keep_window_alive();
-        }
-        call.status = kNoFailure;
-    });
+    slow_frames(40);
     QObject timers;
     const auto taken = [] { return pending_events() == 0; };
     bool clicked_while_drawn = false;
@@ -177,13 +186,8 @@ TEST_F(AnimationWindow, PauseAndStepClickedWhileFramesAreDrawn) {
                     steps({button_id::kAnimationForward, button_id::kAnimationBack});
                 });
         });
-    WordList l;
-    l.words[0] = "ANMA";
-    l.words[1] = "TEMP";
-    int32_t nx = 0, ny = 0;
-    int16_t macro = 0, kind = 2;
     SPCBLK.IFHR = 6;
-    ANIMATION(GRDSTK, l.words, l.delims, nx, ny, macro, kind, 1);
+    animate_temp();
     EXPECT_TRUE(clicked_while_drawn);
     EXPECT_EQ(seen, (std::vector<int>{12, 0, 12}));
     EXPECT_EQ(SPCBLK.IFHR, 6);
@@ -230,12 +234,7 @@ TEST_F(AnimationWindow, StepsAfterPauseShowEachHourOnce) {
         click(button_id::kAnimationPause);
         once(timers, taken, [&] { step(3); });
     });
-    WordList l;
-    l.words[0] = "ANMA";
-    l.words[1] = "TEMP";
-    int32_t nx = 0, ny = 0;
-    int16_t macro = 0, kind = 2;
-    ANIMATION(GRDSTK, l.words, l.delims, nx, ny, macro, kind, 1);
+    animate_temp();
     ASSERT_EQ(seen.size(), 4u);
     const std::vector<int> hours{0, 6, 12};
     const auto at = std::find(hours.begin(), hours.end(), seen[0]);
@@ -248,6 +247,56 @@ TEST_F(AnimationWindow, StepsAfterPauseShowEachHourOnce) {
             << "hours shown: " << shown;
     EXPECT_EQ(SPCBLK.HR1, 0);
     EXPECT_EQ(SPCBLK.HR2, 12);
+}
+
+// File > Exit, chosen from the menu while the frames are drawn, while they
+// play and while the playback is paused: the animation ends at once, the
+// choice left on the queue, where the event loop ends the run on it.
+TEST_F(AnimationWindow, FileExitEndsTheAnimationAndTheRun) {
+    folder_.write("CURRTIM.DSP", fmt_i(0, 4) + fmt_i(6, 4) + fmt_i(12, 4));
+    slow_frames(20);
+    QAction* exit = nullptr;
+    for (QAction* a : face::widget()->findChildren<QAction*>())
+        if (a->text() == QStringLiteral("&Exit")) exit = a;
+    ASSERT_NE(exit, nullptr);
+    const auto taken = [] { return pending_events() == 0; };
+    for (const char* when : {"drawn", "playing", "paused"}) {
+        SCOPED_TRACE(when);
+        clear_events();
+        runlog::clear_captured();
+        const std::string_view w = when;
+        QObject timers;
+        bool chosen = false;
+        const auto choose_exit = [&] {
+            exit->trigger();
+            chosen = true;
+            // Where the choice were dropped, Stop ends the playback after a
+            // while, so that the test fails rather than waits.
+            once(
+                timers, [] { return false; }, [] { click(button_id::kAnimationStop); }, 250);
+        };
+        if (w == "drawn")
+            once(
+                timers, [] { return runlog::captured_contains("ANIMATION: FRAME    1"); },
+                choose_exit);
+        else if (w == "playing")
+            once(timers, playing, choose_exit);
+        else
+            once(timers, playing, [&] {
+                click(button_id::kAnimationPause);
+                once(timers, taken, choose_exit);
+            });
+        animate_temp();
+        ASSERT_TRUE(chosen);
+        EXPECT_EQ(playing(), w != "drawn") << "the frames played after the choice";
+        int32_t event = 0;
+        EventMessage m;
+        WMessagePeek(event, m);
+        EXPECT_EQ(event, kEventMenu);
+        EXPECT_EQ(m.value1, menu_id::kExit);
+        EventLoop loop([](C555&) { return kNoFailure; });
+        EXPECT_FALSE(loop.handle(event, m)) << "the run goes on";
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The window during and after a job: a long macro stopped by the user,
-// a damaged data file refused while the earlier one stays in use, the
+// a damaged data file refused while the earlier one stays in use (the data
+// buttons greyed where it was the first), the
 // message rows of one line replaced by the next line's, a line that draws
 // nothing or a refused time section leaving the picture as it was.
 #include <gtest/gtest.h>
@@ -18,7 +19,9 @@
 #include "core/state/settings.h"
 #include "graphics/grftxt.h"
 #include "gridfile/records.h"
+#include "kit/face.h"
 #include "kit/image.h"
+#include "kit/menu_ids.h"
 #include "kit/os.h"
 #include "kit/runlog.h"
 #include "kit/statusbar.h"
@@ -29,6 +32,7 @@
 #include "support/window_fixture.h"
 
 // After the program headers: Qt's keywords are macros.
+#include <QAction>
 #include <QApplication>
 #include <QFileDialog>
 #include <QLabel>
@@ -270,6 +274,45 @@ TEST_F(JobWindow, AFileCutShortIsRefusedWithItsReasonOnScreen) {
         << said[0];
     EXPECT_NE(said[1].find("WOULD YOU LIKE TO DELETE?"), std::string::npos) << said[1];
     EXPECT_EQ(FILBLK.slot_name.trimmed(), "SAMPLE.PGD");
+}
+
+// File > Open on a cut copy of the sample as the first file, its delete
+// offer answered No: nothing is open, and the data toolbar (the hour,
+// level and file steps, overlay, redisplay, erase, print, the display
+// modes) stays greyed as at start-up, as the window shows it; lines typed
+// then (a field, an hour step), refused for the file missing, leave it so.
+TEST_F(JobWindow, ARefusedFirstOpenLeavesTheDataButtonsGreyed) {
+    folder_.write("DATA/CUT.PGD", sample_bytes(folder_.path()).substr(0, 200000));
+    const std::string cut = (folder_.path() / "DATA" / "CUT.PGD").string();
+    // The toolbar's enabled buttons as the window shows them.
+    const auto enabled = [&] {
+        face::refresh();
+        std::string on;
+        for (QAction* a : window().findChildren<QAction*>())
+            if (a->objectName().startsWith("button") && a->isEnabled())
+                on += a->objectName().mid(6).toStdString() + " ";
+        return on;
+    };
+    const std::string at_start = enabled();
+    EXPECT_EQ(at_start.find(std::to_string(button_id::kHourUp)), std::string::npos) << at_start;
+    std::vector<std::string> said;
+    {
+        const testing::BoxAnswerer answers(said);
+        open_from_menu(cut);
+    }
+    ASSERT_TRUE(testing::said_in(said, "IT WAS CUT SHORT"));
+    EXPECT_EQ(FILBLK.open_count, 0);
+    EXPECT_EQ(enabled(), at_start);
+    for (const char* line : {"temp 850", "fh+1"}) {
+        SCOPED_TRACE(line);
+        said.clear();
+        {
+            const testing::BoxAnswerer answers(said);
+            type(line);
+        }
+        EXPECT_TRUE(testing::said_in(said, "Data File Must be Opened First"));
+        EXPECT_EQ(enabled(), at_start);
+    }
 }
 
 // A line's message rows replace the last line's: after "HGTH" (its "NOT

@@ -13,9 +13,10 @@
 #include <vector>
 
 #include "core/state/panels.h"
+#include "graphics/records.h"
 #include "kit/events.h"
-#include "kit/picture_boxes.h"
 #include "kit/face.h"
+#include "kit/picture_boxes.h"
 #include "kit/presentation.h"
 #include "kit/runlog.h"
 #include "kit/statusbar.h"
@@ -252,8 +253,8 @@ TEST_F(ShellWindows, TheAnimationToolbarMovesWithItsWindow) {
 // At 640 x 480 over four panels the animation toolbar has no room off the
 // pictures: it stands beside the main window, off the title rows. Moved
 // by the user over panel 1's map, it stays there, over the main window,
-// through new pictures and a resize, and follows the main window where
-// that is moved.
+// through new pictures and a resize, and where the main window is moved
+// it stays where the user put it on the screen.
 TEST_F(ShellWindows, TheAnimationToolbarStaysWhereTheUserPutsIt) {
     NIMBO_OPEN_SAMPLE();
     QWidget* tool = window().findChild<QWidget*>(QStringLiteral("child"));
@@ -268,16 +269,16 @@ TEST_F(ShellWindows, TheAnimationToolbarStaysWhereTheUserPutsIt) {
     QTest::qWait(3500); // its placement has settled
     const QRect corner = frame_of(tool);
     for (QWidget* p : panels())
-        EXPECT_FALSE(corner.intersects(QRect(p->mapToGlobal(QPoint(0, 0)),
-                                             QSize(p->width(), 4 * PNLBLK.row_height))));
+        EXPECT_FALSE(corner.intersects(
+            QRect(p->mapToGlobal(QPoint(0, 0)), QSize(p->width(), 4 * PNLBLK.row_height))));
     // Dragged by the user to panel 1's map.
     QWidget* first = panels()[0];
-    const QPoint put = first->mapToGlobal(QPoint(10, first->height() / 2)) - window().pos();
-    tool->move(window().pos() + put);
-    ASSERT_TRUE(eventually([&] { return tool->pos() == window().pos() + put; }));
+    const QPoint put = first->mapToGlobal(QPoint(10, first->height() / 2));
+    tool->move(put);
+    ASSERT_TRUE(eventually([&] { return tool->pos() == put; }));
     const auto stays = [&](const char* after) {
         QTest::qWait(500);
-        EXPECT_TRUE(eventually([&] { return tool->pos() - window().pos() == put; }))
+        EXPECT_TRUE(eventually([&] { return tool->pos() == put; }))
             << after << ": toolbar at " << seen_of(tool) << ", main window " << seen_of(&window());
     };
     type("win4");
@@ -292,33 +293,83 @@ TEST_F(ShellWindows, TheAnimationToolbarStaysWhereTheUserPutsIt) {
             QStringLiteral("%1/toolbar-put-by-user.png").arg(dir));
 }
 
-// The pixels of `part` (panel pixels) of the panel's picture that the
-// screen shows otherwise: what a window over the panel hides of it.
+// The toolbar put by the user low on the screen's left, then the main
+// window moved left past it, on one panel and four: the toolbar stays
+// where the user put it, wholly on the screen.
+TEST_F(ShellWindows, TheAnimationToolbarPutByTheUserStaysOnTheScreen) {
+    NIMBO_OPEN_SAMPLE();
+    QWidget* tool = window().findChild<QWidget*>(QStringLiteral("child"));
+    ASSERT_NE(tool, nullptr);
+    const QRect room = screen_room();
+    for (const bool four : {false, true}) {
+        SCOPED_TRACE(four ? "four panels" : "one panel");
+        // The switch back to one panel builds the main window anew.
+        type(four ? "4pnl" : "1pnl");
+        tool = window().findChild<QWidget*>(QStringLiteral("child"));
+        ASSERT_NE(tool, nullptr);
+        window().setGeometry(room.x() + 900, room.y() + 100, 640, 480);
+        type("hght 500");
+        ASSERT_TRUE(eventually([&] { return framed(tool) && framed(&window()); }));
+        QTest::qWait(3500); // both placed
+        const QPoint put(room.x() + 100, room.y() + 800);
+        tool->move(put);
+        ASSERT_TRUE(eventually([&] { return tool->pos() == put; }));
+        QTest::qWait(500);
+        window().move(room.x() + 200, room.y() + 100);
+        ASSERT_TRUE(eventually([&] { return window().x() < room.x() + 900; }));
+        QTest::qWait(500);
+        EXPECT_TRUE(eventually([&] { return tool->pos() == put; }))
+            << "toolbar at " << seen_of(tool) << ", main window " << seen_of(&window());
+        EXPECT_TRUE(room.contains(frame_of(tool))) << seen_of(tool);
+    }
+}
+
+// The inked pixels of `part` (panel pixels) of the panel's picture that
+// the screen shows otherwise: what a window over the panel hides of it (a
+// blank part of the picture it may cover).
 int hidden_of(const QImage& screen, const QWidget* panel, const QImage& picture, QRect part) {
     part &= picture.rect();
     if (part.isEmpty()) return 0;
     const QRect on_screen = part.translated(panel->mapToGlobal(QPoint(0, 0)));
-    return testing::pixels_apart(screen.copy(on_screen).convertToFormat(QImage::Format_RGB32),
-                                 picture.copy(part).convertToFormat(QImage::Format_RGB32));
+    const QImage shown = screen.copy(on_screen).convertToFormat(QImage::Format_RGB32);
+    const QImage drawn = picture.copy(part).convertToFormat(QImage::Format_RGB32);
+    const QRgb blank = testing::rgb_of(CLRSTA.background_rgb);
+    int hidden = 0;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x) {
+            const QRgb p = drawn.pixel(x, y);
+            hidden += qRgb(qRed(p), qGreen(p), qBlue(p)) != blank && shown.pixel(x, y) != p;
+        }
+    return hidden;
 }
 
-// The animation toolbar hides nothing of the filled pictures (their title
-// rows, drawings, colour strips and keys), at 640 x 480, 800 x 600 and the
-// whole screen, on one panel and four: over the pane where the pictures
-// leave it room, else beside the main window while the screen has room
-// there. Where it has none (the window fills the screen) it hides no title
-// row, strip or key and less of the drawings than its own size.
+// The animation toolbar hides nothing of the pictures (their title rows,
+// drawings, colour strips and keys), at 640 x 480, 800 x 600 and the whole
+// screen, on one panel and four, over filled plan views, a cross section
+// and plain contours: over the pane where the pictures leave it room, else
+// beside the main window while the screen has room there, else over a
+// blank part of the pictures (beside a section's frame, right of the
+// titles). Where there is none it hides no title row, strip or key and
+// less of the drawings than its own size.
 TEST_F(ShellWindows, TheAnimationToolbarHidesNoPartOfThePictures) {
     NIMBO_OPEN_SAMPLE();
     const QRect room = screen_room();
     const struct {
         int w, h;
         bool four;
-    } cases[] = {{640, 480, false}, {640, 480, true},   {800, 600, false},
-                 {800, 600, true},  {1600, 1000, false}, {1600, 1000, true}};
+        std::vector<const char*> lines; // in each panel
+        bool blank_place;               // the pictures leave a blank place for it
+    } cases[] = {{640, 480, false, {"temp 850 ctfc null"}, false},
+                 {640, 480, true, {"temp 850 ctfc null"}, false},
+                 {800, 600, false, {"temp 850 ctfc null"}, false},
+                 {800, 600, true, {"temp 850 ctfc null"}, false},
+                 {1600, 1000, false, {"temp 850 ctfc null"}, true},
+                 {1600, 1000, true, {"temp 850 ctfc null"}, false},
+                 {1600, 1000, false, {"xsct 45 120 35 75", "relh"}, true},
+                 {1600, 1000, true, {"plan", "hght 500"}, false}};
     for (const auto& c : cases) {
-        const std::string at =
-            std::to_string(c.w) + "x" + std::to_string(c.h) + (c.four ? "-four" : "-one");
+        const std::string at = std::to_string(c.w) + "x" + std::to_string(c.h) +
+                               (c.four ? "-four-" : "-one-") + c.lines.back();
         SCOPED_TRACE(at);
         // The switch back to one panel builds the main window anew, at
         // the settings' size: resized after.
@@ -328,7 +379,8 @@ TEST_F(ShellWindows, TheAnimationToolbarHidesNoPartOfThePictures) {
         settle();
         for (int panel = 1; panel <= (c.four ? 4 : 1); ++panel) {
             if (c.four) type(("win" + std::to_string(panel)).c_str());
-            type("temp 850 ctfc null");
+            for (const char* line : c.lines)
+                type(line);
         }
         QWidget* tool = window().findChild<QWidget*>(QStringLiteral("child"));
         ASSERT_NE(tool, nullptr);
@@ -355,14 +407,14 @@ TEST_F(ShellWindows, TheAnimationToolbarHidesNoPartOfThePictures) {
                 const int all = hidden_of(screen, p, picture, picture.rect());
                 seen += " panel " + std::to_string(handle) + ": " + std::to_string(rows) +
                         " px of rows and keys, " + std::to_string(all) + " in all;";
-                const long long most = room_beside ? 0 : 1LL * bar.width() * bar.height();
+                const long long most =
+                    room_beside || c.blank_place ? 0 : 1LL * bar.width() * bar.height();
                 clear = clear && rows == 0 && all <= most;
             }
             return clear;
         };
         EXPECT_TRUE(eventually(hides_nothing))
-            << "toolbar " << seen_of(tool) << ", main window " << seen_of(&window()) << ";"
-            << seen;
+            << "toolbar " << seen_of(tool) << ", main window " << seen_of(&window()) << ";" << seen;
         if (const char* dir = std::getenv("NIMBO_GUI_SHOTS"))
             QGuiApplication::primaryScreen()->grabWindow(0).save(
                 QStringLiteral("%1/toolbar-%2.png").arg(dir).arg(QString::fromStdString(at)));

@@ -130,6 +130,7 @@ TEST_F(EventLoopTest, OverlayButtonAppendsAmpersandOnce) {
 }
 
 TEST_F(EventLoopTest, FailedLinesShowTheirBoxAndTouchOnlyOverlayAndErase) {
+    WRKNAM.data_open = true; // a file open before: the overlay and erase buttons serve it
     for (LineStatus status : {kLineFileNameExit, kLineNoLatLon, kGroupDrewNothing}) {
         const auto before = states();
         answer_ = status;
@@ -147,7 +148,25 @@ TEST_F(EventLoopTest, FailedLinesShowTheirBoxAndTouchOnlyOverlayAndErase) {
               1u);
 }
 
+// Without a data file open, a line that fails (a refused first open) or
+// runs (refused for the file missing, no status of its own) leaves the
+// data buttons greyed as at start-up: the hour, level and file steps, the
+// overlay, redisplay, erase and print buttons, the map's zoom and pan and
+// the display modes.
+TEST_F(EventLoopTest, WithoutADataFileTheDataButtonsStayGreyed) {
+    ASSERT_FALSE(WRKNAM.data_open);
+    const auto before = states();
+    for (LineStatus status : {kLineFileNameExit, LineStatus(kNoFailure)}) {
+        answer_ = status;
+        ASSERT_TRUE(type("TEMP"));
+        for (int32_t id : {40102, 40103, 40104, 40105, 40106, 40107, 40108, 40111, 40112, 40113,
+                           40121, 40122, 40123, 40137, 40138, 40139, 40140, 40141, 40142})
+            EXPECT_EQ(WMenuGetState(id, kItemEnabled), before.at(id).first) << id;
+    }
+}
+
 TEST_F(EventLoopTest, SuccessEnablesTheButtonsAndWritesThePrompt) {
+    WRKNAM.data_open = true; // the lines run on a data file
     const struct {
         int32_t obs;
         bool fronts;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/grid/gridstack.h"
 #include "kit/dialogs.h"
 #include "kit/menu_state.h"
 #include "kit/paths.h"
@@ -79,13 +80,18 @@ TEST_F(Products, EntryOpensItsNumberedList) {
 
 TEST_F(Products, ChoiceRunsTheMacroAndOverlayCallsIt) {
     folder_.write("MACROS\\Cmdmenu.001", "TEMP  temperature\nDEMO  description\n");
-    WMenuSetState(40105, kItemEnabled, 0);
-    WMenuSetState(40123, kItemEnabled, 0);
-    choose(2);
-    EXPECT_EQ(dispatch(50100), std::vector<std::string>{" DEMO."});
+    // The overlay and erase buttons after the macro: on while a data file
+    // is open, greyed without one.
+    for (const bool open : {false, true}) {
+        WRKNAM.data_open = open;
+        WMenuSetState(40105, kItemEnabled, 0);
+        WMenuSetState(40123, kItemEnabled, 0);
+        choose(2);
+        EXPECT_EQ(dispatch(50100), std::vector<std::string>{" DEMO."});
+        EXPECT_EQ(WMenuGetState(40105, kItemEnabled), open ? 1 : 0);
+        EXPECT_EQ(WMenuGetState(40123, kItemEnabled), open ? 1 : 0);
+    }
     EXPECT_EQ(PREVIOUS_LINE.trimmed(), " DEMO.");
-    EXPECT_EQ(WMenuGetState(40105, kItemEnabled), 1);
-    EXPECT_EQ(WMenuGetState(40123, kItemEnabled), 1);
     EXPECT_TRUE(runlog::captured_contains("DIALOG 114 Command Window"));
 
     OVLFLG = true;

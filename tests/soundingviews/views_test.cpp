@@ -15,6 +15,7 @@
 #include "core/format/fortran_format.h"
 #include "core/grid/gridstack.h"
 #include "core/nav/records.h"
+#include "graphics/grftxt.h"
 #include "gridfile/levellists.h"
 #include "gridfile/records.h"
 #include "kit/clock.h"
@@ -101,10 +102,13 @@ TEST_F(SoundingViews, SkewTMarginsParcelMarksAndMissingLevels) {
         nimbo::open_window(nimbo::kMainWindow, 800, height);
         nimbo::PNLBLK.height = height;
         ASSERT_EQ(skewt(kPoint), nimbo::kNoFailure) << height;
-        EXPECT_EQ(SKWBLK.top, height - margin);
         EXPECT_EQ(SKWBLK.bottom, margin);
         EXPECT_EQ(SKWBLK.left, margin);
-        EXPECT_EQ(SKWBLK.right, height - 2 * margin);
+        // The top edge as far down at least, and under the first text row,
+        // where a later line's message stands.
+        EXPECT_LE(SKWBLK.top, height - margin);
+        EXPECT_GE(height - 1 - SKWBLK.top, nimbo::text_row_top(1) + nimbo::PNLBLK.row_height);
+        EXPECT_EQ(SKWBLK.right, SKWBLK.top - margin);
     }
     nimbo::open_window(nimbo::kMainWindow, kWidth, kHeight);
     nimbo::PNLBLK.height = kHeight;

@@ -255,8 +255,9 @@ QWidget* make_command_pane(QWidget* parent) {
 }
 
 // What the animation toolbar keeps clear of on the panels' pictures, in
-// screen pixels: their colour keys and the parts noted of them (the
-// pictures are shown unscaled from the panels' top left corners).
+// screen pixels: their colour keys and the parts noted of them, with the
+// ink they hold (the pictures are shown unscaled from the panels' top left
+// corners).
 KeepClear kept_clear() {
     KeepClear clear;
     for (PanelView* p : face().panels) {
@@ -271,6 +272,7 @@ KeepClear kept_clear() {
             if (!part.isEmpty()) clear.rows.push_back(part.translated(at));
         for (const QRect& part : boxes.drawings)
             if (!part.isEmpty()) clear.drawings.push_back(part.translated(at));
+        if (!boxes.ink.empty()) clear.ink.emplace_back(at, boxes.ink);
     }
     return clear;
 }

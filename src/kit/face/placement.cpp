@@ -160,6 +160,25 @@ long long covered(const QRect& r, const std::vector<QRect>& rects) {
     return n;
 }
 
+// What a window over the pictures at `r` covers: the pixels of the colour
+// keys and the inked cells of the title rows and colour strips, then the
+// inked cells of the drawings (where a picture's ink is not known, the
+// pixels of its boxes).
+std::pair<long long, long long> cost_of(const QRect& r, const KeepClear& clear) {
+    std::pair<long long, long long> cost{covered(r, clear.keys), 0};
+    if (clear.ink.empty()) {
+        cost.first += covered(r, clear.rows);
+        cost.second = covered(r, clear.drawings);
+        return cost;
+    }
+    for (const auto& [at, cells] : clear.ink) {
+        const auto [rows, drawing] = cells.under(r.translated(-at));
+        cost.first += rows;
+        cost.second += drawing;
+    }
+    return cost;
+}
+
 // A place beside the main window (`main`, its frame) within `room`, level
 // with the pane's bottom right corner: right of the window, left of it,
 // under it, over it; none where the screen has no room there.
@@ -180,31 +199,43 @@ std::optional<QPoint> beside(const QRect& main, const QRect& inside, const QSize
 
 // The place of a window of `size` (its frame) over `inside` (the drawing
 // pane) of the main window `main` (its frame), within `room`: the place
-// nearest the pane's bottom right corner that covers nothing of `clear`;
-// where there is none, beside the main window; where the screen has no
-// room there, the place over the pane that covers the fewest pixels of
-// the title rows, colour strips and keys, then of the drawings. Before any
-// picture is noted, in the pane's corner, moved left of each colour key it
-// would cover while the pane has room.
+// nearest the pane's bottom right corner that covers nothing of `clear`,
+// off its boxes; where there is none, beside the main window; where the
+// screen has no room there, the place nearest that corner that covers no
+// key and no ink (a blank part of a box), else the place that covers the
+// least of the keys and the ink of the title rows and colour strips, then
+// of the drawings. Before any picture is noted, in the pane's corner,
+// moved left of each colour key it would cover while the pane has room.
 QPoint in_corner(const QRect& inside, const QRect& main, const QSize& size, const QRect& room,
                  const KeepClear& clear) {
     constexpr int kInset = 8;
     const QRect within = room.intersected(inside);
     if (clear.noted()) {
         std::optional<QPoint> clear_at;
-        each_place_over(inside, size, room, [&](const QRect& r) {
-            if (covered(r, clear.keys) + covered(r, clear.rows) + covered(r, clear.drawings) > 0)
-                return false;
-            clear_at = r.topLeft();
-            return true;
-        });
-        if (clear_at) return *clear_at;
+        const auto first_clear = [&](auto covers) {
+            each_place_over(inside, size, room, [&](const QRect& r) {
+                if (covers(r)) return false;
+                clear_at = r.topLeft();
+                return true;
+            });
+            return clear_at.has_value();
+        };
+        if (first_clear([&](const QRect& r) {
+                return covered(r, clear.keys) + covered(r, clear.rows) +
+                           covered(r, clear.drawings) >
+                       0;
+            }))
+            return *clear_at;
         if (const std::optional<QPoint> at = beside(main, inside, size, room)) return *at;
+        // Over a blank part of the title rows, a strip or a drawing.
+        if (first_clear([&](const QRect& r) {
+                return cost_of(r, clear) != std::pair<long long, long long>{0, 0};
+            }))
+            return *clear_at;
         std::pair<long long, long long> least{-1, -1};
         QPoint least_at = within.topLeft();
         each_place_over(inside, size, room, [&](const QRect& r) {
-            const std::pair<long long, long long> cost{
-                covered(r, clear.keys) + covered(r, clear.rows), covered(r, clear.drawings)};
+            const std::pair<long long, long long> cost = cost_of(r, clear);
             if (least.first < 0 || cost < least) {
                 least = cost;
                 least_at = r.topLeft();
@@ -238,14 +269,7 @@ class InCorner : public Settling {
     // clear of, it is placed again (not where the user put it).
     void off_keys() {
         if (!tool_ || !main_ || !placed_ || settling() || put_by_user()) return;
-        const QRect frame = frame_of(*tool_);
-        const KeepClear c = clear();
-        for (const std::vector<QRect>* rects : {&c.keys, &c.rows, &c.drawings})
-            if (std::any_of(rects->begin(), rects->end(),
-                            [&](const QRect& r) { return r.intersects(frame); })) {
-                act();
-                return;
-            }
+        if (cost_of(frame_of(*tool_), clear()) != std::pair<long long, long long>{0, 0}) act();
     }
 
   protected:
@@ -265,23 +289,30 @@ class InCorner : public Settling {
     }
     KeepClear clear() const { return keep_clear_ ? keep_clear_() : KeepClear{}; }
     // Once placed, the tool window moves with the main window wherever the
-    // user moves that, keeping its place over it (beside it, it is placed
-    // again: the screen may have no room there now), and is placed again
-    // when the main window is resized (not where the user put it).
+    // user moves that, keeping its place over it (beside it, or where it
+    // would leave the screen, it is placed again: the screen may have no
+    // room there now), and is placed again when the main window is resized.
+    // Where the user put it, it stays, kept on the screen.
     bool eventFilter(QObject* watched, QEvent* e) override {
         const bool after = watched == main_ && tool_ && placed_ && !settling();
         if (after && e->type() == QEvent::Move)
             QTimer::singleShot(0, this, [this] {
                 if (!tool_ || !main_) return;
-                if (beside_ && !put_by_user()) {
+                const QPoint by = main_->pos() - main_at_;
+                main_at_ = main_->pos();
+                if (put_by_user()) {
+                    const QRect frame = frame_of(*tool_);
+                    move_frame(*tool_, moved_inside(frame, room_of(*tool_)));
+                    return;
+                }
+                if (beside_) {
                     act();
                     return;
                 }
-                const QPoint by = main_->pos() - main_at_;
-                main_at_ = main_->pos();
                 if (by.isNull()) return;
                 tool_->move(tool_->pos() + by);
                 placed_at_ += by;
+                if (!room_of(*main_).contains(QRect(placed_at_, frame_of(*tool_).size()))) act();
             });
         if (after && e->type() == QEvent::Resize)
             QTimer::singleShot(0, this, [this] {

@@ -7,7 +7,10 @@
 #pragma once
 
 #include <functional>
+#include <utility>
 #include <vector>
+
+#include "kit/picture_boxes.h"
 
 class QLayout;
 class QRect;
@@ -24,9 +27,11 @@ void keep_on_screen(QWidget& window);
 
 // What the toolbar window keeps clear of on the pictures (screen pixels):
 // their colour keys, their title rows and colour strips, and their
-// drawings.
+// drawings; within the rows, strips and drawings, the ink each picture
+// holds (its cells from the picture's top left corner on the screen).
 struct KeepClear {
     std::vector<QRect> keys, rows, drawings;
+    std::vector<std::pair<QPoint, InkCells>> ink;
     bool noted() const { return !rows.empty() || !drawings.empty(); }
 };
 using ClearRects = std::function<KeepClear()>;
@@ -34,13 +39,16 @@ using ClearRects = std::function<KeepClear()>;
 // the main window's status bar: inside `inside` (the drawing pane) where
 // the pane has room for it off everything `keep_clear` gives, the place
 // nearest its bottom right corner; else beside the main window, where the
-// screen has room for it there; else over the pane where it covers no
-// title row, colour strip or key and the least of the drawings. Before a
-// picture is noted it stands in the pane's bottom right corner, left of
-// the colour keys. It follows the main window while the window manager
-// places that, moves with it after, and is placed again whenever the main
-// window is resized, until the user moves it: where the user puts it, it
-// stays.
+// screen has room for it there; else over the pane where it covers no key
+// and no ink of the title rows, colour strips and drawings (a blank part
+// of them), else where it covers the least ink of the keys, title rows and
+// strips, then of the drawings. Before a picture is noted it stands in the
+// pane's bottom right corner, left of the colour keys. It follows the main
+// window while the window manager places that, moves with it after
+// (placed again where that would take it off the screen), and is placed
+// again whenever the main window is resized, until the user moves it:
+// where the user puts it, it stays, on the screen, wherever the main
+// window goes.
 void place_in_corner(QWidget& tool, QWidget& main, QWidget* inside, ClearRects keep_clear = {});
 // The panels of `main` show new pictures: its toolbar, where it lies on
 // what it keeps clear of and the user has not put it, is placed again.
