@@ -18,6 +18,7 @@
 
 namespace fs = std::filesystem;
 using namespace nimbo;
+using namespace nimbo::converters;
 using namespace nimbo::converters::testing;
 namespace br = nimbo::testing::bufkit_reader;
 
