@@ -79,7 +79,8 @@ void draw_glyph(std::span<float> x, std::span<float> y, int32_t n, int32_t nx, i
     // Two pixels clear of a label, so that no stroke touches its text; the
     // strokes' width (a barb's pen is two pixels or more) and a pixel inside
     // the map's sides and rows, where a glyph would be cut.
-    const PixelBox inked = extent.grown(0.5f * static_cast<float>(std::max(2, PNLBLK.line_width)) + 1);
+    const PixelBox inked =
+        extent.grown(0.5f * static_cast<float>(std::max(2, PNLBLK.line_width)) + 1);
     if (inked.y1 > inside.y1 || inked.y0 < inside.y0 || inked.x0 < inside.x0 ||
         inked.x1 > inside.x1 || LABEL_BOARD.any_box_meets(extent.grown(2)))
         return;
@@ -182,7 +183,16 @@ void ARROWX(float* U, float* V, float*, std::span<float> xs, std::span<float> ys
     };
     std::vector<float> speed;
     const float largest = speed_statistics(U, V, nx, ny, speed);
+    // A line that begins with a colour word: the vectors (or streamlines)
+    // of the word's group take its colour, once a fill of their own is
+    // drawn.
+    const auto take_word_colour = [] {
+        if (!CLRWRD || CLRSTA.pending <= 0) return;
+        SETCOLR(static_cast<int16_t>(CLRSTA.pending));
+        CNTBLK.colour_restore = false;
+    };
     if (WINBLK.vector_kind == 2) {
+        take_word_colour();
         picture_streamlines(U, V, nx, ny);
         trace("ARROWX END");
         return;
@@ -198,12 +208,7 @@ void ARROWX(float* U, float* V, float*, std::span<float> xs, std::span<float> ys
 
     SpeedFill& fill = arrow_speed_fill();
     fill.set_up(speed, nx, ny, WINBLK.AMIN, M, status);
-    // A line that begins with a colour word: the vectors of the word's
-    // group take its colour.
-    if (CLRWRD && CLRSTA.pending > 0) {
-        SETCOLR(static_cast<int16_t>(CLRSTA.pending));
-        CNTBLK.colour_restore = false;
-    }
+    take_word_colour();
 
     const bool barbs = WINBLK.vector_kind != 0 && M > 3.0f && M < 342.49f;
     WINBLK.barbs_drawn = barbs;
