@@ -10,6 +10,7 @@
 #include "core/state/panels.h"
 #include "core/text/textconv.h"
 #include "kit/trace.h"
+#include "maps/mapgeometry.h"
 #include "maps/records.h"
 
 void GETDSRS(int16_t& mode, char& letter, char& res) {
@@ -40,6 +41,31 @@ void GETDSRS(int16_t& mode, char& letter, char& res) {
     if (it != powers.end()) res = static_cast<char>('A' + (it - powers.begin()));
 }
 
+namespace nimbo {
+namespace {
+
+// The part of the picture's width right of a section's last column: the
+// half of an end label of seven characters and a colour key's column.
+float section_key_room() {
+    const float width = static_cast<float>(std::max(PNLBLK.width, 1));
+    const float character = std::max(PNLBLK.text_width, 8.0f / width);
+    return std::min(0.3f, maps::colour_key_room() + 3.5f * character);
+}
+
+// The part of the picture's height over a section's top row: the title
+// rows of a line of two groups (three lines a group from the second text
+// row, and a gap of a row), a pixel more.
+float section_title_room() {
+    constexpr int32_t kTitleRows = 2 * 3 + 3;
+    const PnlBlk& p = PNLBLK;
+    const float H = static_cast<float>(std::max(p.height, 1));
+    const float rest = std::max(0.0f, H - p.rows_fit * static_cast<float>(p.row_height));
+    return std::min(0.5f, (rest + static_cast<float>(kTitleRows * p.row_height) + 1) / H);
+}
+
+} // namespace
+} // namespace nimbo
+
 void CTRANS(std::span<float> x, std::span<float> y, int32_t n, int32_t nx, int32_t ny) {
     using namespace nimbo;
     if (n <= 0 || nx < 1 || ny < 1) return;
@@ -53,6 +79,14 @@ void CTRANS(std::span<float> x, std::span<float> y, int32_t n, int32_t nx, int32
         fy = static_cast<float>(ny);
         if (fy / fx < 0.667f) fy = 0.667f * fx;
         if (fx / fy < 1.5f) fx = 1.5f * fy;
+        // A section leaves room right of its last column for the label
+        // under it and a fill's colour key beside that, and over its top
+        // row for the titles of two overlaid groups (its picture is kept
+        // for the lines drawn over it).
+        if (MODBLK.xsect_size > 1 || MODBLK.tsect_size > 1) {
+            fx = std::max(fx, (static_cast<float>(nx) - 0.5f) / (1.0f - section_key_room()));
+            fy = std::max(fy, (static_cast<float>(ny) - 0.5f) / (1.0f - section_title_room()));
+        }
         x0 = -0.5f;
         y0 = -0.5f;
     } else {
