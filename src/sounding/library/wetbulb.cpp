@@ -36,7 +36,8 @@ float TW(float& T, float& TD, float P) {
 
 float OW(float T, float TD, float P) {
     const float tw = TW(T, TD, P);
-    return TSA(OS(tw, P), 1000.0f);
+    // theta-s in kelvin, as TW's.
+    return TSA(OS(tw, P) + 273.16f, 1000.0f);
 }
 
 float THW(float T, float P, float TD) {
