@@ -4,6 +4,8 @@
 #include <array>
 #include <string_view>
 
+#include "command/executor.h"
+#include "command/section_columns.h"
 #include "core/console/textrows.h"
 #include "core/format/fortran_format.h"
 #include "core/nav/records.h"
@@ -79,12 +81,13 @@ void CTRANS(std::span<float> x, std::span<float> y, int32_t n, int32_t nx, int32
         fy = static_cast<float>(ny);
         if (fy / fx < 0.667f) fy = 0.667f * fx;
         if (fx / fy < 1.5f) fx = 1.5f * fy;
-        // A section leaves room right of its last column for the label
+        // A section leaves room right of its last point column for the label
         // under it and a fill's colour key beside that, and over its top
         // row for the titles of two overlaid groups (its picture is kept
         // for the lines drawn over it).
         if (MODBLK.xsect_size > 1 || MODBLK.tsect_size > 1) {
-            fx = std::max(fx, (static_cast<float>(nx) - 0.5f) / (1.0f - section_key_room()));
+            const int32_t last = section_point_columns(EXCBLK.section_sizes, nx).last;
+            fx = std::max(fx, (static_cast<float>(last) + 0.5f) / (1.0f - section_key_room()));
             fy = std::max(fy, (static_cast<float>(ny) - 0.5f) / (1.0f - section_title_room()));
         }
         x0 = -0.5f;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "command/executor.h"
+#include "command/section_columns.h"
 #include "core/state/panels.h"
 #include "graphics/colours.h"
 #include "graphics/pen.h"
@@ -14,19 +15,9 @@
 
 namespace nimbo {
 
-SectionColumns section_point_columns(int32_t nx) {
-    const int32_t points = EXCBLK.section_sizes.points;
-    SectionColumns c;
-    c.first = points > 0 ? std::max(0, (nx - points) / 2) + 1 : 0;
-    c.last = points > 0 ? std::min(nx - 1, c.first + points - 1) : nx - 1;
-    c.first = std::clamp(c.first, 0, std::max(nx - 1, 0));
-    c.last = std::clamp(c.last, c.first, std::max(nx - 1, 0));
-    return c;
-}
-
 PixelBox section_frame_box(int32_t nx, int32_t ny) {
     if (nx < 1 || ny < 1) return {};
-    const SectionColumns c = section_point_columns(nx);
+    const SectionColumns c = section_point_columns(EXCBLK.section_sizes, nx);
     std::vector<float> x{static_cast<float>(c.first), static_cast<float>(c.last)};
     std::vector<float> y{static_cast<float>(std::min(1, ny - 1)), static_cast<float>(ny - 1)};
     CTRANS(x, y, 2, nx, ny);

@@ -1,6 +1,6 @@
-// The frame of a section array on the picture: the middle columns that
-// hold the section's points, and the box they span with its levels, which
-// a section's fill, barbs and frame line keep to.
+// The frame of a section array on the picture: the box its point columns
+// span with its levels, which a section's fill, barbs and frame line keep
+// to.
 #pragma once
 
 #include <cstdint>
@@ -8,13 +8,6 @@
 #include "graphics/label_layout.h"
 
 namespace nimbo {
-
-// The first and last column (from 0) of an nx-column section array that
-// hold the section's points (all of them where it holds no count of points).
-struct SectionColumns {
-    int32_t first = 0, last = 0;
-};
-SectionColumns section_point_columns(int32_t nx);
 
 // The frame of the nx by ny section array in picture pixels (rows counted
 // upward): from its first to its last point column, from its lowest level

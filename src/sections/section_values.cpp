@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "command/executor.h"
+#include "command/section_columns.h"
 #include "core/grid/gridstack.h"
 #include "core/grid/missing.h"
 #include "core/nav/records.h"
@@ -25,7 +26,6 @@
 #include "kit/surface.h"
 #include "maps/records.h"
 #include "planview/plot_positions.h"
-#include "sections/section_frame.h"
 #include "sections/section_value_boxes.h"
 #include "sections/section_value_layout.h"
 
@@ -114,7 +114,7 @@ void draw_section_values(std::span<const float> grid, int32_t nx, int32_t ny, fl
         place.row_y.push_back(v * H);
 
     // The section's points fill the middle columns of its rows.
-    const SectionColumns columns = section_point_columns(nx);
+    const SectionColumns columns = section_point_columns(EXCBLK.section_sizes, nx);
     place.first_column = columns.first;
     place.last_column = columns.last;
 
