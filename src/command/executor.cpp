@@ -60,6 +60,7 @@ void end_of_group(Group& g) {
     g.dash_option = kNeutralDash;
     CLRSTA.pending = 0;
     CLRSTA.colour = 0;
+    CLRSTA.word = 0;
     EXCBLK.saved_delim = ' ';
     PNLBLK.contour_low = -9.0e31f;
     PNLBLK.contour_high = 9.0e31f;
@@ -120,6 +121,7 @@ void close_overlay(Group& g, int32_t i) {
     g.stack().count = 0;
     if (!EXCBLK.interval_keep) WINBLK.interval = 0;
     CLRSTA.pending = 0;
+    CLRSTA.word = 0;
     SPCBLK.layer_word = LEVL;
     SPCBLK.time_word = TNONE;
     ++OVLCNT;

@@ -394,6 +394,7 @@ nimbo::FlagStatus colour_word(const C10& w) {
         const auto n = flags::colour_number(v[3]);
         if (!n) return nimbo::kNoFailure;
         draw_routes().clrnum(*n);
+        CLRSTA.word = *n;
     } else if (v.starts_with("BKG")) {
         const auto n = flags::background_colour(v[3]);
         if (!n) return nimbo::kNoFailure;

@@ -68,7 +68,9 @@ void SETCOLR(int16_t colour) {
     k = std::clamp(k, 1, 16);
     st.index = k;
     DRWBLK.record_colour = static_cast<int16_t>(k);
-    IGrColourN(st.over_fill ? 0 : st.palette[static_cast<std::size_t>(k - 1)]);
+    IGrColourN(st.over_fill && !nimbo::word_colour_in_force()
+                   ? 0
+                   : st.palette[static_cast<std::size_t>(k - 1)]);
 
     // Codes above 9 would replay as other records (10 is a label block).
     // The page keeps the colour number as selected, not its palette index,
@@ -84,6 +86,10 @@ void SETCOLR(int16_t colour) {
 void BLKWHT() {
     nimbo::trace("BLKWHT start");
     nimbo::trace("BLKWHT end");
+}
+
+bool nimbo::word_colour_in_force() {
+    return CLRSTA.word > 0 && CLRSTA.colour == CLRSTA.word;
 }
 
 int32_t nimbo::overlay_rgb(int32_t overlay) {

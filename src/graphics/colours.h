@@ -17,6 +17,10 @@ void SETCOLR(int16_t colour);
 void BLKWHT();
 
 namespace nimbo {
+// Whether the colour in force is the one a colour word of the group asked
+// for ("CLR2"): drawn in it over a colour fill as well, where every other
+// colour number is drawn black.
+bool word_colour_in_force();
 // The colour of an overlay number in the overlay colour table (RGB): the
 // palette colour that SETCOLR(overlay + 1) selects.
 int32_t overlay_rgb(int32_t overlay);

@@ -23,8 +23,10 @@ struct ClrSta {
     std::array<int32_t, 16> palette{};                     // palette colours 1 to 16 (element k-1)
     int32_t index = 1;                                     // palette colour last selected, 1 to 16
     // A colour fill lies under what the picture draws next: every colour
-    // number is drawn black, which stands out from every band.
+    // number is drawn black, which stands out from every band, but the one
+    // a colour word of the group asked for.
     bool over_fill = false;
+    int32_t word = 0; // colour number of the group's colour word ("CLR2"); 0: none
 };
 
 struct PagOpt {

@@ -161,6 +161,12 @@ std::string statistics_line(float minimum, float maximum, float mean, float devi
     // starting values are no statistics of the field.
     if (!(minimum <= maximum)) return line;
     line += "--N/X/MN/SD=";
+    // An end ten orders of magnitude under the other is nothing the field
+    // can draw: a calm point's speed is 1.0E-18 (the magnitude's guard
+    // against the root of 0), and reads 0.
+    const float scale = std::max(std::fabs(minimum), std::fabs(maximum));
+    if (std::fabs(minimum) < 1.0e-10f * scale) minimum = 0;
+    if (std::fabs(maximum) < 1.0e-10f * scale) maximum = 0;
     for (const float v : {minimum, maximum, mean, deviation}) {
         line.resize(len_trim(line));
         // A number that fills its nine positions stands a blank after the

@@ -34,8 +34,9 @@ std::string run_line(std::string_view command_line, std::string_view valid = {})
 // magnitude of 0.1 on, and for magnitudes up to 1.0E-20; else 1PE9.2.
 std::string statistic_field(float v);
 // Line 3 from the version text and the four statistics, a blank at least
-// between two numbers; the version text alone where no point had a value
-// (the least above the greatest).
+// between two numbers (the least or the greatest ten orders of magnitude
+// under the other as 0); the version text alone
+// where no point had a value (the least above the greatest).
 std::string statistics_line(float minimum, float maximum, float mean, float deviation);
 
 } // namespace nimbo

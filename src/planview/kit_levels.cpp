@@ -48,19 +48,25 @@ void set_frame(int32_t nx, int32_t ny) {
     CTRANS(x, y, 2, nx, ny);
     const bool plan = PNLBLK.view != 'X';
     PNLBLK.frame = {std::max(0.0f, x[0]), std::max(0.0f, y[0]),
-                    x[1] - (map ? 0.0f : plan ? 0.01f : 0.02f),
-                    y[1] - (map ? 0.0f : plan ? 0.02f : 0.025f)};
+                    x[1] - (map    ? 0.0f
+                            : plan ? 0.01f
+                                   : 0.02f),
+                    y[1] - (map    ? 0.0f
+                            : plan ? 0.02f
+                                   : 0.025f)};
 }
 
-// The range an automatic fill spreads its levels over: the field's, or,
-// where a few outlying points stretch it (the middle 98 % of the points
-// span less than three quarters of it), the middle 98 %'s. The points
-// beyond lie in the end bands, which stay open to the extremes.
+// The range an automatic fill spreads its levels over: the field's own,
+// but where a handful of isolated points at one end (no two of them
+// neighbours, at most a thousandth of the points) stretch it by more than
+// a sixth of the rest's, the rest's at that end. Those points then lie in
+// the end band, which stays open to the extremes; the extremes of a region
+// (two neighbouring points among them) always set the range.
 //
-// The two points are found without a copy of the field (a grid's worth of
+// The points are found without a copy of the field (a grid's worth of
 // memory touched afresh): the values are counted into narrow bins of their
-// range, and only the bin holding each point is searched.
-void fill_range(std::span<const float> grid, float& low, float& high) {
+// range, and only the bins at the ends are searched.
+void fill_range(std::span<const float> grid, int32_t nx, int32_t ny, float& low, float& high) {
     const auto kept = [](float x) { return std::fabs(x) <= 1.0E24f; };
     std::size_t m = 0;
     float least = 0, most = 0;
@@ -70,8 +76,8 @@ void fill_range(std::span<const float> grid, float& low, float& high) {
             most = m == 0 ? x : std::max(most, x);
             ++m;
         }
-    // All the values alike: no middle part narrower than the whole.
-    if (m < 100 || !(most > least)) return;
+    // All the values alike: nothing stretches the range.
+    if (m < 100 || !(most > least) || nx < 1 || ny < 1) return;
     constexpr int32_t kBins = 4096;
     const double scale = kBins / (static_cast<double>(most) - static_cast<double>(least));
     // Ascending values fall in the same or a later bin.
@@ -81,25 +87,55 @@ void fill_range(std::span<const float> grid, float& low, float& high) {
     std::vector<std::size_t> count(kBins, 0);
     for (const float x : grid)
         if (kept(x)) ++count[static_cast<std::size_t>(bin(x))];
-    // The value of rank r (from 0) of the kept values in ascending order.
-    const auto ranked = [&](std::size_t r) {
-        int32_t k = 0;
-        std::size_t below = 0;
-        while (below + count[static_cast<std::size_t>(k)] <= r)
-            below += count[static_cast<std::size_t>(k++)];
-        std::vector<float> in;
-        in.reserve(count[static_cast<std::size_t>(k)]);
-        for (const float x : grid)
-            if (kept(x) && bin(x) == k) in.push_back(x);
-        const auto at = in.begin() + static_cast<std::ptrdiff_t>(r - below);
-        std::nth_element(in.begin(), at, in.end());
-        return *at;
+    const std::size_t handful = std::max<std::size_t>(1, m / 1000);
+    // The points of the `handful` + 1 greatest values (`sign` 1) or least
+    // (-1), from the extreme inwards.
+    const auto extreme_points = [&](int sign) {
+        int32_t k = sign > 0 ? kBins - 1 : 0;
+        std::size_t n = 0;
+        while (n + count[static_cast<std::size_t>(k)] < handful + 1)
+            n += count[static_cast<std::size_t>(k)], k -= sign;
+        std::vector<std::size_t> at;
+        for (std::size_t i = 0; i < grid.size(); ++i)
+            if (kept(grid[i]) && (sign > 0 ? bin(grid[i]) >= k : bin(grid[i]) <= k))
+                at.push_back(i);
+        std::sort(at.begin(), at.end(), [&](std::size_t a, std::size_t b) {
+            return sign > 0 ? grid[a] > grid[b] : grid[a] < grid[b];
+        });
+        at.resize(std::min(at.size(), handful + 1));
+        return at;
     };
-    const float lo = ranked(m / 100), hi = ranked(m - 1 - m / 100);
-    if (hi > lo && hi - lo < 0.75f * (high - low)) {
-        low = lo;
-        high = hi;
-    }
+    const auto neighbours = [nx](std::size_t a, std::size_t b) {
+        const auto w = static_cast<std::size_t>(nx);
+        const auto ia = static_cast<int64_t>(a % w), ja = static_cast<int64_t>(a / w);
+        const auto ib = static_cast<int64_t>(b % w), jb = static_cast<int64_t>(b / w);
+        return std::abs(ia - ib) <= 1 && std::abs(ja - jb) <= 1;
+    };
+    // Where the range may end at either side: past the isolated points at
+    // the extreme that stand furthest from the next value in.
+    const auto end_of_range = [&](int sign) {
+        const std::vector<std::size_t> at = extreme_points(sign);
+        float end = grid[at.front()];
+        double widest = 0;
+        for (std::size_t j = 1; j < at.size(); ++j) {
+            if (std::any_of(at.begin(), at.begin() + static_cast<std::ptrdiff_t>(j - 1),
+                            [&](std::size_t a) { return neighbours(a, at[j - 1]); }))
+                break; // a region: the points from here on are none of a handful
+            const double gap = std::fabs(static_cast<double>(grid[at[j - 1]]) - grid[at[j]]);
+            if (gap > widest) {
+                widest = gap;
+                end = grid[at[j]];
+            }
+        }
+        return end;
+    };
+    const float lo = end_of_range(-1), hi = end_of_range(1);
+    if (!(hi > lo)) return;
+    // Each end by itself: its points stretch the range of the rest by more
+    // than a sixth (a band or two of the level list), or they set it.
+    const double rest = static_cast<double>(hi) - lo;
+    if (static_cast<double>(lo) - least > rest / 6) low = lo;
+    if (static_cast<double>(most) - hi > rest / 6) high = hi;
 }
 
 } // namespace
@@ -127,7 +163,8 @@ void CTOURCALC(std::span<const float> grid, int32_t nx, int32_t ny, nimbo::KitLe
     const bool fill = PNLBLK.contour_mode == 3 || PNLBLK.contour_mode == 4;
     if (fill && interval == 0 && PNLBLK.contour_low < -1.0E30f && PNLBLK.contour_high > 1.0E30f &&
         !MSCBLK.single_contour)
-        fill_range(grid.first(static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny)), AM, AX);
+        fill_range(grid.first(static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny)), nx, ny,
+                   AM, AX);
     lv.low = AM;
     lv.high = AX;
     const float R = AX - AM;

@@ -18,8 +18,8 @@ struct KitLevels {
     std::array<int32_t, kMax> codes{};                           // label code
     std::array<float, kMax> shown{}; // label after the label-scaling word
     int32_t count = 0;
-    // The range the levels were spread over: the field's, or the bulk of
-    // its points' for an automatic fill that a few outlying points stretch.
+    // The range the levels were spread over: the field's, or, at an end an
+    // automatic fill's handful of isolated points stretch, the rest's.
     float low = 0, high = 0;
 };
 
@@ -36,9 +36,10 @@ struct BandColours {
 // grid's statistics into WINBLK and the plot frame into PNLBLK. The count
 // stays as it was when no level list can be made. The levels span the
 // field's range; those of a fill (modes 3 and 4) without an interval or
-// contour limits span the middle 98 % of its points where that is less
-// than three quarters of the whole range (the points beyond then lie in
-// the end bands, open to the extremes).
+// contour limits leave out, at either end, a handful of isolated points
+// (at most a thousandth of the points, no two of them neighbours) that
+// stretch the range of the rest by more than a sixth: those lie in the
+// end band, open to the extremes. A region's extremes always set it.
 void CTOURCALC(std::span<const float> grid, int32_t nx, int32_t ny, nimbo::KitLevels& levels,
                float& interval);
 // Raises every value that is not exactly `missing` to low and lowers it to

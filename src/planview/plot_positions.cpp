@@ -4,6 +4,8 @@
 #include <array>
 #include <string_view>
 
+#include "command/executor.h"
+#include "command/section_columns.h"
 #include "core/console/textrows.h"
 #include "core/format/fortran_format.h"
 #include "core/nav/records.h"
@@ -11,6 +13,7 @@
 #include "core/text/textconv.h"
 #include "graphics/label_layout.h"
 #include "kit/trace.h"
+#include "maps/mapgeometry.h"
 #include "maps/records.h"
 
 void GETDSRS(int16_t& mode, char& letter, char& res) {
@@ -41,17 +44,27 @@ void GETDSRS(int16_t& mode, char& letter, char& res) {
     if (it != powers.end()) res = static_cast<char>('A' + (it - powers.begin()));
 }
 
+namespace nimbo {
 namespace {
+
+// The part of the picture's width right of a section's last column: the
+// half of an end label of seven characters and a colour key's column.
+float section_key_room() {
+    const float width = static_cast<float>(std::max(PNLBLK.width, 1));
+    const float character = std::max(PNLBLK.text_width, 8.0f / width);
+    return std::min(0.3f, maps::colour_key_room() + 3.5f * character);
+}
 
 // The rows of a whole grid drawn `fy` rows to the plot area's height, row r
 // at lift + (r + 0.5) / fy: fy and lift set so that the rows lie between
-// the title lines of one group (half a text row under them) and the colour
+// the title lines of two overlaid groups (half a text row under them; a
+// section's picture is kept for the lines drawn over it) and the colour
 // bar (a text row and a half over it), closer together where need be.
 void fit_between_titles_and_bar(float rows, float& fy, float& lift) {
-    const nimbo::PixelBox area = nimbo::label_area_of(1);
-    const auto row = static_cast<float>(nimbo::PNLBLK.row_height);
-    const float top = (area.y1 - 0.5f * row) * nimbo::PNLBLK.sy;
-    const float bottom = (area.y0 + 1.5f * row) * nimbo::PNLBLK.sy;
+    const PixelBox area = label_area_of(2);
+    const auto row = static_cast<float>(PNLBLK.row_height);
+    const float top = (area.y1 - 0.5f * row) * PNLBLK.sy;
+    const float bottom = (area.y0 + 1.5f * row) * PNLBLK.sy;
     if (rows < 2 || top <= bottom) return;
     lift = std::max(0.0f, bottom - 0.5f / fy);
     if (lift + (rows - 0.5f) / fy <= top) return;
@@ -60,6 +73,7 @@ void fit_between_titles_and_bar(float rows, float& fy, float& lift) {
 }
 
 } // namespace
+} // namespace nimbo
 
 void CTRANS(std::span<float> x, std::span<float> y, int32_t n, int32_t nx, int32_t ny) {
     using namespace nimbo;
@@ -74,13 +88,18 @@ void CTRANS(std::span<float> x, std::span<float> y, int32_t n, int32_t nx, int32
         fy = static_cast<float>(ny);
         if (fy / fx < 0.667f) fy = 0.667f * fx;
         if (fx / fy < 1.5f) fx = 1.5f * fy;
-        // A section keeps between the title lines of a group and the
-        // colour bar at every panel size: its top row, with the label that
-        // stands on it, under the one, and its bottom row, which holds the
-        // labels of its columns (a text row under it), above the other.
-        // Where its rows reach further they are drawn closer together.
-        if (MODBLK.xsect_size > 1 || MODBLK.tsect_size > 1)
+        // A section keeps between the title lines and the colour bar at
+        // every panel size: its top row, with the label that stands on it,
+        // under the one, and its bottom row, which holds the labels of its
+        // columns (a text row under it), above the other; where its rows
+        // reach further they are drawn closer together. Right of its last
+        // point column it leaves room for the label under it and a fill's
+        // colour key beside that.
+        if (MODBLK.xsect_size > 1 || MODBLK.tsect_size > 1) {
+            const int32_t last = section_point_columns(EXCBLK.section_sizes, nx).last;
+            fx = std::max(fx, (static_cast<float>(last) + 0.5f) / (1.0f - section_key_room()));
             fit_between_titles_and_bar(static_cast<float>(ny), fy, lift);
+        }
         x0 = -0.5f;
         y0 = -0.5f;
     } else {

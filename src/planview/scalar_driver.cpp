@@ -31,6 +31,7 @@
 #include "planview/kit_contours.h"
 #include "planview/kit_levels.h"
 #include "planview/plot_start.h"
+#include "sections/section_frame.h"
 #include "sections/section_values.h"
 #include "sections/vfill.h"
 
@@ -186,6 +187,8 @@ void DOQCON(float* grid, int32_t& nx, int32_t& ny, std::span<const int32_t> mask
         // Values, boxes or marks only.
     } else if (PNLBLK.contour_mode >= 1 && PNLBLK.contour_mode <= 5) {
         kit_contours(values, wx, wy);
+        // A fill covers the section's frame: drawn again over it.
+        if (view == 'X' && PNLBLK.contour_mode >= 3) draw_section_frame(wx, wy);
     } else {
         if (dneg || dpos) {
             const float T = 0.001f * (largest - smallest);

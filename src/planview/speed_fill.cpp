@@ -7,6 +7,7 @@
 #include "core/format/fortran_format.h"
 #include "core/grid/missing.h"
 #include "core/state/panels.h"
+#include "graphics/colours.h"
 #include "graphics/records.h"
 #include "kit/presentation.h"
 #include "kit/record_resets.h"
@@ -143,8 +144,13 @@ void SpeedFill::set_up(std::span<float> speed, int32_t nx, int32_t ny, float sma
 }
 
 void SpeedFill::band_colour(float) const {
-    // A stroke in its band's colour would vanish into the fill under it.
-    if (on && n >= 1) IGrColourN(0);
+    // A stroke in its band's colour would vanish into the fill under it:
+    // black, but in the colour a colour word asked for.
+    if (!on || n < 1) return;
+    const ClrSta& c = CLRSTA;
+    IGrColourN(word_colour_in_force()
+                   ? c.palette[static_cast<std::size_t>(std::clamp(c.index, 1, 16) - 1)]
+                   : 0);
 }
 
 void SpeedFill::complete() {

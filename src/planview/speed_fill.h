@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "planview/statuses.h"
 #include "planview/kit_levels.h"
+#include "planview/statuses.h"
 
 namespace nimbo {
 
@@ -31,7 +31,8 @@ struct SpeedFill {
     void set_up(std::span<float> speed, int32_t nx, int32_t ny, float smallest, float largest,
                 ContourConfigStatus& status);
     // Selects the colour of a stroke of speed w over the fill: black, which
-    // stands out from every band.
+    // stands out from every band, unless a colour word of the group gave
+    // the strokes their colour (which stays).
     void band_colour(float w) const;
     // The key beside the picture (unless NOSCALE), the frame back.
     void complete();

@@ -30,6 +30,7 @@
 #include "planview/speed_fill.h"
 #include "planview/streamlines.h"
 #include "planview/wind_glyphs.h"
+#include "sections/section_frame.h"
 #include "sounding/library/wind.h"
 
 namespace nimbo {
@@ -51,15 +52,22 @@ GlyphLattice lattice_of(int32_t nx, int32_t ny, bool barbs) {
     return glyph_lattice(std::fabs(x[1] - x[0]) * W, std::fabs(y[2] - y[0]) * H, nx, ny, barbs);
 }
 
+// How far a glyph's ink reaches beyond its points (pixels): half its
+// strokes' width (a barb's pen is two pixels or more) and a pixel more.
+float glyph_ink() {
+    return 0.5f * static_cast<float>(std::max(2, PNLBLK.line_width)) + 1;
+}
+
 // Draws the first n points of the lists (grid units) as one polyline, each
 // segment in the band colour of the speed when the fill is on, and tells
 // the picture's label layout of it; a glyph that would cross the label of
 // a field drawn before, reach off the grid's area (over map without data)
 // or beyond the rows of `inside` (into the title rows, whose lines are
 // written over it, or off a map), is left out, as a glyph cut there would
-// misread.
+// misread. `shift` moves it by that many pixels first.
 void draw_glyph(std::span<float> x, std::span<float> y, int32_t n, int32_t nx, int32_t ny,
-                const SpeedFill& fill, float w, bool first_pass, const PixelBox& inside) {
+                const SpeedFill& fill, float w, bool first_pass, const PixelBox& inside,
+                PixelPoint shift = {0, 0}) {
     if (n < 1) return;
     // Inside the grid's area, where its field is drawn (a fill covers it);
     // round a grid that closes the circle its columns go on across the seam,
@@ -75,12 +83,17 @@ void draw_glyph(std::span<float> x, std::span<float> y, int32_t n, int32_t nx, i
     std::vector<PixelPoint> pixels(static_cast<std::size_t>(n));
     for (std::size_t k = 0; k < pixels.size(); ++k)
         pixels[k] = {x[k] * W, y[k] * H};
+    for (std::size_t k = 0; k < pixels.size(); ++k) {
+        pixels[k].x += shift.x;
+        pixels[k].y += shift.y;
+        x[k] += shift.x / W;
+        y[k] += shift.y / H;
+    }
     const PixelBox extent = extent_of(pixels);
     // Two pixels clear of a label, so that no stroke touches its text; the
     // strokes' width (a barb's pen is two pixels or more) and a pixel inside
     // the map's sides and rows, where a glyph would be cut.
-    const PixelBox inked =
-        extent.grown(0.5f * static_cast<float>(std::max(2, PNLBLK.line_width)) + 1);
+    const PixelBox inked = extent.grown(glyph_ink());
     if (inked.y1 > inside.y1 || inked.y0 < inside.y0 || inked.x0 < inside.x0 ||
         inked.x1 > inside.x1 || LABEL_BOARD.any_box_meets(extent.grown(2)))
         return;
@@ -90,6 +103,53 @@ void draw_glyph(std::span<float> x, std::span<float> y, int32_t n, int32_t nx, i
         PLOT(x[k], y[k], 2);
     }
     if (n >= 2 && first_pass) LABEL_BOARD.add_line(pixels);
+}
+
+// A glyph of a section, kept until all of them are known: its points (grid
+// units), its speed and whether its pass tells the layout of it; the box
+// its ink reaches where it stands.
+struct SectionGlyph {
+    std::vector<float> x, y;
+    float w = 0;
+    bool first_pass = false;
+    PixelBox reach;
+};
+
+// A section's glyphs, each whole inside its frame (`inside`): one that
+// would cross it (a barb of its first or last column, or of its top or
+// bottom level, pointing out) is moved in until it stands whole inside,
+// unless it would then meet another glyph (or is larger than the frame),
+// when it is left out.
+void draw_section_glyphs(std::vector<SectionGlyph>& glyphs, int32_t nx, int32_t ny,
+                         const SpeedFill& fill, const PixelBox& inside) {
+    const auto W = static_cast<float>(PNLBLK.width), H = static_cast<float>(PNLBLK.height);
+    for (SectionGlyph& g : glyphs) {
+        std::vector<float> x = g.x, y = g.y;
+        CTRANS(x, y, static_cast<int32_t>(x.size()), nx, ny);
+        std::vector<PixelPoint> pixels;
+        for (std::size_t k = 0; k < x.size(); ++k)
+            pixels.push_back({x[k] * W, y[k] * H});
+        g.reach = extent_of(pixels).grown(glyph_ink());
+    }
+    const auto into = [](float lo, float hi, float from, float to) {
+        return lo < from ? from - lo : hi > to ? to - hi : 0.0f;
+    };
+    for (std::size_t a = 0; a < glyphs.size(); ++a) {
+        SectionGlyph& g = glyphs[a];
+        const PixelBox& r = g.reach;
+        if (r.x1 - r.x0 > inside.x1 - inside.x0 || r.y1 - r.y0 > inside.y1 - inside.y0) continue;
+        const PixelPoint shift{into(r.x0, r.x1, inside.x0, inside.x1),
+                               into(r.y0, r.y1, inside.y0, inside.y1)};
+        if (shift.x != 0 || shift.y != 0) {
+            const PixelBox moved{r.x0 + shift.x, r.y0 + shift.y, r.x1 + shift.x, r.y1 + shift.y};
+            bool meets = false;
+            for (std::size_t b = 0; b < glyphs.size() && !meets; ++b)
+                meets = b != a && glyphs[b].reach.intersects(moved);
+            if (meets) continue;
+        }
+        draw_glyph(g.x, g.y, static_cast<int32_t>(g.x.size()), nx, ny, fill, g.w, g.first_pass,
+                   inside, shift);
+    }
 }
 
 // The statistics of the speed of an nx by ny pair, column by column, into
@@ -203,7 +263,16 @@ void ARROWX(float* U, float* V, float*, std::span<float> xs, std::span<float> ys
     };
     std::vector<float> speed;
     const float largest = speed_statistics(U, V, nx, ny, speed);
+    // A line that begins with a colour word: the vectors (or streamlines)
+    // of the word's group take its colour, once a fill of their own is
+    // drawn.
+    const auto take_word_colour = [] {
+        if (!CLRWRD || CLRSTA.pending <= 0) return;
+        SETCOLR(static_cast<int16_t>(CLRSTA.pending));
+        CNTBLK.colour_restore = false;
+    };
     if (WINBLK.vector_kind == 2) {
+        take_word_colour();
         picture_streamlines(U, V, nx, ny);
         trace("ARROWX END");
         return;
@@ -219,12 +288,7 @@ void ARROWX(float* U, float* V, float*, std::span<float> xs, std::span<float> ys
 
     SpeedFill& fill = arrow_speed_fill();
     fill.set_up(speed, nx, ny, WINBLK.AMIN, M, status);
-    // A line that begins with a colour word: the vectors of the word's
-    // group take its colour.
-    if (CLRWRD && CLRSTA.pending > 0) {
-        SETCOLR(static_cast<int16_t>(CLRSTA.pending));
-        CNTBLK.colour_restore = false;
-    }
+    take_word_colour();
 
     const bool barbs = WINBLK.vector_kind != 0 && M > 3.0f && M < 342.49f;
     WINBLK.barbs_drawn = barbs;
@@ -242,9 +306,14 @@ void ARROWX(float* U, float* V, float*, std::span<float> xs, std::span<float> ys
     // thinned by their own size, whatever the grid.
     const GlyphLattice lattice = lattice_of(nx, ny, barbs);
     // A map's glyphs stand on it (the whole globe's inside the poles'
-    // rows); elsewhere below the title rows.
+    // rows), a section's inside its frame; elsewhere below the title rows.
+    const bool section = !drawing_a_map() && (MODBLK.xsect_size > 1 || MODBLK.tsect_size > 1);
+    std::vector<SectionGlyph> glyphs;
     PixelBox inside = map_area();
-    if (!drawing_a_map()) inside.y0 = -1.0e30f;
+    if (section)
+        inside = section_frame_box(nx, ny);
+    else if (!drawing_a_map())
+        inside.y0 = -1.0e30f;
     for (int32_t p = 1; p <= 5; ++p) {
         const float T = scale * (1.0f - static_cast<float>(p) / 5.0f);
         const float before = scale * (1.0f - static_cast<float>(p - 1) / 5.0f); // the last pass's
@@ -271,9 +340,19 @@ void ARROWX(float* U, float* V, float*, std::span<float> xs, std::span<float> ys
                 const int32_t k =
                     barbs ? barb_points(u, v, mirrored, P0, x, y, lattice.unit)
                           : arrow_points(cut * u, cut * v, scale, mirrored, P0, x, y, lattice.unit);
-                draw_glyph(x, y, k, nx, ny, fill, w, p == 1 || s2 < before * before, inside);
+                const bool first = p == 1 || s2 < before * before;
+                // A section's glyph once, where it first comes (a later
+                // pass draws the same strokes again).
+                if (section) {
+                    if (first && k > 0)
+                        glyphs.push_back(
+                            {{x.begin(), x.begin() + k}, {y.begin(), y.begin() + k}, w, true, {}});
+                } else {
+                    draw_glyph(x, y, k, nx, ny, fill, w, first, inside);
+                }
             }
     }
+    draw_section_glyphs(glyphs, nx, ny, fill, inside);
     IGrPenAttributes(PNLBLK.line_width);
     LABEL_BOARD.new_field();
     fill.complete();

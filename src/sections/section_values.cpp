@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "command/executor.h"
+#include "command/section_columns.h"
 #include "core/grid/gridstack.h"
 #include "core/grid/missing.h"
 #include "core/nav/records.h"
@@ -31,8 +32,8 @@
 namespace nimbo {
 
 SectionValues lay_out_section_values(std::span<const float> grid, int32_t nx, int32_t ny,
-                                     const SectionPlace& place, float offset, float low,
-                                     float high, SectionQuantity q, const ClearOfLines& clear) {
+                                     const SectionPlace& place, float offset, float low, float high,
+                                     SectionQuantity q, const ClearOfLines& clear) {
     SectionValues out;
     if (nx < 1 || ny < 1 || grid.size() < static_cast<std::size_t>(nx) * ny ||
         place.column_x.size() < static_cast<std::size_t>(nx) ||
@@ -70,8 +71,11 @@ void stroke_text(float x, float y, const std::string& text, float unit) {
             // The font's point is a single position: a small square here.
             const float d = std::max(1.0f, std::round(0.6f * unit));
             const float px = std::round(x0), py = std::round(y);
-            for (const auto& [dx, dy, pen] :
-                 {std::tuple{0.0f, 0.0f, 3}, {d, 0.0f, 2}, {d, d, 2}, {0.0f, d, 2}, {0.0f, 0.0f, 2}})
+            for (const auto& [dx, dy, pen] : {std::tuple{0.0f, 0.0f, 3},
+                                              {d, 0.0f, 2},
+                                              {d, d, 2},
+                                              {0.0f, d, 2},
+                                              {0.0f, 0.0f, 2}})
                 PLOTPX(px + dx, py + dy, pen);
             x0 += advance_units(c) * unit;
             continue;
@@ -110,9 +114,9 @@ void draw_section_values(std::span<const float> grid, int32_t nx, int32_t ny, fl
         place.row_y.push_back(v * H);
 
     // The section's points fill the middle columns of its rows.
-    const int32_t points = EXCBLK.section_sizes.points;
-    place.first_column = points > 0 ? std::max(0, (nx - points) / 2) + 1 : 0;
-    place.last_column = points > 0 ? std::min(nx - 1, place.first_column + points - 1) : nx - 1;
+    const SectionColumns columns = section_point_columns(EXCBLK.section_sizes, nx);
+    place.first_column = columns.first;
+    place.last_column = columns.last;
 
     // A readable size that leaves room between the lines and for about four
     // characters a column.
@@ -120,11 +124,9 @@ void draw_section_values(std::span<const float> grid, int32_t nx, int32_t ny, fl
     for (int32_t j = 2; j < ny; ++j)
         row_step = std::min(row_step, std::fabs(place.row_y[static_cast<std::size_t>(j)] -
                                                 place.row_y[static_cast<std::size_t>(j - 1)]));
-    const float column_step =
-        nx > 1 ? std::fabs(place.column_x[1] - place.column_x[0]) : 1.0e4f;
-    const float unit = std::clamp(std::min(0.4f * row_step / kHeightUnits,
-                                           column_step / (4.5f * kAdvanceUnits)),
-                                  1.2f, 2.5f);
+    const float column_step = nx > 1 ? std::fabs(place.column_x[1] - place.column_x[0]) : 1.0e4f;
+    const float unit = std::clamp(
+        std::min(0.4f * row_step / kHeightUnits, column_step / (4.5f * kAdvanceUnits)), 1.2f, 2.5f);
     place.char_width = kAdvanceUnits * unit;
     place.char_height = kHeightUnits * unit;
 

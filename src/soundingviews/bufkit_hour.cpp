@@ -18,12 +18,11 @@
 #include "sections/records.h"
 #include "sections/vfill.h"
 #include "sounding/library/condensation.h"
-#include "sounding/library/grid_fields.h"
 #include "sounding/library/potential.h"
 #include "sounding/library/saturated.h"
 #include "sounding/library/units.h"
-#include "sounding/library/vapour.h"
 #include "sounding/library/virtual.h"
+#include "sounding/library/wetbulb.h"
 #include "sounding/records.h"
 #include "soundingviews/sounding_record.h"
 #include "soundingviews/view_analysis.h"
@@ -127,17 +126,11 @@ float level_temperature(bool delivered, float v) {
     return !is_snd_missing(v) && v <= 200 && v >= -200 ? v : kBufkitMissing;
 }
 
-// Wet-bulb temperature (C) of a level; GMISS where it cannot be formed.
+// Wet-bulb temperature (C) of a level, as the diagrams draw it; GMISS
+// where it cannot be formed.
 float wet_bulb(float p, float t, float td) {
     if (is_snd_missing(t) || is_snd_missing(td)) return GMISS;
-    float tdc = td;
-    const float e = VAPRP(tdc);
-    const float tk = t + 273.15f;
-    const float es = std::exp(26.66082f - 0.0091379024f * tk - 6106.396f / tk);
-    const float rh = std::min(100.0f, 100 * e / es);
-    float wbt = 0;
-    CWBT(&p, &t, &rh, 1, 1, 1, &wbt);
-    const float tw = TMKC(wbt);
+    const float tw = nimbo::thermo::wet_bulb(p, t, td);
     return std::isfinite(tw) ? tw : GMISS;
 }
 

@@ -50,8 +50,8 @@ bool curve_value(Curve c, float p, float t, float td, float& value) {
         return true;
     case Curve::wet_bulb:
         if (nimbo::is_snd_missing(t) || nimbo::is_snd_missing(td)) return false;
-        value = TW(t, td, p);
-        return true;
+        value = nimbo::thermo::wet_bulb(p, t, td);
+        return std::isfinite(value);
     }
     return false;
 }

@@ -63,8 +63,8 @@ void PLOT_TEPHITEMP(std::span<const float> P, std::span<const float> T, std::spa
         if (has_td) dew_point.add(td + kKelvin, p);
         if (!has_t || !has_td) continue;
         virtual_temperature.add(TVRK(t, td, p), p);
-        float tk = t + kKelvin, tdk = td + kKelvin;
-        wet_bulb.add(TMCK(TW(tk, tdk, p)), p);
+        const float tw = nimbo::thermo::wet_bulb(p, t, td);
+        if (std::isfinite(tw)) wet_bulb.add(TMCK(tw), p);
     }
     if (nimbo::sounding_shown(SoundingColour::temperature_plot))
         temperature.draw(SoundingColour::temperature_plot, 0);

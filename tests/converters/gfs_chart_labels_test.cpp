@@ -75,8 +75,8 @@ class GfsChartLabelsSized : public StartedGfsRun,
 // pressure, whose labels keep clear of the isobars and coastlines on the
 // whole globe as on a regional grid.
 TEST_P(GfsChartLabelsSized, LabelsWholeAndClearAtTheMapsEdges) {
-    for (const char* area :
-         {"", "AREA 40 95 30", "AREA 40 100 25", "AREA 45 90 20", "AREA 50 10 25", "AREA 0 0 0"})
+    for (const char* area : {"", "AREA 40 95 30", "AREA 40 100 25", "AREA 45 90 20",
+                             "AREA 50 10 25", "AREA 0 0 0", "AREA 0 180 360"})
         for (const char* line : {"HGHT 500", "PMSL MSL C004 & HGHT LDIF LAYR 1000 500 C060"}) {
             SCOPED_TRACE(std::string(area) + " " + line);
             if (*area) {

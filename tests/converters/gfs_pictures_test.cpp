@@ -546,16 +546,19 @@ TEST_F(GfsPictures, FrontSpeedArrowsAreSeenOverTheMap) {
 }
 
 // The automatic levels of the 500 hPa vorticity, whose one point of 72 x
-// 1E-5 lies far above the rest: the bands spread over the bulk of the
-// points, none holding half of them (on the map or on the grid), the end
-// bands open to the extremes and their key labels saying so.
+// 1E-5 lies far above the rest: the bands spread over the rest of the
+// field, the lowest reaching its least value, and the one point lies
+// beyond them, in an open top band its key label says so of ('>'). No
+// band holds half of the points, on the map or on the grid.
 TEST_F(GfsPictures, AutomaticFillBandsShareTheField) {
     for (const char* area : {"AREA 40 100 50", "AREA 0 180 360"}) {
         SCOPED_TRACE(area);
         run(area);
         int nx = 0, ny = 0;
-        const std::vector<double> v = dumped("AVOR 500", nx, ny);
+        std::vector<double> v = dumped("AVOR 500", nx, ny);
+        std::erase_if(v, [](double x) { return !(std::fabs(x) < 1e25); });
         ASSERT_FALSE(v.empty());
+        const auto [least, most] = std::minmax_element(v.begin(), v.end());
         Recorder rec;
         run("HGHT 500 & AVOR 500 CTFC NULL");
         const auto keys = rec.named("IPgColourKey");
@@ -566,34 +569,71 @@ TEST_F(GfsPictures, AutomaticFillBandsShareTheField) {
             labels.push_back(t);
         ASSERT_GE(labels.size(), 5u);
         // The heading gives the power of ten the labels are written in.
-        ASSERT_EQ(labels.back(), "x1E-5");
+        ASSERT_TRUE(labels.back().starts_with("x1E-")) << labels.back();
+        const double unit = std::pow(10.0, std::stod(labels.back().substr(3)));
         labels.pop_back();
-        EXPECT_EQ(labels.front()[0], '<');
+        EXPECT_NE(labels.front()[0], '<');
         EXPECT_EQ(labels.back()[0], '>');
+        std::vector<double> levels; // the bands' lower levels
+        for (const std::string& t : labels)
+            if (t[0] != '>') levels.push_back(std::stod(t) * unit);
+        ASSERT_GE(levels.size(), 4u);
+        const double band = levels[1] - levels[0];
+        EXPECT_LE(levels.front() - band, *least);
+        EXPECT_GT(*most, levels.back() + band);
         // The pixels of each band, then the grid's points.
         const PgState& s = pg_state();
         int64_t all = 0;
         for (const int64_t n : s.band_pixels)
             all += n;
         ASSERT_GT(all, 0);
-        for (std::size_t k = 0; k < s.band_pixels.size(); ++k) {
-            EXPECT_GT(s.band_pixels[k], 0) << "band " << k;
+        for (std::size_t k = 0; k < s.band_pixels.size(); ++k)
             EXPECT_LT(2 * s.band_pixels[k], all) << "band " << k;
-        }
-        std::vector<double> levels; // the bands' lower levels but the lowest's
-        for (std::size_t k = 1; k + 1 < labels.size(); ++k)
-            levels.push_back(std::stod(labels[k]) * 1e-5);
-        std::vector<std::size_t> points(levels.size() + 1, 0);
+        std::vector<std::size_t> points(levels.size(), 0);
         for (const double x : v)
-            if (std::fabs(x) < 1e25)
-                ++points[static_cast<std::size_t>(
-                    std::upper_bound(levels.begin(), levels.end(), x * (1 + 1e-6)) -
-                    levels.begin())];
-        for (std::size_t k = 0; k < points.size(); ++k) {
-            EXPECT_GT(points[k], 0u) << "band " << k;
+            ++points[static_cast<std::size_t>(std::max<std::ptrdiff_t>(
+                0, std::upper_bound(levels.begin(), levels.end(), x * (1 + 1e-6)) - levels.begin() -
+                       1))];
+        for (std::size_t k = 0; k < points.size(); ++k)
             EXPECT_LT(2 * points[k], v.size()) << "band " << k;
+    }
+}
+
+// Automatic fill keys on the whole globe span what a forecaster reads the
+// field for: the key's levels reach within one band of the field's 0.1 %
+// and 99.9 % values (the unstable air of the lifted index, the jet's
+// core), on the convective fields, the isotachs and the temperature.
+TEST_F(GfsPictures, AutomaticFillKeysReachTheFieldsExtremes) {
+    run("AREA 0 180 360");
+    for (const char* field :
+         {"LIFT", "LFT4 SFC", "SCP", "STP", "CAPE SFC", "MAGN WIND 250", "TEMP 850"}) {
+        SCOPED_TRACE(field);
+        int nx = 0, ny = 0;
+        std::vector<double> v = dumped(field, nx, ny);
+        std::erase_if(v, [](double x) { return !(std::fabs(x) < 1e25); });
+        ASSERT_GE(v.size(), 1000u);
+        std::sort(v.begin(), v.end());
+        const double low = v[v.size() / 1000], high = v[v.size() - 1 - v.size() / 1000];
+        Recorder rec;
+        run(std::string(field) + " CTFC NULL");
+        const auto keys = rec.named("IPgColourKey");
+        ASSERT_EQ(keys.size(), 1u);
+        std::vector<double> levels;
+        double unit = 1;
+        std::istringstream in(keys[0].text);
+        for (std::string t; std::getline(in, t, '|');) {
+            if (t.starts_with("x1E")) unit = std::pow(10.0, std::stod(t.substr(3)));
+            if (t[0] == '<' || t[0] == '>' || t[0] == 'x') continue;
+            levels.push_back(std::stod(t));
         }
-        EXPECT_GT(*std::max_element(v.begin(), v.end()), levels.back() + 1e-4); // open top
+        ASSERT_GE(levels.size(), 3u) << keys[0].text;
+        for (double& l : levels)
+            l *= unit;
+        double band = levels.back() - levels.front();
+        for (std::size_t k = 1; k < levels.size(); ++k)
+            band = std::min(band, levels[k] - levels[k - 1]);
+        EXPECT_LE(levels.front(), low + band) << keys[0].text << " over " << low;
+        EXPECT_GE(levels.back(), high - band) << keys[0].text << " under " << high;
     }
 }
 

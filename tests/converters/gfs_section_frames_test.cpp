@@ -1,9 +1,10 @@
 // The frames of sections of the shared GFS run and of the sample, in main
 // windows of several sizes, as their fields draw over them contoured (with
-// labels) and printed as values: the frame (the top and bottom levels'
-// lines and the sides at the section's ends; where values are printed, the
-// lines round them) stands whole, every pixel of it inked, under every
-// label and value.
+// labels), printed as values and filled with barbs over the fill: the
+// frame (the top and bottom levels' lines and the sides at the section's
+// ends; where values are printed, the lines round them) stands whole,
+// every pixel of it inked, under every label and value; the barbs inside
+// it; the labels under it clear of the fill's key.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -15,8 +16,11 @@
 
 #include "command/executor.h"
 #include "core/state/panels.h"
+#include "graphics/label_layout.h"
 #include "graphics/records.h"
+#include "kit/presentation.h"
 #include "planview/plot_positions.h"
+#include "sections/section_frame.h"
 #include "support/started_program.h"
 
 using namespace nimbo;
@@ -93,6 +97,67 @@ TEST_P(GfsSectionFrames, FrameWholeUnderLabelsAndValues) {
     }
 }
 
+// A section filled with barbs over it, against the fill alone and the
+// field contoured: the frame whole, under the titles of both groups;
+// every pixel the barbs change (left of the key, whose column the longer
+// titles shorten) inside the frame; the labels under the frame, as the
+// contoured picture has them, inked and left of the fill's colour key.
+void expect_fill_and_barbs_framed(const char* fill, const char* barbs_over_fill,
+                                  const char* contoured) {
+    const auto inked = [](const QImage& p, int x, int y) {
+        return (p.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
+    };
+    ASSERT_EQ(nimbo::testing::command_line(contoured), kNoFailure);
+    const QImage lines = window_image(kMainWindow);
+    ASSERT_EQ(nimbo::testing::command_line(fill), kNoFailure);
+    const QImage filled = window_image(kMainWindow);
+    ASSERT_EQ(nimbo::testing::command_line(barbs_over_fill), kNoFailure);
+    const QImage barbed = window_image(kMainWindow);
+    ASSERT_EQ(filled.size(), barbed.size());
+    ASSERT_EQ(lines.size(), barbed.size());
+    EXPECT_EQ(frame_not_whole(barbed), "");
+    const SctSiz& z = EXCBLK.section_sizes;
+    const PixelBox frame = section_frame_box(z.row_length, z.rows);
+    const int H = barbed.height();
+    const ColourKeyColumn key = colour_key_column();
+    ASSERT_TRUE(key.drawn);
+    // Below the title rows (which the barbs' title lengthens), above the
+    // colour bar.
+    const PixelBox area = label_area();
+    const int top = H - static_cast<int>(std::ceil(area.y1)),
+              bottom = H - 1 - static_cast<int>(std::floor(area.y0));
+    int outside = 0;
+    for (int y = top; y <= bottom; ++y)
+        for (int x = 0; x < key.left; ++x) {
+            if ((filled.pixel(x, y) & 0xFFFFFF) == (barbed.pixel(x, y) & 0xFFFFFF)) continue;
+            const float up = static_cast<float>(H - 1 - y);
+            if (frame.grown(0.5f).contains({static_cast<float>(x), up})) continue;
+            if (outside++ < 3) ADD_FAILURE() << "a barb's pixel at " << x << "," << y;
+        }
+    EXPECT_EQ(outside, 0);
+    // The labels under the frame: inked wherever the contoured picture
+    // inks them, and the key's column right of the last of them.
+    const int below_frame = H - 1 - static_cast<int>(std::floor(frame.y0)) + 3;
+    int rightmost = -1, lost = 0;
+    for (int y = below_frame; y <= bottom; ++y)
+        for (int x = 0; x < lines.width(); ++x) {
+            if (!inked(lines, x, y)) continue;
+            rightmost = std::max(rightmost, x);
+            if (!inked(barbed, x, y) && lost++ < 3)
+                ADD_FAILURE() << "the label's pixel at " << x << "," << y << " is gone";
+        }
+    ASSERT_GT(rightmost, 0);
+    EXPECT_LT(rightmost, key.left);
+}
+
+TEST_P(GfsSectionFrames, FillAndBarbsInsideTheFrameEndLabelsBesideTheKey) {
+    for (const char* ends : {"XSCT 50 10 40 -10", "XSCT 45 120 35 75", "XSCT 10 100 60 100"}) {
+        SCOPED_TRACE(ends);
+        ASSERT_EQ(nimbo::testing::command_line(ends), kNoFailure);
+        expect_fill_and_barbs_framed("RELH CTFC NULL", "UGRD VGRD BARB & RELH CTFC NULL", "RELH");
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(WindowSizes, GfsSectionFrames,
                          ::testing::Values(std::pair{1300, 800}, std::pair{1024, 768},
                                            std::pair{800, 600}));
@@ -106,6 +171,16 @@ TEST_F(SampleTimeSectionFrame, FrameWholeUnderLabelsAndValues) {
         SCOPED_TRACE(std::string("TSCT 40 100 then ") + field);
         ASSERT_EQ(nimbo::testing::command_line(field), kNoFailure);
         EXPECT_EQ(frame_not_whole(window_image(kMainWindow)), "");
+    }
+}
+
+// The sample's grid of 81 km (a NAM's): its sections reach nearly across
+// the picture, a cross section's and a time section's alike.
+TEST_F(SampleTimeSectionFrame, FillAndBarbsInsideTheFrameEndLabelsBesideTheKey) {
+    for (const char* ends : {"XSCT 45 120 35 75", "XSCT 30 110 50 70", "TSCT 40 100"}) {
+        SCOPED_TRACE(ends);
+        ASSERT_EQ(nimbo::testing::command_line(ends), kNoFailure);
+        expect_fill_and_barbs_framed("RELH CTFC NULL", "UGRD VGRD BARB & RELH CTFC NULL", "RELH");
     }
 }
 

@@ -1,12 +1,15 @@
 // The colour words of the users' guide ("CLRc") as lines draw them: the
-// guide's own example, read from the guide, and the word in the other
-// places a line may hold it, each drawn in the word's colour.
+// guide's own examples, read from the guide, and the word in the other
+// places a line may hold it, each drawn in the word's colour, over a
+// colour fill as well.
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "graphics/label_layout.h"
 #include "graphics/records.h"
@@ -20,9 +23,9 @@ using namespace nimbo;
 
 namespace {
 
-// The example the guide gives for the colour words: the backquoted line
+// The examples the guide gives for the colour words: the backquoted lines
 // after "Example:" in the list item of `CLR1`.
-std::string guide_colour_example() {
+std::vector<std::string> guide_colour_examples() {
     std::ifstream in(std::filesystem::path(NIMBO_TEST_DIR).parent_path() / "resources" / "DOC" /
                      "NIMBOSCAN Users Guide.md");
     std::ostringstream text;
@@ -33,10 +36,24 @@ std::string guide_colour_example() {
     const std::size_t example = guide.find("Example:", item);
     const std::size_t next_item = guide.find("\n- ", item + 1);
     if (example == std::string::npos || example > next_item) return {};
-    std::smatch m;
     const std::string rest = guide.substr(example, next_item - example);
-    if (!std::regex_search(rest, m, std::regex("`([^`]+)`"))) return {};
-    return m[1];
+    std::vector<std::string> lines;
+    static const std::regex quoted("`([^`]+)`");
+    for (std::sregex_iterator m(rest.begin(), rest.end(), quoted), e; m != e; ++m)
+        lines.push_back((*m)[1]);
+    return lines;
+}
+
+// A line without its colour word, and the colour number the word names
+// (0 where it has none).
+std::pair<std::string, int32_t> without_colour_word(const std::string& line) {
+    static const std::regex word("(^| )CLR([0-9])( |$)");
+    std::smatch m;
+    if (!std::regex_search(line, m, word)) return {line, 0};
+    const int32_t n = m[2].str()[0] == '0' ? 10 : m[2].str()[0] - '0';
+    std::string rest =
+        m.prefix().str() + (m[1].length() && m[3].length() ? " " : "") + m.suffix().str();
+    return {rest, n};
 }
 
 // The colour of a kit RGB value (red in the lowest byte) as a picture holds it.
@@ -59,32 +76,30 @@ class ColourWord : public nimbo::testing::StartedOnSample {
 };
 
 // Each line with the colour word against the same line without it: the
-// pixels that differ (the contours and their labels) are all of the
-// word's colour, and there are many.
-TEST_F(ColourWord, LinesTakeTheWordsColourWhereverItStands) {
-    const std::string example = guide_colour_example();
-    ASSERT_EQ(example, "CLR4 TEMP") << "the guide's example changed: check the cases below";
-    struct Case {
-        std::string with, without;
-        int32_t colour;
-    };
-    const Case cases[] = {
-        {example, "TEMP", 4},
-        {"TEMP CLR4", "TEMP", 4},
-        {"CLR2 TEMP 850 C002", "TEMP 850 C002", 2},
-        {"TEMP 850 C002 CLR2", "TEMP 850 C002", 2},
-        // In an overlay, first or last of the line: the word's group alone.
-        {"CLR4 TEMP & HGHT", "TEMP & HGHT", 4},
-        {"HGHT & CLR4 TEMP", "HGHT & TEMP", 4},
-        // Barbs take it as contours do.
-        {"CLR4 UGRD VGRD BARB", "UGRD VGRD BARB", 4},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.with);
-        const QImage plain = drawn(c.without);
-        const QImage coloured = drawn(c.with);
+// pixels that differ (the lines, barbs or streamlines and their labels)
+// are all of the word's colour, and there are many. The guide's lines
+// first, then the word in the other places a line may hold it; over a
+// fill as well as on the map alone.
+TEST_F(ColourWord, StrokesTakeTheWordsColourWhereverItStands) {
+    std::vector<std::string> lines = guide_colour_examples();
+    ASSERT_GE(lines.size(), 4u) << "the guide's examples of the colour words are gone";
+    for (const char* more : {"TEMP CLR4", "CLR2 TEMP 850 C002", "TEMP 850 C002 CLR2",
+                             // In an overlay, first or last of the line: the
+                             // word's group alone.
+                             "CLR4 TEMP & HGHT", "HGHT & CLR4 TEMP",
+                             // Barbs and contours take it as streamlines do,
+                             // over a fill too.
+                             "CLR4 UGRD VGRD BARB", "CLR2 UGRD VGRD BARB 850 & TEMP 850 CTFC NULL",
+                             "HGHT 500 CLR4 & TEMP 500 CTFC NULL"})
+        lines.push_back(more);
+    for (const std::string& with : lines) {
+        SCOPED_TRACE(with);
+        const auto [without, colour] = without_colour_word(with);
+        ASSERT_GT(colour, 0);
+        const QImage plain = drawn(without);
+        const QImage coloured = drawn(with);
         ASSERT_EQ(plain.size(), coloured.size());
-        const QRgb wanted = picture_rgb(CLRSTA.palette[static_cast<std::size_t>(c.colour - 1)]);
+        const QRgb wanted = picture_rgb(CLRSTA.palette[static_cast<std::size_t>(colour - 1)]);
         int differing = 0, other = 0;
         for (int y = 0; y < plain.height(); ++y)
             for (int x = 0; x < plain.width(); ++x) {
@@ -97,7 +112,7 @@ TEST_F(ColourWord, LinesTakeTheWordsColourWhereverItStands) {
         EXPECT_GT(differing, 500);
         // The same line again draws as it did: the word holds for its own
         // line only.
-        EXPECT_EQ(drawn(c.without), plain) << "after " << c.with;
+        EXPECT_EQ(drawn(without), plain) << "after " << with;
     }
 }
 

@@ -139,6 +139,12 @@ TEST_F(DefaultLines, StatisticsInFixedOrScientificForm) {
     // Numbers that fill their nine positions stand apart.
     EXPECT_EQ(statistics_line(-1.0e5f, 1.75e-4f, -2.12e-7f, 3.0e6f),
               "V:NMB-1.2.3--N/X/MN/SD=-1.00E+05 1.75E-04 -2.12E-07 3.00E+06");
+    // The speed of a calm point (its magnitude's guard, 1.0E-18) is 0 as
+    // drawn; a field of small values keeps its own.
+    EXPECT_EQ(statistics_line(1.0e-18f, 86.13f, 20.2f, 14.78f),
+              "V:NMB-1.2.3--N/X/MN/SD=     0.00    86.13    20.20    14.78");
+    EXPECT_EQ(statistics_line(1.0e-18f, 4.0e-18f, 2.0e-18f, 1.0e-18f),
+              "V:NMB-1.2.3--N/X/MN/SD= 1.00E-18 4.00E-18 2.00E-18 1.00E-18");
     // A field missing everywhere: the starting values of the statistics
     // (a scalar's, and a vector pair's speeds) are no statistics.
     EXPECT_EQ(statistics_line(1.0e30f, -1.0e30f, 0, 0), "V:NMB-1.2.3");

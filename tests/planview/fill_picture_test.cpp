@@ -11,6 +11,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "contour_fields.h"
@@ -143,8 +144,7 @@ class FillPicture : public testing::MapFixture {
 TEST_F(FillPicture, EveryValueInABandEdgesOnTheContourLines) {
     testing::Field g = testing::make_field(
         kFillCols, kFillRows, [](double i, double j) { return bump_at(i - 1, j - 1) + 1; });
-    // Bands 10 apart up to the bump's top (left to itself, the fill would
-    // take the bump's top hundredth of points into an open end band).
+    // Bands 10 apart up to the bump's top.
     WINBLK.interval = 10;
     Recorder r;
     draw(g);
@@ -208,6 +208,50 @@ TEST_F(FillPicture, EveryValueInABandEdgesOnTheContourLines) {
         on_line += black;
     }
     EXPECT_GE(on_line * 10, edges.size() * 9) << on_line << " of " << edges.size();
+}
+
+// The automatic levels span the field's own range; an end band stays
+// open (its label "<" or ">" in the key) only for a handful of isolated
+// points that stretch the range, never for a region of extremes nor for
+// points that stretch it little. The grid's 1066 points make a handful
+// one point.
+TEST_F(FillPicture, OpenEndBandsOnlyForAnIsolatedPoint) {
+    struct Case {
+        const char* name;
+        std::vector<std::tuple<int32_t, int32_t, float>> set; // (i, j) from 1, value
+        bool open_low, open_high;
+    };
+    const Case cases[] = {
+        {"the bump alone", {}, false, false},
+        {"a spike up", {{12, 18, 400}}, false, true},
+        {"a spike down", {{30, 8, -300}}, true, false},
+        {"a spike a little above the bump", {{12, 18, 110}}, false, false},
+        {"a region up", {{12, 18, 400}, {13, 18, 400}, {12, 19, 400}, {13, 19, 400}}, false, false},
+        {"two spikes apart", {{12, 18, 400}, {30, 8, 390}}, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::Field g = testing::make_field(
+            kFillCols, kFillRows, [](double i, double j) { return bump_at(i - 1, j - 1) + 1; });
+        const auto [least, most] = std::minmax_element(g.v.begin(), g.v.end());
+        const float bump_low = *least, bump_high = *most;
+        for (const auto& [i, j, v] : c.set)
+            g.at(i, j) = v;
+        // The range the levels are spread over: past an open end, the
+        // bump's own.
+        const auto [low, high] = std::minmax_element(g.v.begin(), g.v.end());
+        KitLevels lv;
+        float interval = 0;
+        CTOURCALC(g.v, kFillCols, kFillRows, lv, interval);
+        EXPECT_EQ(lv.low, c.open_low ? bump_low : *low);
+        EXPECT_EQ(lv.high, c.open_high ? bump_high : *high);
+        // The key says so.
+        Recorder r;
+        draw(g);
+        const std::string key = r.named("IPgColourKey").at(0).text;
+        EXPECT_EQ(key[0] == '<', c.open_low) << key;
+        EXPECT_EQ(key.find("|>") != std::string::npos, c.open_high) << key;
+    }
 }
 
 // Contour labels over a fill stand on the fill's own colours, as the bands

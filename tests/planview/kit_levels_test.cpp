@@ -177,16 +177,19 @@ TEST_F(KitLevelsTest, PatternFillCyclesEveryDensityAndAngle) {
     EXPECT_EQ(r.named("IPgNewPlot").at(0).args, (std::vector<double>{8, 30, 21, 8}));
 }
 
-TEST_F(KitLevelsTest, AutomaticFillTakesTheMiddlePartWhereOutliersStretchTheRange) {
-    // An automatic fill spreads its levels over the 1st to the 99th
-    // percentile of the values where that part is under three quarters of
-    // the range: exactly those values, found with many points alike (one
-    // bin of the search), missing values among them, or a range of tiny
-    // numbers.
+TEST_F(KitLevelsTest, AutomaticFillLeavesOutOnlyAHandfulOfIsolatedPoints) {
+    // An automatic fill spreads its levels over the field's own range but
+    // at an end where a handful of isolated points (at most a thousandth
+    // of them, 2 here, no two neighbours on the 50-point rows) stretch the
+    // rest's by more than a sixth: there over the rest's, exactly. Found
+    // with many points alike (one bin of the search), missing values among
+    // them, or a range of tiny numbers. Outliers side by side, more than a
+    // handful of them, or one that stretches the range little set it.
     const auto spread = [](int n, float lo, float hi) {
         std::vector<float> v;
         for (int k = 0; k < n; ++k)
-            v.push_back(lo + (hi - lo) * static_cast<float>((k * 7919) % n) / static_cast<float>(n));
+            v.push_back(lo + (hi - lo) * static_cast<float>(((k + 1) * 7919) % n) /
+                                 static_cast<float>(n));
         return v;
     };
     const auto with = [](std::vector<float> v, std::initializer_list<float> more, int times) {
@@ -194,27 +197,46 @@ TEST_F(KitLevelsTest, AutomaticFillTakesTheMiddlePartWhereOutliersStretchTheRang
             v.insert(v.end(), more);
         return v;
     };
-    const std::vector<std::vector<float>> fields = {
-        with(spread(1985, 0, 100), {1000, 2000, -700}, 5),
-        with(with(spread(85, 0, 10), {5.0f}, 1900), {1000}, 15),
-        with(with(spread(1900, 260, 310), {9.9e31f}, 80), {150, 450}, 10),
-        with(spread(1990, 1e-6f, 2e-6f), {1e-4f}, 10),
+    // Values put in place of others, at indices far apart.
+    const auto put = [](std::vector<float> v, std::initializer_list<std::pair<int, float>> at) {
+        for (const auto& [i, x] : at)
+            v[static_cast<std::size_t>(i)] = x;
+        return v;
+    };
+    struct Case {
+        std::vector<float> field;
+        std::vector<int> left_out; // indices of the isolated points
+    };
+    const Case cases[] = {
+        {put(spread(2000, 1, 101), {{120, 2000}, {1460, -700}}), {120, 1460}},
+        {put(spread(2000, 1, 101), {{120, 2000}, {777, 1900}}), {120, 777}},
+        {with(spread(1985, 1, 101), {1000, 2000, -700}, 5), {}},
+        {put(spread(2000, 1, 101), {{120, 2000}, {121, 1990}}), {}},
+        {put(spread(2000, 1, 101), {{120, 2000}, {777, 1900}, {1460, 1950}}), {}},
+        {put(with(with(spread(85, 1, 11), {5.0f}, 1900), {5.0f}, 15), {{333, 1000}}), {333}},
+        {put(with(with(spread(1900, 260, 310), {9.9e31f}, 80), {300}, 20),
+             {{640, 150}, {1990, 450}}),
+         {640, 1990}},
+        {put(spread(2000, 1e-6f, 2e-6f), {{1001, 1e-4f}}), {1001}},
+        {put(spread(2000, 1, 101), {{120, 112}}), {}},
     };
     PNLBLK.contour_mode = 3;
     PNLBLK.contour_low = -9.0e31f;
     PNLBLK.contour_high = 9.0e31f;
-    for (std::size_t f = 0; f < fields.size(); ++f) {
+    for (std::size_t f = 0; f < std::size(cases); ++f) {
         SCOPED_TRACE(f);
-        std::vector<float> kept;
-        for (const float x : fields[f])
-            if (std::fabs(x) <= 1.0e24f) kept.push_back(x);
-        std::sort(kept.begin(), kept.end());
-        const std::size_t m = kept.size();
+        const std::vector<float>& v = cases[f].field;
+        std::vector<float> rest;
+        for (std::size_t i = 0; i < v.size(); ++i)
+            if (std::fabs(v[i]) <= 1.0e24f &&
+                std::find(cases[f].left_out.begin(), cases[f].left_out.end(),
+                          static_cast<int>(i)) == cases[f].left_out.end())
+                rest.push_back(v[i]);
         KitLevels lv;
         float interval = 0;
-        CTOURCALC(fields[f], 50, static_cast<int32_t>(fields[f].size() / 50), lv, interval);
-        EXPECT_EQ(lv.low, kept[m / 100]);
-        EXPECT_EQ(lv.high, kept[m - 1 - m / 100]);
+        CTOURCALC(v, 50, static_cast<int32_t>(v.size() / 50), lv, interval);
+        EXPECT_EQ(lv.low, *std::min_element(rest.begin(), rest.end()));
+        EXPECT_EQ(lv.high, *std::max_element(rest.begin(), rest.end()));
     }
 }
 

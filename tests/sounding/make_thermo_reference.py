@@ -405,11 +405,13 @@ def TW(T, TD, P):
             break
         pi = pi * 2 ** x
     ti = th * (0.001 * pi) ** 0.286 - 273.16
-    return TSA(f32(OS(ti, pi)), P)
+    # theta-s on in kelvin: a stratospheric one of 220 C and more is no
+    # kelvin value.
+    return TSA(f32(f32(OS(ti, pi)) + K16), P)
 
 
 def OW(T, TD, P):
-    return TSA(f32(OS(f32(TW(T, TD, P)), P)), 1000)
+    return TSA(f32(f32(OS(f32(TW(T, TD, P)), P)) + K16), 1000)
 
 
 def bolton_thetae_38(tk, P, w, tl):

@@ -31,6 +31,7 @@
 #include "pgdwriter/writer_v3.h"
 #include "shell/records.h"
 #include "sounding/analysis/sounding_parms.h"
+#include "sounding/library/wetbulb.h"
 #include "sounding/records.h"
 #include "soundingviews/bufkit_hour.h"
 #include "soundingviews/point_fetch.h"
@@ -174,6 +175,14 @@ TEST_F(Bufkit, OurFileReadsBackAsTheProfile) {
             EXPECT_NEAR(p.columns.at("TMPC")[k + 1], t, 0.01) << k;
             EXPECT_NEAR(p.columns.at("DWPC")[k + 1], t - a.depression(pres), 0.01) << k;
             EXPECT_NEAR(p.columns.at("SKNT")[k + 1], kt, 0.01) << k;
+        }
+        // The wet-bulb temperature of every level as the diagrams draw it
+        // (of the values as written: to a hundredth or two).
+        for (int k = 0; k < p.levels; ++k) {
+            const float t = p.columns.at("TMPC")[k], td = p.columns.at("DWPC")[k];
+            const float tw = p.columns.at("TMWC")[k];
+            EXPECT_NEAR(tw, thermo::wet_bulb(p.columns.at("PRES")[k], t, td), 0.02) << k;
+            EXPECT_TRUE(tw >= td - 0.01f && tw <= t + 0.01f) << k;
         }
     }
     ASSERT_EQ(f.surface.size(), 3u);

@@ -77,8 +77,10 @@ void CWBT(const float* P, const float* T, const float* RH, int32_t nx, int32_t n
         [opt](float p, float t, float rh) {
             const float tk = TMCK(t);
             const auto td = static_cast<float>(nimbo::thermo::kelvin_dew_point(tk, rh));
-            const float tw = MYTW(tk, td, p);
-            return opt == 3 ? TMKF(tw) : opt == 2 ? TMKC(tw) : tw;
+            const float twc = nimbo::thermo::wet_bulb(p, t, TMKC(td));
+            if (!std::isfinite(twc)) return GMISS;
+            const float tw = TMCK(twc);
+            return opt == 3 ? TMKF(tw) : opt == 2 ? twc : tw;
         },
         P, T, RH);
     nimbo::trace("CWBT end");

@@ -43,7 +43,9 @@ void TMPTHP(const float* THTA, const float* PRES, int32_t nx, int32_t ny, float*
 void TPLCL(const float* T, const float* TD, const float* P, int32_t nx, int32_t ny, float* TLCL,
            float* PLCL);
 // Wet-bulb temperature of air at P (hPa), T (C) and RH (%, taken within 1 ..
-// 100): opt 2 Celsius, 3 Fahrenheit, any other kelvin.
+// 100), as the diagrams draw it (nimbo::thermo::wet_bulb of the dew point
+// the kelvin exponential form gives): opt 2 Celsius, 3 Fahrenheit, any
+// other kelvin; 9.9E31 where it cannot be formed.
 void CWBT(const float* P, const float* T, const float* RH, int32_t nx, int32_t ny, int32_t opt,
           float* WBT);
 
