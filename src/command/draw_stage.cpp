@@ -154,10 +154,12 @@ C20 plot_unit(const Group& g, int32_t count) {
 // The level and hour of the request back after a section's sampling, for
 // its title and dump: a section samples every level, a time section every
 // hour; a cross section keeps the hour it was drawn at, which the line's
-// hour word ("TEMP F024") may have changed.
+// hour word ("TEMP F024") may have changed, and a time section is titled
+// by the hour shown, which the plan view after it comes back to (moved
+// as well by the line's hour word or step).
 void restore_request(const Group& g) {
     SPCBLK.LVL = g.level_at_entry;
-    if (MODBLK.tsect_size > 1) SPCBLK.IFHR = g.hour_at_entry;
+    if (MODBLK.tsect_size > 1) SPCBLK.IFHR = PCLBLK.display_hour;
 }
 
 // One grid or a pair drawn in plan view, then the title lines.
