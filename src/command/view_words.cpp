@@ -540,7 +540,7 @@ Flow nimbo::word_one_alone(Group& g) {
                 // The section is titled by the named file's hour and level,
                 // where it lacked those of the file before.
                 g.hour_at_entry = SPCBLK.IFHR;
-                g.level_at_entry = SPCBLK.LVL;
+                g.level_at_entry = FHRBLK.display_level = SPCBLK.LVL;
                 if (g.nwords == 1) return Flow::ReturnSteps;
                 // "FI02 TEMP": the rest of the group draws the section of
                 // the file now in use.
