@@ -1,7 +1,9 @@
 // A macro over two data files on different grids, with lines that fail
 // after a cross section, a time section and a skew-T set up on the first
 // file: a field, an hour or a level the second file lacks after its file
-// word, a level word the first file lacks, a file word naming no open file.
+// word, a level word the first file lacks, a file word naming no open file
+// and a bare one naming a third file the section cannot stand on (a crop
+// off the section's ends and point).
 // Every line after a failed one dumps and draws what it did before the
 // failed line (as it would without it; its pictures to the byte), and a
 // profile file written after a failed line is the file's own: the first
@@ -44,6 +46,8 @@ const std::vector<std::string> kLines = {
     "DUMP TEMP",
     "!TEMP 80M",
     "DUMP TEMP",
+    "!FI03",
+    "DUMP TEMP",
     "SAVS CROSS2",
     "FI01 TSCT 40 100",
     "DUMP TEMP",
@@ -53,6 +57,8 @@ const std::vector<std::string> kLines = {
     "!FI02 TEMP F999",
     "DUMP TEMP",
     "!FI03",
+    "DUMP TEMP",
+    "!FI04",
     "DUMP TEMP",
     "SAVS TIME2",
     "PLAN",
@@ -65,7 +71,7 @@ const std::vector<std::string> kLines = {
 // The dumps of one view, in the order of the macro: the plan view, the
 // cross section, the time section.
 const std::vector<std::vector<std::size_t>> kSameDumps = {
-    {0, 10, 11}, {1, 2, 3, 4, 5}, {6, 7, 8, 9}};
+    {0, 12, 13}, {1, 2, 3, 4, 5, 6}, {7, 8, 9, 10, 11}};
 
 using FilePair = std::tuple<const char*, const char*>;
 
@@ -82,7 +88,8 @@ class FailedSectionLines : public ProgramMacros, public ::testing::WithParamInte
             Kgds grid;
         } made[] = {{"LAMBERT.PGD", nimbo::testing::lambert_grid(100, 75, 20000, 235000)},
                     {"POLAR.PGD", nimbo::testing::polar_grid(95, 55, 20000, 230000)},
-                    {"LATLON.PGD", nimbo::testing::latlon_grid(41, 31, 60000, -125000)}};
+                    {"LATLON.PGD", nimbo::testing::latlon_grid(41, 31, 60000, -125000)},
+                    {"FAR.PGD", nimbo::testing::latlon_grid(21, 16, 60000, -80000)}};
         float tilt = 1;
         for (const auto& m : made)
             ASSERT_TRUE(
@@ -101,8 +108,8 @@ class FailedSectionLines : public ProgramMacros, public ::testing::WithParamInte
 
     std::string file(const char* name) const { return std::string(name) == "GFS" ? gfs_ : name; }
 
-    // What the lines on the two files left: their dumps, the profile file
-    // and the pictures kept under `pictures`.
+    // What the lines on the pair (and the far crop, file 3) left: their dumps,
+    // the profile file and the pictures kept under `pictures`.
     struct Left {
         MacroDumps dumps;
         std::string bufkit;
@@ -115,7 +122,7 @@ class FailedSectionLines : public ProgramMacros, public ::testing::WithParamInte
             fs::create_directories(d);
         }
         const auto& [one, two] = GetParam();
-        Left left{run_macro({file(one), file(two)}, lines), {}, {}};
+        Left left{run_macro({file(one), file(two), "FAR.PGD"}, lines), {}, {}};
         for (const auto& e : fs::directory_iterator(bufkit))
             left.bufkit += nimbo::testing::read_text(e.path());
         for (const std::string& name : pictures)
@@ -148,7 +155,7 @@ TEST_P(FailedSectionLines, TheLinesAfterAFailedLineActAsWithoutIt) {
     for (const std::string& l : said)
         EXPECT_NE(std::find(failing.begin(), failing.end(), l), failing.end()) << l << "\n" << err;
 
-    ASSERT_EQ(d.grids.size(), 12u) << err;
+    ASSERT_EQ(d.grids.size(), 14u) << err;
     ASSERT_EQ(d.titles.size(), d.grids.size());
     for (const std::vector<std::size_t>& same : kSameDumps)
         for (std::size_t k : same) {
