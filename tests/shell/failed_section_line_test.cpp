@@ -2,11 +2,13 @@
 // first of two data files on different grids (a latitude/longitude crop and
 // a Lambert grid, either opened first): a line that fails after the second
 // file's word took (a field it lacks, an hour, a level) leaves the first
-// file's section, on its own levels and hours, as a line after it dumps.
+// file's section, on its own levels and hours, as a line after it dumps,
+// and the status bar as it was; so does a level the first file lacks.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "kit/statusbar.h"
 #include "support/hourly_file.h"
 #include "support/paired_grids.h"
 #include "support/sample_window.h"
@@ -39,8 +41,10 @@ TEST_P(FailedSectionLine, TheSectionAfterItIsTheFirstFilesOwn) {
         ASSERT_TRUE(type("TEMP"));
         ASSERT_TRUE(type("DUMP TEMP"));
         const testing::DumpedGrid own = dumped();
+        const std::string bar = status_bar_text(1);
         ASSERT_GT(own.nx, 1);
-        for (const char* failing : {"FI02 QQQQ", "FI02 TEMP F999", "FI02 TEMP 80M"}) {
+        ASSERT_NE(bar.find("LEVEL="), std::string::npos) << bar;
+        for (const char* failing : {"FI02 QQQQ", "FI02 TEMP F999", "FI02 TEMP 80M", "TEMP 80M"}) {
             SCOPED_TRACE(failing);
             ASSERT_TRUE(type(failing));
             ASSERT_TRUE(type("DUMP TEMP"));
@@ -48,6 +52,7 @@ TEST_P(FailedSectionLine, TheSectionAfterItIsTheFirstFilesOwn) {
             EXPECT_EQ(after.nx, own.nx);
             EXPECT_EQ(after.ny, own.ny);
             EXPECT_EQ(after.values, own.values);
+            EXPECT_EQ(status_bar_text(1), bar);
         }
     }
 }
