@@ -65,6 +65,9 @@ const std::vector<std::string> kLines = {
     "DUMP TEMP 500",
     "FI01 SKEW LAT 40 LON 100",
     "!FI02 QQQQ",
+    "!FI02 TEMP F999",
+    "!FI02 TEMP 80M",
+    "!FI04",
     "DUMP TEMP 500",
     "BUFK LAT 40 LON 100",
 };
