@@ -182,15 +182,17 @@ TEST_P(FailedSectionLines, TheLinesAfterAFailedLineActAsWithoutIt) {
     EXPECT_TRUE(left.bufkit == alone.bufkit);
 }
 
-// The five-hour GFS run with each of the others, and two regional grids
-// of other projections, each pair in both orders.
-std::vector<FilePair> file_pairs() {
+// The five-hour GFS run with each of the others, first and second, and
+// two regional grids of other projections in both orders: three suites,
+// run side by side.
+std::vector<FilePair> gfs_pairs(bool gfs_first) {
     std::vector<FilePair> pairs;
     for (const char* other : {"LAMBERT.PGD", "POLAR.PGD", "LATLON.PGD", "SAMPLE.PGD"})
-        pairs.insert(pairs.end(), {{"GFS", other}, {other, "GFS"}});
-    pairs.insert(pairs.end(), {{"LAMBERT.PGD", "POLAR.PGD"}, {"POLAR.PGD", "LAMBERT.PGD"}});
+        pairs.push_back(gfs_first ? FilePair{"GFS", other} : FilePair{other, "GFS"});
     return pairs;
 }
+const std::vector<FilePair> kRegionalPairs = {{"LAMBERT.PGD", "POLAR.PGD"},
+                                              {"POLAR.PGD", "LAMBERT.PGD"}};
 
 std::string pair_name(const ::testing::TestParamInfo<FilePair>& info) {
     std::string name = std::string(std::get<0>(info.param)) + "Then" + std::get<1>(info.param);
@@ -198,6 +200,11 @@ std::string pair_name(const ::testing::TestParamInfo<FilePair>& info) {
     return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Pairs, FailedSectionLines, ::testing::ValuesIn(file_pairs()), pair_name);
+INSTANTIATE_TEST_SUITE_P(GfsFirst, FailedSectionLines, ::testing::ValuesIn(gfs_pairs(true)),
+                         pair_name);
+INSTANTIATE_TEST_SUITE_P(GfsSecond, FailedSectionLines, ::testing::ValuesIn(gfs_pairs(false)),
+                         pair_name);
+INSTANTIATE_TEST_SUITE_P(Regional, FailedSectionLines, ::testing::ValuesIn(kRegionalPairs),
+                         pair_name);
 
 } // namespace
