@@ -153,11 +153,14 @@ C20 plot_unit(const Group& g, int32_t count) {
 
 // The level and hour of the request back after a section's sampling, for
 // its title and dump: a section samples every level, a time section every
-// hour; a cross section keeps the hour it was drawn at, which the line's
-// hour word ("TEMP F024") may have changed.
-void restore_request(const Group& g) {
-    SPCBLK.LVL = g.level_at_entry;
-    if (MODBLK.tsect_size > 1) SPCBLK.IFHR = g.hour_at_entry;
+// hour. A section is titled by the level shown, and a time section by the
+// hour shown, which the plan view after it comes back to (moved by the
+// line's level and hour words and steps as by lines of their own); a cross
+// section keeps the hour it was drawn at, which the line's hour word
+// ("TEMP F024") may have changed.
+void restore_request() {
+    SPCBLK.LVL = FHRBLK.display_level;
+    if (MODBLK.tsect_size > 1) SPCBLK.IFHR = PCLBLK.display_hour;
 }
 
 // One grid or a pair drawn in plan view, then the title lines.
@@ -200,7 +203,7 @@ Flow draw_section(Group& g) {
                  z.rows, 0.0f, 'X');
         SCTARR.values = kept;
     }
-    restore_request(g);
+    restore_request();
     // A cross section is titled by its two ends, a time section by its
     // point and its first and last hours.
     const ModBlk& m = MODBLK;
@@ -348,7 +351,7 @@ void nimbo::use_section_grid(Group& g,
     const std::vector<float> kept(u.begin(), u.end());
     // "DUMP" writes the section as it is drawn, titled by the request's
     // level and hour, not by the last of the levels and hours sampled.
-    restore_request(g);
+    restore_request();
     dump_if_asked(g, u.data(), z.row_length, z.rows);
     use(u, z.row_length, z.rows);
     std::copy(kept.begin(), kept.end(), u.begin());

@@ -65,6 +65,8 @@ struct Group {
     // An ensemble member's grids went into the sums the last member draws:
     // the group ends undrawn, on purpose.
     bool member_folded = false;
+    // A word refused the whole group, not only the level pass it came in.
+    bool refused = false;
     // The sea-level pressure words read as "PMSL" ("MMSL", "NMSL"), by
     // place, as the line wrote them: a dump names the word asked.
     std::vector<std::pair<int32_t, C10>> renamed = {};
@@ -111,6 +113,11 @@ Flow mask_result(Group& g);
 
 // True in a cross or time section display.
 bool section_display();
+// The cross section (`cross`) or time section on display set up anew on
+// the file now in use, at its place (its background drawn afresh), and
+// shown; false where it cannot stand on that file. `nx`, `ny` become the
+// size of the section's window.
+bool set_up_section_again(bool cross, GrdStk& stack, int32_t& nx, int32_t& ny);
 
 // The view, step and display words.
 // Word 1 before the group set-up: "FULG" and "NRMG" alone, "POPT", "LSVG",

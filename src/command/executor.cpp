@@ -156,6 +156,36 @@ bool fetch(Group& g, const C10& w) {
     return true;
 }
 
+// A section fetches its fields at its own levels (a time section at its
+// own hours too), and a level word among its words (or a time section's
+// hour word) names the level (the hour) it is titled by and the plan view
+// comes back to. A field the file does not hold there is refused, as the
+// plan view refuses it, before any level of the section is sampled: false
+// then, the whole group refused and the level and hour shown as they were.
+bool held_where_named(Group& g, const C10& w, int32_t i) {
+    if (g.mask || !section_display() || !g.first_pass()) return true;
+    const bool time_section = MODBLK.tsect_size != 1;
+    const bool level_named = FLGBLK.last_level.index > i;
+    if (!level_named && !(time_section && FLGBLK.last_hour.index > i)) return true;
+    GrdStk& s = g.stack();
+    if (s.count >= GrdStk::kMaxCount || !s.has_room(s.count + 3)) return true;
+    const C4 row = SPCBLK.LVL;
+    const int16_t hour = SPCBLK.IFHR;
+    SPCBLK.LVL = level_named ? FLGBLK.last_level.level : g.level_at_entry;
+    if (time_section) SPCBLK.IFHR = PCLBLK.display_hour;
+    C10 name = w;
+    int32_t nx = s.nx, ny = s.ny;
+    FieldStatus st;
+    GRDGET(name, s.slot(s.count + 1), nx, ny, st);
+    SPCBLK.LVL = row;
+    SPCBLK.IFHR = hour;
+    if (st == kNoFailure) return true;
+    FHRBLK.display_level = g.level_at_entry;
+    PCLBLK.display_hour = g.hour_at_entry;
+    g.refused = true;
+    return false;
+}
+
 } // namespace
 
 void nimbo::remove_word(Group& g, int32_t k) {
@@ -343,6 +373,7 @@ Flow chain(Group& g, int32_t i) {
     }
     if (w == "WAIT") return Flow::Return;
     g.processed = true;
+    if (!held_where_named(g, w, i)) return Flow::Failure;
     const std::size_t reasons_before = outcome::reason_mark();
     if (fetch(g, w)) return Flow::Next;
     // A section's own word in plan view is not found as a field: the user
@@ -419,6 +450,9 @@ Flow nimbo::group_passes(Group& g) {
     const int32_t hours = time_section ? std::max<int32_t>(FHRBLK.NTIM, 1) : 1;
     if (!time_section) FHRBLK.NTIM = 1;
     const int32_t levels = std::max<int32_t>(MODBLK.xsect_size, 1);
+    // Every level of a cross section is fetched at the one hour: each pass
+    // starts from the group's, and its hour words act alike in each.
+    const int16_t group_hour = SPCBLK.IFHR;
     bool logged = false;
     bool any_level = false; // a level pass of the section that found its words
     const bool layer_words = (MODBLK.xsect || MODBLK.tsect) && layer_result_word(g.words[0].view());
@@ -435,6 +469,7 @@ Flow nimbo::group_passes(Group& g) {
         for (g.level_pass = 1; g.level_pass <= levels; ++g.level_pass) {
             CNTBLK.level_pass = static_cast<int16_t>(g.level_pass);
             if (levels != 1) SPCBLK.LVL = LVLBLK.PLVL[static_cast<std::size_t>(g.level_pass - 1)];
+            if (!time_section) SPCBLK.IFHR = group_hour;
             // A layer's potential vorticity runs from this level to the next.
             if (layer_words) {
                 if (g.level_pass == levels) break;
@@ -477,7 +512,8 @@ Flow nimbo::group_passes(Group& g) {
             // they stand.
             apply_line_words(g.words.first(static_cast<std::size_t>(g.nwords)));
             const Flow f = word_loop(g);
-            if (f == Flow::Failure && levels != 1) continue; // only this level pass ends
+            // Only this level pass ends, unless a word refused the group.
+            if (f == Flow::Failure && levels != 1 && !g.refused) continue;
             if (f != Flow::Next) return f;
             any_level = true;
             g.call.status = kNoFailure;

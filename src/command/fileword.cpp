@@ -10,6 +10,7 @@
 #include <system_error>
 #include <vector>
 
+#include "command/exec_group.h"
 #include "command/macro.h"
 #include "command/records.h"
 #include "command/shell_routes.h"
@@ -131,13 +132,26 @@ void nimbo::return_to_file(int16_t file) {
 }
 
 nimbo::AskedOfFile nimbo::AskedOfFile::now() {
-    return {SPCBLK, PCLBLK.display_hour};
+    return {SPCBLK, PCLBLK.display_hour, MODBLK};
 }
 
 void nimbo::return_to_file_as_asked(int16_t file, const AskedOfFile& asked) {
+    const ModBlk& shown = asked.display;
+    const bool section = shown.xsect_size != 1 || shown.tsect_size != 1;
+    // The file opens as on a plan view, on its own grid; the section is
+    // then laid out on that grid as it was on the file of the line's start.
+    if (section) {
+        MODBLK = shown;
+        MODBLK.xsect_size = MODBLK.tsect_size = 1;
+    }
+    // The file's hour and level lists are made for the request it had.
+    SPCBLK = asked.request;
     return_to_file(file);
     SPCBLK = asked.request;
     PCLBLK.display_hour = asked.shown_hour;
+    if (!section) return;
+    int32_t nx = GRDHDR.nx, ny = GRDHDR.ny;
+    set_up_section_again(shown.tsect_size == 1, GRDSTK, nx, ny);
 }
 
 void nimbo::show_file_in_use() {

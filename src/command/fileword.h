@@ -8,6 +8,7 @@
 
 #include "command/statuses.h"
 #include "core/format/fixed_text.h"
+#include "core/nav/records.h"
 #include "core/state/request.h"
 #include "gridfile/statuses.h"
 
@@ -39,14 +40,17 @@ void show_file_in_use();
 void return_to_file(int16_t file);
 // What a line asked of the file it started on: the request and the hour
 // shown, which a section's groups and the plan view after a time section
-// take up again.
+// take up again, and the display it showed.
 struct AskedOfFile {
     SpcBlk request;
     int16_t shown_hour = 0;
+    ModBlk display;
     static AskedOfFile now();
 };
 // return_to_file, then the request and the hour shown that the file had,
-// not those a file word brought from the file it named.
+// not those a file word brought from the file it named; a section it
+// showed is set up on it anew, at the same place, on its own levels and
+// hours (its background drawn afresh), and shown again.
 void return_to_file_as_asked(int16_t file, const AskedOfFile& asked);
 // The file a change word selects from file `current` (1..99), or nothing
 // for a word that does not begin "FI", has letters where its number

@@ -33,11 +33,12 @@ struct FlgBlk {
         int16_t stack = 0, hour = 0;
         C10 word;
     } last_hour;
-    // The level word met last, as the hour word.
+    // The level word met last, as the hour word, and the level it names.
     struct LevelWord {
         int32_t index = 0;
         int16_t stack = 0;
         C10 word;
+        C4 level;
     } last_level;
 };
 extern FlgBlk FLGBLK;

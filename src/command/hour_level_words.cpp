@@ -391,8 +391,8 @@ FlagStatus level_or_hour_word(FlagCall& c) {
         const FlgBlk::LevelWord& last = FLGBLK.last_level;
         if (last.index > c.index && last.stack == c.ngrid)
             return refuse_two_for_one(w, last.word, "LEVEL WORD", "TEMP " + w.trimmed());
-        FLGBLK.last_level = {c.index, c.ngrid, w};
         c.level = level_code(w.view());
+        FLGBLK.last_level = {c.index, c.ngrid, w, c.level};
         LINE_NAMED_LEVEL = true;
         return kFlagHandled;
     }

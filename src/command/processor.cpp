@@ -75,9 +75,10 @@ void reset_line_words() {
 
 // The file, the request and the picture a macro's line starts from. A
 // line that fails after its file word took leaves the file, the hour and
-// the level that were drawn, and the picture as it was, as a line typed
-// in the window does: the macro's later lines act on them. One that fails
-// on the file it started on leaves the hour and level drawn.
+// the level that were drawn, the section shown (on that file's levels and
+// hours) and the picture as it was, as a line typed in the window does:
+// the macro's later lines act on them. One that fails on the file it
+// started on leaves the hour and level drawn.
 struct DrawnState {
     int16_t file = 0, files = 0;
     AskedOfFile asked;
@@ -104,6 +105,7 @@ struct DrawnState {
         } else if (FILBLK.current_file == file) {
             SPCBLK.LVL = asked.request.LVL;
             SPCBLK.IFHR = asked.request.IFHR;
+            PCLBLK.display_hour = asked.shown_hour;
         } else {
             return;
         }

@@ -154,10 +154,45 @@ bool is_step_word(const C10& w) {
     return false;
 }
 
+// An hour step: the hour the group fetches at, and the one shown. A time
+// section's hours are its columns, each pass at its own: the step moves
+// the hour shown alone, which the plan view after it comes back to. The
+// hour lists are written once, at the group's first pass.
+void hour_step(const Group& g, char dir, int16_t n) {
+    const bool time_section = MODBLK.tsect_size != 1;
+    if (time_section && !g.first_pass()) return;
+    const int16_t pass_hour = SPCBLK.IFHR;
+    if (time_section) SPCBLK.IFHR = PCLBLK.display_hour;
+    nimbo::StepStatus st;
+    SETFHR(dir, n, SPCBLK.IFHR, st);
+    ignore_status(st); // a step off the list leaves the hour at its end
+    PCLBLK.display_hour = SPCBLK.IFHR;
+    if (g.first_pass()) {
+        char listed = ' ';
+        SAVLVTM(listed);
+    }
+    if (time_section) SPCBLK.IFHR = pass_hour;
+}
+
+// A level step in a section: its rows are the section's levels, each pass
+// at its own, so the step moves the level shown alone (once), which titles
+// the section and which the plan view after it comes back to. The file's
+// levels the step walks do not take the place of the section's.
+void section_level_step(const Group& g, char dir, int16_t n) {
+    if (!g.first_pass()) return;
+    const auto levels = LVLBLK.PLVL;
+    nimbo::StepStatus st;
+    SETLVL(dir, n, FHRBLK.display_level, st);
+    ignore_status(st);
+    LVLBLK.PLVL = levels;
+}
+
 // A level, layer or hour step word.
 void step(Group& g, const C10& w) {
     const char dir = w[2];
     const int16_t n = step_of(w);
+    if (word_starts(w, "FH")) return hour_step(g, dir, n);
+    if (!word_starts(w, "LY") && section_display()) return section_level_step(g, dir, n);
     // A step off the list leaves the level or hour at the list's end: the
     // word draws there.
     nimbo::StepStatus st;
@@ -169,11 +204,6 @@ void step(Group& g, const C10& w) {
         SETLVL('+', n, top, st);
         SPCBLK.LVL1 = bottom;
         SPCBLK.LVL2 = top;
-    } else if (word_starts(w, "FH")) {
-        SETFHR(dir, n, SPCBLK.IFHR, st);
-        PCLBLK.display_hour = SPCBLK.IFHR;
-        char listed = ' ';
-        SAVLVTM(listed);
     } else {
         if (word_starts(w, "LS")) SPCBLK.LVL = g.level_at_entry;
         SETLVL(dir, n, SPCBLK.LVL, st);
@@ -264,16 +294,6 @@ std::optional<Flow> other_grid_overlay(Group& g, const C10& w) {
     return refuse_other_grid(g, drawn, static_cast<int16_t>(*next));
 }
 
-// The section on display set up anew on the file now in use, as a new
-// section at its place (its background drawn afresh); true when it stands.
-bool set_up_section_again(Group& g, bool cross) {
-    SectionStatus st;
-    draw_routes().section_anew(cross, g.stack(), g.call.nx, g.call.ny, EXCBLK.section_sizes, st);
-    if (st != kNoFailure) return false;
-    section_on(cross);
-    return true;
-}
-
 // A group whose word after its file word shows a view of its own (a
 // section set-up, the plan view, a point display): the section on display
 // is left for it, not set up on the named file.
@@ -307,7 +327,8 @@ std::optional<LineStatus> section_file_word(Group& g, const C10& w) {
     const std::size_t mark = outcome::reason_mark();
     const LineStatus st = file_word(g, w);
     const bool moved = FILBLK.current_file != before;
-    if (moved && (st == kNoFailure || st == kOtherGridShown) && set_up_section_again(g, cross))
+    if (moved && (st == kNoFailure || st == kOtherGridShown) &&
+        set_up_section_again(cross, g.stack(), g.call.nx, g.call.ny))
         return kNoFailure;
     if (!moved && st != kNoFailure && st != kOtherGridShown) {
         MODBLK = shown;
@@ -320,10 +341,9 @@ std::optional<LineStatus> section_file_word(Group& g, const C10& w) {
                              std::to_string(FILBLK.current_file) + " " + named.name.trimmed();
     outcome::gather_reasons(mark, head, true);
     // The file, its request and its section as they were.
-    MODBLK = shown;
-    MODBLK.xsect_size = MODBLK.tsect_size = 1;
     return_to_file_as_asked(before, asked);
-    set_up_section_again(g, cross);
+    g.call.nx = GRDHDR.nx;
+    g.call.ny = GRDHDR.ny;
     WTVLMLN(1, " " + head);
     return kLineFileFailed;
 }
@@ -408,6 +428,14 @@ Flow hour_before_point_view(Group& g) {
 }
 
 } // namespace
+
+bool nimbo::set_up_section_again(bool cross, GrdStk& stack, int32_t& nx, int32_t& ny) {
+    SectionStatus st;
+    draw_routes().section_anew(cross, stack, nx, ny, EXCBLK.section_sizes, st);
+    if (st != kNoFailure) return false;
+    section_on(cross);
+    return true;
+}
 
 bool nimbo::section_display() {
     return MODBLK.xsect_size != 1 || MODBLK.tsect_size != 1;
@@ -512,7 +540,7 @@ Flow nimbo::word_one_alone(Group& g) {
                 // The section is titled by the named file's hour and level,
                 // where it lacked those of the file before.
                 g.hour_at_entry = SPCBLK.IFHR;
-                g.level_at_entry = SPCBLK.LVL;
+                g.level_at_entry = FHRBLK.display_level = SPCBLK.LVL;
                 if (g.nwords == 1) return Flow::ReturnSteps;
                 // "FI02 TEMP": the rest of the group draws the section of
                 // the file now in use.

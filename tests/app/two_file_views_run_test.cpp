@@ -17,41 +17,12 @@
 #include "support/hourly_file.h"
 #include "support/paired_grids.h"
 #include "support/program_run.h"
+#include "support/section_files.h"
 
 namespace fs = std::filesystem;
 
 namespace nimbo {
 namespace {
-
-// The sample's atmosphere on grid `k` at `hours` (in place of 0, 6, ... 24),
-// its temperatures and heights raised by `tilt`: model TSTC, grid letter C.
-pgdwriter::FileSpec view_file(const Kgds& k, const std::vector<int16_t>& hours, float tilt) {
-    pgdwriter::FileSpec s = pgdwriter::sample_spec();
-    s.model = "TSTC";
-    s.kgds = k;
-    std::vector<pgdwriter::Field> kept;
-    for (pgdwriter::Field& f : s.fields) {
-        // The map fields of the sample's own grid.
-        if (f.param == "DMAP" || f.param == "EDIR" || f.param == "FFFF") continue;
-        const auto at = static_cast<std::size_t>(f.hour / 6);
-        if (at >= hours.size()) continue;
-        f.hour = hours[at];
-        if ((f.param == "TEMP" || f.param == "HGHT") && f.formula)
-            f.formula = [base = f.formula, tilt](const pgdwriter::Point& p) {
-                return base(p) + tilt;
-            };
-        kept.push_back(std::move(f));
-    }
-    // The opener looks for the latitudes at hour 0.
-    if (hours.front() != 0)
-        for (const char* name : {"ALAT", "ALON"})
-            kept.push_back(
-                pgdwriter::formula_field(name, " SFC", 0, [name](const pgdwriter::Point& p) {
-                    return name[1] == 'L' && name[2] == 'A' ? p.lat : -p.lon;
-                }));
-    s.fields = std::move(kept);
-    return s;
-}
 
 struct ViewPair {
     const char* name;
@@ -112,10 +83,10 @@ class TwoFileViewsRun : public testing::ProgramRunTest,
     void write_files(const ViewPair& p) {
         ASSERT_TRUE(pgdwriter::add_grid_table_line(folder_.path() / "GRIB" / "GRID.DAT", 255, 'C'));
         ASSERT_TRUE(pgdwriter::write_pgd2(folder_.path() / "DATA" / "ONE.PGD",
-                                          view_file(p.one, p.hours_one, 0))
+                                          testing::sample_atmosphere_on(p.one, p.hours_one, 0))
                         .ok);
         ASSERT_TRUE(pgdwriter::write_pgd2(folder_.path() / "DATA" / "TWO.PGD",
-                                          view_file(p.two, p.hours_two, 2))
+                                          testing::sample_atmosphere_on(p.two, p.hours_two, 2))
                         .ok);
     }
     // The macro `lines` on `files`: its outcome, and what it left.

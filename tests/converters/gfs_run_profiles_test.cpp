@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "gfs_hours.h"
 #include "grib_test_support.h"
 #include "setup/user_files.h"
 #include "soundingviews/bufkit_reader.h"
@@ -36,51 +37,25 @@ double warming(long hour) {
 // Every field of `from` at each hour, one message a field; the 500 hPa
 // temperature at the point, as ecCodes reads it back, by hour.
 bool write_run(const fs::path& from, const fs::path& to, std::vector<double>& t500) {
-    std::FILE* in = std::fopen(from.c_str(), "rb");
-    std::FILE* out = std::fopen(to.c_str(), "wb");
-    if (!in || !out) return false;
-    bool ok = true;
     t500.assign(std::size(kHours), NAN);
-    codes_grib_multi_support_on(nullptr);
-    int err = 0;
-    while (codes_handle* h = codes_handle_new_from_file(nullptr, in, PRODUCT_GRIB, &err)) {
-        const void* bytes = nullptr;
-        std::size_t size = 0;
-        codes_get_message(h, &bytes, &size);
-        char name[32] = {};
-        std::size_t len = sizeof name;
-        codes_get_string(h, "shortName", name, &len);
-        long level = 0;
-        codes_get_long(h, "level", &level);
-        for (std::size_t k = 0; k < std::size(kHours) && ok; ++k) {
-            const std::string n(name);
-            if (kHours[k] == 6 && (n == "prmsl" || n == "sp")) continue;
-            codes_handle* c = codes_handle_new_from_message_copy(nullptr, bytes, size);
-            ok = c && codes_set_long(c, "forecastTime", kHours[k]) == 0;
-            if (ok && n == "t") {
-                std::size_t count = 0;
-                codes_get_size(c, "values", &count);
-                std::vector<double> v(count);
-                ok = codes_get_double_array(c, "values", v.data(), &count) == 0;
-                for (double& x : v)
-                    x += warming(kHours[k]);
-                ok = ok && codes_set_double_array(c, "values", v.data(), count) == 0;
-                if (ok && level == 500) {
-                    ok = codes_get_double_array(c, "values", v.data(), &count) == 0;
-                    t500[k] = v[kPoint];
-                }
-            }
-            const void* made = nullptr;
-            std::size_t made_size = 0;
-            ok = ok && codes_get_message(c, &made, &made_size) == 0 &&
-                 std::fwrite(made, 1, made_size, out) == made_size;
-            if (c) codes_handle_delete(c);
-        }
-        codes_handle_delete(h);
-    }
-    codes_grib_multi_support_off(nullptr);
-    std::fclose(in);
-    return std::fclose(out) == 0 && ok;
+    return write_hours(from, to, {std::begin(kHours), std::end(kHours)},
+                       [&t500](codes_handle* c, const HourMessage& m) {
+                           if (m.hour == 6 && (m.name == "prmsl" || m.name == "sp")) return false;
+                           if (m.name != "t") return true;
+                           if (!add_to_values(c, warming(m.hour))) return false;
+                           if (m.level == 500) {
+                               std::size_t count = 0;
+                               codes_get_size(c, "values", &count);
+                               std::vector<double> v(count);
+                               if (codes_get_double_array(c, "values", v.data(), &count) != 0)
+                                   return false;
+                               const auto k = static_cast<std::size_t>(
+                                   std::find(std::begin(kHours), std::end(kHours), m.hour) -
+                                   std::begin(kHours));
+                               t500[k] = v[kPoint];
+                           }
+                           return true;
+                       });
 }
 
 class GfsRunProfiles : public GribConverter {};

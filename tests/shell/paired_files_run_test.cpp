@@ -21,27 +21,8 @@
 namespace nimbo {
 namespace {
 
-class PairedFiles : public testing::SampleWindowTest,
-                    public ::testing::WithParamInterface<testing::PairCase> {
-  protected:
-    bool type(const std::string& text) {
-        put_field_text(kPaneDialog, kPaneField, text);
-        post_event(kEventButton, {kPaneDialog, kPaneGo});
-        return loop_.pass();
-    }
-    bool open(const std::string& name) {
-        script_file_dialog(name);
-        post_event(kEventMenu, {0, 40006});
-        return loop_.pass();
-    }
-    // The grid the last DUMP wrote.
-    testing::DumpedGrid dumped() const {
-        const auto grids = testing::dumped_grids(folder_.path() / "GRIDS.OUT");
-        return grids.empty() ? testing::DumpedGrid{} : grids.back();
-    }
-
-    EventLoop loop_;
-};
+class PairedFiles : public testing::TypedLinesTest,
+                    public ::testing::WithParamInterface<testing::PairCase> {};
 
 TEST_P(PairedFiles, TheFileWordReadsAndDrawsTheFileOnItsOwnGrid) {
     const auto& [p, swapped] = GetParam();
