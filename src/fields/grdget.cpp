@@ -185,6 +185,21 @@ FieldResult isentropic_moisture(const Request& rq, const C10& name, float* s, co
     return done();
 }
 
+// The one level of a field of one level that the plan view asked for at
+// another: a field the open file holds at a single level that is no
+// pressure level (PMSL and EMSL at MSL, TMAX at 2M, GUST, PWAT and TSOL at
+// SFC) is that level's whatever level the line names, and is headed by it.
+// None for a field of several levels, or of one pressure level.
+std::optional<C4> single_level(const C8& fetch, const C4& level, int16_t hour) {
+    if (nimbo::MODBLK.xsect_size != 1 || nimbo::MODBLK.tsect_size != 1) return std::nullopt;
+    const std::vector<C4> held = nimbo::levels_holding(fetch, hour);
+    if (held.size() != 1 || held[0] == level.right_justified()) return std::nullopt;
+    const std::string code = held[0].left_justified().trimmed();
+    if (code.empty() || code.find_first_not_of("0123456789") == std::string::npos)
+        return std::nullopt;
+    return held[0];
+}
+
 // The routing by the kind of level, for a field still missing: constant
 // height and sigma, isentropic and potential-vorticity levels. `status` is
 // the failure of the field so far.
@@ -224,6 +239,12 @@ FieldResult level_kind_routing(const Request& rq, const C10& name, const C8& fet
     const std::string_view head = level.view().substr(0, 2);
     const int16_t kind = head == "PV" ? 1 : (head == "P+" || head == "P-") ? 2 : 0;
     if (kind == 0) {
+        if (const std::optional<C4> own = single_level(fetch, level, hour)) {
+            if (getlvl(fetch, s, rq, *own, hour) == kNoFailure) {
+                nimbo::note_read_elsewhere(*own);
+                return post_process(rq, s, *own);
+            }
+        }
         FieldResult r = failed(status);
         r.unclaimed = true;
         return r;
