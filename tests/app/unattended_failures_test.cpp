@@ -325,7 +325,7 @@ TEST_F(UnattendedFailuresTest, ReasonsNameWhatTheLineSaid) {
          {"AREA 90 1E30 -5 REFUSED - A LONGITUDE LIES FROM -360 TO 360 (WEST POSITIVE)"}},
         // The hours of the file: the hour it lacks is said only where the
         // line does not name its own, and beside what was not found.
-        {{"H24.PGD", "DUMP HGHT 500"}, 0, {"THE DATA FILE HAS NO HOUR 12 - HOUR 24 USED"}},
+        {{"H24.PGD", "DUMP HGHT 500"}, 0, {"THE DATA FILE H24.PGD HAS NO HOUR 12 - HOUR 24 USED"}},
         {{"H24.PGD", "DUMP HGHT 500 F024"}, 0, {}, {"HOUR 12"}},
         {{"H24.PGD", "DUMP HGHT 500 F012"},
          1,
