@@ -71,8 +71,28 @@ bool write_table(std::FILE* out, const char* name, const AdiabatAxis& thetas,
 } // namespace
 
 int main(int argc, char** argv) {
+    const char* usage =
+        "usage: make_adiabat_tables OUT.cpp\n"
+        "Writes the saturated adiabats' lattice and tables, made with the sounding\n"
+        "library's own routines, as the C++ source OUT.cpp.\n";
+    // The build's own step: no options but these, and nothing written for
+    // them (an option is no name of the source to write).
+    for (int a = 1; a < argc; ++a) {
+        const std::string arg = argv[a];
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(usage, stdout);
+            return 0;
+        }
+    }
+    for (int a = 1; a < argc; ++a) {
+        if (argv[a][0] == '-') {
+            std::fprintf(stderr, "make_adiabat_tables: unknown option %s\n", argv[a]);
+            std::fputs(usage, stderr);
+            return 2;
+        }
+    }
     if (argc != 2) {
-        std::fputs("usage: make_adiabat_tables OUT.cpp\n", stderr);
+        std::fputs(usage, stderr);
         return 2;
     }
     const std::string path = argv[1], part = path + ".part";
