@@ -443,11 +443,12 @@ Flow word_loop(Group& g) {
         // A field fetched lies above the grids it found; any other word that
         // changed the stack (a diagnostic) may have taken some of them, of
         // a count its word alone knows: no grid is then an operator's
-        // result, and those it may have taken are no fields as fetched.
+        // result, and those above the grids it found are no fields as
+        // fetched.
         if (!g.generic_word && (g.fetched_word || after != before))
             for (int k = g.fetched_word ? before + 1 : 1; k <= WrkNam::kNames; ++k) {
                 g.made_by[static_cast<std::size_t>(k - 1)] = C10();
-                if (!g.fetched_word && k >= std::min(before, after))
+                if (!g.fetched_word && k > before)
                     g.fetched_as[static_cast<std::size_t>(k - 1)].clear();
             }
         // A word that made one grid more is named as the field it made.
