@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <regex>
@@ -162,21 +161,13 @@ fs::path guide_path() {
            "NIMBOSCAN Users Guide.md";
 }
 
-// The program `name` of the PATH (ecCodes' tools); empty when none is.
-fs::path on_path(const std::string& name) {
-    const char* path = std::getenv("PATH");
-    std::istringstream dirs(path ? path : "");
-    for (std::string dir; std::getline(dirs, dir, ':');)
-        if (!dir.empty() && fs::exists(fs::path(dir) / name)) return fs::path(dir) / name;
-    return {};
-}
-
 // The run of several hours the guide has the user make of the shared GFS
 // run, converted into `folder`: hours 0, 12 and 24, each a copy of its
 // hour 72, under a run time of its own. Its name, as the guide gives it.
 std::string several_hours_run(const fs::path& folder, const fs::path& converter) {
     const fs::path gfs = nimbo::testing::shared_data("grib2") / "pygrib" / "gfs.grb";
-    const fs::path copy = on_path("grib_copy"), set = on_path("grib_set");
+    const fs::path copy = nimbo::testing::program_on_path("grib_copy"),
+                   set = nimbo::testing::program_on_path("grib_set");
     EXPECT_FALSE(copy.empty() || set.empty()) << "ecCodes' tools are not installed";
     if (copy.empty() || set.empty()) return {};
     const fs::path made = folder / "hours";

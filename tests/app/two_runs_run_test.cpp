@@ -5,7 +5,6 @@
 // file, each time the hour drawn is not the one asked.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -21,15 +20,6 @@ namespace {
 
 using TwoRunsRunTest = nimbo::testing::UnattendedRunTest;
 
-// The program `name` of the PATH (ecCodes' tools); empty when none is.
-fs::path on_path(const std::string& name) {
-    const char* path = std::getenv("PATH");
-    std::istringstream dirs(path ? path : "");
-    for (std::string dir; std::getline(dirs, dir, ':');)
-        if (!dir.empty() && fs::exists(fs::path(dir) / name)) return fs::path(dir) / name;
-    return {};
-}
-
 // The shared GFS run and a second run of its grid whose 500 hPa heights
 // are the first's 700 hPa heights (the message relabelled with grib_set,
 // under a run time of its own): FIL1 less FIL2 at 500 hPa is the first
@@ -37,7 +27,8 @@ fs::path on_path(const std::string& name) {
 TEST_F(TwoRunsRunTest, TheDifferenceOfTwoRunsIsEcCodesDifference) {
     NIMBO_REQUIRE_SHARED_DATA("grib2");
     const fs::path gfs = nimbo::testing::shared_data("grib2") / "pygrib" / "gfs.grb";
-    const fs::path copy = on_path("grib_copy"), set = on_path("grib_set");
+    const fs::path copy = nimbo::testing::program_on_path("grib_copy"),
+                   set = nimbo::testing::program_on_path("grib_set");
     ASSERT_FALSE(copy.empty() || set.empty()) << "ecCodes' tools are not installed";
     const std::string h700 = (folder_.path() / "h700.grb").string(),
                       other = (folder_.path() / "other.grb").string();

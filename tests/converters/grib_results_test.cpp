@@ -620,10 +620,11 @@ TEST_F(ConvertedFile, TheSetUpsHourGivesWayToTheFilesNearest) {
             EXPECT_NE(o.err.find(c.said), std::string::npos) << o.err;
         }
         // The hour moved is said of the file that lacks it.
-        if (c.hour == 0)
+        if (c.hour == 0) {
             EXPECT_NE(o.err.find("nimboscan: THE DATA FILE " + file + " HAS NO HOUR 12"),
                       std::string::npos)
                 << o.err;
+        }
         if (c.hour < 0) {
             EXPECT_EQ(o.exit_status, 1) << o.err;
             continue;

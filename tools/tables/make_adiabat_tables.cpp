@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <string>
 
+#include "cli/options.h"
 #include "sounding/library/adiabat_search.h"
 #include "sounding/library/lattice.h"
 
@@ -77,20 +78,8 @@ int main(int argc, char** argv) {
         "library's own routines, as the C++ source OUT.cpp.\n";
     // The build's own step: no options but these, and nothing written for
     // them (an option is no name of the source to write).
-    for (int a = 1; a < argc; ++a) {
-        const std::string arg = argv[a];
-        if (arg == "--help" || arg == "-h") {
-            std::fputs(usage, stdout);
-            return 0;
-        }
-    }
-    for (int a = 1; a < argc; ++a) {
-        if (argv[a][0] == '-') {
-            std::fprintf(stderr, "make_adiabat_tables: unknown option %s\n", argv[a]);
-            std::fputs(usage, stderr);
-            return 2;
-        }
-    }
+    if (const auto stop = nimbo::tools::answer_options(argc, argv, "make_adiabat_tables", usage))
+        return *stop;
     if (argc != 2) {
         std::fputs(usage, stderr);
         return 2;
