@@ -145,7 +145,7 @@ bool fetch(Group& g, const C10& w) {
     C10 name = w;
     int32_t nx = s.nx, ny = s.ny;
     const C4 asked = SPCBLK.LVL;
-    FieldStatus st;
+    FieldStatus st = kFetchOfTheLine;
     GRDGET(name, s.slot(s.count + 1), nx, ny, st);
     if (st != kNoFailure) return false;
     ++s.count;

@@ -85,6 +85,7 @@ struct Request {
     C10 name; // the caller's name, left-justified
     int32_t nx = 0, ny = 0;
     bool silent = false;
+    bool of_the_line = false; // the line names the field itself (kFetchOfTheLine)
     // The level a field was read at in place of the one asked for (CAPE
     // or CINH at " SFC", LFT4 where the file stores it): the current
     // level after the fetch.
@@ -239,7 +240,10 @@ FieldResult level_kind_routing(const Request& rq, const C10& name, const C8& fet
     const std::string_view head = level.view().substr(0, 2);
     const int16_t kind = head == "PV" ? 1 : (head == "P+" || head == "P-") ? 2 : 0;
     if (kind == 0) {
-        if (const std::optional<C4> own = single_level(fetch, level, hour)) {
+        // Of a field the line named: a derivation's ingredient is of the
+        // level it asks for, or missing.
+        if (const std::optional<C4> own =
+                rq.of_the_line ? single_level(fetch, level, hour) : std::nullopt) {
             if (getlvl(fetch, s, rq, *own, hour) == kNoFailure) {
                 nimbo::note_read_elsewhere(*own);
                 return post_process(rq, s, *own);
@@ -613,6 +617,7 @@ void GRDGET(C10& name, float* grid, int32_t& nx, int32_t& ny, FieldStatus& statu
     rq.nx = nx;
     rq.ny = ny;
     rq.silent = status == nimbo::kSilentFetch;
+    rq.of_the_line = status == nimbo::kFetchOfTheLine;
     status = kNoFailure;
 
     auto& labels = nimbo::CNTBLK;
