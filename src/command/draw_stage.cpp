@@ -431,6 +431,12 @@ Flow nimbo::draw_stage(Group& g) {
         outcome::reason(why);
         return Flow::Failure;
     }
+    // A section samples the top two grids as a plan view draws them.
+    if (const std::string why = operands_too_many(g); !why.empty()) {
+        WTVLMLN(0, why.substr(0, 78));
+        outcome::reason(why);
+        return Flow::Failure;
+    }
     if (MODBLK.xsect_size > 1) return draw_section(g);
     if (s.count == 0 && g.station_ids != 0) {
         start_picture();
@@ -450,11 +456,6 @@ Flow nimbo::draw_stage(Group& g) {
             nimbo::ignore_status(st);
         }
         return Flow::EndGroup;
-    }
-    if (const std::string why = operands_too_many(g); !why.empty()) {
-        WTVLMLN(0, why.substr(0, 78));
-        outcome::reason(why);
-        return Flow::Failure;
     }
     more_grids_than_drawn(g);
     draw_plan(g);

@@ -41,6 +41,8 @@ TEST_F(LineWordsRunTest, EveryWordIsTakenAsWrittenOrRefusedNamingIt) {
     });
     fs::copy_file(folder_.path() / "DATA" / "SAMPLE.PGD", folder_.path() / "HOMEV.PGD");
     write_hour24_file();
+    // A cross section's line with an operand more.
+    write("MACROS/XSDIF.CMD", "EMAC\r\nXSCT 40 100 35 80\r\nDUMP SDIF TEMP RELH THTA\r\n");
     const std::string elsewhere = (fs::temp_directory_path() / "NIMBOELSEWHERE").string();
     const struct {
         std::vector<std::string> args; // data files and the line
@@ -125,6 +127,10 @@ TEST_F(LineWordsRunTest, EveryWordIsTakenAsWrittenOrRefusedNamingIt) {
         {{"SAMPLE.PGD", "DUMP MAGN WIND 850 TEMP 500"},
          1,
          "TEMP 500 IS ONE OPERAND MORE THAN MAGN TAKES - MAGN TAKES A WIND ON ITS RIGHT"},
+        {{"SAMPLE.PGD", "XSDIF."},
+         1,
+         "THE MACRO LINE \"DUMP SDIF TEMP RELH THTA\" FAILED: THTA IS ONE OPERAND MORE THAN SDIF "
+         "TAKES"},
         {{"SAMPLE.PGD", "DUMP GRAD SDIF TEMP 850 TEMP 500"}, 0, ""},
         {{"SAMPLE.PGD", "DUMP VSUM WIND 850 WIND 500"}, 0, ""},
         // Grids no operator made, more than a wind: nothing drawn, and said.
