@@ -7,7 +7,9 @@
 #include "core/grid/stackops.h"
 #include "core/nav/records.h"
 #include "core/state/request.h"
+#include "fields/layertime.h"
 #include "fields/wind.h"
+#include "gridfile/records.h"
 
 namespace nimbo {
 
@@ -83,11 +85,27 @@ DiagOutcome stack_routine(DiagWord& x) {
     return raised_call(x, extra, [&](int16_t, DiagnosticStatus& st) { f(s, st); });
 }
 
+// The title of a plan view's field of the request's layer (SLYR), not of
+// the level its first ingredient is fetched at: written before the
+// ingredients are, which then write none.
+void title_of_layer() {
+    if (MODBLK.xsect_size != 1 || MODBLK.tsect_size != 1) return;
+    CntBlk& c = CNTBLK;
+    c.label_hour1 = SPCBLK.IFHR;
+    c.label_hour2 = -999;
+    c.label_level1 = SPCBLK.LVL1;
+    c.label_level2 = SPCBLK.LVL2;
+    c.label_file = FILBLK.current_file;
+    write_field_label(false);
+}
+
 // The routines of the stack that take the row's mode.
 DiagOutcome mode_routine(DiagWord& x) {
     GrdStk& s = x.s;
     DiagnosticRoutines& r = diagnostic_routines();
     const auto routine = x.found.row->routine;
+    // The frequency of the layer, whatever the level.
+    if (routine == DiagRoutine::kBvf) title_of_layer();
     return raised_call(x, 1, [&](int16_t t, DiagnosticStatus& st) {
         if (routine == DiagRoutine::kFrntAdvct) r.frntadvct(s, x.mode(), st);
         if (routine == DiagRoutine::kCorfidi) r.calccorfidi(s, x.mode(), st);

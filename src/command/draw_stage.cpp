@@ -10,6 +10,7 @@
 #include "command/draw_routes.h"
 #include "command/exec_group.h"
 #include "command/executor.h"
+#include "command/generic_ops.h"
 #include "command/griddump.h"
 #include "command/records.h"
 #include "core/console/run_outcome.h"
@@ -246,7 +247,10 @@ bool ensemble_statistic(Group& g) {
     }
     const int32_t members = std::max(GRPBLK.members, 1);
     const int32_t kind = GRPBLK.kind;
-    if (kind >= 2 && members < 2) {
+    // A statistic over the members needs two of them: a variance has no
+    // value of one, and a mean of one would be the file itself, drawn as
+    // a mean.
+    if (members < 2) {
         C78 message("ENSEMBLE STATISTIC NEEDS TWO OR MORE FILES");
         WTVLMMSG(message, "", 0, 0);
         outcome::reason(message.trimmed());
@@ -272,6 +276,45 @@ bool ensemble_statistic(Group& g) {
     }
     w.accumulators(n);
     return true;
+}
+
+// One grid left to draw is a field, two a wind's components. A group that
+// leaves, beside the grid an operator made of the grids it took, grids it
+// did not take ("SDIF TEMP 850 TEMP 500 TEMP 300") has operands too many:
+// the reason names them. Empty otherwise.
+std::string operands_too_many(Group& g) {
+    const GrdStk& s = g.stack();
+    const int count = std::min<int>(s.count, WrkNam::kNames);
+    int made = 0; // the topmost slot an operator made
+    for (int k = count; k >= 1 && count >= 2 && made == 0; --k)
+        if (!g.made_by[static_cast<std::size_t>(k - 1)].blank()) made = k;
+    if (made == 0) return {};
+    std::string extra;
+    for (int k = count; k >= 1; --k) {
+        if (k == made) continue;
+        const auto at = static_cast<std::size_t>(k - 1);
+        const std::string name = !g.made_by[at].blank() ? "THE RESULT OF " + g.made_by[at].trimmed()
+                                 : g.fetched_as[at].empty() ? std::string("A GRID")
+                                                            : g.fetched_as[at];
+        extra += (extra.empty() ? "" : " AND ") + name;
+    }
+    const std::string op = g.made_by[static_cast<std::size_t>(made - 1)].trimmed();
+    return extra + (count == 2 ? " IS ONE OPERAND" : " ARE OPERANDS") + " MORE THAN " + op +
+           " TAKES - " + op + " TAKES " + operator_takes(C10(op)) +
+           "; TWO GRIDS LEFT TO DRAW ARE A WIND'S TWO COMPONENTS";
+}
+
+// Three grids or more left are not drawn: a typed line is told so (a
+// macro's group may leave them for the next to take up, "LST3").
+void more_grids_than_drawn(const Group& g) {
+    const int16_t count = g.call.stack->count;
+    if (count <= 2 || g.macro) return;
+    const std::string told = "THE GROUP LEAVES " + std::to_string(count) +
+                             " GRIDS - NOTHING IS DRAWN: ONE GRID LEFT IS DRAWN AS A FIELD, TWO "
+                             "AS A WIND'S COMPONENTS; AN OPERATOR MAKES ONE OF TWO FIELDS, AS IN "
+                             "\"SDIF TEMP 850 TEMP 500\"";
+    WTVLMLN(0, told.substr(0, 78));
+    outcome::notice(told);
 }
 
 } // namespace
@@ -391,6 +434,12 @@ Flow nimbo::draw_stage(Group& g) {
         outcome::reason(why);
         return Flow::Failure;
     }
+    // A section samples the top two grids as a plan view draws them.
+    if (const std::string why = operands_too_many(g); !why.empty()) {
+        WTVLMLN(0, why.substr(0, 78));
+        outcome::reason(why);
+        return Flow::Failure;
+    }
     if (MODBLK.xsect_size > 1) return draw_section(g);
     if (s.count == 0 && g.station_ids != 0) {
         start_picture();
@@ -411,6 +460,7 @@ Flow nimbo::draw_stage(Group& g) {
         }
         return Flow::EndGroup;
     }
+    more_grids_than_drawn(g);
     draw_plan(g);
     EXCBLK.previous_count = s.count;
     EXCBLK.saved_delim = ' ';

@@ -3,9 +3,11 @@
 // stage), and how a handled word lets the walk go on.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -70,6 +72,19 @@ struct Group {
     // The sea-level pressure words read as "PMSL" ("MMSL", "NMSL"), by
     // place, as the line wrote them: a dump names the word asked.
     std::vector<std::pair<int32_t, C10>> renamed = {};
+    // Of each slot of the stack (entry k-1 for slot k): the operator that
+    // made its grid of grids it took ("SDIF"; blank for a field fetched or
+    // a grid another word pushed), and a fetched field's words as a reason
+    // names them ("TEMP 300").
+    std::array<C10, WrkNam::kNames> made_by = {};
+    std::array<std::string, WrkNam::kNames> fetched_as = {};
+    // The word just walked was a generic operator, or a field fetched: the
+    // slots it made keep their maker, or the field's words.
+    bool generic_word = false, fetched_word = false;
+    // A layer or time operator word ("LDIF", "TDIF") no field left of it
+    // has taken yet, and the stack count it found; blank when none.
+    C10 untaken_operator = {};
+    int16_t untaken_count = 0;
 
     GrdStk& stack() { return *call.stack; }
     // The call's word-slot count (a name Qt's headers reserve as a macro).

@@ -10,6 +10,7 @@
 #include "command/diagnostic_words.h"
 #include "command/draw_routes.h"
 #include "command/exec_group.h"
+#include "command/fileword.h"
 #include "command/flag_call.h"
 #include "command/flag_words.h"
 #include "command/generic_ops.h"
@@ -145,10 +146,15 @@ bool fetch(Group& g, const C10& w) {
     if (s.count >= GrdStk::kMaxCount || !s.has_room(s.count + 3)) return false;
     C10 name = w;
     int32_t nx = s.nx, ny = s.ny;
-    FieldStatus st;
+    const C4 asked = SPCBLK.LVL;
+    FieldStatus st = kFetchOfTheLine;
     GRDGET(name, s.slot(s.count + 1), nx, ny, st);
     if (st != kNoFailure) return false;
     ++s.count;
+    g.fetched_word = true;
+    if (s.count <= WrkNam::kNames)
+        g.fetched_as[static_cast<std::size_t>(s.count - 1)] =
+            w.trimmed() + (section_display() || asked.blank() ? "" : " " + asked.trimmed());
     if (!g.mask) {
         WRKNAM.set(s.count, w.view().substr(0, 4));
         WRKNAM.set_fetched(s.count, level_read_elsewhere());
@@ -184,6 +190,36 @@ bool held_where_named(Group& g, const C10& w, int32_t i) {
     PCLBLK.display_hour = g.hour_at_entry;
     g.refused = true;
     return false;
+}
+
+// A file word past a group's first word ("SDIF FI01 HGHT 500 FI02 HGHT
+// 500"): a file word leads its group, and a field of each of two files is
+// kept in a store by one line and taken up by the next.
+std::string file_word_inside(const C10& w) {
+    if (w != "SFIL" && !file_word_index(C8(w.view().substr(0, 8)), FILBLK.current_file)) return {};
+    return w.trimmed() +
+           " STANDS INSIDE A GROUP - A FILE WORD LEADS ITS GROUP, WHICH IT DRAWS FROM THAT FILE; "
+           "A FIELD OF EACH OF TWO FILES IS KEPT BY ONE LINE AND TAKEN UP BY THE NEXT: \"FI02 "
+           "WSTOS01 HGHT 500\", THEN \"FI01 SDIF HGHT 500 RSTOS01\"";
+}
+
+// The layer and time operators of a field: they stand right of it ("HGHT
+// LDIF LAYR 1000 500"), and a field left of them takes them.
+bool layer_or_time_operator(const C10& w) {
+    return word_in(w, {"LVL1", "LYR1", "LVL2", "LYR2", "LAVE", "LDIF", "LSUM", "LADD", "FHR1",
+                       "FHR2", "TAVE", "TDIF", "TTND", "TTOT"});
+}
+
+// A layer or time operator no field took: what it needs, as the other
+// operators say it.
+Flow untaken_operator(Group& g) {
+    const std::string w = g.untaken_operator.trimmed();
+    const bool layer = w[0] == 'L';
+    outcome::reason(w + " NEEDS A FIELD ON ITS LEFT AND " +
+                    (layer ? "A LAYER, AS IN \"HGHT " + w + " LAYR 1000 500\""
+                           : "TWO HOURS, AS IN \"TEMP 850 " + w + " SFHS 12 24\""));
+    g.untaken_operator = C10();
+    return Flow::Failure;
 }
 
 } // namespace
@@ -275,6 +311,9 @@ Flow generic_operator(Group& g, const C10& w) {
     s.count = count;
     if (st == kOperatorDone) {
         g.processed = true;
+        g.generic_word = true;
+        if (s.count >= 1 && s.count <= WrkNam::kNames && makes_one_grid_of_several(w))
+            g.made_by[static_cast<std::size_t>(s.count - 1)] = w;
         return Flow::Next;
     }
     if (st == kListingDone) {
@@ -332,6 +371,12 @@ Flow chain(Group& g, int32_t i) {
     g.skip = consumed;
     if (result == kFlagHandled) {
         g.processed = true;
+        if (layer_or_time_operator(w)) {
+            g.untaken_operator = w;
+            g.untaken_count = s.count;
+            // Nothing stands left of it to take it.
+            if (i - g.skip <= 1) return untaken_operator(g);
+        }
         if (i - g.skip > 1 || s.count > 0) return Flow::Next;
         return Flow::ReturnSteps;
     }
@@ -367,8 +412,13 @@ Flow chain(Group& g, int32_t i) {
         g.processed = true;
         if (s.count >= 2) return Flow::Next;
         C78 message("---  TOO FEW ARRAY FOR VECR ---");
+        const std::size_t boxed = outcome::reason_mark();
         WTVLMMSG(message, "", 0, 0);
-        outcome::reason(message.trimmed());
+        // Said as the other operators say what they need.
+        outcome::forget_reasons(boxed);
+        outcome::reason(std::string("VECR NEEDS TWO GRIDS ON ITS RIGHT, A WIND'S COMPONENTS, AS "
+                                    "IN \"VECR UGRD VGRD\" - THE STACK HOLDS ") +
+                        (s.count == 0 ? "NONE" : "ONE GRID"));
         return Flow::Failure;
     }
     if (w == "WAIT") return Flow::Return;
@@ -387,6 +437,7 @@ Flow chain(Group& g, int32_t i) {
         hint = w.trimmed() + " IS A WORD OF A MASK GROUP ONLY - IT STANDS IN THE GROUP AFTER "
                              "POSMASK OR NEGMASK";
     if (hint.empty()) hint = missing_level_hint(w);
+    if (hint.empty()) hint = file_word_inside(w);
     if (!hint.empty()) {
         outcome::forget_reasons(reasons_before);
         outcome::reason(hint);
@@ -399,6 +450,7 @@ Flow chain(Group& g, int32_t i) {
 Flow word_loop(Group& g) {
     FLGBLK.last_hour = {};
     FLGBLK.last_level = {};
+    g.untaken_operator = C10();
     for (int32_t i = g.nwords; i >= 1; --i) {
         const C10& w = g.words[static_cast<std::size_t>(i - 1)];
         if (w == "CLIMO30" || w == "CLIMO60") {
@@ -408,20 +460,42 @@ Flow word_loop(Group& g) {
         EXCBLK.word = w;
         CNTBLK.word_index = static_cast<int16_t>(i);
         if (g.hour_pass == 1 && g.delims[static_cast<std::size_t>(i - 1)] == '&') {
+            if (!g.untaken_operator.blank()) return untaken_operator(g);
             if (!g.mask) {
                 close_overlay(g, i);
             } else if (const Flow f = mask_overlay(g, i); f != Flow::Next) {
                 return f;
             }
         }
+        const int16_t before = g.stack().count;
+        const C4 level = SPCBLK.LVL;
+        g.generic_word = g.fetched_word = false;
         const Flow f = chain(g, i);
         if (f != Flow::Next) return f;
+        const int16_t after = g.stack().count;
+        // A field fetched lies above the grids it found; any other word that
+        // changed the stack (a diagnostic) may have taken some of them, of
+        // a count its word alone knows: no grid is then an operator's
+        // result, and those above the grids it found are no fields as
+        // fetched.
+        if (!g.generic_word && (g.fetched_word || after != before))
+            for (int k = g.fetched_word ? before + 1 : 1; k <= WrkNam::kNames; ++k) {
+                g.made_by[static_cast<std::size_t>(k - 1)] = C10();
+                if (!g.fetched_word && k > before)
+                    g.fetched_as[static_cast<std::size_t>(k - 1)].clear();
+            }
+        // A word that made one grid more is named as the field it made.
+        if (!g.generic_word && !g.fetched_word && after == before + 1 && after <= WrkNam::kNames)
+            g.fetched_as[static_cast<std::size_t>(after - 1)] =
+                w.trimmed() + (section_display() || level.blank() ? "" : " " + level.trimmed());
+        if (after > g.untaken_count) g.untaken_operator = C10();
         if (g.mask && g.stack().count > kMaskGrids) {
             C78 message("TOO MANY GRIDS");
             WTVLMMSG(message, "", 0, 0);
             return Flow::Failure;
         }
     }
+    if (!g.untaken_operator.blank()) return untaken_operator(g);
     return Flow::Next;
 }
 

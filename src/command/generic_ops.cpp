@@ -273,20 +273,31 @@ void GCMDS(GrdStk& stack, int32_t nx, int32_t ny, int16_t& ngrid, const C10& wor
     trace("gcmds end");
 }
 
-std::string nimbo::operator_needs(const C10& word, int held) {
+std::string nimbo::operator_takes(const C10& word) {
     const C8 w(word.view().substr(0, 8));
     const int least = needs(w);
-    if (least <= held) return {};
+    if (least < 1) return {};
     // A pair of scalar fields, or a wind's two components.
     const bool two_fields =
         any_of(w, {"SMAX", "SMIN", "SSWP", "SSUM", "SAVR", "SDIF", "STND", "SMLT", "SDVD"});
     const std::string name = word.trimmed();
-    const std::string what =
-        least == 1   ? "A FIELD ON ITS RIGHT, AS IN \"" + name + " TEMP 850"
-        : two_fields ? "TWO FIELDS ON ITS RIGHT, AS IN \"" + name + " TEMP 850 TEMP 500"
-        : least == 2 ? "A WIND ON ITS RIGHT, AS IN \"" + name + " WIND 850"
-                     : "TWO WINDS ON ITS RIGHT, AS IN \"" + name + " WIND 850 WIND 500";
-    return name + " NEEDS " + what + "\" - THE STACK HOLDS " +
+    return least == 1   ? "A FIELD ON ITS RIGHT, AS IN \"" + name + " TEMP 850\""
+           : two_fields ? "TWO FIELDS ON ITS RIGHT, AS IN \"" + name + " TEMP 850 TEMP 500\""
+           : least == 2 ? "A WIND ON ITS RIGHT, AS IN \"" + name + " WIND 850\""
+                        : "TWO WINDS ON ITS RIGHT, AS IN \"" + name + " WIND 850 WIND 500\"";
+}
+
+bool nimbo::makes_one_grid_of_several(const C10& word) {
+    return any_of(C8(word.view().substr(0, 8)),
+                  {"SMAX", "SMIN", "MAGN", "UCMP", "XCMP", "VCMP", "YCMP", "SSUM", "SAVR", "SDIF",
+                   "STND", "SMLT", "SDVD", "DOTP", "CRSP"});
+}
+
+std::string nimbo::operator_needs(const C10& word, int held) {
+    const C8 w(word.view().substr(0, 8));
+    const int least = needs(w);
+    if (least <= held) return {};
+    return word.trimmed() + " NEEDS " + operator_takes(word) + " - THE STACK HOLDS " +
            (held <= 0   ? std::string("NONE")
             : held == 1 ? "ONE GRID"
                         : std::to_string(held) + " GRIDS");

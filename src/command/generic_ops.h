@@ -26,5 +26,12 @@ namespace nimbo {
 // NONE". Empty for a word that is no generic operator, or whose grids are
 // there.
 std::string operator_needs(const C10& word, int held);
+// What a generic operator takes of the stack, as a reason says it: "TWO
+// FIELDS ON ITS RIGHT, AS IN "SDIF TEMP 850 TEMP 500""; empty for a word
+// that is no generic operator or takes no grid.
+std::string operator_takes(const C10& word);
+// True for a generic operator that makes one grid of two or more it takes
+// (a difference, a speed, a component, a dot product).
+bool makes_one_grid_of_several(const C10& word);
 
 } // namespace nimbo

@@ -70,6 +70,25 @@ nimbo::FlagStatus one_level_layer(const C10& word, const C4& bottom, const C4& t
                        "\"HGHT LDIF LAYR 1000 500\"");
 }
 
+// A span of one hour has no change: its words are refused, naming them.
+nimbo::FlagStatus one_hour_span(const C10& word, int16_t first, int16_t second) {
+    return refuse_word(word.trimmed() + " " + std::to_string(first) + " " + std::to_string(second) +
+                       " IS A SPAN OF ONE HOUR - A TIME OPERATOR RUNS BETWEEN TWO HOURS, AS IN "
+                       "\"TMDF TEMP 850 SFHS 12 24\"");
+}
+
+// A level word right of a keyword's levels, for the same field: the
+// keyword has set the level or layer the field is fetched at, and the
+// word would be dropped unsaid. Refused naming it; kNoFailure when there
+// is none.
+nimbo::FlagStatus level_beyond(const FlagCall& c, const std::string& keyword, const char* takes,
+                               const char* example) {
+    const FlgBlk::LevelWord& last = FLGBLK.last_level;
+    if (!(last.index > c.index && last.stack == c.ngrid)) return nimbo::kNoFailure;
+    return refuse_word(last.word.trimmed() + " IS ONE LEVEL MORE THAN " + keyword + " TAKES - " +
+                       takes + ", AS IN \"" + example + "\"");
+}
+
 // The result of a keyword's values: the group ends when the keyword is its
 // first word and nothing is stacked.
 nimbo::FlagStatus keyword_result(const FlagCall& c, int32_t keyword, int32_t consumed) {
@@ -111,12 +130,17 @@ nimbo::FlagStatus trailing_word(FlagCall& c) {
     if (i >= 3 && (back2 == "SFHS" || back2 == "FHRS")) {
         const auto a = hour_value(back1), b = hour_value(w);
         if (a && b) {
+            if (*a == *b) return one_hour_span(back2, *a, *b);
             SPCBLK.HR1 = *a;
             SPCBLK.HR2 = *b;
             return keyword_result(c, i - 2, 2);
         }
     }
     if (back1 == "SLVL") {
+        if (const nimbo::FlagStatus r =
+                level_beyond(c, "SLVL " + w.trimmed(), "SLVL TAKES ONE LEVEL", "TEMP SLVL 700");
+            r != nimbo::kNoFailure)
+            return r;
         c.level = level_code(w.view());
         LINE_NAMED_LEVEL = true;
         SPCBLK.layer_word = LEVL;
@@ -127,6 +151,12 @@ nimbo::FlagStatus trailing_word(FlagCall& c) {
         SPCBLK.LVL1 = level_code(back1.view());
         SPCBLK.LVL2 = level_code(w.view());
         if (SPCBLK.LVL1 == SPCBLK.LVL2) return one_level_layer(back2, SPCBLK.LVL1, SPCBLK.LVL2);
+        if (const nimbo::FlagStatus r =
+                level_beyond(c, back2.trimmed() + " " + back1.trimmed() + " " + w.trimmed(),
+                             "A LAYER WORD TAKES TWO LEVELS, THE LAYER'S BOTTOM AND TOP",
+                             "HGHT LDIF LAYR 1000 500");
+            r != nimbo::kNoFailure)
+            return r;
         return keyword_result(c, i - 2, 2);
     }
     return nimbo::kNoFailure;
@@ -178,6 +208,8 @@ nimbo::FlagStatus prompt_word(FlagCall& c) {
             answer_words(ask(" INPUT TWO FORECAST HOURS (2 INTEGERS, e.g. 012 024):"));
         SPCBLK.HR1 = hour_answer(words.size() > 0 ? words[0] : "");
         SPCBLK.HR2 = hour_answer(words.size() > 1 ? words[1] : "");
+        if (words.size() > 1 && SPCBLK.HR1 == SPCBLK.HR2)
+            return one_hour_span(w, SPCBLK.HR1, SPCBLK.HR2);
         return kFlagHandled;
     }
     if (w == "SLVL" && first) {

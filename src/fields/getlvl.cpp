@@ -290,7 +290,12 @@ void GETLVL(C8& name, float* grid, int32_t nx, int32_t ny, C4& level, int16_t ho
                 for (const std::string_view alt : kCin) {
                     name = C8(alt);
                     status = fetch(name, grid, nx, ny, C4(" SFC"), hour);
-                    if (status == kNoFailure) break;
+                    if (status != kNoFailure) continue;
+                    // The surface's inhibition, whatever the level asked:
+                    // headed by the level it is of, as CAPE is.
+                    if (caller_level.right_justified() != C4(" SFC"))
+                        nimbo::note_read_elsewhere(C4(" SFC"));
+                    break;
                 }
             }
         }

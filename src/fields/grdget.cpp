@@ -85,6 +85,7 @@ struct Request {
     C10 name; // the caller's name, left-justified
     int32_t nx = 0, ny = 0;
     bool silent = false;
+    bool of_the_line = false; // the line names the field itself (kFetchOfTheLine)
     // The level a field was read at in place of the one asked for (CAPE
     // or CINH at " SFC", LFT4 where the file stores it): the current
     // level after the fetch.
@@ -185,6 +186,21 @@ FieldResult isentropic_moisture(const Request& rq, const C10& name, float* s, co
     return done();
 }
 
+// The one level of a field of one level that the plan view asked for at
+// another: a field the open file holds at a single level that is no
+// pressure level (PMSL and EMSL at MSL, TMAX at 2M, GUST, PWAT and TSOL at
+// SFC) is that level's whatever level the line names, and is headed by it.
+// None for a field of several levels, or of one pressure level.
+std::optional<C4> single_level(const C8& fetch, const C4& level, int16_t hour) {
+    if (nimbo::MODBLK.xsect_size != 1 || nimbo::MODBLK.tsect_size != 1) return std::nullopt;
+    const std::vector<C4> held = nimbo::levels_holding(fetch, hour);
+    if (held.size() != 1 || held[0] == level.right_justified()) return std::nullopt;
+    const std::string code = held[0].left_justified().trimmed();
+    if (code.empty() || code.find_first_not_of("0123456789") == std::string::npos)
+        return std::nullopt;
+    return held[0];
+}
+
 // The routing by the kind of level, for a field still missing: constant
 // height and sigma, isentropic and potential-vorticity levels. `status` is
 // the failure of the field so far.
@@ -224,6 +240,15 @@ FieldResult level_kind_routing(const Request& rq, const C10& name, const C8& fet
     const std::string_view head = level.view().substr(0, 2);
     const int16_t kind = head == "PV" ? 1 : (head == "P+" || head == "P-") ? 2 : 0;
     if (kind == 0) {
+        // Of a field the line named: a derivation's ingredient is of the
+        // level it asks for, or missing.
+        if (const std::optional<C4> own =
+                rq.of_the_line ? single_level(fetch, level, hour) : std::nullopt) {
+            if (getlvl(fetch, s, rq, *own, hour) == kNoFailure) {
+                nimbo::note_read_elsewhere(*own);
+                return post_process(rq, s, *own);
+            }
+        }
         FieldResult r = failed(status);
         r.unclaimed = true;
         return r;
@@ -592,6 +617,7 @@ void GRDGET(C10& name, float* grid, int32_t& nx, int32_t& ny, FieldStatus& statu
     rq.nx = nx;
     rq.ny = ny;
     rq.silent = status == nimbo::kSilentFetch;
+    rq.of_the_line = status == nimbo::kFetchOfTheLine;
     status = kNoFailure;
 
     auto& labels = nimbo::CNTBLK;

@@ -13,6 +13,10 @@ namespace nimbo {
 // GRDGET (fields/grdget.h). Status in: a silent fetch (no text line,
 // message box or pause).
 inline constexpr FieldStatus kSilentFetch = FieldStatus::from_number(-999);
+// Status in: a field the command line names itself (not an ingredient a
+// derivation asks for): a field of one level is read there whatever level
+// the line names.
+inline constexpr FieldStatus kFetchOfTheLine = FieldStatus::from_number(-998);
 // Status out: an inventory error reported by a routine the fetch called.
 inline constexpr FieldStatus kInventoryError = FieldStatus::from_number(302);
 // A derived field's own, beside the fetch statuses it hands on: a level

@@ -73,6 +73,8 @@ std::optional<OpenExit> nimbo::check_file_size(const fs::path& file, const std::
     if (!fs::is_regular_file(file, ec) || ec) return OpenExit::OpenFailure;
     if (size == 0) {
         runlog::line("ERROR OPENING DATA FILE - FILE SIZE 0 BYTES  FILE= " + name.trimmed());
+        // The open's reason, in place of the name prompt it was given.
+        OPNSTA.message = "ERROR OPENING DATA FILE - FILE SIZE 0 BYTES";
         WMessageBox(kButtonsOk, kIconNone, 1,
                     "ERROR OPENING DATA FILE - FILE SIZE 0 BYTES. \rCHECK FOR CORRECT DATA "
                     "PROCESSING.",

@@ -17,6 +17,7 @@
 #include "gridfile/records.h"
 #include "gridfile/statuses.h"
 #include "gridfile/tables.h"
+#include "gridfile/workdir.h"
 
 namespace nimbo {
 
@@ -96,15 +97,20 @@ std::vector<C4> list_of(std::string_view name) {
     return out;
 }
 
-// "THE DATA FILE HAS NO HOUR 12 AND NO LEVEL 500 - HOUR 0, LEVEL SFC USED"
-// of the pairs (lacked, used) given.
+// "THE DATA FILE SAMPLE.PGD HAS NO HOUR 12 AND NO LEVEL 500 - HOUR 0, LEVEL
+// SFC USED" of the pairs (lacked, used) given: the file is named, for with
+// two open a notice may be of either.
 std::string moved_text(const std::vector<std::pair<std::string, std::string>>& moved) {
     std::string lacked, used;
     for (const auto& [l, u] : moved) {
         lacked += (lacked.empty() ? "" : " AND NO ") + l;
         used += (used.empty() ? "" : ", ") + u;
     }
-    return "THE DATA FILE HAS NO " + lacked + " - " + used + " USED";
+    SlotRecord slot;
+    const std::string name =
+        read_slot(FILBLK.current_file, slot) ? slot.name.trimmed() : std::string();
+    return "THE DATA FILE " + (name.empty() ? "" : name + " ") + "HAS NO " + lacked + " - " + used +
+           " USED";
 }
 
 } // namespace
@@ -181,10 +187,16 @@ void fit_request_to_file() {
     if (level_moved) moved.push_back(*level_moved);
     if (moved.empty()) return;
     // One message on screen; unattended, one for each, so that a line that
-    // names its own hour or level is not told of it.
+    // names its own hour or level is not told of it. A move after the line
+    // named one (a macro's later line changing to a file without it) is
+    // told whatever the line names after it.
     WTVLMLN(2, moved_text(moved));
-    if (hour_moved) outcome::notice(moved_text({*hour_moved}), outcome::About::kHour);
-    if (level_moved) outcome::notice(moved_text({*level_moved}), outcome::About::kLevel);
+    if (hour_moved)
+        outcome::notice(moved_text({*hour_moved}),
+                        LINE_NAMED_HOUR ? outcome::About::kAnything : outcome::About::kHour);
+    if (level_moved)
+        outcome::notice(moved_text({*level_moved}),
+                        LINE_NAMED_LEVEL ? outcome::About::kAnything : outcome::About::kLevel);
 }
 
 } // namespace nimbo

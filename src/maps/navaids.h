@@ -52,6 +52,7 @@ void CLY2LL(float alpha, float distance, float lat1, float lon1, float& lat2, fl
 // the kit (not recorded). Words 2 to 5 are the start latitude and
 // longitude, the bearing (degrees) and the length (whole km, at most 40000);
 // it is drawn toward the bearing plus 180 degrees, one segment per km, when
-// its start lies in the plot area. Words that are no numbers draw nothing.
-// The status is left as it is.
+// its start lies in the plot area. Words that are no numbers, or a start
+// outside the plot area, draw nothing, and the line fails with the reason
+// (the run's outcome). The status is left as it is.
 void PLOTGREATCIRCLE(std::span<const nimbo::C10> words, nimbo::GreatCircleStatus& status);

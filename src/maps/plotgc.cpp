@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/console/run_outcome.h"
 #include "core/format/fortran_format.h"
 #include "core/state/panels.h"
 #include "gridfile/records.h"
@@ -43,6 +44,10 @@ void PLOTGREATCIRCLE(std::span<const C10> words, GreatCircleStatus&) {
     if (!std::all_of(std::begin(ok), std::end(ok), [](bool b) { return b; })) {
         runlog::line("PLOTGC: LATITUDE, LONGITUDE, BEARING AND LENGTH (KM) EXPECTED: " + word(1) +
                      " " + word(2) + " " + word(3) + " " + word(4));
+        // Nothing is drawn: the line says what the word needs, as the
+        // operators do.
+        outcome::failure("PLOTGC NEEDS A LATITUDE, A LONGITUDE, A BEARING AND A LENGTH IN KM "
+                         "AFTER IT, AS IN \"PLOTGC 40 100 90 1000\"");
         trace("PLOTGREATCIRCLE end");
         return;
     }
@@ -62,6 +67,9 @@ void PLOTGREATCIRCLE(std::span<const C10> words, GreatCircleStatus&) {
             plot_position(lat2, lon2, x, y);
             IGrLineTo(x, y);
         }
+    } else {
+        outcome::failure("PLOTGC " + word(1) + " " + word(2) +
+                         ": THE CIRCLE'S START LIES OUTSIDE THE MAP ON DISPLAY - NOTHING DRAWN");
     }
     trace("PLOTGREATCIRCLE end");
 }

@@ -178,6 +178,19 @@ void CTOUR(std::span<const float> grid, int32_t nx, int32_t ny, float& interval)
     const float asked = interval;
     ContourPlan plan = plan_contour_levels(w.AMIN, w.AMAX, interval, g_calls);
     if (!plan.ok) return;
+    // The one line SLIN asks for, at a value the field does not reach (or
+    // only at its greatest value), would leave the picture empty unsaid.
+    if (MSCBLK.single_contour) {
+        const auto value = static_cast<float>(MSCBLK.single_value);
+        if (value < w.AMIN || value >= w.AMAX) {
+            const std::string told =
+                "SLIN " + number_text(value) + " PUTS NO LINE ON THE FIELD - ITS VALUES RUN FROM " +
+                number_text(w.AMIN) + " TO " + number_text(w.AMAX) + " - NOTHING CONTOURED";
+            runlog::line(told);
+            outcome::failure(told);
+            return;
+        }
+    }
     // An interval wider than the field's range may put no line within it
     // (CINT 2147483648 on heights): the picture would show nothing unsaid.
     // The levels begin a step above V0, and one at the greatest value is
@@ -185,7 +198,7 @@ void CTOUR(std::span<const float> grid, int32_t nx, int32_t ny, float& interval)
     const auto first_level = [&] {
         return plan.V0 + std::max(1.0, std::ceil((w.AMIN - plan.V0) / plan.X)) * plan.X;
     };
-    if (plan.X > 0 && first_level() >= w.AMAX) {
+    if (!MSCBLK.single_contour && plan.X > 0 && first_level() >= w.AMAX) {
         const std::string told =
             "CONTOUR INTERVAL " + number_text(static_cast<float>(drawn_interval(plan))) +
             " PUTS NO LINE BETWEEN THE FIELD'S LEAST AND GREATEST VALUES, " + number_text(w.AMIN) +

@@ -1,11 +1,13 @@
 #include "planview/fronts.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "core/console/run_outcome.h"
 #include "core/format/fortran_format.h"
 #include "graphics/attributes.h"
 #include "graphics/polyline.h"
@@ -101,11 +103,35 @@ void draw_bulletin(const Colours& c, float special_size) {
     draw_centres(false, size, c.red);
 }
 
-// Reads the matched bulletin and draws it; each failure is one log line.
+// Nothing drawn: the line fails with why (the status stays as it is).
+void no_fronts(const std::string& why) {
+    outcome::failure("NO FRONTS DRAWN - " + why);
+}
+
+// The open file's run time as the bulletins are matched to it: "12 UTC
+// 12/12".
+std::string run_time() {
+    char text[32];
+    std::snprintf(text, sizeof text, "%02d UTC %02d/%02d", FILBLK.run_hour, FILBLK.run_month,
+                  FILBLK.run_day);
+    return text;
+}
+
+// Reads the matched bulletin and draws it; each failure is one log line,
+// and the line's reason.
 void plot_matched(const Colours& c, float special_size) {
     const std::string folder = front_folder();
     if (folder.empty() || !FRNMATCH.matched) {
         runlog::line("PLOTFRONT: NO FRONT BULLETIN MATCHES THE OPEN FILE");
+        if (OBSFLG < 1 || OBSFLG > 3)
+            no_fronts("FRNT DRAWS THE FRONT BULLETIN OF AN OBSERVATION FILE'S TIME, AND THE OPEN "
+                      "DATA FILE HOLDS NO OBSERVATIONS");
+        else if (folder.empty())
+            no_fronts("LINE 4 OF USER\\NIMBCFG.DAT NAMES NO OBSERVATION FOLDER, WHOSE "
+                      "SURFACE\\FRONT HOLDS THE FRONT BULLETINS");
+        else
+            no_fronts("NO FRONT BULLETIN IN " + folder + " IS VALID AT THE OPEN FILE'S TIME, " +
+                      run_time() + ", OR UP TO THREE HOURS BEFORE");
         return;
     }
     if (!IOsExists(folder)) runlog::line("PLOTFRONT: CANT FIND FRONT DIR - " + folder);
@@ -118,6 +144,7 @@ void plot_matched(const Colours& c, float special_size) {
         runlog::line(
             (ListLine("ERROR: Unable to open ") << name << " ISTAT = " << (errno ? errno : 2))
                 .str());
+        no_fronts("THE FRONT BULLETIN " + name + " CANNOT BE OPENED");
         return;
     }
     reset_front_tokens();
@@ -135,6 +162,7 @@ void plot_matched(const Colours& c, float special_size) {
     }
     if (!found) {
         runlog::line("***** ASUS FRONT DATA NOT FOUND!!! ");
+        no_fronts("THE FRONT BULLETIN " + name + " HOLDS NO FRONTS VALID AT " + run_time());
         return;
     }
     runlog::line("TOTAL FRONTAL FINDINGS");

@@ -8,7 +8,8 @@
 #include "planview/statuses.h"
 
 // Draws the fronts of the matched bulletin (FRNMATCH) from the front folder;
-// every failure is a run-log line and draws nothing. The status is left
+// every failure is a run-log line, draws nothing and fails the line with
+// its reason (the file or setting the fronts need). The status is left
 // kNoFailure.
 // The smoothing level stays 2 after a regular bulletin, 0 after one in
 // tenths of a degree.
@@ -21,7 +22,8 @@ void GFRNT(std::span<const float> lat, std::span<const float> lon, int32_t numbe
            nimbo::DrawStatus& status);
 // Draws a front through n pixels as the special line of the front code in
 // force (DRWBLK.front_code); the special-line attributes are put back.
-void DFRNT(int32_t n, std::span<const float> x, std::span<const float> y, nimbo::DrawStatus& status);
+void DFRNT(int32_t n, std::span<const float> x, std::span<const float> y,
+           nimbo::DrawStatus& status);
 
 namespace nimbo {
 

@@ -3,6 +3,7 @@
 // the open data file.
 #include <string>
 
+#include "core/console/run_outcome.h"
 #include "core/state/panels.h"
 #include "core/state/request.h"
 #include "graphics/colours.h"
@@ -93,6 +94,17 @@ void custom_labels(Labeller& l) {
     const std::string file = "USER\\" + name + ".DAT";
     if (!list_name_ok(name) || !StationTableReader(file).is_open()) {
         runlog::line("ERROR - CUSTOM STATION ID FILE CONFIGURATION FILE " + file + " NOT FOUND");
+        // Nothing is written: the line says what the word needs.
+        if (name.empty())
+            outcome::failure("STIDU NEEDS THE NAME OF A STATION LIST AFTER IT, USER\\<NAME>.DAT "
+                             "IN THE LINES OF DATA\\STNID.DAT, AS IN \"STIDU MINE\"");
+        else if (!list_name_ok(name))
+            outcome::failure("STIDU " + name +
+                             " REFUSED - A STATION LIST IS NAMED BY 1 TO 10 LETTERS, DIGITS, _ "
+                             "OR -, A FILE USER\\<NAME>.DAT");
+        else
+            outcome::failure("STIDU " + name + ": THERE IS NO " + file +
+                             " - A STATION LIST HOLDS LINES AS DATA\\STNID.DAT DOES");
         return;
     }
     table_labels(file, false, l);

@@ -109,3 +109,58 @@ TEST_F(ConverterFolder, AFolderThatTakesNoMoreKeepsTheEarlierRun) {
     EXPECT_EQ(r.err.find("ended the decoder"), std::string::npos) << r.err;
     EXPECT_TRUE(files_below(data) == before) << r.err;
 }
+
+// A program folder without its settings: the converter names userfiles,
+// as the program does, and converts nothing.
+TEST_F(ConverterFolder, BeforeUserfilesTheConverterNamesThem) {
+    NIMBO_REQUIRE_SHARED_DATA("grib2");
+    const std::string grib =
+        (nimbo::testing::shared_data("grib2") / "pygrib/regular_latlon_surface.grib2").string();
+    const fs::path fresh = folder_.path() / "fresh";
+    fs::create_directories(fresh);
+    const auto r = nimbo::testing::run_program(tool("NGRB2VLM32"), fresh, {grib});
+    EXPECT_EQ(r.exit_status, 2) << r.err;
+    EXPECT_NE(r.err.find("cannot read the settings USER\\NIMBCFG.DAT of " + fresh.string() +
+                         " - run userfiles to write the default ones there"),
+              std::string::npos)
+        << r.err;
+    EXPECT_FALSE(fs::exists(fresh / "DATA" / "RUN.ECML2008020612"));
+}
+
+// A conversion into the data folder of another program folder (its DATA,
+// or the folder its line 5 names) lists the grid in that folder's grid
+// table: the program there opens the file. This folder's table is left
+// as it was.
+TEST_F(ConverterFolder, IntoAnotherProgramFoldersDataTheFileOpensThere) {
+    NIMBO_REQUIRE_SHARED_DATA("grib2");
+    const std::string grib =
+        (nimbo::testing::shared_data("grib2") / "pygrib/regular_latlon_surface.grib2").string();
+    const fs::path own_table = folder_.path() / "GRIB" / "GRID.DAT";
+    const std::string own = nimbo::testing::read_text(own_table);
+    for (const std::string data : {"DATA", "MYDATA"}) {
+        SCOPED_TRACE(data);
+        const fs::path other = folder_.path() / ("other" + data);
+        fs::create_directories(other);
+        ASSERT_EQ(nimbo::testing::run_program(tool("userfiles"), other, {}).exit_status, 0);
+        if (data != "DATA") {
+            const fs::path settings = other / "USER" / "NIMBCFG.DAT";
+            std::string text = nimbo::testing::read_text(settings);
+            std::size_t at = 0;
+            for (int k = 0; k < 4; ++k)
+                at = text.find('\n', at) + 1;
+            text.replace(at, text.find('\n', at) - at, data + "\\\r");
+            std::ofstream(settings, std::ios::binary | std::ios::trunc) << text;
+            fs::create_directories(other / data);
+        }
+        const auto c = nimbo::testing::run_program(tool("NGRB2VLM32"), folder_.path(),
+                                                   {"-o", (other / data).string(), grib});
+        ASSERT_EQ(c.exit_status, 0) << c.err;
+        EXPECT_NE(c.err.find("the data folder is the program folder " + other.string()),
+                  std::string::npos)
+            << c.err;
+        const auto r =
+            nimbo::testing::run_program(program_, other, {"RUN.ECML2008020612", "DUMP TEMP 2M"});
+        EXPECT_EQ(r.exit_status, 0) << r.err;
+        EXPECT_EQ(nimbo::testing::read_text(own_table), own);
+    }
+}

@@ -101,7 +101,8 @@ TEST_F(GempakRunTest, OpensOnTheLevelMostFieldsHave) {
 
     auto r = run({"SFC.GRD", "DUMP TMPF"});
     ASSERT_EQ(r.exit_status, 0) << r.err;
-    EXPECT_NE(r.err.find("THE DATA FILE HAS NO LEVEL 500 - LEVEL 2M USED"), std::string::npos)
+    EXPECT_NE(r.err.find("THE DATA FILE SFC.GRD HAS NO LEVEL 500 - LEVEL 2M USED"),
+              std::string::npos)
         << r.err;
     const std::vector<double> got = dumped_grid(folder_.path() / "GRIDS.OUT");
     ASSERT_FALSE(got.empty());

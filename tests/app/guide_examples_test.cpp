@@ -1,9 +1,11 @@
 // The users' guide's examples, run as printed: each one read from the
 // guide when the test runs (the guide changes), run unattended in a fresh
 // program folder on the file it names (the sample; a model run, the shared
-// GFS run converted, where its row or paragraph says "model run"), and
-// ending with status 0 or with the message the guide gives for it.
-// Examples joined by "then" are the lines of one macro.
+// GFS run converted, where its row or paragraph says "model run"; the
+// sample and a run of several hours made of the shared one as the guide
+// shows, where it says "run of several hours"), and ending with status 0
+// or with the message the guide gives for it. Examples joined by "then"
+// are the lines of one macro.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -26,6 +28,9 @@ struct Example {
     std::vector<std::string> lines; // one, or the lines of a macro
     std::string context;            // its table row, or its paragraph
     bool model_run() const { return context.find("model run") != std::string::npos; }
+    bool several_hours() const { return context.find("run of several hours") != std::string::npos; }
+    // An ensemble's: of the files open, two or more.
+    bool two_files() const { return context.find("two or more files") != std::string::npos; }
 };
 
 // The examples of `text` (a table's last cell or the words after
@@ -101,11 +106,17 @@ const std::map<std::string, Refused>& refusals() {
         {"OPEN", {1, "FILE ALREADY OPENED"}},
         // The storm motions are not built.
         {"SMV3075", {1, "SMV3075 IS NOT AVAILABLE IN THIS PROGRAM"}},
+        // The fronts are an observation file's; the sample is a model run.
+        {"FRNT",
+         {1, "NO FRONTS DRAWN - FRNT DRAWS THE FRONT BULLETIN OF AN OBSERVATION FILE'S TIME"}},
     };
     return table;
 }
 
 using GuideExamplesTest = nimbo::testing::ProgramRunTest;
+
+// The run of several hours made of the shared GFS run, as the guide names it.
+constexpr const char* kSeveralHours = "RUN.GFSL2011100900";
 
 // The line that runs `lines`: the one line, or the macro MACROS\NAME.CMD
 // of the folder written of them ("NAME.").
@@ -119,18 +130,19 @@ std::string line_of(const std::vector<std::string>& lines, const fs::path& folde
     return name + ".";
 }
 
-// One example in the program folder `folder`, on the sample or on the
+// One example in the program folder `folder`, on the sample, or on the
 // model run `run` (the data file's name), as a session of `program`; empty
 // when it ended as the guide says, else what happened.
 std::string outcome_of(const Example& e, nimbo::testing::ProgramSessions& program,
                        const fs::path& folder, const std::string& run) {
     const std::string line = line_of(e.lines, folder, "EXAMPLE");
-    std::vector<std::string> args{e.model_run() ? run : "SAMPLE.PGD", line};
-    // A file word of the second file, first on any line: the second open.
-    if (std::any_of(e.lines.begin(), e.lines.end(), [](const std::string& l) {
+    std::vector<std::string> args{e.model_run() || run == kSeveralHours ? run : "SAMPLE.PGD", line};
+    // A file word of the second file, first on any line, or an ensemble's
+    // statistic: the second open.
+    if (e.two_files() || std::any_of(e.lines.begin(), e.lines.end(), [](const std::string& l) {
             return l.starts_with("FI") || l.find(" FI02") != std::string::npos;
         }))
-        args.insert(args.begin() + 1, "SAMPLE2.PGD");
+        args.insert(args.begin() + 1, e.model_run() ? run : "SAMPLE2.PGD");
     const nimbo::testing::ProgramOutcome r = program.run(folder, args);
     const auto refused = refusals().find(e.lines[0]);
     const int status = refused == refusals().end() ? 0 : refused->second.status;
@@ -140,8 +152,8 @@ std::string outcome_of(const Example& e, nimbo::testing::ProgramSessions& progra
     std::string shown;
     for (const std::string& l : e.lines)
         shown += (shown.empty() ? "" : "\", then \"") + l;
-    return "line " + std::to_string(e.guide_line) + ": \"" + shown + "\" ended " +
-           std::to_string(r.exit_status) + ": " + r.err + "\n";
+    return "line " + std::to_string(e.guide_line) + ": \"" + shown + "\" on " + args[0] +
+           " ended " + std::to_string(r.exit_status) + ": " + r.err + "\n";
 }
 
 fs::path guide_path() {
@@ -149,16 +161,58 @@ fs::path guide_path() {
            "NIMBOSCAN Users Guide.md";
 }
 
+// The run of several hours the guide has the user make of the shared GFS
+// run, converted into `folder`: hours 0, 12 and 24, each a copy of its
+// hour 72, under a run time of its own. Its name, as the guide gives it.
+std::string several_hours_run(const fs::path& folder, const fs::path& converter) {
+    const fs::path gfs = nimbo::testing::shared_data("grib2") / "pygrib" / "gfs.grb";
+    const fs::path copy = nimbo::testing::program_on_path("grib_copy"),
+                   set = nimbo::testing::program_on_path("grib_set");
+    EXPECT_FALSE(copy.empty() || set.empty()) << "ecCodes' tools are not installed";
+    if (copy.empty() || set.empty()) return {};
+    const fs::path made = folder / "hours";
+    fs::create_directories(made);
+    const std::string now = (made / "now.grb").string();
+    EXPECT_EQ(nimbo::testing::run_program(
+                  copy, folder, {"-w", "productDefinitionTemplateNumber=0", gfs.string(), now})
+                  .exit_status,
+              0);
+    std::vector<std::string> hours;
+    for (const char* hour : {"0", "12", "24"}) {
+        hours.push_back((made / ("f" + std::string(hour) + ".grb")).string());
+        EXPECT_EQ(
+            nimbo::testing::run_program(
+                set, folder,
+                {"-s", "dataDate=20111009,forecastTime=" + std::string(hour), now, hours.back()})
+                .exit_status,
+            0);
+    }
+    const auto r = nimbo::testing::run_program(converter, folder, hours);
+    EXPECT_NE(r.err.find("1 data file written: " + std::string(kSeveralHours)), std::string::npos)
+        << r.err;
+    fs::remove_all(made);
+    return kSeveralHours;
+}
+
 // The sample's folder made ready as the guide has the user do (the section
-// macro it describes, a second data file for the file words), and the
-// model run: the shared GFS run converted, its data file's name as the
-// converter wrote it (empty when the run is absent).
+// macro and the station list it describes, a second data file for the
+// file words), and the model run: the shared GFS run converted, its data
+// file's name as the converter wrote it (empty when the run is absent), and
+// the run of several hours made of it.
 std::string ready_folder(const fs::path& folder, const fs::path& converter) {
     fs::create_directories(folder / "MACROS");
     std::ofstream(folder / "MACROS" / "XTEMP.CMD", std::ios::binary)
         << "EMAC\r\nXSCT 40 100 35 80\r\nTEMP\r\n";
+    std::ifstream stations(folder / "DATA" / "STNID.DAT", std::ios::binary);
+    std::ofstream mine(folder / "USER" / "MINE.DAT", std::ios::binary);
+    for (std::string l; std::getline(stations, l);)
+        if (l.starts_with("KOUN") || l.starts_with("KDFW") || l.starts_with("KDEN"))
+            mine << l << '\n';
+    mine.close();
     fs::copy_file(folder / "DATA" / "SAMPLE.PGD", folder / "DATA" / "SAMPLE2.PGD");
-    return nimbo::testing::converted_shared_gfs(converter, folder);
+    const std::string run = nimbo::testing::converted_shared_gfs(converter, folder);
+    if (!run.empty()) several_hours_run(folder, converter);
+    return run;
 }
 
 TEST_F(GuideExamplesTest, EveryExampleRunsAsPrinted) {
@@ -172,17 +226,26 @@ TEST_F(GuideExamplesTest, EveryExampleRunsAsPrinted) {
             << "the guide gives no \"" << refused.said << "\" beside \"" << line << "\"";
     }
     // The folder made ready, then copied: the examples run in a few
-    // folders side by side.
+    // folders side by side; those of a run of several hours on the sample
+    // and again on the run made of the shared one.
     const std::string run = ready_folder(folder_.path(), tool("NGRB2VLM32"));
-    EXPECT_EQ(nimbo::testing::run_side_by_side(folder_.path(), program_, 4, examples.size(),
-                                               [&](std::size_t i, const fs::path& folder,
-                                                   nimbo::testing::ProgramSessions& sessions) {
-                                                   if (examples[i].model_run() && run.empty())
-                                                       return std::string();
-                                                   return outcome_of(examples[i], sessions, folder,
-                                                                     run);
-                                               }),
-              "");
+    std::vector<std::pair<std::size_t, std::string>> runs; // example, model run
+    for (std::size_t i = 0; i < examples.size(); ++i) {
+        if (examples[i].model_run() && run.empty()) continue;
+        runs.emplace_back(i, run);
+        if (examples[i].several_hours() && !run.empty()) runs.emplace_back(i, kSeveralHours);
+    }
+    ASSERT_GE(std::count_if(runs.begin(), runs.end(),
+                            [](const auto& r) { return r.second == kSeveralHours; }),
+              run.empty() ? 0 : 10)
+        << "the guide marks its examples of several hours";
+    EXPECT_EQ(
+        nimbo::testing::run_side_by_side(
+            folder_.path(), program_, 4, runs.size(),
+            [&](std::size_t k, const fs::path& folder, nimbo::testing::ProgramSessions& sessions) {
+                return outcome_of(examples[runs[k].first], sessions, folder, runs[k].second);
+            }),
+        "");
     if (run.empty())
         GTEST_SKIP() << "the shared GFS run is absent: the model run's examples not run";
 }

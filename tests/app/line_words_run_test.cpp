@@ -41,6 +41,8 @@ TEST_F(LineWordsRunTest, EveryWordIsTakenAsWrittenOrRefusedNamingIt) {
     });
     fs::copy_file(folder_.path() / "DATA" / "SAMPLE.PGD", folder_.path() / "HOMEV.PGD");
     write_hour24_file();
+    // A cross section's line with an operand more.
+    write("MACROS/XSDIF.CMD", "EMAC\r\nXSCT 40 100 35 80\r\nDUMP SDIF TEMP RELH THTA\r\n");
     const std::string elsewhere = (fs::temp_directory_path() / "NIMBOELSEWHERE").string();
     const struct {
         std::vector<std::string> args; // data files and the line
@@ -63,6 +65,21 @@ TEST_F(LineWordsRunTest, EveryWordIsTakenAsWrittenOrRefusedNamingIt) {
         {{"SAMPLE.PGD", "DUMP HGHT LDIF LAYR 1000 1000"},
          1,
          "LAYR 1000 1000 IS A LAYER OF ONE LEVEL - A LAYER RUNS BETWEEN TWO LEVELS"},
+        // A level beyond a layer's two, or SLVL's one; a span of one hour.
+        {{"SAMPLE.PGD", "DUMP HGHT LDIF LAYR 1000 500 700"},
+         1,
+         "700 IS ONE LEVEL MORE THAN LAYR 1000 500 TAKES - A LAYER WORD TAKES TWO LEVELS"},
+        {{"SAMPLE.PGD", "DUMP HGHT LDIF SLYR 1000 500 SFC"},
+         1,
+         "SFC IS ONE LEVEL MORE THAN SLYR 1000 500 TAKES"},
+        {{"SAMPLE.PGD", "DUMP TEMP SLVL 700 500"},
+         1,
+         "500 IS ONE LEVEL MORE THAN SLVL 700 TAKES - SLVL TAKES ONE LEVEL"},
+        {{"SAMPLE.PGD", "DUMP HGHT LDIF LAYR 1000 500 F012"}, 0, ""},
+        {{"SAMPLE.PGD", "DUMP TMDF TEMP 850 SFHS 12 12"},
+         1,
+         "SFHS 12 12 IS A SPAN OF ONE HOUR - A TIME OPERATOR RUNS BETWEEN TWO HOURS"},
+        {{"SAMPLE.PGD", "DUMP TEMP 850 TDIF FHRS 6 6"}, 1, "FHRS 6 6 IS A SPAN OF ONE HOUR"},
         // Words a group takes once, given twice or two of a kind; one
         // field twice is no wind, yet an operator takes it.
         {{"SAMPLE.PGD", "DUMP CPOS SBSI MUSI"},
@@ -95,6 +112,31 @@ TEST_F(LineWordsRunTest, EveryWordIsTakenAsWrittenOrRefusedNamingIt) {
         {{"SAMPLE.PGD", "DUMP TEMP TEMP 850"}, 1, "TEMP AND TEMP ARE ONE FIELD TWICE"},
         {{"SAMPLE.PGD", "DUMP TEMP 850 TEMP 500"}, 1, "TEMP AND TEMP ARE ONE FIELD TWICE"},
         {{"SAMPLE.PGD", "DUMP SMLT TEMP TEMP 850"}, 0, ""},
+        // An operand more than the operator takes, on either side; a grid
+        // an operator made, taken by another word, is no operand more.
+        {{"SAMPLE.PGD", "DUMP SDIF TEMP 850 TEMP 500 TEMP 300"},
+         1,
+         "TEMP 300 IS ONE OPERAND MORE THAN SDIF TAKES - SDIF TAKES TWO FIELDS ON ITS RIGHT, AS "
+         "IN \"SDIF TEMP 850 TEMP 500\""},
+        {{"SAMPLE.PGD", "DUMP SDIF TEMP 850 TEMP 500 TEMP 300 THTE 250"},
+         1,
+         "TEMP 300 AND THTE 250 ARE OPERANDS MORE THAN SDIF TAKES"},
+        {{"SAMPLE.PGD", "DUMP HGHT SDIF TEMP 850 TEMP 500"},
+         1,
+         "HGHT 850 IS ONE OPERAND MORE THAN SDIF TAKES"},
+        {{"SAMPLE.PGD", "DUMP MAGN WIND 850 TEMP 500"},
+         1,
+         "TEMP 500 IS ONE OPERAND MORE THAN MAGN TAKES - MAGN TAKES A WIND ON ITS RIGHT"},
+        {{"SAMPLE.PGD", "XSDIF."},
+         1,
+         "THE MACRO LINE \"DUMP SDIF TEMP RELH THTA\" FAILED: THTA IS ONE OPERAND MORE THAN SDIF "
+         "TAKES"},
+        {{"SAMPLE.PGD", "DUMP GRAD SDIF TEMP 850 TEMP 500"}, 0, ""},
+        {{"SAMPLE.PGD", "DUMP VSUM WIND 850 WIND 500"}, 0, ""},
+        // Grids no operator made, more than a wind: nothing drawn, and said.
+        {{"SAMPLE.PGD", "TEMP 850 HGHT 500 PMSL"},
+         0,
+         "THE GROUP LEAVES 3 GRIDS - NOTHING IS DRAWN"},
         {{"SAMPLE.PGD", "DUMP HGHT 500 C060 & TEMP 500 C005"}, 0, ""},
         // An operator without its operands names them.
         {{"SAMPLE.PGD", "DUMP ABSV 500"},
@@ -105,6 +147,44 @@ TEST_F(LineWordsRunTest, EveryWordIsTakenAsWrittenOrRefusedNamingIt) {
         {{"SAMPLE.PGD", "DUMP SDVD TEMP 850 ZERO"},
          1,
          "SDVD DIVIDES BY ZERO AT EVERY POINT - THE QUOTIENT IS MISSING THERE"},
+        // Words alone that draw nothing say what they need, or why.
+        {{"SAMPLE.PGD", "LDIF"},
+         1,
+         "LDIF NEEDS A FIELD ON ITS LEFT AND A LAYER, AS IN \"HGHT LDIF LAYR 1000 500\""},
+        {{"SAMPLE.PGD", "LDIF HGHT 500"}, 1, "LDIF NEEDS A FIELD ON ITS LEFT AND A LAYER"},
+        {{"SAMPLE.PGD", "TDIF"},
+         1,
+         "TDIF NEEDS A FIELD ON ITS LEFT AND TWO HOURS, AS IN \"TEMP 850 TDIF SFHS 12 24\""},
+        {{"SAMPLE.PGD", "VECR"},
+         1,
+         "VECR NEEDS TWO GRIDS ON ITS RIGHT, A WIND'S COMPONENTS, AS IN \"VECR UGRD VGRD\" - THE "
+         "STACK HOLDS NONE"},
+        {{"SAMPLE.PGD", "PLOTGC"},
+         1,
+         "PLOTGC NEEDS A LATITUDE, A LONGITUDE, A BEARING AND A LENGTH IN KM AFTER IT"},
+        {{"SAMPLE.PGD", "PLOTGC 40 100 90"}, 1, "PLOTGC NEEDS A LATITUDE"},
+        {{"SAMPLE.PGD", "PLOTGC 89 10 90 1000"},
+         1,
+         "PLOTGC 89 10: THE CIRCLE'S START LIES OUTSIDE THE MAP ON DISPLAY - NOTHING DRAWN"},
+        {{"SAMPLE.PGD", "PLOTGC 40 100 90 1000"}, 0, ""},
+        {{"SAMPLE.PGD", "SLIN 5 TEMP"},
+         1,
+         "SLIN 5 PUTS NO LINE ON THE FIELD - ITS VALUES RUN FROM -28.5"},
+        {{"SAMPLE.PGD", "DUMP SLIN -20 TEMP"}, 0, ""},
+        {{"SAMPLE.PGD", "STIDU"}, 1, "STIDU NEEDS THE NAME OF A STATION LIST AFTER IT"},
+        {{"SAMPLE.PGD", "STIDU NOLIST"}, 1, "STIDU NOLIST: THERE IS NO USER\\NOLIST.DAT"},
+        {{"SAMPLE.PGD", "FRNT"},
+         1,
+         "NO FRONTS DRAWN - FRNT DRAWS THE FRONT BULLETIN OF AN OBSERVATION FILE'S TIME, AND THE "
+         "OPEN DATA FILE HOLDS NO OBSERVATIONS"},
+        {{"SAMPLE.PGD", "EAVG HGHT 500"}, 1, "ENSEMBLE STATISTIC NEEDS TWO OR MORE FILES"},
+        {{"SAMPLE.PGD", "NOMSL.PGD", "DUMP EAVG HGHT 500"}, 0, ""},
+        // A file word inside a group: it leads its group.
+        {{"SAMPLE.PGD", "NOMSL.PGD", "SDIF FI01 HGHT 500 FI02 HGHT 500"},
+         1,
+         "FI02 STANDS INSIDE A GROUP - A FILE WORD LEADS ITS GROUP, WHICH IT DRAWS FROM THAT "
+         "FILE; A FIELD OF EACH OF TWO FILES IS KEPT BY ONE LINE AND TAKEN UP BY THE NEXT: \"FI02 "
+         "WSTOS01 HGHT 500\", THEN \"FI01 SDIF HGHT 500 RSTOS01\""},
         // An hour word before a point view is its hour.
         {{"SAMPLE.PGD", "F120 SKEW LAT51.50N LON1.00W"},
          1,
@@ -351,6 +431,11 @@ TEST_F(LineWordsRunTest, AnOperatorWithoutItsOperandsNamesThem) {
         {"SMAX", "TWO FIELDS ON ITS RIGHT"},
         {"MAGN", "A WIND ON ITS RIGHT, AS IN \"MAGN WIND 850\""},
         {"DOTP", "TWO WINDS ON ITS RIGHT"},
+        {"LAVE", "A FIELD ON ITS LEFT AND A LAYER, AS IN \"HGHT LAVE LAYR 1000 500\""},
+        {"LVL2", "A FIELD ON ITS LEFT AND A LAYER"},
+        {"FHR1", "A FIELD ON ITS LEFT AND TWO HOURS, AS IN \"TEMP 850 FHR1 SFHS 12 24\""},
+        {"TTND", "A FIELD ON ITS LEFT AND TWO HOURS"},
+        {"VECR", "TWO GRIDS ON ITS RIGHT, A WIND'S COMPONENTS"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.word);
@@ -366,10 +451,10 @@ TEST_F(LineWordsRunTest, AnOperatorWithoutItsOperandsNamesThem) {
         EXPECT_EQ(run({"SAMPLE.PGD", line}).exit_status, 0) << line;
 }
 
-// A field the file keeps at one level, asked for at another, is dumped
-// under the level it holds (and a line that names a level the field is not
-// read at otherwise is refused naming the levels it is at), on the sample
-// and on a converted model run; a line of overlays dumps each overlay.
+// A field the file keeps at one level, no pressure level, asked for at
+// another, is dumped under the level it holds (a field of several levels
+// asked at none of them is refused naming them), on the sample and on a
+// converted model run; a line of overlays dumps each overlay.
 TEST_F(LineWordsRunTest, EveryDumpIsHeadedByWhatItHolds) {
     const auto dumped = [&](const std::vector<std::string>& args) {
         fs::remove(folder_.path() / "GRIDS.OUT");
@@ -410,23 +495,22 @@ TEST_F(LineWordsRunTest, EveryDumpIsHeadedByWhatItHolds) {
         nimbo::testing::converted_shared_gfs(tool("NGRB2VLM32"), folder_.path());
     if (run_file.empty()) GTEST_SKIP() << "the shared GFS run is absent";
     const Case model[] = {
-        {"DUMP PMSL 500", {" MSL"}},
-        {"DUMP PWAT 850", {" SFC"}},
-        {"DUMP LFTX 500", {" SFC"}},
-        {"DUMP LFTB", {" SFC"}},
-        {"DUMP CAPE 500", {" SFC"}},
-        {"DUMP TPCP 700", {" SFC"}},
-        {"DUMP UGRD VGRD SFC", {" 10M", " 10M"}},
-        {"DUMP HGHT TROP", {"TROP"}},
-        {"DUMP AVOR 500", {" 500"}},
+        {"DUMP PMSL 500", {" MSL"}},  {"DUMP EMSL 500", {" MSL"}},
+        {"DUMP TMAX 500", {"  2M"}},  {"DUMP GUST 500", {" SFC"}},
+        {"DUMP TSOL 850", {" SFC"}},  {"DUMP CINH", {" SFC"}},
+        {"DUMP CINH 850", {" SFC"}},  {"DUMP CINH B090", {"B090"}},
+        {"DUMP PWAT 850", {" SFC"}},  {"DUMP LFTX 500", {" SFC"}},
+        {"DUMP LFTB", {" SFC"}},      {"DUMP CAPE 500", {" SFC"}},
+        {"DUMP TPCP 700", {" SFC"}},  {"DUMP UGRD VGRD SFC", {" 10M", " 10M"}},
+        {"DUMP HGHT TROP", {"TROP"}}, {"DUMP AVOR 500", {" 500"}},
     };
     for (const Case& c : model)
         check(run_file, c);
-    for (const char* line : {"DUMP TSOL 850", "DUMP EMSL 500"}) {
-        const nimbo::testing::ProgramOutcome r = run({run_file, line});
-        EXPECT_EQ(r.exit_status, 1) << line;
-        EXPECT_NE(r.err.find("ONLY AT"), std::string::npos) << line << "\n" << r.err;
-    }
+    // A field of several levels, none of them the one asked: refused
+    // naming them.
+    const nimbo::testing::ProgramOutcome r = run({run_file, "DUMP HLCY 500"});
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_NE(r.err.find("THE DATA FILE HOLDS HLCY AT M005 AND M015"), std::string::npos) << r.err;
 }
 
 // "HOUR" is the hour at every point; a quotient is missing only where its

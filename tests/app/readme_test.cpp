@@ -2,8 +2,9 @@
 // newcomer pastes them: read from the page when the test runs (the pages
 // change), each line in a shell in a fresh home and a folder where
 // build/release holds the programs built for the tests (and on the PATH,
-// as the guide writes them bare). The model output a block converts is the
-// shared GFS run, under the name the block gives it; the data file a later
+// as the guide writes them bare), the shared data beside it as beside a
+// checkout. The model output a block converts is the shared GFS run, under
+// the name the block gives it, unless the block made it; the data file a later
 // line opens is the one the converter wrote. Every line must end with
 // status 0, and the pictures and grids it asks for must be there. Blocks of
 // "make" commands are the ones that run this test, and are left out.
@@ -147,6 +148,10 @@ void ReadmeTest::run_blocks(const std::string& page_name) {
     fs::create_directories(home);
     fs::create_directories(work / "build");
     fs::create_directory_symlink(built, work / "build" / "release");
+    // The shared data beside the folder, as beside a checkout.
+    fs::create_directories(folder_.path() / "shared");
+    fs::create_directory_symlink(gfs.parent_path().parent_path().parent_path(),
+                                 folder_.path() / "shared" / "data");
     env_ = {"HOME=" + home.string(), "QT_QPA_PLATFORM=offscreen"};
     path_ = built;
     const std::vector<std::string>& env = env_;
@@ -167,10 +172,11 @@ void ReadmeTest::run_blocks(const std::string& page_name) {
                 page_name + " line " + std::to_string(b.first_line + k) + ": " + line;
             SCOPED_TRACE(where);
             if (!data_file.empty()) line = std::regex_replace(line, example_name, data_file);
-            // The model output the line converts is the shared GFS run.
-            if (const std::string input = argument_of(line, "NGRB2VLM32"); !input.empty()) {
+            // The model output the line converts is the shared GFS run,
+            // unless an earlier line made it.
+            if (const std::string input = argument_of(line, "NGRB2VLM32");
+                !input.empty() && !fs::exists(work / input)) {
                 fs::create_directories((work / input).parent_path());
-                fs::remove(work / input);
                 fs::create_symlink(gfs, work / input);
             }
             const std::vector<std::string> before = data_files(program_folder(exports));

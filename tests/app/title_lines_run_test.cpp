@@ -102,6 +102,9 @@ TEST_F(TitleLinesRun, UnitOfTheFieldAndOfTheBarbs) {
         {"SMLC 0.01 TEMP 850 CINT 0.05", " SMPA:LVL= 850:UNIT=C x1E-2 :FHR="},
         {"SMLC 0.1 TEMP 850 CINT 0.5", " SMPA:LVL= 850:UNIT=C x1E-1 :FHR="},
         {"TEMP 850 CINT 2.5", " SMPA:LVL= 850:UNIT=C :FHR="},
+        // A frequency of a layer is titled by its layer, whatever the level.
+        {"BVFS 700", " SMPA:LYR= 500/ 300 x1E-6 :FHR="},
+        {"BVFS SLYR 850 500", " SMPA:LYR= 850/ 500 x1E-6 :FHR="},
     };
     folder_.write("MACROS/XRH.CMD", "EMAC\r\nXSCT 45 120 35 75\r\nRELH\r\n");
     folder_.write("MACROS/TTH.CMD", "EMAC\r\nTSCT 40 100\r\nTHTA\r\n");

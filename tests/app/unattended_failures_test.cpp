@@ -61,6 +61,12 @@ TEST_F(UnattendedFailuresTest, EveryFailureSaysWhyOnStderrAndKeepsNoPicture) {
          1,
          {"MACRO LINE REFUSED - IT HOLDS A CONTROL CHARACTER", "THE MACRO LINE \"DUMP HG^@HT\""}},
         {{"SAMPLE.PGD", "HGHT"}, 3, {"USER/NIMBCFG.DAT is damaged at line 1: "}, "empty settings"},
+        // An empty data file: its reason, and no prompt for another name.
+        {{"EMPTY.PGD", "HGHT"},
+         2,
+         {"cannot open the data file EMPTY.PGD: ERROR OPENING DATA FILE - FILE SIZE 0 BYTES. "
+          "CHECK FOR CORRECT DATA PROCESSING.\n"},
+         "empty data file"},
         {{"SAMPLE.PGD", "HGHT"}, 3, {"is damaged at line 4: "}, "three lines of settings"},
         // Every mode that draws or writes nothing fails as the contours do:
         // a fill, plotted values, a dump of a field missing everywhere.
@@ -88,6 +94,7 @@ TEST_F(UnattendedFailuresTest, EveryFailureSaysWhyOnStderrAndKeepsNoPicture) {
         write("USER/NIMBCFG.DAT", kept_settings);
         if (c.before == "BUFKIT") fs::remove_all(folder_.path() / "BUFKIT");
         if (c.before == "empty settings") write("USER/NIMBCFG.DAT", "");
+        if (c.before == "empty data file") write("DATA/EMPTY.PGD", "");
         if (c.before == "three lines of settings")
             write("USER/NIMBCFG.DAT", kept_settings.substr(0, kept_settings.find("OBS")));
         // With a data file the picture tool runs it; without one, the program.
@@ -325,7 +332,7 @@ TEST_F(UnattendedFailuresTest, ReasonsNameWhatTheLineSaid) {
          {"AREA 90 1E30 -5 REFUSED - A LONGITUDE LIES FROM -360 TO 360 (WEST POSITIVE)"}},
         // The hours of the file: the hour it lacks is said only where the
         // line does not name its own, and beside what was not found.
-        {{"H24.PGD", "DUMP HGHT 500"}, 0, {"THE DATA FILE HAS NO HOUR 12 - HOUR 24 USED"}},
+        {{"H24.PGD", "DUMP HGHT 500"}, 0, {"THE DATA FILE H24.PGD HAS NO HOUR 12 - HOUR 24 USED"}},
         {{"H24.PGD", "DUMP HGHT 500 F024"}, 0, {}, {"HOUR 12"}},
         {{"H24.PGD", "DUMP HGHT 500 F012"},
          1,
@@ -588,6 +595,42 @@ TEST_F(UnattendedFailuresTest, AMapKeptFromAnotherGridIsSaidOnlyWhereItIs) {
             EXPECT_EQ(s.ny, whole.ny);
         }
     }
+}
+
+// The guide's own "AREA 40 100 2" (or "ASTN KOUN 2") is kept for the runs
+// after it: a field missing everywhere there says that the area is kept
+// from an earlier line and how to show the whole grid; a line that sets
+// its own area, or the whole grid again, says nothing of it.
+TEST_F(UnattendedFailuresTest, AFailureInAnAreaKeptFromAnEarlierLineSaysTheArea) {
+    const std::string gfs =
+        nimbo::testing::converted_shared_gfs(tool("NGRB2VLM32"), folder_.path());
+    if (gfs.empty()) GTEST_SKIP() << "the shared GFS run is absent";
+    const std::string kept = " IN THE AREA 40 100 2 KEPT FROM AN EARLIER LINE - AREA 0 0 0 SHOWS "
+                             "THE WHOLE GRID";
+    const std::string missing = "NO VALUE TO CONTOUR - THE FIELD IS MISSING AT EVERY POINT";
+    ASSERT_EQ(run({gfs, "AREA 40 100 2"}).exit_status, 0);
+    for (const char* line : {"TEMP POSMASK (RELH GTLT 70 100)", "SCAPE"}) {
+        SCOPED_TRACE(line);
+        const nimbo::testing::ProgramOutcome r = run({gfs, line});
+        EXPECT_EQ(r.exit_status, 1);
+        EXPECT_NE(r.err.find(missing + kept), std::string::npos) << r.err;
+    }
+    // Set on the line itself: no area kept from before.
+    nimbo::testing::ProgramOutcome r = run({gfs, "SCAPE / AREA 40 100 2"});
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_NE(r.err.find(missing), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("KEPT FROM AN EARLIER LINE"), std::string::npos) << r.err;
+    ASSERT_EQ(run({gfs, "ASTN KOUN 2"}).exit_status, 0);
+    r = run({gfs, "SCAPE"});
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_NE(r.err.find(" IN THE AREA 35.25 97.47 2 KEPT FROM AN EARLIER LINE - AREA 0 0 0 SHOWS "
+                         "THE WHOLE GRID"),
+              std::string::npos)
+        << r.err;
+    // The whole grid again: the same lines draw.
+    ASSERT_EQ(run({gfs, "AREA 0 0 0"}).exit_status, 0);
+    for (const char* line : {"TEMP POSMASK (RELH GTLT 70 100)", "SCAPE"})
+        EXPECT_EQ(run({gfs, line}).exit_status, 0) << line;
 }
 
 // An area beyond the globe is refused and the map keeps the area it had:

@@ -607,7 +607,7 @@ TEST_F(ConvertedFile, TheSetUpsHourGivesWayToTheFilesNearest) {
         int16_t hour; // the hour dumped; -1: the line fails
         const char* said;
     } cases[] = {
-        {"DUMP HGHT", 0, "nimboscan: THE DATA FILE HAS NO HOUR 12 - HOUR 0 USED\n"},
+        {"DUMP HGHT", 0, " HAS NO HOUR 12 - HOUR 0 USED\n"},
         {"DUMP HGHT F024", 24, nullptr},
         {"DUMP TEMP", -1,
          "nimboscan: TEMP NOT FOUND AT LEVEL 500 HOUR 0 - THE DATA FILE HOLDS NO TEMP - ITS FIELDS "
@@ -618,6 +618,12 @@ TEST_F(ConvertedFile, TheSetUpsHourGivesWayToTheFilesNearest) {
         const nimbo::testing::ProgramOutcome o = run(c.line);
         if (c.said) {
             EXPECT_NE(o.err.find(c.said), std::string::npos) << o.err;
+        }
+        // The hour moved is said of the file that lacks it.
+        if (c.hour == 0) {
+            EXPECT_NE(o.err.find("nimboscan: THE DATA FILE " + file + " HAS NO HOUR 12"),
+                      std::string::npos)
+                << o.err;
         }
         if (c.hour < 0) {
             EXPECT_EQ(o.exit_status, 1) << o.err;

@@ -106,8 +106,8 @@ TEST_F(ToldWindow, TitlesGiveTheHoursTheStatusBarGives) {
     type("tsct 40 100");
     type("plan");
     type("fil1");
-    for (const char* line : {"xsct 40 100 35 80", "temp", "tsct 40 100", "temp", "plan",
-                             "hght 500", "xsct 40 100 35 80", "plan", "hght 500"}) {
+    for (const char* line : {"xsct 40 100 35 80", "temp", "tsct 40 100", "temp", "plan", "hght 500",
+                             "xsct 40 100 35 80", "plan", "hght 500"}) {
         SCOPED_TRACE(line);
         runlog::clear_captured();
         type(line);
@@ -203,10 +203,10 @@ TEST_F(ToldWindow, AFailedLineWithAFileWordLeavesTheFileDrawn) {
 TEST_F(ToldWindow, GoingBackToTheFileDrawnSaysNoGridChangeAgain) {
     NIMBO_OPEN_SAMPLE();
     ASSERT_TRUE(pgdwriter::add_grid_table_line(folder_.path() / "GRIB" / "GRID.DAT", 255, 'C'));
-    ASSERT_TRUE(pgdwriter::write_pgd2(
-                    folder_.path() / "DATA" / "LATLON.PGD",
-                    testing::paired_file(testing::latlon_grid(30, 20, 58000, -130000), 1))
-                    .ok);
+    ASSERT_TRUE(
+        pgdwriter::write_pgd2(folder_.path() / "DATA" / "LATLON.PGD",
+                              testing::paired_file(testing::latlon_grid(30, 20, 58000, -130000), 1))
+            .ok);
     open("latlon.pgd");
     const auto said_changed = [] {
         int32_t n = 0;
@@ -304,7 +304,8 @@ TEST_F(ToldWindow, TheNearestHourIsSaidInARow) {
     const auto& lines = runlog::captured();
     EXPECT_GE(std::count_if(lines.begin(), lines.end(),
                             [](const std::string& l) {
-                                return l.find("THE DATA FILE HAS NO HOUR 12 - HOUR 24 USED") !=
+                                return l.find(
+                                           "THE DATA FILE H24.PGD HAS NO HOUR 12 - HOUR 24 USED") !=
                                        std::string::npos;
                             }),
               2);
@@ -345,7 +346,11 @@ TEST_F(ToldWindow, EveryFileChangeSaysTheHourUsed) {
         std::function<void()> change;
     } ways[] = {
         {"file word", [&] { type("fil1"); }},
-        {"toolbar", [&] { post_event(kEventMenu, {0, 40111}); settle(); }},
+        {"toolbar",
+         [&] {
+             post_event(kEventMenu, {0, 40111});
+             settle();
+         }},
         {"File menu", choose_sample},
     };
     for (const auto& w : ways) {
@@ -355,7 +360,8 @@ TEST_F(ToldWindow, EveryFileChangeSaysTheHourUsed) {
         runlog::clear_captured();
         w.change();
         EXPECT_NE(status().find("SAMPLE.PGD"), std::string::npos) << status();
-        EXPECT_TRUE(runlog::captured_contains(" THE DATA FILE HAS NO HOUR 120 - HOUR 24 USED"))
+        EXPECT_TRUE(
+            runlog::captured_contains(" THE DATA FILE SAMPLE.PGD HAS NO HOUR 120 - HOUR 24 USED"))
             << ::testing::PrintToString(runlog::captured());
         EXPECT_TRUE(first_row_kept());
     }
@@ -387,12 +393,11 @@ TEST_F(ToldWindow, ALongMessageIsWrappedIntoRows) {
         const std::vector<std::string>& log = runlog::captured();
         std::string whole;
         std::size_t rows = 0;
-        for (auto l = log.rbegin(); l != log.rend() && l->starts_with(' ') &&
-                                    said.find(*l) != std::string::npos;
+        for (auto l = log.rbegin();
+             l != log.rend() && l->starts_with(' ') && said.find(*l) != std::string::npos;
              ++l, ++rows) {
             whole += *l;
-            EXPECT_LE(3 * static_cast<int>(l->size()) * (PNLBLK.char_width + 2),
-                      4 * PNLBLK.width)
+            EXPECT_LE(3 * static_cast<int>(l->size()) * (PNLBLK.char_width + 2), 4 * PNLBLK.width)
                 << *l;
         }
         EXPECT_EQ(whole, said);

@@ -90,15 +90,20 @@ TEST_F(DrawRunTest, EnsembleStatisticsOverTheOpenFiles) {
     ASSERT_EQ(status, kNoFailure);
     ASSERT_FALSE(middle.empty());
 
-    // One file: no spread, nothing drawn, no NaN written; the reason is
-    // the one an unattended run ends with.
-    outcome::clear();
-    EXPECT_TRUE(dumped("DUMP TEMP EVAR", status).empty());
-    EXPECT_EQ(status, kGroupDrewNothing);
-    EXPECT_TRUE(runlog::captured_contains("ENSEMBLE STATISTIC NEEDS TWO OR MORE FILES"));
-    const std::vector<std::string> said = outcome::reasons();
-    ASSERT_FALSE(said.empty());
-    EXPECT_EQ(said[0], "ENSEMBLE STATISTIC NEEDS TWO OR MORE FILES");
+    // One file: no statistic, the mean as the spread (it would be the file
+    // itself), nothing drawn, no NaN written; the reason is the one an
+    // unattended run ends with.
+    for (const char* text : {"DUMP TEMP EVAR", "DUMP TEMP ESTD", "DUMP TEMP EAVG"}) {
+        SCOPED_TRACE(text);
+        outcome::clear();
+        runlog::clear_captured();
+        EXPECT_TRUE(dumped(text, status).empty());
+        EXPECT_EQ(status, kGroupDrewNothing);
+        EXPECT_TRUE(runlog::captured_contains("ENSEMBLE STATISTIC NEEDS TWO OR MORE FILES"));
+        const std::vector<std::string> said = outcome::reasons();
+        ASSERT_FALSE(said.empty());
+        EXPECT_EQ(said[0], "ENSEMBLE STATISTIC NEEDS TWO OR MORE FILES");
+    }
 
     ASSERT_EQ(open("E1.PGD"), kNoFailure);
     ASSERT_EQ(open("E3.PGD"), kNoFailure);
@@ -149,9 +154,9 @@ TEST_F(DrawRunTest, EnsembleWordsInEveryOverlayGroup) {
         std::vector<std::string> groups; // left to right
         int fewest_members;
     } lines[] = {
-        {{"DUMP HGHT 500", "DUMP EAVG TEMP 850"}, 1},
-        {{"DUMP EAVG TEMP 850", "DUMP HGHT 500"}, 1},
-        {{"DUMP EAVG TEMP 850", "DUMP EAVG HGHT 500"}, 1},
+        {{"DUMP HGHT 500", "DUMP EAVG TEMP 850"}, 2},
+        {{"DUMP EAVG TEMP 850", "DUMP HGHT 500"}, 2},
+        {{"DUMP EAVG TEMP 850", "DUMP EAVG HGHT 500"}, 2},
         {{"DUMP ESTD TEMP 850", "DUMP EAVG HGHT 500", "DUMP TEMP 850"}, 2},
     };
     int opened = 0;

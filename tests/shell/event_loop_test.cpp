@@ -221,7 +221,7 @@ TEST_F(EventLoopTest, HistoryButtonsRecallLines) {
 TEST_F(EventLoopTest, ALineSaysInARowWhatItWouldSayUnattended) {
     const std::string reason = "TEMP NOT FOUND AT LEVEL 80M HOUR 12 - THE DATA FILE HOLDS TEMP AT "
                                "2M AND 1000";
-    const std::string notice = "THE DATA FILE HAS NO HOUR 12 - HOUR 24 USED";
+    const std::string notice = "THE DATA FILE H24.PGD HAS NO HOUR 12 - HOUR 24 USED";
     loop_ = EventLoop([&](C555& line) -> LineStatus {
         if (line.trimmed() == "TEMP 80M") {
             SPCBLK.LVL = " 80M";

@@ -341,6 +341,14 @@ std::string ProgramRunTest::run_log() const {
 
 namespace nimbo::testing {
 
+fs::path program_on_path(std::string_view name) {
+    const char* path = std::getenv("PATH");
+    std::istringstream dirs(path ? path : "");
+    for (std::string dir; std::getline(dirs, dir, ':');)
+        if (!dir.empty() && fs::exists(fs::path(dir) / name)) return fs::path(dir) / name;
+    return {};
+}
+
 std::string converted_shared_gfs(const fs::path& converter, const fs::path& folder) {
     const fs::path gfs = shared_data("grib2") / "pygrib" / "gfs.grb";
     if (!fs::exists(gfs)) return {};

@@ -21,6 +21,9 @@ struct ProgramOutcome {
 
 // The program in the build folder (NIMBO_BIN_DIR); empty when that is not set.
 std::filesystem::path built_program();
+// The program `name` of a folder of the PATH (an outside tool such as
+// ecCodes' grib_set); empty when none holds it.
+std::filesystem::path program_on_path(std::string_view name);
 
 // Runs `program` with the arguments (an argument vector, no shell) and
 // NIMBOSCAN_HOME set to `folder`, headless; GRIDS.OUT is removed first. A

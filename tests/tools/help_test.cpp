@@ -89,6 +89,7 @@ TEST_F(HelpTest, EveryProgramAndToolPrintsItsUsageAndRefusesUnknownOptions) {
         bin / "NMOSGRB2VLM32",
         bin / "grib-fields",
         bin / "make_stroke_font",
+        bin / "make_adiabat_tables",
         bin / "users-guide",
         tools / "paired-timing",
         tools / "make-gridnums.py",

@@ -87,10 +87,10 @@ int refuse(const std::string& reason) {
     return 2;
 }
 
-// A folder named on a settings line; empty when the line is blank or names
-// a drive of another system.
-fs::path settings_folder(int line_number) {
-    std::ifstream in(resolve("USER\\NIMBCFG.DAT"));
+// A folder named on a settings line of the program folder `home`; empty
+// when the line is blank or names a drive of another system.
+fs::path settings_folder(const fs::path& home, int line_number) {
+    std::ifstream in(resolve_under(home, "USER\\NIMBCFG.DAT"));
     std::string line;
     for (int k = 0; k < line_number && std::getline(in, line); ++k) {
     }
@@ -99,7 +99,32 @@ fs::path settings_folder(int line_number) {
     std::string word = settings_word(line);
     if (word.empty() || (word.size() >= 2 && word[1] == ':')) return {};
     std::replace(word.begin(), word.end(), '\\', '/');
-    return resolve(word);
+    return resolve_under(home, word);
+}
+fs::path settings_folder(int line_number) {
+    return settings_folder(program_folder(), line_number);
+}
+
+// The same folder, however it is written.
+bool same_folder(const fs::path& a, const fs::path& b) {
+    std::error_code ec;
+    return fs::weakly_canonical(fs::absolute(a), ec) == fs::weakly_canonical(fs::absolute(b), ec);
+}
+
+// The program folder whose data folder `dir` is, where that is another
+// than this one: the folder above it, holding settings whose line 5 names
+// it (or, line 5 blank, whose DATA it is). Empty otherwise.
+fs::path other_program_folder(const fs::path& dir) {
+    std::error_code ec;
+    const fs::path d = fs::weakly_canonical(fs::absolute(dir), ec);
+    const fs::path home = d.parent_path();
+    if (home.empty() || !fs::is_regular_file(resolve_under(home, "USER\\NIMBCFG.DAT"), ec) ||
+        same_folder(home, program_folder()))
+        return {};
+    const fs::path named = settings_folder(home, 5);
+    if (!named.empty() ? same_folder(named, d) : same_folder(resolve_under(home, "DATA"), d))
+        return home;
+    return {};
 }
 
 std::vector<fs::path> files_in(const fs::path& dir) {
@@ -167,10 +192,23 @@ int convert(int argc, char** argv) {
         if (o.inputs.empty()) return stop(3, "no GRIB files in " + dir.string());
     }
     if (o.output_dir.empty()) o.output_dir = settings_folder(5);
+    if (o.output_dir.empty() && !fs::exists(resolve("USER\\NIMBCFG.DAT")))
+        return stop(2, "no data directory: cannot read the settings USER\\NIMBCFG.DAT of " +
+                           program_folder().string() +
+                           " - run userfiles to write the default ones there (once per program "
+                           "folder), or give -o DIR");
     if (o.output_dir.empty())
         return stop(2, "no data directory: give -o DIR or set line 5 of USER\\NIMBCFG.DAT");
     o.table = resolve("DATA\\GRIBPARM.DAT");
     o.grid_table = resolve("GRIB\\GRID.DAT");
+    // A data folder of another program folder: the program there opens the
+    // files by its own grid table, which lists their grids.
+    if (const fs::path home = other_program_folder(o.output_dir); !home.empty()) {
+        o.grid_table = resolve_under(home, "GRIB\\GRID.DAT");
+        std::fprintf(stderr,
+                     "%s: the data folder is the program folder %s's: its %s lists the grids\n",
+                     kName, home.string().c_str(), "GRIB\\GRID.DAT");
+    }
 
     runlog::open(resolve(name + ".LOG"));
     const ConvertResult r = convert_grib(o, stderr);

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "cli/options.h"
+
 namespace {
 
 constexpr int kFirst = 33, kLast = 126, kMaxCodes = 17;
@@ -200,21 +202,9 @@ int main(int argc, char** argv) {
                         "Writes the stroke text's glyphs of the Hershey font FONT.jhf (characters\n"
                         "33 to 126) as the C++ source OUT.cpp.\n";
     // The build's own step: no options but these, and nothing read or written
-    // for them (the tools' shared option handling is built after this step).
-    for (int a = 1; a < argc; ++a) {
-        const std::string arg = argv[a];
-        if (arg == "--help" || arg == "-h") {
-            std::fputs(usage, stdout);
-            return 0;
-        }
-    }
-    for (int a = 1; a < argc; ++a) {
-        if (argv[a][0] == '-') {
-            std::fprintf(stderr, "make_stroke_font: unknown option %s\n", argv[a]);
-            std::fputs(usage, stderr);
-            return 2;
-        }
-    }
+    // for them.
+    if (const auto stop = nimbo::tools::answer_options(argc, argv, "make_stroke_font", usage))
+        return *stop;
     if (argc != 3) {
         std::fputs(usage, stderr);
         return 2;

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <string>
 
+#include "cli/options.h"
 #include "sounding/library/adiabat_search.h"
 #include "sounding/library/lattice.h"
 
@@ -71,8 +72,16 @@ bool write_table(std::FILE* out, const char* name, const AdiabatAxis& thetas,
 } // namespace
 
 int main(int argc, char** argv) {
+    const char* usage =
+        "usage: make_adiabat_tables OUT.cpp\n"
+        "Writes the saturated adiabats' lattice and tables, made with the sounding\n"
+        "library's own routines, as the C++ source OUT.cpp.\n";
+    // The build's own step: no options but these, and nothing written for
+    // them (an option is no name of the source to write).
+    if (const auto stop = nimbo::tools::answer_options(argc, argv, "make_adiabat_tables", usage))
+        return *stop;
     if (argc != 2) {
-        std::fputs("usage: make_adiabat_tables OUT.cpp\n", stderr);
+        std::fputs(usage, stderr);
         return 2;
     }
     const std::string path = argv[1], part = path + ".part";
