@@ -492,7 +492,7 @@ TEST_F(Grib2OwnWords, TheNdfdMaximaConvertAsThroughEcCodes) {
 TEST_F(Grib2OwnWords, FieldsEcCodesDecodesComeWithTheirValuesBesideTheirPacking) {
     GribTable table;
     std::string error;
-    ASSERT_TRUE(table.load(resolve("DATA\\GRIBPARM.DAT"), error)) << error;
+    ASSERT_TRUE(table.load(nimbo::resolve("DATA\\GRIBPARM.DAT"), error)) << error;
     LatLonMessage m;
     m.decimal_scale = 1; // a precision the packing of version 2 keeps
     m.value = field;
