@@ -31,6 +31,7 @@
 #include "gridfile/named_levels.h"
 #include "gridfile/records.h"
 #include "kit/face.h"
+#include "kit/folder_hold.h"
 #include "kit/image.h"
 #include "kit/kept_images.h"
 #include "kit/kit.h"
@@ -397,6 +398,16 @@ int program_entry(int argc, char** argv, const std::function<void(int)>& before_
                              "data files and a command line to run unattended\n");
         return kExitNoDisplay;
     }
+    // One run at a time in a program folder: its working files are each
+    // run's own. Held until the run's files are closed (close_run_files),
+    // or the process ends.
+    if (const std::string held =
+            hold_program_folder(program_folder(), command_line, args.empty(), kProgramFolderWait,
+                                [](const std::string& text) { say(text); });
+        !held.empty()) {
+        say(held);
+        return kExitFolderInUse;
+    }
     // Automatic mode runs headless, even where a display exists.
     // The application's, one a program: needs no reset.
     static int kit_argc = 1;
@@ -438,6 +449,7 @@ void close_run_files() {
     reset_stroke_recording();
     runlog::close();
     std::fflush(nullptr);
+    release_program_folder();
 }
 
 void end_process(int exit_code) {

@@ -19,6 +19,7 @@
 #include "gribwrite.h"
 #include "gridfile/pgdfile.h"
 #include "isolate.h"
+#include "kit/read_files.h"
 #include "kit/runlog.h"
 #include "pgdwriter/pak181.h"
 #include "pgdwriter/placed_file.h"
@@ -62,6 +63,12 @@ class Run {
     Run(const ConvertOptions& o, std::FILE* progress) : o_(o), progress_(progress) {}
 
     ConvertResult run() {
+        // The tables are read and the grid table added to: a pipe at a
+        // table's name would hold the conversion.
+        for (const fs::path& table : {o_.table, o_.grid_table})
+            if (const std::string what = no_file_at(table); !what.empty())
+                return fail_setup("cannot use " + table.string() + ": it is " + what +
+                                  ", not a file");
         std::string error;
         if (!table_.load(o_.table, error)) return fail_setup(error);
         if (std::string why = folder_.take(o_.output_dir, [&](const std::string& t) { note(t); });
@@ -449,7 +456,8 @@ class Run {
     // group takes the next name. A version-2 file that a conversion which
     // did not end left beside the version-3 file holding its fields goes
     // once the group's data file is written. Where this conversion has no
-    // room for the earlier file's fields, the group is not written (said):
+    // room for the earlier file's fields, or something that is no file (a
+    // folder, a pipe) lies at a name, the group is not written (said):
     // empty.
     std::string base_name(Group& g, EarlierFile& earlier) {
         const std::string base = g.model + g.grid->letter + std::to_string(g.year) + two(g.month) +
@@ -460,6 +468,16 @@ class Run {
         for (int n = 1;; name = base + "_" + std::to_string(++n)) {
             if (used_.count(name)) continue;
             const std::vector<fs::path> found = earlier_file_paths(o_.output_dir, name);
+            // What is no file is no data file to add to, and nothing to
+            // replace: a pipe would hold the reader, a folder the move.
+            for (const fs::path& p : found)
+                if (const std::string what = no_file_at(p); !what.empty()) {
+                    note(p.string() + " is " + what +
+                             ", not a data file: this conversion's fields of the run are not "
+                             "written",
+                         NoteKind::Failure);
+                    return {};
+                }
             if (found.empty() || (found.size() == 1 && join_earlier(g, found[0], earlier))) break;
             if (earlier.no_room) return {};
             if (found.size() == 2 && left_by_version_change(found[0], found[1]) &&
