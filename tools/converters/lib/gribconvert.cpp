@@ -71,6 +71,13 @@ class Run {
                                   ", not a file");
         std::string error;
         if (!table_.load(o_.table, error)) return fail_setup(error);
+        // ecCodes once, here, before any message: the decoders this process
+        // forks have it loaded. A library that is none, or not the one the
+        // converters were built against, is said here, once, where a
+        // message first needs it, and ends the conversion (a file our own
+        // decoders read whole converts without it).
+        eccodes_fault_ = eccodes_fault();
+        leave_eccodes_fault_to_parent();
         if (std::string why = folder_.take(o_.output_dir, [&](const std::string& t) { note(t); });
             !why.empty())
             return fail_setup(why);
@@ -81,8 +88,10 @@ class Run {
             r_.reason = "no GRIB files to convert";
             return r_;
         }
-        for (std::size_t k = 0; k < o_.inputs.size(); ++k)
+        for (std::size_t k = 0; k < o_.inputs.size(); ++k) {
             scan(k);
+            if (eccodes_wanted_) return fail_setup("ecCodes cannot be used: " + eccodes_fault_);
+        }
         name_dropped();
         for (Group& g : groups_)
             write(g);
@@ -137,8 +146,6 @@ class Run {
         const fs::path& path = o_.inputs[index];
         const double limit = o_.seconds_per_file +
                              o_.seconds_per_million_octets * static_cast<double>(octets) * 1.0e-6;
-        // Once a decoder needed ecCodes, it is loaded here for the next.
-        if (eccodes_) load_eccodes();
         const Spool::Mark start = spool_.mark();
         const ChildOutcome child = run_in_child(
             [&](int out) {
@@ -155,6 +162,10 @@ class Run {
         if (child.finished && decode_scan(child.output, s)) return true;
         spool_.cut(start);
         stopped = child.finished ? std::string("no result") : child.stopped();
+        if (wants_eccodes(child) && !eccodes_fault_.empty()) {
+            eccodes_wanted_ = true;
+            stopped = "ecCodes cannot be used: " + eccodes_fault_;
+        }
         if (outcome) *outcome = child;
         return false;
     }
@@ -237,13 +248,14 @@ class Run {
         };
         if (!decode_in_pieces(path.string(), true, child_scan, parts, stopped)) {
             spool_.cut(start);
-            note(path.string() + ": unreadable GRIB (decoder stopped: " + stopped + ")",
-                 NoteKind::Failure);
+            // Wanting ecCodes ends the conversion, said once.
+            if (!eccodes_wanted_)
+                note(path.string() + ": unreadable GRIB (decoder stopped: " + stopped + ")",
+                     NoteKind::Failure);
             return;
         }
         FileScan all; // the counts of every part
         for (const FileScan& s : parts) {
-            eccodes_ = eccodes_ || s.eccodes;
             for (const ScanNote& n : s.notes)
                 note(n.text, n.kind);
             for (const DroppedField& d : s.dropped)
@@ -704,9 +716,10 @@ class Run {
     std::FILE* progress_;
     GribTable table_;
     ConvertResult r_;
-    DataFolder folder_; // held until the spool beside the data files is gone
+    std::string eccodes_fault_;   // why ecCodes cannot be used; empty where it can
+    bool eccodes_wanted_ = false; // a decoder needed it all the same
+    DataFolder folder_;           // held until the spool beside the data files is gone
     Spool spool_;
-    bool eccodes_ = false; // a decoder loaded ecCodes
     std::unique_ptr<pgdwriter::Pgd3Batch> batch_ = std::make_unique<pgdwriter::Pgd3Batch>();
     std::deque<Pending> pending_;
     std::deque<GribGrid> grids_;

@@ -710,7 +710,6 @@ FileScan scan_file(const std::filesystem::path& file, const GribTable& table, Co
                                                           " fields skipped in all: their values "
                                                           "cannot be kept for the data file (each "
                                                           "named in the log)"});
-    d.scan().eccodes = eccodes_loaded();
     return std::move(d.scan());
 }
 
