@@ -48,12 +48,28 @@ int open_to_read(const std::filesystem::path& path) {
     return -1;
 }
 
+FileReader::FileReader() : std::istream(nullptr) {}
+
 FileReader::FileReader(const std::filesystem::path& path, std::ios::openmode mode)
     : std::istream(nullptr) {
-    const int fd = open_to_read(path);
-    if (fd >= 0) buf_ = std::make_unique<__gnu_cxx::stdio_filebuf<char>>(fd, mode | std::ios::in);
+    open(path, mode);
+}
+
+void FileReader::open(const std::filesystem::path& path, std::ios::openmode mode) {
+    const int fd = buf_ ? -1 : open_to_read(path);
+    if (fd < 0) {
+        setstate(std::ios::failbit);
+        return;
+    }
+    buf_ = std::make_unique<__gnu_cxx::stdio_filebuf<char>>(fd, mode | std::ios::in);
     rdbuf(buf_.get());
+    clear();
+}
+
+void FileReader::close() {
+    rdbuf(nullptr);
     if (!buf_) setstate(std::ios::failbit);
+    buf_.reset();
 }
 
 FileReader::~FileReader() {

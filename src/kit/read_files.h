@@ -27,9 +27,14 @@ int open_to_read(const std::filesystem::path& path);
 // std::ifstream: not open, every read failing, where it is none.
 class FileReader : public std::istream {
   public:
+    FileReader();
     explicit FileReader(const std::filesystem::path& path, std::ios::openmode mode = std::ios::in);
     FileReader(FileReader&&) = delete;
     ~FileReader() override;
+    // As std::ifstream's: the state cleared where the file opens, failed
+    // where it does not (or one is open already).
+    void open(const std::filesystem::path& path, std::ios::openmode mode = std::ios::in);
+    void close();
     bool is_open() const { return buf_ != nullptr; }
 
   private:

@@ -1,5 +1,6 @@
 // A pipe or a folder planted at a name the converter, the program or
-// pgdinfo opens (the tables, the settings, the data files of either
+// pgdinfo opens (the file to convert, the tables, the settings the
+// converter and the program start with, the data files of either
 // version, their run folders, inventories and the names they are written
 // under first, the grid table the program reads, the program folder's
 // lock): every run ends at once, refused with the name and what lies there,
@@ -69,6 +70,7 @@ class PlantedNamesRun : public nimbo::testing::ProgramRunTest {
         if (program == "NGRB2VLM32") return {grib_.string()};
         if (program == "NGRB2VLM32 -o")
             return {"-o", (folder_.path() / "OUT").string(), grib_.string()};
+        if (program == "NGRB2VLM32 IN") return {(folder_.path() / "IN.grib2").string()};
         if (program == "NGRB2VLM32 GFS")
             return {
                 (nimbo::testing::shared_data("grib2") / "grib-rs" / "gdas.t12z.pgrb2.0p25.f000.12")
@@ -118,6 +120,9 @@ TEST_F(PlantedNamesRun, EveryRunEndsAtOnceRefusedOrWhole) {
         {"NGRB2VLM32", "USER/NIMBCFG.DAT", Kind::Pipe, 2,
          "cannot read %: it is a pipe, not a file"},
         {"NGRB2VLM32 -o", "OUT", Kind::Pipe, 2, "cannot use the data folder %"},
+        // The file to convert.
+        {"NGRB2VLM32 IN", "IN.grib2", Kind::Pipe, 1, "%: a pipe, not a file"},
+        {"NGRB2VLM32 IN", "IN.grib2", Kind::Folder, 1, "%: a folder, not a file"},
         // The data files of a first conversion, of either version: the
         // run's fields are not written.
         {"NGRB2VLM32", "DATA/RUN.ECML2008020612", Kind::Pipe, 1,
@@ -161,6 +166,13 @@ TEST_F(PlantedNamesRun, EveryRunEndsAtOnceRefusedOrWhole) {
         {"pgdinfo X", "DATA/X.GRB", Kind::Pipe, 1, "ERROR OPENING FORECAST FILE"},
         {"nimboscan", run_dir + "ECML2008020612.INV", Kind::Pipe, 2,
          "cannot open the data file RUN.ECML2008020612"},
+        // The settings and tables the program reads as it starts.
+        {"nimboscan", "USER/NIMBCFG.DAT", Kind::Pipe, 3, "cannot read %: it is a pipe, not a file"},
+        {"nimboscan", "USER/NIMBCONTFILLDEF.DAT", Kind::Folder, 3,
+         "cannot read %: it is a folder, not a file"},
+        {"nimboscan", "USER/INITGRID.SPC", Kind::Pipe, 3,
+         "cannot read %: it is a pipe, not a file"},
+        {"nimboscan", "DATA/ALIAS.DAT", Kind::Pipe, 0, ""},
         {"nimboscan", "NIMBOSCAN.LCK", Kind::Pipe, 6, "% is a pipe, not a file"},
         {"nimboscan", "NIMBOSCAN.LCK", Kind::Folder, 6, "% is a folder, not a file"},
         {"pgdinfo", "NIMBOSCAN.LCK", Kind::Pipe, 3, "% is a pipe, not a file"},

@@ -61,7 +61,8 @@ TEST_F(ReadFiles, OnlyAFileIsOpenedAndNothingWaits) {
         fs::create_directories(dir);
         const fs::path name = dir / "NAME.DAT";
         plant(name, c.what, dir);
-        std::string said, read_whole, records;
+        std::string said, read_whole, records, line_later;
+        bool opened_later = false;
         int error = 0;
         bool direct = false;
         ASSERT_TRUE(nimbo::testing::ends_within(std::chrono::seconds(20), [&] {
@@ -71,6 +72,12 @@ TEST_F(ReadFiles, OnlyAFileIsOpenedAndNothingWaits) {
             if (fd >= 0) ::close(fd);
             nimbo::FileReader in(name, std::ios::binary);
             read_whole.assign(std::istreambuf_iterator<char>(in), {});
+            // Opened later, as a member or a stream of a name found on the
+            // way is: the same.
+            nimbo::FileReader later;
+            later.open(name, std::ios::binary);
+            opened_later = later.is_open() && static_cast<bool>(later);
+            if (opened_later) std::getline(later, line_later);
             nimbo::DirectFile f;
             std::vector<unsigned char> rec(3);
             direct = f.open(name, 3, nimbo::DirectFile::Mode::Read) && f.read(2, rec);
@@ -80,6 +87,8 @@ TEST_F(ReadFiles, OnlyAFileIsOpenedAndNothingWaits) {
         EXPECT_EQ(error, c.error);
         EXPECT_EQ(read_whole, c.error == 0 ? "ABCDEF" : "");
         EXPECT_EQ(records, c.error == 0 ? "DEF" : "");
+        EXPECT_EQ(opened_later, c.error == 0);
+        EXPECT_EQ(line_later, c.error == 0 ? "ABCDEF" : "");
         if (c.kind == "a pipe") EXPECT_TRUE(fs::is_fifo(name));
         if (c.kind == "a folder") EXPECT_TRUE(fs::is_directory(name));
     }
