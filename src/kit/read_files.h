@@ -1,6 +1,6 @@
-// The files the program reads at names where something else may lie: a
-// data file, a grid table, a run's inventory. Only a file (also through a
-// link) is opened: a pipe at the name would hold the reader until
+// The files the program reads, at names where something else may lie: a
+// data file, a grid table, the settings, a working file. Only a file (also
+// through a link) is opened: a pipe at the name would hold the reader until
 // something writes into it, and a folder, a device or a socket is no file
 // of the program's. Nothing waits; what lies there is said.
 #pragma once
