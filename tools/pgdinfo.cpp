@@ -7,7 +7,8 @@
 //                                                 corners and the centre
 //                                                 when none are given)
 //
-// The working files and PGDINFO.LOG go to the program folder.
+// The working files and PGDINFO.LOG go to the program folder, held as a
+// run of the program holds it (exit status 3 where another run holds it).
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -23,7 +24,9 @@
 #include "gridfile/levellists.h"
 #include "gridfile/opener.h"
 #include "gridfile/records.h"
+#include "kit/folder_hold.h"
 #include "kit/kit.h"
+#include "kit/messagebox.h"
 #include "kit/paths.h"
 #include "kit/runlog.h"
 #include "shell/records.h"
@@ -39,7 +42,8 @@ constexpr const char* kUsage =
     "                                                (full-grid indices; the corners\n"
     "                                                and the centre without any)\n"
     "Opens the data file as the program does; the working files and PGDINFO.LOG go\n"
-    "to the program folder ($NIMBOSCAN_HOME).\n";
+    "to the program folder ($NIMBOSCAN_HOME), held as a run of the program holds it\n"
+    "(exit status 3 where another run holds it for longer than pgdinfo waits).\n";
 
 int usage() {
     std::fputs(kUsage, stderr);
@@ -57,13 +61,20 @@ bool open_file(const fs::path& file) {
     }
     DIRBLK.data_dir = dir;
     CMDLINE = "OPEN " + name;
+    // What the opener's first error box said is the reason (a question
+    // may follow it).
+    std::string said;
+    listen_to_error_boxes([&](std::string_view text) {
+        if (said.empty()) said = std::string(" - ").append(text);
+    });
     int32_t nx = 0, ny = 0;
     FileStatus status = kFileFailed;
     GRDOPN(true, nx, ny, status);
+    listen_to_error_boxes({});
     if (status != kNoFailure && status != kFileOpenedOtherGrid) {
-        std::fprintf(stderr, "pgdinfo: cannot open %s: status %d, %s (see %s)\n",
+        std::fprintf(stderr, "pgdinfo: cannot open %s: status %d, %s%s (see %s)\n",
                      file.string().c_str(), status.number(), OPNSTA.message.trimmed().c_str(),
-                     resolve("PGDINFO.LOG").string().c_str());
+                     said.c_str(), resolve("PGDINFO.LOG").string().c_str());
         return false;
     }
     return true;
@@ -142,6 +153,18 @@ int print_field(const std::string& param, const std::string& level, int16_t hour
 int main(int argc, char** argv) {
     if (auto stop = tools::answer_options(argc, argv, "pgdinfo", kUsage)) return *stop;
     if (argc != 2 && argc < 5) return usage();
+    // The working files are the program folder's: a run of the program
+    // there is waited for.
+    std::string run = "pgdinfo";
+    for (int a = 1; a < argc; ++a)
+        run += std::string(" ") + argv[a];
+    if (const std::string held = hold_program_folder(
+            program_folder(), run, false, kProgramFolderWait,
+            [](const std::string& text) { std::fprintf(stderr, "pgdinfo: %s\n", text.c_str()); });
+        !held.empty()) {
+        std::fprintf(stderr, "pgdinfo: %s\n", held.c_str());
+        return 3;
+    }
     int qt_argc = 1;
     kit_start(qt_argc, argv, true);
     runlog::open(resolve("PGDINFO.LOG"));

@@ -6,12 +6,12 @@
 //   userfiles DIR        another folder
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <string>
 
 #include "cli/options.h"
 #include "kit/paths.h"
+#include "kit/read_files.h"
 #include "setup/user_files.h"
 #include "shell/settings.h"
 
@@ -28,7 +28,7 @@ std::set<std::string> user_files(const std::filesystem::path& dir) {
 
 // The data folder of the settings (line 5).
 std::filesystem::path data_folder(const std::filesystem::path& dir) {
-    std::ifstream in(dir / "USER" / "NIMBCFG.DAT");
+    nimbo::FileReader in(dir / "USER" / "NIMBCFG.DAT");
     std::string line;
     for (int k = 0; k < 5 && std::getline(in, line); ++k) {
     }

@@ -12,6 +12,7 @@
 #include "core/format/fortran_format.h"
 #include "core/text/textconv.h"
 #include "kit/paths.h"
+#include "kit/read_files.h"
 #include "kit/record_resets.h"
 #include "kit/runlog.h"
 
@@ -47,7 +48,7 @@ Stamp stamp_of(const fs::path& p) {
 
 // Reads one alias file into the table; false when it cannot be opened.
 bool read_aliases(const fs::path& p, std::unordered_map<std::string, Definition>& table) {
-    std::ifstream in(p, std::ios::binary);
+    FileReader in(p, std::ios::binary);
     if (!in) return false;
     for (std::string text; std::getline(in, text);) {
         if (!text.empty() && text.back() == '\r') text.pop_back();

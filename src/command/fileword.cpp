@@ -35,6 +35,7 @@
 #include "gridfile/statuses.h"
 #include "gridfile/workdir.h"
 #include "kit/paths.h"
+#include "kit/read_files.h"
 #include "kit/runlog.h"
 #include "kit/strings.h"
 #include "kit/trace.h"
@@ -349,7 +350,7 @@ void base_map(const C10& word2, FileStatus& status) {
             // elsewhere.
             const auto path =
                 is_plain_name(label) ? resolve_inside("MAPFIL", label + ".MAP") : std::nullopt;
-            if (path && std::ifstream(*path, std::ios::binary)) {
+            if (path && FileReader(*path, std::ios::binary)) {
                 MAPNAM.file = C80(name);
                 MAPNAM.label = C8(label);
                 nimbo::MapWindowStatus st;

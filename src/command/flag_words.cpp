@@ -32,6 +32,7 @@
 #include "gridfile/statuses.h"
 #include "kit/messagebox.h"
 #include "kit/paths.h"
+#include "kit/read_files.h"
 #include "kit/record_resets.h"
 #include "kit/runlog.h"
 #include "kit/trace.h"
@@ -121,7 +122,7 @@ nimbo::FlagStatus user_list(FlagCall& c, bool levels) {
     (levels ? MODBLK.level_word : MODBLK.hour_word) = name;
     runlog::line(std::string(levels ? "XLVL " : "THRS ") + c.at(2).str() + " " + file);
     const std::string_view bare(name.data(), name.len_trim());
-    std::ifstream in;
+    FileReader in;
     if (plain_name(bare))
         if (const auto path = resolve_inside("USER", std::string(bare) + ext)) in.open(*path);
     nimbo::ListLineStatus read = nimbo::kListLineEnded;

@@ -9,6 +9,7 @@
 #include "core/console/textrows.h"
 #include "kit/own_files.h"
 #include "kit/paths.h"
+#include "kit/read_files.h"
 #include "kit/trace.h"
 
 using namespace nimbo;
@@ -19,7 +20,7 @@ using Record = FixedText<kHistoryRecordLength>;
 
 std::vector<Record> read_records(const char* name) {
     std::vector<Record> records;
-    std::ifstream in(resolve(name));
+    FileReader in(resolve(name));
     std::string text;
     while (std::getline(in, text)) {
         if (!text.empty() && text.back() == '\r') text.pop_back();

@@ -18,6 +18,7 @@
 #include "gridfile/stepping.h"
 #include "kit/events.h"
 #include "kit/paths.h"
+#include "kit/read_files.h"
 #include "kit/record_resets.h"
 #include "kit/runlog.h"
 #include "sounding/records.h"
@@ -57,7 +58,7 @@ WordList cut(const C555& line) {
 
 bool MacroFile::open(const std::filesystem::path& path) {
     close();
-    std::ifstream in(path, std::ios::binary);
+    FileReader in(path, std::ios::binary);
     if (!in) return false;
     const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     if (in.bad()) return false;

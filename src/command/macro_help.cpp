@@ -9,6 +9,7 @@
 #include "kit/events.h"
 #include "kit/os.h"
 #include "kit/paths.h"
+#include "kit/read_files.h"
 #include "kit/runlog.h"
 
 namespace {
@@ -22,7 +23,7 @@ constexpr int32_t kMaxNames = 10000;
 
 // The help text of an open file: each line's first 72 characters, blank
 // filled, with CR LF.
-std::string help_text(std::ifstream& in) {
+std::string help_text(nimbo::FileReader& in) {
     std::string text, line;
     for (std::size_t n = 0; n < kLines && std::getline(in, line); ++n) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -44,7 +45,7 @@ bool search() {
         WDialogPutString(kText, "No Macro Help file found");
         return true;
     }
-    std::ifstream in(nimbo::resolve("HELP\\" + file), std::ios::binary);
+    nimbo::FileReader in(nimbo::resolve("HELP\\" + file), std::ios::binary);
     if (!in) {
         nimbo::runlog::line("MACROHELP: UNABLE TO OPEN HELP\\" + file);
         return false;

@@ -16,6 +16,7 @@
 #include "gridfile/stepping.h"
 #include "kit/own_files.h"
 #include "kit/paths.h"
+#include "kit/read_files.h"
 
 namespace nimbo {
 
@@ -134,7 +135,7 @@ void write_field_label(bool previous_fetch_was_pres) {
 FieldLabelsKept::FieldLabelsKept()
     : written_(CNTBLK.FLDRSW), last_word_(CNTBLK.STGRSW), last_record_(CNTBLK.FLDREC) {
     if (kept_labels().is_open()) kept_labels().flush();
-    std::ifstream in(resolve("NIMBL1.TMP"), std::ios::binary);
+    FileReader in(resolve("NIMBL1.TMP"), std::ios::binary);
     records_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 

@@ -11,6 +11,7 @@
 #include "graphics/polyline.h"
 #include "graphics/records.h"
 #include "kit/paths.h"
+#include "kit/read_files.h"
 #include "kit/runlog.h"
 #include "kit/trace.h"
 
@@ -74,7 +75,7 @@ void read_row(std::string_view line, std::array<int32_t, DrwBlk::kPieces>& row) 
     }
 }
 
-void read_pattern_file(std::ifstream& in) {
+void read_pattern_file(nimbo::FileReader& in) {
     DrwBlk& d = DRWBLK;
     std::string raw;
     int32_t entries = 0; // entries opened so far
@@ -132,7 +133,7 @@ void DINIT() {
         d.PATCOD[k].fill(0);
         d.PATCLR[k].fill(0);
     }
-    std::ifstream in(nimbo::resolve("DATA\\spclpatntbl.dat"));
+    nimbo::FileReader in(nimbo::resolve("DATA\\spclpatntbl.dat"));
     if (!in) {
         nimbo::runlog::line("DINIT - UNABLE TO OPEN spclpatntbl.dat");
         return;

@@ -1,10 +1,13 @@
 #include "graphics/framed_file.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <unistd.h>
 
 #include "core/io/binio.h"
 #include "kit/own_files.h"
+#include "kit/read_files.h"
 
 namespace nimbo {
 namespace {
@@ -64,7 +67,10 @@ void FramedWriter::close() {
 
 bool FramedReader::open(const std::filesystem::path& path) {
     close();
-    file_ = std::fopen(path.c_str(), "rb");
+    if (const int fd = open_to_read(path); fd >= 0) {
+        file_ = ::fdopen(fd, "rb");
+        if (!file_) ::close(fd);
+    }
     at_ = end_ = 0;
     damaged_ = false;
     return file_ != nullptr;

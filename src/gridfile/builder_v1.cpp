@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -21,6 +20,7 @@
 #include "gridfile/statuses.h"
 #include "gridfile/workdir.h"
 #include "kit/paths.h"
+#include "kit/read_files.h"
 #include "kit/runlog.h"
 #include "kit/trace.h"
 
@@ -137,7 +137,7 @@ namespace {
 
 // The grid of the model code from DATA\MAPTYPE.DAT. True on a match.
 bool grid_from_maptype(Kgds& K) {
-    std::ifstream table(resolve("DATA\\MAPTYPE.DAT"));
+    FileReader table(resolve("DATA\\MAPTYPE.DAT"));
     for (std::string line; std::getline(table, line);) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         const auto m = parse_maptype_line(line);
@@ -174,7 +174,8 @@ nimbo::FileStatus grid_type(Kgds& K) {
     auto not_listed = [] {
         runlog::line("*** UNABLE TO OPEN GRIB\\GRID.DAT ");
         runlog::line("GRID TYPE IS NOT LISTED IN GRID.DAT OR MAPTYPE.DAT");
-        show_error("GRID TYPE IS NOT LISTED IN \rGRID.DAT OR MAPTYPE.DAT");
+        const std::string fault = grid_table_fault();
+        show_error(fault.empty() ? "GRID TYPE IS NOT LISTED IN \rGRID.DAT OR MAPTYPE.DAT" : fault);
         return kFileFailed;
     };
     int32_t number = 0;

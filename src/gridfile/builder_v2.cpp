@@ -24,6 +24,7 @@
 #include "kit/messagebox.h"
 #include "kit/own_files.h"
 #include "kit/paths.h"
+#include "kit/read_files.h"
 #include "kit/runlog.h"
 #include "kit/trace.h"
 
@@ -60,7 +61,7 @@ void match_fronts() {
     if (files.size() > 100) files.resize(100);
 
     auto valid_time = [](const fs::path& p, int& month, int& day, int& hour) {
-        std::ifstream in(p);
+        FileReader in(p);
         for (std::string l; std::getline(in, l);) {
             if (l.rfind("VALID", 0) != 0) continue;
             if (l.size() < 12) return false;

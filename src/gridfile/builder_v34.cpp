@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <span>
 #include <string>
@@ -22,6 +21,7 @@
 #include "gridfile/workdir.h"
 #include "kit/own_files.h"
 #include "kit/paths.h"
+#include "kit/read_files.h"
 #include "kit/runlog.h"
 #include "kit/trace.h"
 
@@ -95,7 +95,7 @@ nimbo::FileStatus check_field_files(const C60& name, const PgdHeader& first) {
         4 * int64_t{first.IXE - first.IXS + 1} * int64_t{first.JYE - first.JYS + 1};
     const std::string inv_name = INVTAB.inventory.trimmed();
     const auto path = resolve_inside(run_directory_path(), inv_name);
-    std::ifstream in(path ? *path : std::filesystem::path(), std::ios::binary);
+    FileReader in(path ? *path : std::filesystem::path(), std::ios::binary);
     const std::vector<unsigned char> inv{std::istreambuf_iterator<char>(in), {}};
     const auto record = [&](int64_t n) -> std::span<const unsigned char> {
         const auto at = static_cast<std::size_t>(n - 1) * kInventoryRecordBytes;

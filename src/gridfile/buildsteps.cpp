@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
 
 #include "core/console/statuses.h"
@@ -20,6 +19,7 @@
 #include "kit/messagebox.h"
 #include "kit/own_files.h"
 #include "kit/paths.h"
+#include "kit/read_files.h"
 #include "kit/runlog.h"
 
 namespace nimbo {
@@ -498,7 +498,12 @@ FileStatus navigate_file_grid(Kgds& K, NavRules rules, const C60& name) {
     if (wafs != 0) {
         runlog::line(wafs == 1 ? "WAFS GRID VERSION 1" : "WAFS GRID VERSION 2");
     } else {
-        if (!std::ifstream(resolve("GRIB\\GRID.DAT"))) {
+        if (const std::string fault = grid_table_fault(); !fault.empty()) {
+            runlog::line(fault);
+            show_error(fault);
+            return kGridTableMissing;
+        }
+        if (!FileReader(resolve("GRIB\\GRID.DAT"))) {
             runlog::line("*** UNABLE TO OPEN GRIB\\GRID.DAT ");
             return kGridTableMissing;
         }

@@ -17,6 +17,7 @@
 #include "kit/messagebox.h"
 #include "kit/os.h"
 #include "kit/paths.h"
+#include "kit/read_files.h"
 #include "kit/runlog.h"
 #include "kit/trace.h"
 
@@ -47,7 +48,7 @@ int32_t run(std::vector<std::string> argv) {
 
 // The offset of FTPCMD.DAT: the second of two values; false without one.
 bool utc_offset(int32_t& hours) {
-    std::ifstream in(resolve("FTPCMD.DAT"));
+    FileReader in(resolve("FTPCMD.DAT"));
     std::string first, second;
     if (!in || !std::getline(in, first) || !std::getline(in, second)) return false;
     try {

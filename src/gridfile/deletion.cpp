@@ -1,7 +1,6 @@
 #include "gridfile/deletion.h"
 
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -25,6 +24,7 @@
 #include "gridfile/statuses.h"
 #include "kit/messagebox.h"
 #include "kit/paths.h"
+#include "kit/read_files.h"
 #include "kit/runlog.h"
 #include "kit/trace.h"
 
@@ -64,7 +64,7 @@ std::string missing_from_data_folder(const std::string& name) {
 
 // Record 1: the kind and the lead. Throws Stop for an unreadable file.
 Lead recognise(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
+    FileReader in(file, std::ios::binary);
     if (!in) throw Stop{"ERROR OPENING FORECAST FILE"};
     std::vector<unsigned char> rec(kPgdFirstRead, 0);
     in.read(reinterpret_cast<char*>(rec.data()), static_cast<std::streamsize>(rec.size()));
@@ -147,7 +147,7 @@ struct Deleter {
 // directory.
 std::vector<fs::path> inventory_files(const fs::path& inventory, const std::string& run_dir,
                                       const C60& name, Deleter& d) {
-    std::ifstream inv(inventory, std::ios::binary);
+    FileReader inv(inventory, std::ios::binary);
     if (!inv) throw Stop{"UNABLE TO OPEN DATA INVENTORY FILE"};
     std::vector<unsigned char> rec(kInventoryRecordBytes);
     if (!inv.read(reinterpret_cast<char*>(rec.data()), kInventoryRecordBytes))

@@ -1,7 +1,6 @@
 #include "gridfile/file_recognition.h"
 
 #include <algorithm>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -12,6 +11,7 @@
 #include "gridfile/pgdfile.h"
 #include "gridfile/pgdfile_v3.h"
 #include "gridfile/records.h"
+#include "kit/read_files.h"
 #include "kit/runlog.h"
 
 namespace fs = std::filesystem;
@@ -21,7 +21,7 @@ namespace {
 
 // The first bytes of a file, as many as it holds up to `n`.
 std::string first_bytes(const fs::path& file, std::size_t n) {
-    std::ifstream in(file, std::ios::binary);
+    FileReader in(file, std::ios::binary);
     std::string head(n, '\0');
     in.read(head.data(), static_cast<std::streamsize>(n));
     head.resize(static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));

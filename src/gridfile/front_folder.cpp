@@ -3,9 +3,10 @@
 #include <fstream>
 
 #include "kit/paths.h"
+#include "kit/read_files.h"
 
 std::string nimbo::front_folder() {
-    std::ifstream cfg(resolve("USER\\NIMBCFG.DAT"));
+    nimbo::FileReader cfg(resolve("USER\\NIMBCFG.DAT"));
     std::string line;
     for (int n = 0; n < 4; ++n)
         if (!std::getline(cfg, line)) return {};

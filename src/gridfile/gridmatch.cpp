@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <optional>
 #include <string>
 
@@ -20,6 +19,7 @@
 #include "gridfile/workdir.h"
 #include "kit/messagebox.h"
 #include "kit/paths.h"
+#include "kit/read_files.h"
 #include "kit/runlog.h"
 #include "kit/trace.h"
 
@@ -93,7 +93,7 @@ FileGrid decode(Kgds& d, const C4& model, NavRules rules) {
 
 // The DATA\MAPTYPE.DAT line of the model word.
 std::optional<MapTypeLine> map_type_of(const C4& model) {
-    std::ifstream table(resolve("DATA\\MAPTYPE.DAT"));
+    FileReader table(resolve("DATA\\MAPTYPE.DAT"));
     for (std::string line; std::getline(table, line);) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         const auto m = parse_maptype_line(line);
@@ -116,7 +116,8 @@ bool version1_grid(const C4& model, FileGrid& f) {
     show_box("GRID TYPE IS NOT LISTED IN MAPTYPE.DAT,\rLOOKING IN GRID.DAT");
     int32_t grid = 0;
     if (!find_grid_number(model[3], grid)) {
-        show_box("GRID TYPE IS NOT LISTED IN \rGRID.DAT OR MAPTYPE.DAT");
+        const std::string fault = grid_table_fault();
+        show_box(fault.empty() ? "GRID TYPE IS NOT LISTED IN \rGRID.DAT OR MAPTYPE.DAT" : fault);
         return false;
     }
     Kgds d{};

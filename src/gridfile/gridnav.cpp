@@ -1,12 +1,13 @@
 #include "gridfile/gridnav.h"
 
+#include <cctype>
 #include <cmath>
-#include <fstream>
 
 #include "core/nav/gdswiz.h"
 #include "core/nav/kgds_words.h"
 #include "gridfile/routes.h"
 #include "kit/paths.h"
+#include "kit/read_files.h"
 #include "kit/strings.h"
 
 namespace nimbo {
@@ -161,7 +162,7 @@ void apply_grid_navigation(const GridNavigation& g) {
 }
 
 bool find_grid_number(char letter, int32_t& grid) {
-    std::ifstream in(resolve("GRIB\\GRID.DAT"));
+    FileReader in(resolve("GRIB\\GRID.DAT"));
     if (!in) return false;
     for (std::string line; std::getline(in, line);) {
         if (line.size() >= 5 && line[4] == letter) {
@@ -170,6 +171,15 @@ bool find_grid_number(char letter, int32_t& grid) {
         }
     }
     return false;
+}
+
+std::string grid_table_fault() {
+    const std::filesystem::path table = resolve("GRIB\\GRID.DAT");
+    std::string what = no_file_at(table);
+    if (what.empty()) return {};
+    for (char& c : what)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return "UNABLE TO READ THE GRID TABLE " + table.string() + ": IT IS " + what + ", NOT A FILE";
 }
 
 } // namespace nimbo

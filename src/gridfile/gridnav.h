@@ -51,7 +51,11 @@ GridNavigation derive_grid_navigation(Kgds& kgds, const C4& model, NavRules rule
 void apply_grid_navigation(const GridNavigation& g);
 
 // The grid number of the first GRIB\GRID.DAT line whose type letter equals
-// `letter`; false when the file is missing or has none.
+// `letter`; false when the file is missing, is no file or has none.
 bool find_grid_number(char letter, int32_t& grid);
+// What to tell the user where something other than a file lies at
+// GRIB\GRID.DAT (a folder, a pipe): the table is not read then. Empty
+// otherwise.
+std::string grid_table_fault();
 
 } // namespace nimbo

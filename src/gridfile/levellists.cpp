@@ -21,6 +21,7 @@
 #include "gridfile/workdir.h"
 #include "kit/own_files.h"
 #include "kit/paths.h"
+#include "kit/read_files.h"
 #include "kit/runlog.h"
 #include "kit/trace.h"
 
@@ -161,7 +162,7 @@ int64_t list_files_written() {
 
 std::vector<C4> read_list_file(std::string_view name) {
     std::vector<C4> out;
-    std::ifstream in(resolve(name), std::ios::binary);
+    FileReader in(resolve(name), std::ios::binary);
     char rec[4];
     while (out.size() < 1000 && in.read(rec, 4))
         out.emplace_back(std::string_view(rec, 4));

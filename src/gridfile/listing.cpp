@@ -26,6 +26,7 @@
 #include "kit/dialogs.h"
 #include "kit/own_files.h"
 #include "kit/paths.h"
+#include "kit/read_files.h"
 #include "kit/record_resets.h"
 #include "kit/runlog.h"
 #include "kit/surface.h"
@@ -118,7 +119,7 @@ void write_entries(nimbo::OwnFile& out, const std::vector<Entry>& entries) {
 // The event lines of ENSPROB.DSP at the current hour, one per entry; false
 // when the file does not open. Returns the lines written in `written`.
 bool write_ensemble(nimbo::OwnFile& out, std::size_t entries, std::size_t& written) {
-    std::ifstream dsp(resolve("ENSPROB.DSP"));
+    FileReader dsp(resolve("ENSPROB.DSP"));
     if (!dsp) return false;
     const std::string key = fmt_i(SPCBLK.IFHR, 4);
     std::string rec;
@@ -148,7 +149,7 @@ std::string shown(std::string line) {
     return line;
 }
 
-void show_in_dialog(std::ifstream& in) {
+void show_in_dialog(FileReader& in) {
     WDialogLoad(kContentsDialog);
     WDialogPutString(kContentsField, " ");
     std::string buffer, line;
@@ -165,8 +166,7 @@ void show_in_dialog(std::ifstream& in) {
 }
 
 // Shows the listing page by page; true when it ran to the end of the file.
-bool show_in_pages(std::ifstream& in, std::size_t entries, bool ensemble,
-                   std::size_t ensemble_lines) {
+bool show_in_pages(FileReader& in, std::size_t entries, bool ensemble, std::size_t ensemble_lines) {
     WGrTextFont(101, 0, static_cast<float>(PNLBLK.font_size1),
                 static_cast<float>(PNLBLK.font_size2));
     const int32_t page = std::max(PNLBLK.text_rows - 17, 1);
@@ -268,7 +268,7 @@ void MGRDLST(nimbo::ListingStatus& status) {
     }
     out.close();
 
-    std::ifstream in(temp);
+    FileReader in(temp);
     if (AUTFLG && LSTFLG) { // asked for by an unattended line: its output
         for (std::string line; std::getline(in, line);)
             outcome::listing(shown(line));

@@ -10,6 +10,7 @@
 #include "core/state/run_flags.h"
 #include "core/text/nearest_names.h"
 #include "kit/paths.h"
+#include "kit/read_files.h"
 
 namespace fs = std::filesystem;
 
@@ -76,8 +77,11 @@ std::optional<std::string> data_file_name(std::string_view given, std::string& w
 
 std::string missing_data_file(std::string_view name) {
     std::error_code ec;
-    if (fs::is_regular_file(resolve(data_file_path(name)), ec)) return {};
-    const fs::path folder = resolve(data_file_path(name)).parent_path();
+    const fs::path file = resolve(data_file_path(name));
+    if (fs::is_regular_file(file, ec)) return {};
+    if (const std::string what = no_file_at(file); !what.empty())
+        return file.string() + " is " + what + ", not a data file";
+    const fs::path folder = file.parent_path();
     if (!fs::is_directory(folder, ec))
         return "the data folder " + folder.string() +
                " (line 5 of USER\\NIMBCFG.DAT) does not exist";

@@ -23,7 +23,8 @@ std::string data_file_path(std::string_view name);
 std::optional<std::string> data_file_name(std::string_view given, std::string& why);
 
 // Empty when the data file is there; else what is missing (the file, or
-// the data folder itself), where it was looked for and what lies there.
+// the data folder itself), where it was looked for and what lies there
+// (something that is no file, a folder or a pipe, at its name).
 std::string missing_data_file(std::string_view name);
 
 } // namespace nimbo

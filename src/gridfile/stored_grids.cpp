@@ -11,6 +11,7 @@
 #include "core/io/binio.h"
 #include "kit/own_files.h"
 #include "kit/paths.h"
+#include "kit/read_files.h"
 #include "kit/trace.h"
 
 using namespace nimbo;
@@ -54,7 +55,7 @@ void put_record(nimbo::OwnFile& out, std::span<const float> grids, int32_t nx, i
 
 // Reads one record of nx*ny values back into grid order; false when the
 // record is missing, short or of another length.
-bool get_record(std::ifstream& in, int32_t nx, int32_t ny, std::vector<float>& grid) {
+bool get_record(FileReader& in, int32_t nx, int32_t ny, std::vector<float>& grid) {
     const std::size_t np = points(nx, ny);
     unsigned char mark[4];
     if (!in.read(reinterpret_cast<char*>(mark), 4) || get_i32(mark) != static_cast<int32_t>(np * 4))
@@ -107,7 +108,7 @@ void READSTORAGEFILE(std::span<float> grids, int32_t nx, int32_t ny, int16_t n, 
         say("STORED GRID NOT READ - NO ROOM OR BAD NUMBER");
     } else {
         // Both records are read before a slot is touched.
-        std::ifstream in(resolve(name), std::ios::binary);
+        FileReader in(resolve(name), std::ios::binary);
         std::vector<std::vector<float>> read(static_cast<std::size_t>(count));
         bool ok = static_cast<bool>(in);
         for (auto& g : read)

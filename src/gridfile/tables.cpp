@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <unordered_map>
@@ -16,6 +15,7 @@
 #include "gridfile/records.h"
 #include "gridfile/workdir.h"
 #include "kit/paths.h"
+#include "kit/read_files.h"
 #include "kit/trace.h"
 
 using namespace nimbo;
@@ -230,7 +230,7 @@ std::string table_line_name(const std::string& line) {
 } // namespace
 
 std::string nimbo::conversion_table_unit(std::string_view name) {
-    std::ifstream in(resolve("DATA\\GRIBPARM.DAT"));
+    FileReader in(resolve("DATA\\GRIBPARM.DAT"));
     for (std::string line; std::getline(in, line);) {
         if (name.empty() || table_line_name(line) != name) continue;
         const std::size_t hash = line.find('#');
@@ -247,7 +247,7 @@ std::string nimbo::conversion_table_unit(std::string_view name) {
 
 bool nimbo::in_conversion_table(const C8& name) {
     const std::string wanted = name.left_justified().trimmed();
-    std::ifstream in(resolve("DATA\\GRIBPARM.DAT"));
+    FileReader in(resolve("DATA\\GRIBPARM.DAT"));
     for (std::string line; std::getline(in, line);)
         if (!wanted.empty() && table_line_name(line) == wanted) return true;
     return false;

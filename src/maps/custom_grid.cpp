@@ -12,6 +12,7 @@
 #include "core/state/settings.h"
 #include "kit/own_files.h"
 #include "kit/paths.h"
+#include "kit/read_files.h"
 #include "kit/runlog.h"
 #include "kit/strings.h"
 #include "kit/trace.h"
@@ -143,7 +144,7 @@ std::string read_custom_grid_file(std::string_view name, CustomGridFile& grid) {
     std::error_code ec;
     if (!path || !std::filesystem::is_regular_file(*path, ec))
         return "ERROR - UNABLE TO FIND " + text;
-    std::ifstream in(*path);
+    FileReader in(*path);
     if (!in) return "ERROR - UNABLE TO FIND " + text;
     std::vector<int32_t> v;
     std::string line;

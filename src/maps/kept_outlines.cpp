@@ -1,4 +1,5 @@
 #include "maps/kept_outlines.h"
+#include "kit/read_files.h"
 
 #include <algorithm>
 #include <fstream>
@@ -20,7 +21,7 @@ std::vector<std::pair<OutlineDrawing, OutlineStrokes>>& kept() {
 } // namespace
 
 std::optional<uint64_t> file_content_hash(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
+    FileReader in(path, std::ios::binary);
     if (!in) return std::nullopt;
     uint64_t h = 14695981039346656037ULL;
     std::vector<char> buffer(std::size_t(64) << 10);

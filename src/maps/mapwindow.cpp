@@ -25,6 +25,7 @@
 #include "gridfile/records.h"
 #include "kit/own_files.h"
 #include "kit/paths.h"
+#include "kit/read_files.h"
 #include "kit/runlog.h"
 #include "kit/strings.h"
 #include "kit/trace.h"
@@ -51,7 +52,7 @@ std::string grid_signature() {
 }
 
 std::string first_line_of(const char* name) {
-    std::ifstream in(resolve(name));
+    FileReader in(resolve(name));
     std::string line;
     std::getline(in, line);
     return line;
@@ -112,7 +113,7 @@ std::string degrees(float lat, float lon) {
 // not hold three finite numbers, the grid centre with the whole grid (and
 // the user told) when its picture of a part would lie mostly off the grid.
 Centre kept_centre() {
-    std::ifstream in(resolve(kKeptCentre));
+    FileReader in(resolve(kKeptCentre));
     if (!in) return {};
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     for (char& c : text)

@@ -11,6 +11,7 @@
 #include "core/io/binio.h"
 #include "core/nav/records.h"
 #include "kit/paths.h"
+#include "kit/read_files.h"
 #include "kit/runlog.h"
 #include "kit/strings.h"
 #include "kit/trace.h"
@@ -34,7 +35,8 @@ float near_centre(float lon, float flon) {
 }
 
 bool OutlineReader::open(const std::filesystem::path& path, const OutlineForm& form) {
-    in_ = std::ifstream(path, std::ios::binary);
+    in_.close();
+    in_.open(path, std::ios::binary);
     at_ = filled_ = 0;
     form_ = form;
     ended_ = !in_;
@@ -99,7 +101,7 @@ constexpr int32_t kListLines = 200;
 // logs a file that cannot be opened or read.
 int32_t resolution_of(const std::string& name) {
     const auto path = outline_path(name);
-    std::ifstream in;
+    FileReader in;
     if (path) in.open(*path, std::ios::binary);
     if (!in) {
         runlog::line(" ****ERROR OPENING MAPFILE " + name);
@@ -133,7 +135,7 @@ void MAPFILEREAD(MapList& list, MapListStatus& status) {
         MSCBLK.map_list_override = false;
         MSCBLK.map_list_word.clear();
     }
-    std::ifstream in(resolve(name));
+    FileReader in(resolve(name));
     if (!in) {
         runlog::line(" ****ERROR OPENING MAPFILE");
         status = kMapListUnopened;

@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "kit/read_files.h"
 #include "maps/records.h"
 #include "maps/statuses.h"
 
@@ -63,7 +64,7 @@ class OutlineReader {
   private:
     // The file is read some records at a time: its records are read through
     // once, and a whole file held would cost its pages at every reading.
-    std::ifstream in_;
+    FileReader in_;
     std::vector<unsigned char> bytes_;
     std::size_t at_ = 0, filled_ = 0;
     OutlineForm form_;

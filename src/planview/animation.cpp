@@ -30,6 +30,7 @@
 #include "kit/os.h"
 #include "kit/paths.h"
 #include "kit/picture_routes.h"
+#include "kit/read_files.h"
 #include "kit/record_resets.h"
 #include "kit/runlog.h"
 #include "kit/strings.h"
@@ -58,7 +59,7 @@ std::optional<std::vector<C4>> listed_hours() {
     std::error_code ec;
     const std::filesystem::path path = resolve("CURRTIM.DSP");
     if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
+    FileReader in(path, std::ios::binary);
     const auto size = std::filesystem::file_size(path, ec);
     if (!in || ec) return std::nullopt;
     const auto count = static_cast<int32_t>(std::min<std::uintmax_t>(kMostHours, (size + 3) / 4));

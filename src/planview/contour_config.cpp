@@ -13,6 +13,7 @@
 #include "core/state/panels.h"
 #include "kit/messagebox.h"
 #include "kit/paths.h"
+#include "kit/read_files.h"
 #include "kit/runlog.h"
 #include "kit/strings.h"
 #include "kit/trace.h"
@@ -85,7 +86,7 @@ class ConfigFile {
     }
 
   private:
-    std::ifstream in_;
+    FileReader in_;
 };
 
 // The first blank-delimited word of a text.

@@ -10,6 +10,7 @@
 #include "core/state/panels.h"
 #include "core/state/request.h"
 #include "kit/paths.h"
+#include "kit/read_files.h"
 
 namespace nimbo {
 
@@ -40,7 +41,7 @@ void parse_event(std::string line, Event& e) {
 } // namespace
 
 std::string ensemble_caption(int32_t hour, const C10& parameter) {
-    std::ifstream in(resolve("ENSPROB.DSP"));
+    FileReader in(resolve("ENSPROB.DSP"));
     if (!in) return {};
     const std::string key = fmt_i(hour, 4);
     std::string line;

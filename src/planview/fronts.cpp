@@ -17,6 +17,7 @@
 #include "gridfile/records.h"
 #include "kit/os.h"
 #include "kit/paths.h"
+#include "kit/read_files.h"
 #include "kit/recorder.h"
 #include "kit/runlog.h"
 #include "kit/surface.h"
@@ -137,7 +138,7 @@ void plot_matched(const Colours& c, float special_size) {
     if (!IOsExists(folder)) runlog::line("PLOTFRONT: CANT FIND FRONT DIR - " + folder);
     const std::string name = folder + "\\" + FRNMATCH.name;
     const auto path = resolve_inside(folder, FRNMATCH.name);
-    std::ifstream unit;
+    FileReader unit;
     errno = 0;
     if (path) unit.open(*path);
     if (!path || !unit) {

@@ -14,6 +14,7 @@
 #include "gridfile/records.h"
 #include "kit/own_files.h"
 #include "kit/paths.h"
+#include "kit/read_files.h"
 #include "kit/runlog.h"
 #include "planview/label_files.h"
 #include "planview/label_io.h"
@@ -105,7 +106,7 @@ std::size_t list_length(const std::vector<int32_t>& v) {
 // Reads the title (record 1) and the flight-level table (records 7 and 8).
 // False, with the I/O code, when the file cannot be opened or read.
 bool read_user_labels(int16_t& code) {
-    std::ifstream in(resolve(kUserFile));
+    FileReader in(resolve(kUserFile));
     if (!in) {
         code = kBroken;
         return false;

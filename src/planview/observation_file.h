@@ -17,6 +17,7 @@
 
 #include "core/format/fixed_text.h"
 #include "core/grid/missing.h"
+#include "kit/read_files.h"
 
 namespace nimbo::obs {
 
@@ -52,7 +53,7 @@ class ObsReader {
     bool skip_to_marker(std::string_view code);
 
   private:
-    std::ifstream in_;
+    FileReader in_;
     std::optional<std::string> back_;
 };
 

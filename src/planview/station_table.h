@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "core/format/fixed_text.h"
+#include "kit/read_files.h"
 
 namespace nimbo {
 
@@ -44,7 +45,7 @@ class StationTableReader {
     void rewind();
 
   private:
-    std::ifstream in_;
+    FileReader in_;
 };
 
 // Same text without regard to case.

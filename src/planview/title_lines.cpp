@@ -10,6 +10,7 @@
 #include "gridfile/records.h"
 #include "kit/paths.h"
 #include "kit/presentation.h"
+#include "kit/read_files.h"
 #include "kit/runlog.h"
 #include "planview/colour_bar.h"
 #include "planview/default_lines.h"
@@ -35,7 +36,7 @@ struct RecordsRead {
 
 RecordsRead read_field_records() {
     RecordsRead r;
-    std::ifstream in(resolve("NIMBL1.TMP"));
+    FileReader in(resolve("NIMBL1.TMP"));
     std::string line;
     std::getline(in, line);
     const auto next = [&](FieldRecord& out) {

@@ -28,6 +28,7 @@
 #include "kit/menu_ids.h"
 #include "kit/menu_state.h"
 #include "kit/paths.h"
+#include "kit/read_files.h"
 #include "kit/runlog.h"
 #include "kit/strings.h"
 #include "maps/keeping.h"
@@ -337,7 +338,7 @@ int32_t hour_line_interval() {
 
 std::vector<std::string> section_setup_lines(SectionKind kind) {
     const bool time = kind == SectionKind::kTime;
-    std::ifstream in(resolve(time ? "USER\\TIMESECTION.DAT" : "USER\\CROSSSECTION.DAT"));
+    FileReader in(resolve(time ? "USER\\TIMESECTION.DAT" : "USER\\CROSSSECTION.DAT"));
     std::vector<std::string> lines;
     if (!in && time) {
         std::vector<std::string> built_in(std::begin(kTimeLines), std::end(kTimeLines));

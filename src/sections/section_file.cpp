@@ -5,6 +5,7 @@
 
 #include "kit/own_files.h"
 #include "kit/paths.h"
+#include "kit/read_files.h"
 
 namespace nimbo {
 
@@ -79,7 +80,7 @@ bool list_reals(const std::vector<std::string>& items, std::vector<float>& out) 
 }
 
 int32_t read_section_record(std::string_view name, SectionRecord& r) {
-    std::ifstream in(resolve(name));
+    FileReader in(resolve(name));
     std::vector<std::string> items;
     std::vector<float> v;
     if (!in || !read_list_record(in, items) || items.size() < 4) return 0;
@@ -108,7 +109,7 @@ bool write_section_record(std::string_view name, const SectionRecord& r) {
 }
 
 int32_t read_section_record(std::string_view name, TimeSectionRecord& r) {
-    std::ifstream in(resolve(name));
+    FileReader in(resolve(name));
     std::vector<std::string> items;
     std::vector<float> v;
     if (!in || !read_list_record(in, items) || items.size() < 2) return 0;

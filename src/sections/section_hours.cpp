@@ -14,6 +14,7 @@
 #include "gridfile/named_levels.h"
 #include "gridfile/statuses.h"
 #include "kit/paths.h"
+#include "kit/read_files.h"
 #include "kit/runlog.h"
 #include "kit/strings.h"
 #include "sections/records.h"
@@ -41,7 +42,7 @@ bool read_hour_record(std::istream& in) {
 // USER\INITGRID.SPC's hour record (its third). True when the preset runs
 // ascending.
 bool preset_hours() {
-    std::ifstream in(resolve("USER\\INITGRID.SPC"));
+    FileReader in(resolve("USER\\INITGRID.SPC"));
     std::string skipped;
     if (!in || !std::getline(in, skipped) || !std::getline(in, skipped)) return false;
     if (!read_hour_record(in)) return false;
@@ -83,7 +84,7 @@ std::optional<std::vector<int16_t>> hour_file(const C4& hour_word) {
     // The name comes from a command word: it must stay inside USER.
     const auto path = resolve_inside("USER", hour_word.trimmed() + ".HRS");
     if (!path) return std::nullopt;
-    std::ifstream in(*path);
+    FileReader in(*path);
     if (!in) return std::nullopt;
     read_hour_record(in);
     return preset_as_read();

@@ -16,6 +16,7 @@
 #include "gridfile/named_levels.h"
 #include "gridfile/statuses.h"
 #include "kit/paths.h"
+#include "kit/read_files.h"
 #include "kit/runlog.h"
 #include "kit/strings.h"
 #include "sections/records.h"
@@ -36,7 +37,7 @@ void set_level(int k, const std::string& code, float value) {
 
 // USER\INITGRID.SPC: the request record, then the level line.
 void preset_levels() {
-    std::ifstream in(resolve("USER\\INITGRID.SPC"));
+    FileReader in(resolve("USER\\INITGRID.SPC"));
     std::string request;
     if (!in || !std::getline(in, request)) return;
     int16_t ntim = 0, tinc = 0;
@@ -88,7 +89,7 @@ void level_file(const C4& level_word, bool new_section) {
     const auto path =
         name.starts_with("USER\\") ? resolve_inside("USER", name.substr(5)) : std::nullopt;
     if (!path) return;
-    std::ifstream in(*path);
+    FileReader in(*path);
     if (!in) return;
     int16_t ntim = 0, tinc = 0;
     std::array<int16_t, 19> hours{};

@@ -9,6 +9,7 @@
 #include "graphics/pen.h"
 #include "kit/dialogs.h"
 #include "kit/paths.h"
+#include "kit/read_files.h"
 #include "kit/runlog.h"
 #include "kit/strings.h"
 #include "kit/trace.h"
@@ -60,7 +61,7 @@ class CrossDialog {
 // XSCT.INF: the ends become the current section's, then the level choice
 // and the level file name.
 CrossDialog::CrossDialog() {
-    std::ifstream in(resolve("XSCT.INF"));
+    FileReader in(resolve("XSCT.INF"));
     MemoryLine l;
     if (!in || !l.read(in)) return;
     l.real(MODBLK.xsect_left_lat)

@@ -14,6 +14,7 @@
 #include "kit/events.h"
 #include "kit/own_files.h"
 #include "kit/paths.h"
+#include "kit/read_files.h"
 #include "kit/runlog.h"
 #include "kit/strings.h"
 #include "kit/trace.h"
@@ -112,7 +113,7 @@ PointDialog::PointDialog() {
 
 // True when the file gave the points.
 bool PointDialog::read_remembered() {
-    std::ifstream in(resolve("GDPNT.INF"));
+    FileReader in(resolve("GDPNT.INF"));
     MemoryLine l;
     if (!in || !l.read(in)) return false;
     for (LatLon& p : points_)

@@ -9,6 +9,7 @@
 #include "graphics/pen.h"
 #include "kit/dialogs.h"
 #include "kit/paths.h"
+#include "kit/read_files.h"
 #include "kit/strings.h"
 #include "kit/trace.h"
 #include "planview/station_lookup.h"
@@ -64,7 +65,7 @@ class TimeDialog {
 TimeDialog::TimeDialog() {
     LVLBLK.LVLSRC = 1;
     FHRBLK.HRSSRC = 1;
-    std::ifstream in(resolve("TSCT.INF"));
+    FileReader in(resolve("TSCT.INF"));
     MemoryLine l;
     float lat = 0, lon = 0;
     if (!in || !l.read(in)) return;

@@ -31,6 +31,7 @@
 #include "gridfile/named_levels.h"
 #include "gridfile/records.h"
 #include "kit/face.h"
+#include "kit/folder_hold.h"
 #include "kit/image.h"
 #include "kit/kept_images.h"
 #include "kit/kit.h"
@@ -40,6 +41,7 @@
 #include "kit/os.h"
 #include "kit/own_files.h"
 #include "kit/paths.h"
+#include "kit/read_files.h"
 #include "kit/runlog.h"
 #include "kit/surface.h"
 #include "planview/animation.h"
@@ -84,7 +86,7 @@ std::vector<std::string> stored_grids() {
 // The first record of USER\INITGRID.SPC: three four-character words and
 // five four-column integers; then the level and hour lists.
 bool read_initial_request() {
-    std::ifstream in(resolve("USER\\INITGRID.SPC"));
+    FileReader in(resolve("USER\\INITGRID.SPC"));
     std::string first;
     int16_t code = 0;
     if (!in || !std::getline(in, first)) {
@@ -157,6 +159,18 @@ void open_working_files() {
     open_command_log();
 }
 
+// Why a settings file of `names` cannot be read where something that is no
+// file (a folder, a pipe) lies at its name: userfiles leaves it there.
+std::string no_settings_file(std::initializer_list<const char*> names) {
+    for (const char* name : names) {
+        const fs::path file = resolve(name);
+        if (const std::string what = no_file_at(file); !what.empty())
+            return "cannot read " + file.string() + ": it is " + what +
+                   ", not a file; move it aside and run userfiles to write the default one";
+    }
+    return {};
+}
+
 } // namespace
 
 bool start_up(std::string& reason, int32_t argument_count, std::string_view command_line,
@@ -176,9 +190,12 @@ bool start_up(std::string& reason, int32_t argument_count, std::string_view comm
     SettingsStatus status;
     PROPERTIESLOAD(status);
     if (status != kNoFailure) {
-        reason = "cannot read the settings USER\\NIMBCFG.DAT and USER\\NIMBCONTFILLDEF.DAT of " +
-                 program_folder().string() +
-                 " - run userfiles to write the default ones there (once per program folder)";
+        reason = no_settings_file({"USER\\NIMBCFG.DAT", "USER\\NIMBCONTFILLDEF.DAT"});
+        if (reason.empty())
+            reason =
+                "cannot read the settings USER\\NIMBCFG.DAT and USER\\NIMBCONTFILLDEF.DAT of " +
+                program_folder().string() +
+                " - run userfiles to write the default ones there (once per program folder)";
         return false;
     }
     // A short file would leave the data folder and more at values no run
@@ -217,8 +234,10 @@ bool start_up(std::string& reason, int32_t argument_count, std::string_view comm
     DIRBLK.option = "CMND";
     open_working_files();
     if (!read_initial_request()) {
-        reason = "cannot read the initial request USER\\INITGRID.SPC of " +
-                 program_folder().string() + " - run userfiles to write the default one there";
+        reason = no_settings_file({"USER\\INITGRID.SPC"});
+        if (reason.empty())
+            reason = "cannot read the initial request USER\\INITGRID.SPC of " +
+                     program_folder().string() + " - run userfiles to write the default one there";
         return false;
     }
     create_history();
@@ -397,6 +416,16 @@ int program_entry(int argc, char** argv, const std::function<void(int)>& before_
                              "data files and a command line to run unattended\n");
         return kExitNoDisplay;
     }
+    // One run at a time in a program folder: its working files are each
+    // run's own. Held until the run's files are closed (close_run_files),
+    // or the process ends.
+    if (const std::string held =
+            hold_program_folder(program_folder(), command_line, args.empty(), kProgramFolderWait,
+                                [](const std::string& text) { say(text); });
+        !held.empty()) {
+        say(held);
+        return kExitFolderInUse;
+    }
     // Automatic mode runs headless, even where a display exists.
     // The application's, one a program: needs no reset.
     static int kit_argc = 1;
@@ -438,6 +467,7 @@ void close_run_files() {
     reset_stroke_recording();
     runlog::close();
     std::fflush(nullptr);
+    release_program_folder();
 }
 
 void end_process(int exit_code) {

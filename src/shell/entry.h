@@ -54,7 +54,10 @@ inline constexpr std::string_view kTraceOption = "--trace";
 // arguments and is none of the data files or the line. `before_shutdown`,
 // when given, runs after the unattended line, with the run's exit status,
 // and before the shutdown deletes the kept pictures (a tool keeps the
-// picture that way).
+// picture that way). The run holds its program folder from before its
+// start-up until close_run_files() or the process's end: one that finds
+// it held waits for the run that holds it (kit/folder_hold.h), or ends
+// with kExitFolderInUse and the reason on stderr.
 int program_entry(int argc, char** argv, const std::function<void(int)>& before_shutdown = {});
 // Ends the process with `status` once every file the run holds open is
 // written and closed (the run log, CMDS.OUT, GRIDS.OUT, the page file, the
@@ -64,7 +67,7 @@ int program_entry(int argc, char** argv, const std::function<void(int)>& before_
 // normal way, so that its leak check runs.
 [[noreturn]] void end_process(int exit_code);
 // Writes and closes the files end_process writes and closes, leaving the
-// process as it is.
+// process as it is, then lets the next run have the program folder.
 void close_run_files();
 
 } // namespace nimbo

@@ -30,6 +30,7 @@
 #include "kit/menu_state.h"
 #include "kit/messagebox.h"
 #include "kit/paths.h"
+#include "kit/read_files.h"
 #include "kit/runlog.h"
 #include "kit/surface.h"
 #include "maps/keeping.h"
@@ -69,7 +70,7 @@ void check(int32_t item, bool on = true) {
 constexpr const char* kListingOver = " THE LISTING HAS ENDED - QUIT ENDS THE RUN";
 
 bool readable(const char* name) {
-    return static_cast<bool>(std::ifstream(resolve(name)));
+    return static_cast<bool>(FileReader(resolve(name)));
 }
 
 } // namespace

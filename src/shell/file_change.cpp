@@ -14,6 +14,7 @@
 #include "gridfile/workdir.h"
 #include "kit/dialogs.h"
 #include "kit/paths.h"
+#include "kit/read_files.h"
 #include "kit/runlog.h"
 #include "kit/trace.h"
 #include "shell/specline.h"
@@ -26,7 +27,7 @@ constexpr int32_t kChangeDialog = 104, kFileList = 1004, kOk = 1006;
 // The names (first 60 characters) of slot records 1 to `count` of
 // GRIDRCTY.DAT; false when one cannot be read.
 bool slot_names(int32_t count, std::vector<std::string>& names) {
-    std::ifstream in(resolve("GRIDRCTY.DAT"), std::ios::binary);
+    FileReader in(resolve("GRIDRCTY.DAT"), std::ios::binary);
     names.clear();
     for (int32_t k = 1; k <= count; ++k) {
         std::string name(C60::size(), ' ');

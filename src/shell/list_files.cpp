@@ -5,6 +5,7 @@
 
 #include "core/format/fixed_text.h"
 #include "kit/paths.h"
+#include "kit/read_files.h"
 #include "kit/runlog.h"
 
 namespace nimbo {
@@ -15,7 +16,7 @@ constexpr std::size_t kLineWidth = 75;
 
 bool read_list_file(std::string_view name, std::size_t max_lines, std::vector<std::string>& lines) {
     lines.clear();
-    std::ifstream in(resolve(name), std::ios::binary);
+    FileReader in(resolve(name), std::ios::binary);
     if (!in) return false;
     std::string line;
     while (std::getline(in, line)) {

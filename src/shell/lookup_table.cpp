@@ -11,6 +11,7 @@
 #include "core/format/fortran_format.h"
 #include "kit/dialogs.h"
 #include "kit/paths.h"
+#include "kit/read_files.h"
 #include "kit/trace.h"
 #include "shell/statuses.h"
 
@@ -47,7 +48,7 @@ std::string_view cols(const std::string& line, std::size_t first, std::size_t wi
 
 SystemStatus read_lookup_table(int16_t kind, LookupTable& table) {
     table = {};
-    std::ifstream in(resolve(table_name(kind)), std::ios::binary);
+    FileReader in(resolve(table_name(kind)), std::ios::binary);
     if (!in) return SystemStatus::from_number(errno != 0 ? errno : 2);
     std::size_t longest = 0;
     std::string line;

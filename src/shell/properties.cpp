@@ -14,6 +14,7 @@
 #include "kit/messagebox.h"
 #include "kit/os.h"
 #include "kit/paths.h"
+#include "kit/read_files.h"
 #include "kit/runlog.h"
 #include "kit/surface.h"
 #include "kit/trace.h"
@@ -183,7 +184,7 @@ class PropertiesDialog {
 
 bool PropertiesDialog::open() {
     if (!SETBLK.start_dir.blank()) IOsDirChange(SETBLK.start_dir.trimmed());
-    std::ifstream in(resolve("USER\\NIMBCFG.DAT"));
+    FileReader in(resolve("USER\\NIMBCFG.DAT"));
     if (!in) {
         refuse("Unable to open NIMBCFG.DAT file");
         runlog::line("Unable to open NIMBCFG.DAT file");

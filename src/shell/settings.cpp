@@ -11,6 +11,7 @@
 #include "kit/messagebox.h"
 #include "kit/os.h"
 #include "kit/paths.h"
+#include "kit/read_files.h"
 #include "kit/runlog.h"
 #include "kit/surface.h"
 #include "kit/trace.h"
@@ -176,7 +177,7 @@ void unable_to_open(const char* text) {
 // The contour-fill defaults: kNoFailure when read, kFillDefaultsUnopened
 // when the file cannot be opened.
 SettingsStatus load_fill_defaults() {
-    std::ifstream in(resolve("USER\\NIMBCONTFILLDEF.DAT"));
+    FileReader in(resolve("USER\\NIMBCONTFILLDEF.DAT"));
     if (!in) {
         unable_to_open("Unable to open NIMBCONTFILLDEF.DAT file");
         return kFillDefaultsUnopened;
@@ -204,7 +205,7 @@ SettingsStatus load_fill_defaults() {
 std::string damaged_settings() {
     constexpr int32_t kNeeded = 97;
     const std::filesystem::path file = resolve("USER\\NIMBCFG.DAT");
-    std::ifstream in(file);
+    FileReader in(file);
     if (!in) return {};
     int32_t lines = 0;
     for (std::string line; lines < kNeeded && read_line(in, line);)
@@ -240,7 +241,7 @@ LineNumbers numbers_of_line(int32_t k) {
 
 std::string unreadable_settings() {
     const std::filesystem::path file = resolve("USER\\NIMBCFG.DAT");
-    std::ifstream in(file);
+    FileReader in(file);
     std::string line;
     for (int32_t k = 1; k <= kLines && read_line(in, line); ++k) {
         const LineNumbers n = numbers_of_line(k);
@@ -359,7 +360,7 @@ void PROPERTIESLOAD(nimbo::SettingsStatus& status) {
     s.hires_map = false;
     if (!s.start_dir.blank()) IOsDirChange(s.start_dir.trimmed());
 
-    std::ifstream in(resolve("USER\\NIMBCFG.DAT"));
+    FileReader in(resolve("USER\\NIMBCFG.DAT"));
     if (!in) {
         unable_to_open("Unable to open NIMBCFG.DAT file");
         status = kSettingsUnopened;

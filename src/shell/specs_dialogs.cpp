@@ -15,6 +15,7 @@
 #include "kit/dialogs.h"
 #include "kit/messagebox.h"
 #include "kit/paths.h"
+#include "kit/read_files.h"
 #include "kit/runlog.h"
 #include "kit/strings.h"
 #include "kit/trace.h"
@@ -36,7 +37,7 @@ enum class ListRead { Missing, Read, Unreadable };
 ListRead read_codes(const char* name, std::size_t limit, std::vector<std::string>& codes) {
     codes.clear();
     const std::filesystem::path path = resolve(name);
-    std::ifstream in(path, std::ios::binary);
+    FileReader in(path, std::ios::binary);
     std::error_code ec;
     const auto size = std::filesystem::file_size(path, ec);
     if (!in || ec) return ListRead::Missing;

@@ -19,6 +19,7 @@
 #include "gridfile/levelorder.h"
 #include "gridfile/records.h"
 #include "kit/paths.h"
+#include "kit/read_files.h"
 #include "kit/runlog.h"
 #include "maps/mapgeometry.h"
 #include "sections/records.h"
@@ -64,7 +65,7 @@ std::optional<GroundLevel> ground_level(PointFetch& fetch, float lon) {
 }
 
 std::optional<std::vector<LevelCode>> level_list(const PointProfileOptions& o, C90& message) {
-    std::ifstream in(resolve("CURRLEV.DSP"), std::ios::binary);
+    FileReader in(resolve("CURRLEV.DSP"), std::ios::binary);
     if (!in) {
         show_row_message(" ****ERROR OPENING CURRLEV.DSP", message);
         return std::nullopt;

@@ -20,6 +20,7 @@
 #include "core/state/run_flags.h"
 #include "gridfile/records.h"
 #include "kit/paths.h"
+#include "kit/read_files.h"
 #include "kit/runlog.h"
 #include "sounding/library/stdatm.h"
 #include "sounding/library/units.h"
@@ -51,7 +52,7 @@ bool fields(const std::string& line, std::size_t first, std::size_t width, int d
 // The observation file's lines, read once.
 class ObsLines {
   public:
-    explicit ObsLines(std::ifstream& in) {
+    explicit ObsLines(FileReader& in) {
         std::string line;
         while (static_cast<long>(lines_.size()) < kMostLines && std::getline(in, line)) {
             if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -365,7 +366,7 @@ std::optional<PointViewStatus> observed_profile(const PointProfileOptions& o, Po
     const std::string stem = file.substr(0, std::min<std::size_t>(file.find('.'), 25));
     place.file_name = FixedText<25>(stem);
     const auto path = resolve_inside(DIRBLK.data_dir.trimmed() + "OBS", stem + ".DAT");
-    std::ifstream in;
+    FileReader in;
     if (path) in.open(*path);
     runlog::line(o.prefix + ": LOOKING FOR UPPER AIR DATA " + place.request.stid.str());
     if (!in) { // no observation file: the empty profile

@@ -7,6 +7,7 @@
 #include "core/console/textrows.h"
 #include "core/format/fortran_format.h"
 #include "kit/paths.h"
+#include "kit/read_files.h"
 #include "kit/runlog.h"
 #include "kit/strings.h"
 #include "sections/records.h"
@@ -40,7 +41,7 @@ std::optional<std::vector<int32_t>> read_forecast_hours(C90& message, std::strin
         if (read_error_row) WTVLMLN(2, kReadError);
         return std::nullopt;
     };
-    std::ifstream in(resolve("CURRTIM.DSP"), std::ios::binary);
+    FileReader in(resolve("CURRTIM.DSP"), std::ios::binary);
     if (!in) return read_error();
     std::vector<int32_t> hours;
     char rec[4];

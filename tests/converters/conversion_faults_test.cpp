@@ -14,6 +14,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "kit/folder_hold.h"
 #include "made_runs.h"
 #include "pgdwriter/placed_file.h"
 
@@ -322,6 +323,44 @@ TEST_F(GridTableLine, ListsTheGridBeforeItsDataFileIsInPlace) {
         ASSERT_EQ(r.exit_code, 0) << r.reason;
         EXPECT_EQ(listed, std::vector<bool>{true});
     }
+}
+
+namespace {
+
+class UnlockedFolder : public MadeRuns {};
+
+// Every file below `dir`, hidden ones too, with its bytes.
+std::map<std::string, std::vector<unsigned char>> every_file(const fs::path& dir) {
+    std::map<std::string, std::vector<unsigned char>> out;
+    for (const auto& e : fs::recursive_directory_iterator(dir))
+        if (e.is_regular_file()) out[fs::relative(e.path(), dir).string()] = read_bytes(e.path());
+    return out;
+}
+
+} // namespace
+
+// A data folder that the file system keeps no lock on would let a second
+// conversion write the same files at once, and this one clear what the
+// other is making: the conversion is refused with the folder and the
+// reason, exit status 2, the folder as it was (what a conversion that did
+// not end left there too).
+TEST_F(UnlockedFolder, IsRefusedAndLeftAsItWas) {
+    const fs::path dir = folder_.path() / "D";
+    ASSERT_EQ(
+        convert_into(dir, {write_parts(folder_.path() / "earlier.grib2", {kTemp500, kUgrd500})})
+            .exit_code,
+        0);
+    write_bytes(dir / ".LEFT.GRB.part", {1, 2, 3});
+    const auto before = every_file(dir);
+    const fs::path added = write_parts(folder_.path() / "added.grib2", {kTemp500At6});
+    set_lock_failure(ENOLCK);
+    const ConvertResult r = convert_into(dir, {added});
+    set_lock_failure(0);
+    EXPECT_EQ(r.exit_code, 2);
+    EXPECT_EQ(r.reason, "cannot hold the data folder " + dir.string() + " for this conversion (" +
+                            std::strerror(ENOLCK) +
+                            "), so that another conversion into it could not be kept out");
+    EXPECT_TRUE(every_file(dir) == before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FailedSteps, ::testing::ValuesIn(step_cases()),

@@ -249,11 +249,12 @@ TEST(Grib1Words, LatitudeLongitudeGridsAreDescribedFromTheirOwnWordsAsThroughEcC
 
 class Grib1Conversion : public nimbo::testing::NimboTest {};
 
-// The converter loads ecCodes only where a message needs it: with a
+// The converter needs ecCodes only where a message needs it: with a
 // library that cannot be loaded in its place, the ensemble file of the
 // timing converts whole, and so do the NDFD's maxima over twelve hours on
 // their Mercator grid, while a GRIB2 message packed simply (which ecCodes
-// decodes) fails with the reason.
+// decodes) ends the conversion with the library and the reason, said once
+// (exit status 2).
 TEST_F(Grib1Conversion, AFileOurDecodersReadWholeConvertsWithoutEcCodes) {
     const fs::path program = nimbo::testing::built_program();
     if (program.empty()) GTEST_SKIP() << "NIMBO_BIN_DIR is not set";
@@ -287,8 +288,9 @@ TEST_F(Grib1Conversion, AFileOurDecodersReadWholeConvertsWithoutEcCodes) {
     EXPECT_EQ(whole.exit_status, 0) << whole.err;
     EXPECT_NE(whole.err.find("24 messages, 24 converted"), std::string::npos) << whole.err;
     EXPECT_EQ(whole.err.find("ecCodes"), std::string::npos) << whole.err;
-    EXPECT_EQ(needs.exit_status, 1) << needs.err;
-    EXPECT_NE(needs.err.find("ecCodes cannot be loaded"), std::string::npos) << needs.err;
+    EXPECT_EQ(needs.exit_status, 2) << needs.err;
+    EXPECT_EQ(needs.err, "NGRB2VLM32: ecCodes cannot be used: " +
+                             (broken / "libeccodes.so.0").string() + ": file too short\n");
     if (!shared) GTEST_SKIP() << "the shared GRIB2 files are absent: the NDFD's maxima untried";
     EXPECT_EQ(maxima.exit_status, 0) << maxima.err;
     EXPECT_NE(maxima.err.find("4 messages, 4 converted"), std::string::npos) << maxima.err;

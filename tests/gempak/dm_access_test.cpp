@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <chrono>
 #include <cstring>
+#include <sys/stat.h>
 
 #include "dm_support.h"
 #include "gempak/dm/fl.h"
@@ -11,6 +13,7 @@
 #include "gempak/dm/search.h"
 #include "gempak/records.h"
 #include "support/fixtures.h"
+#include "support/time_bound.h"
 
 using namespace nimbo::gempakwriter;
 using nimbo::testing::one_grid;
@@ -78,6 +81,17 @@ TEST_F(DmAccess, LabelsAndMachineKinds) {
     const auto p = folder_.write("junk.grd", "GEMPAK");
     EXPECT_EQ(nimbo::testing::open_dm(p).status, nimbo::kDmNoLabel);
     EXPECT_EQ(nimbo::testing::open_dm(folder_.path() / "none.grd").status, nimbo::kDmCannotOpen);
+    // A pipe or a folder at the name: refused at once, as no file.
+    const std::filesystem::path pipe = folder_.path() / "pipe.grd";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    std::filesystem::create_directories(folder_.path() / "folder.grd");
+    for (const std::filesystem::path& at : {pipe, folder_.path() / "folder.grd"}) {
+        nimbo::testing::Opened o;
+        ASSERT_TRUE(nimbo::testing::ends_within(std::chrono::seconds(20), [&] {
+            o = nimbo::testing::open_dm(at);
+        })) << at;
+        EXPECT_EQ(o.status, nimbo::kDmCannotOpen) << at;
+    }
 }
 
 TEST_F(DmAccess, BigEndianKeysKeepTheirTexts) {

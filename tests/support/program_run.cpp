@@ -237,7 +237,13 @@ ProgramOutcome run_program(const fs::path& program, const fs::path& folder,
 
 ProgramOutcome run_program_in_folder_as_left(const fs::path& program, const fs::path& folder,
                                              const std::vector<std::string>& args) {
-    const fs::path err = folder / "stderr.txt", out = folder / "stdout.txt";
+    return run_program_within(kRunLimitSeconds, program, folder, args);
+}
+
+ProgramOutcome run_program_within(unsigned limit, const fs::path& program, const fs::path& folder,
+                                  const std::vector<std::string>& args, const fs::path& outputs) {
+    const fs::path kept = outputs.empty() ? folder : outputs;
+    const fs::path err = kept / "stderr.txt", out = kept / "stdout.txt";
     std::vector<std::string> env{"NIMBOSCAN_HOME=" + folder.string(), "QT_QPA_PLATFORM=offscreen"};
     for (char** e = environ; *e; ++e) {
         const std::string v = *e;
@@ -261,7 +267,7 @@ ProgramOutcome run_program_in_folder_as_left(const fs::path& program, const fs::
         if (fd1 >= 0) dup2(fd1, 1);
         // A run that never ends (a wait nobody answers) is ended here:
         // the alarm outlives execve.
-        alarm(kRunLimitSeconds);
+        alarm(limit);
         execve(a[0], a.data(), e.data());
         _exit(127);
     }

@@ -35,6 +35,13 @@ ProgramOutcome run_program(const std::filesystem::path& program,
 ProgramOutcome run_program_in_folder_as_left(const std::filesystem::path& program,
                                              const std::filesystem::path& folder,
                                              const std::vector<std::string>& args);
+// The same, ended after `limit` seconds (exit status -1): a run that must
+// end at once. Its stdout and stderr are kept in `outputs` where it is
+// given (runs side by side in one folder), else in the folder.
+ProgramOutcome run_program_within(unsigned limit, const std::filesystem::path& program,
+                                  const std::filesystem::path& folder,
+                                  const std::vector<std::string>& args,
+                                  const std::filesystem::path& outputs = {});
 
 // The shared GFS run (grib2/pygrib/gfs.grb of the shared data) converted
 // by the converter `converter` into the data folder of `folder`: the name

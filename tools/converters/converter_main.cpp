@@ -13,13 +13,13 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "gribconvert.h"
 #include "kit/allocator.h"
 #include "kit/paths.h"
+#include "kit/read_files.h"
 #include "kit/runlog.h"
 #include "shell/settings.h"
 #include "wafs.h"
@@ -60,7 +60,8 @@ void usage(FILE* out) {
         "same run and grid in the folder already keeps its fields and gets the new ones;\n"
         "every file written is named on stderr. A data file is replaced whole or not at\n"
         "all: where a conversion fails, or is stopped, the earlier file stays as it was.\n"
-        "A conversion into a folder that another conversion is writing into waits for it.\n"
+        "A conversion into a folder that another conversion is writing into waits for it;\n"
+        "one into a folder that the file system keeps no lock on is refused.\n"
         "  -o DIR  write the data files into DIR; without it, into the data folder of\n"
         "          line 5 of USER\\NIMBCFG.DAT (DATA\\ of the program folder, where\n"
         "          nimboscan looks for them)\n"
@@ -90,7 +91,7 @@ int refuse(const std::string& reason) {
 // A folder named on a settings line of the program folder `home`; empty
 // when the line is blank or names a drive of another system.
 fs::path settings_folder(const fs::path& home, int line_number) {
-    std::ifstream in(resolve_under(home, "USER\\NIMBCFG.DAT"));
+    FileReader in(resolve_under(home, "USER\\NIMBCFG.DAT"));
     std::string line;
     for (int k = 0; k < line_number && std::getline(in, line); ++k) {
     }
@@ -181,6 +182,12 @@ int convert(int argc, char** argv) {
         else
             o.inputs.emplace_back(arg);
     }
+    // The settings name the folders that the arguments leave out: a pipe
+    // at their name would hold the converter.
+    if (const fs::path settings = resolve("USER\\NIMBCFG.DAT");
+        o.inputs.empty() || o.output_dir.empty())
+        if (const std::string what = no_file_at(settings); !what.empty())
+            return stop(2, "cannot read " + settings.string() + ": it is " + what + ", not a file");
     if (o.inputs.empty()) {
         const int line = o.kind == Converter::Wafs ? 1 : o.kind == Converter::Grib ? 2 : 3;
         fs::path dir = settings_folder(line);
@@ -210,7 +217,16 @@ int convert(int argc, char** argv) {
                      kName, home.string().c_str(), "GRIB\\GRID.DAT");
     }
 
-    runlog::open(resolve(name + ".LOG"));
+    const fs::path log = resolve(name + ".LOG");
+    runlog::open(log);
+    // The conversion goes on without its log: stderr says all it would.
+    if (!runlog::is_open()) {
+        const std::string what = no_file_at(log);
+        std::fprintf(stderr, "%s: no log written: %s\n", kName,
+                     (log.string() + (what.empty() ? std::string(" cannot be written")
+                                                   : " is " + what + ", not a file"))
+                         .c_str());
+    }
     const ConvertResult r = convert_grib(o, stderr);
     runlog::close();
     // A failed file or message has been named on its own line already.

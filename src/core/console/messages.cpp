@@ -7,6 +7,7 @@
 
 #include "core/io/posfil.h"
 #include "kit/paths.h"
+#include "kit/read_files.h"
 #include "kit/record_resets.h"
 #include "kit/runlog.h"
 #include "kit/trace.h"
@@ -18,7 +19,7 @@ constexpr std::size_t kTextLength = 85; // columns 6-90
 constexpr std::size_t kLineLength = 78;
 
 struct MessageFile {
-    std::unique_ptr<std::ifstream> in;
+    std::unique_ptr<FileReader> in;
     std::filesystem::path path;
 };
 
@@ -64,7 +65,7 @@ void GETMSG(int16_t number, std::string& text, int32_t& length) {
     const std::filesystem::path path = resolve("DATA\\MESSAGES.TXT");
     if (in && file().path != path) in.reset(); // another program folder
     if (!in) {
-        auto f = std::make_unique<std::ifstream>(path);
+        auto f = std::make_unique<FileReader>(path);
         if (!*f) {
             read_key();
             trace("Getmsg End");

@@ -172,6 +172,7 @@ inline constexpr int kExitOpenFailed = 2;    // a data file argument did not ope
 inline constexpr int kExitStartFailed = 3;   // settings or initial request unreadable
 inline constexpr int kExitBadArguments = 4;  // an argument too long, or an unknown option
 inline constexpr int kExitNoDisplay = 5;     // no arguments and no display for the window
+inline constexpr int kExitFolderInUse = 6;   // another run holds the program folder
 
 // What each exit status means, in the words the usage gives them.
 struct ExitMeaning {
@@ -185,6 +186,7 @@ inline constexpr ExitMeaning kExitMeanings[] = {
     {kExitStartFailed, "the settings or USER\\INITGRID.SPC cannot be read"},
     {kExitBadArguments, "an argument is too long or an unknown option"},
     {kExitNoDisplay, "no display for the window"},
+    {kExitFolderInUse, "the program folder is in use by another run, or cannot be held"},
 };
 
 } // namespace nimbo

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "kit/own_files.h"
+#include "kit/read_files.h"
 
 namespace nimbo {
 
@@ -19,15 +20,18 @@ bool DirectFile::open(const std::filesystem::path& path, std::size_t reclen, Mod
     reclen_ = reclen;
     path_ = path;
     writable_ = mode != Mode::Read;
-    if (mode != Mode::Create && !std::filesystem::is_regular_file(path)) return false;
+    if (mode == Mode::ReadWrite && !std::filesystem::is_regular_file(path)) return false;
+    // An input is read only where it is a file: a pipe at its name would
+    // hold the read.
     if (mode == Mode::Read && !buffered) {
-        fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        fd_ = open_to_read(path);
         return fd_ >= 0;
     }
     if (mode == Mode::Read) {
-        auto buf = std::make_unique<std::filebuf>();
-        if (!buf->open(path, std::ios::binary | std::ios::in)) return false;
-        buf_ = std::move(buf);
+        const int fd = open_to_read(path);
+        if (fd < 0) return false;
+        buf_ =
+            std::make_unique<__gnu_cxx::stdio_filebuf<char>>(fd, std::ios::binary | std::ios::in);
     } else {
         const int fd =
             open_own_file(path, mode == Mode::Create ? OwnWrite::Replace : OwnWrite::Update, true);

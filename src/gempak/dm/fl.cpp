@@ -23,10 +23,11 @@ DmUnit& DmUnit::operator=(DmUnit&& o) noexcept {
 
 bool DmUnit::open(const char* path, bool write) {
     close();
-    const int fd = ::open(path, (write ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+    // A pipe at the name opens at once, and is then refused.
+    const int fd = ::open(path, (write ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::fcntl(fd, F_SETFL, 0) != 0) {
         ::close(fd);
         return false;
     }

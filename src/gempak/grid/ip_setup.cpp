@@ -8,6 +8,7 @@
 #include "core/text/strings.h"
 #include "gempak/records.h"
 #include "kit/paths.h"
+#include "kit/read_files.h"
 
 void IP_GEMPK(nimbo::GempakStatus& iret) {
     IP_INIT(iret);
@@ -27,7 +28,7 @@ void IN_BDTA() {
 void IP_DFLT(nimbo::GempakStatus& iret) {
     iret = nimbo::kNoFailure;
     IPTBLK.names.clear();
-    std::ifstream in;
+    nimbo::FileReader in;
     for (const char* name : {"GEMGLB.NTS", "$GEMNTS/GEMGLB.NTS"}) {
         std::error_code ec;
         const std::filesystem::path p = nimbo::resolve(name);

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <fcntl.h>
 #include <string_view>
-#include <sys/file.h>
 #include <unistd.h>
 #include <vector>
 
+#include "kit/folder_hold.h"
 #include "spool.h"
 
 namespace fs = std::filesystem;
@@ -89,20 +89,22 @@ std::string DataFolder::take(const fs::path& dir,
                (ec ? ec.message() : std::string("it is no folder"));
     fd_ = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd_ < 0) return "cannot use the data folder " + dir.string() + ": " + std::strerror(errno);
-    bool held = ::flock(fd_, LOCK_EX | LOCK_NB) == 0;
-    if (!held && errno == EWOULDBLOCK) {
+    const bool held = lock_exclusively(fd_, std::chrono::milliseconds(-1), [&] {
         note("waiting for the conversion that is writing into " + dir.string());
-        while (!(held = ::flock(fd_, LOCK_EX) == 0) && errno == EINTR) {
-        }
+        return true;
+    });
+    // Unheld, the folder would let a second conversion write the same
+    // files at the same time, and this one would clear what the other is
+    // making: it is not used.
+    if (!held) {
+        const int error = errno;
+        ::close(fd_);
+        fd_ = -1;
+        return "cannot hold the data folder " + dir.string() + " for this conversion (" +
+               std::strerror(error) + "), so that another conversion into it could not be kept out";
     }
     const std::vector<fs::path> left = leftovers(dir);
     if (left.empty()) return {};
-    if (!held) {
-        note("cannot hold the data folder " + dir.string() + " for this conversion (" +
-             std::strerror(errno) +
-             "): what conversions that did not end left there is kept: " + names_of(left));
-        return {};
-    }
     std::vector<fs::path> kept;
     for (const fs::path& p : left) {
         std::error_code gone;

@@ -27,8 +27,8 @@ class DataFolder {
     // Makes the folder where it is missing, takes it (waiting, said through
     // `note`, while another conversion holds it) and clears what a
     // conversion that did not end left there; the reason where it cannot be
-    // used, else empty. Where the file system holds no folder for a
-    // conversion, the leftovers are named and left.
+    // used (also where the file system keeps no lock that would hold it),
+    // else empty.
     std::string take(const std::filesystem::path& dir,
                      const std::function<void(const std::string&)>& note);
 

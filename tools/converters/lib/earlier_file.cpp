@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <set>
 #include <tuple>
 
@@ -12,6 +11,7 @@
 #include "core/nav/kgds_words.h"
 #include "gribvalues.h"
 #include "gridfile/pgdfile_v3.h"
+#include "kit/read_files.h"
 
 namespace fs = std::filesystem;
 
@@ -202,7 +202,7 @@ bool read_earlier_file(const fs::path& path, const ValueSink& sink, EarlierFile&
     out.path = path;
     std::vector<unsigned char> lead(kPgdHeaderLead);
     {
-        std::ifstream in(path, std::ios::binary);
+        FileReader in(path, std::ios::binary);
         if (!in.read(reinterpret_cast<char*>(lead.data()), kPgdHeaderLead)) {
             why = "it is shorter than a data file's header";
             return false;

@@ -19,6 +19,7 @@
 #include "gribwrite.h"
 #include "gridfile/pgdfile.h"
 #include "isolate.h"
+#include "kit/read_files.h"
 #include "kit/runlog.h"
 #include "pgdwriter/pak181.h"
 #include "pgdwriter/placed_file.h"
@@ -62,8 +63,21 @@ class Run {
     Run(const ConvertOptions& o, std::FILE* progress) : o_(o), progress_(progress) {}
 
     ConvertResult run() {
+        // The tables are read and the grid table added to: a pipe at a
+        // table's name would hold the conversion.
+        for (const fs::path& table : {o_.table, o_.grid_table})
+            if (const std::string what = no_file_at(table); !what.empty())
+                return fail_setup("cannot use " + table.string() + ": it is " + what +
+                                  ", not a file");
         std::string error;
         if (!table_.load(o_.table, error)) return fail_setup(error);
+        // ecCodes once, here, before any message: the decoders this process
+        // forks have it loaded. A library that is none, or not the one the
+        // converters were built against, is said here, once, where a
+        // message first needs it, and ends the conversion (a file our own
+        // decoders read whole converts without it).
+        eccodes_fault_ = eccodes_fault();
+        leave_eccodes_fault_to_parent();
         if (std::string why = folder_.take(o_.output_dir, [&](const std::string& t) { note(t); });
             !why.empty())
             return fail_setup(why);
@@ -74,8 +88,10 @@ class Run {
             r_.reason = "no GRIB files to convert";
             return r_;
         }
-        for (std::size_t k = 0; k < o_.inputs.size(); ++k)
+        for (std::size_t k = 0; k < o_.inputs.size(); ++k) {
             scan(k);
+            if (eccodes_wanted_) return fail_setup("ecCodes cannot be used: " + eccodes_fault_);
+        }
         name_dropped();
         for (Group& g : groups_)
             write(g);
@@ -130,8 +146,6 @@ class Run {
         const fs::path& path = o_.inputs[index];
         const double limit = o_.seconds_per_file +
                              o_.seconds_per_million_octets * static_cast<double>(octets) * 1.0e-6;
-        // Once a decoder needed ecCodes, it is loaded here for the next.
-        if (eccodes_) load_eccodes();
         const Spool::Mark start = spool_.mark();
         const ChildOutcome child = run_in_child(
             [&](int out) {
@@ -148,6 +162,10 @@ class Run {
         if (child.finished && decode_scan(child.output, s)) return true;
         spool_.cut(start);
         stopped = child.finished ? std::string("no result") : child.stopped();
+        if (wants_eccodes(child) && !eccodes_fault_.empty()) {
+            eccodes_wanted_ = true;
+            stopped = "ecCodes cannot be used: " + eccodes_fault_;
+        }
         if (outcome) *outcome = child;
         return false;
     }
@@ -230,13 +248,14 @@ class Run {
         };
         if (!decode_in_pieces(path.string(), true, child_scan, parts, stopped)) {
             spool_.cut(start);
-            note(path.string() + ": unreadable GRIB (decoder stopped: " + stopped + ")",
-                 NoteKind::Failure);
+            // Wanting ecCodes ends the conversion, said once.
+            if (!eccodes_wanted_)
+                note(path.string() + ": unreadable GRIB (decoder stopped: " + stopped + ")",
+                     NoteKind::Failure);
             return;
         }
         FileScan all; // the counts of every part
         for (const FileScan& s : parts) {
-            eccodes_ = eccodes_ || s.eccodes;
             for (const ScanNote& n : s.notes)
                 note(n.text, n.kind);
             for (const DroppedField& d : s.dropped)
@@ -449,7 +468,8 @@ class Run {
     // group takes the next name. A version-2 file that a conversion which
     // did not end left beside the version-3 file holding its fields goes
     // once the group's data file is written. Where this conversion has no
-    // room for the earlier file's fields, the group is not written (said):
+    // room for the earlier file's fields, or something that is no file (a
+    // folder, a pipe) lies at a name, the group is not written (said):
     // empty.
     std::string base_name(Group& g, EarlierFile& earlier) {
         const std::string base = g.model + g.grid->letter + std::to_string(g.year) + two(g.month) +
@@ -460,6 +480,16 @@ class Run {
         for (int n = 1;; name = base + "_" + std::to_string(++n)) {
             if (used_.count(name)) continue;
             const std::vector<fs::path> found = earlier_file_paths(o_.output_dir, name);
+            // What is no file is no data file to add to, and nothing to
+            // replace: a pipe would hold the reader, a folder the move.
+            for (const fs::path& p : found)
+                if (const std::string what = no_file_at(p); !what.empty()) {
+                    note(p.string() + " is " + what +
+                             ", not a data file: this conversion's fields of the run are not "
+                             "written",
+                         NoteKind::Failure);
+                    return {};
+                }
             if (found.empty() || (found.size() == 1 && join_earlier(g, found[0], earlier))) break;
             if (earlier.no_room) return {};
             if (found.size() == 2 && left_by_version_change(found[0], found[1]) &&
@@ -686,9 +716,10 @@ class Run {
     std::FILE* progress_;
     GribTable table_;
     ConvertResult r_;
-    DataFolder folder_; // held until the spool beside the data files is gone
+    std::string eccodes_fault_;   // why ecCodes cannot be used; empty where it can
+    bool eccodes_wanted_ = false; // a decoder needed it all the same
+    DataFolder folder_;           // held until the spool beside the data files is gone
     Spool spool_;
-    bool eccodes_ = false; // a decoder loaded ecCodes
     std::unique_ptr<pgdwriter::Pgd3Batch> batch_ = std::make_unique<pgdwriter::Pgd3Batch>();
     std::deque<Pending> pending_;
     std::deque<GribGrid> grids_;

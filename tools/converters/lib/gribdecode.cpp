@@ -11,6 +11,7 @@
 #include <numbers>
 #include <optional>
 #include <string_view>
+#include <unistd.h>
 
 #include <eccodes.h>
 
@@ -25,6 +26,7 @@
 #include "gribunpack.h"
 #include "gribvalues.h"
 #include "gridfile/buildsteps.h"
+#include "kit/read_files.h"
 #include "pgdwriter/pak181.h"
 #include "wafs.h"
 
@@ -650,7 +652,7 @@ std::string unreadable_reason(const std::filesystem::path& file, std::error_code
     std::error_code look;
     const auto status = std::filesystem::status(file, look);
     if (status.type() == std::filesystem::file_type::not_found) return "no such file";
-    if (status.type() == std::filesystem::file_type::directory) return "a folder, not a file";
+    if (const std::string what = no_file_at(file); !what.empty()) return what + ", not a file";
     return "cannot be read (" + ec.message() + ")";
 }
 
@@ -676,8 +678,10 @@ bool file_may_have_undefined_points(std::FILE* f) {
 FileScan scan_file(const std::filesystem::path& file, const GribTable& table, Converter kind,
                    const std::string& octants, const ValueSink& sink, const ScanRequest& request,
                    const FieldSink& field_sink) {
-    std::FILE* f = std::fopen(file.c_str(), "rb");
+    const int fd = open_to_read(file);
+    std::FILE* f = fd >= 0 ? ::fdopen(fd, "rb") : nullptr;
     const std::error_code ec(f ? 0 : errno, std::generic_category());
+    if (fd >= 0 && !f) ::close(fd);
     ScanRequest asked = request;
     if (f && asked.pack && file_may_have_undefined_points(f)) asked.pack = false;
     MessageDecoder d(table, kind, octants, sink, std::move(asked), field_sink);
@@ -717,7 +721,6 @@ FileScan scan_file(const std::filesystem::path& file, const GribTable& table, Co
                                                           " fields skipped in all: their values "
                                                           "cannot be kept for the data file (each "
                                                           "named in the log)"});
-    d.scan().eccodes = eccodes_loaded();
     return std::move(d.scan());
 }
 

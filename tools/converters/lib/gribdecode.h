@@ -107,8 +107,6 @@ struct FileScan {
     // The file cannot be read: it contributes nothing. (A damaged message
     // is passed over and named; the others are decoded.)
     bool broken = false;
-    // The decoder loaded ecCodes (gribload.h): a message needed it.
-    bool eccodes = false;
     std::vector<ScannedGrid> grids;
     std::vector<ScannedField> found;
     std::vector<ScanNote> notes;

@@ -1,60 +1,111 @@
 #include "gribload.h"
 
 #include <dlfcn.h>
+#include <link.h>
 
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 
 #include <eccodes.h>
+#include <eccodes_version.h>
+
+#include "eccodes_functions.h"
 
 namespace nimbo::converters {
 
 namespace {
 
-std::atomic<bool> loaded{false};
+// A function of ecCodes has been called in this process.
+std::atomic<bool> used{false};
+// The parent says why ecCodes cannot be used.
+std::atomic<bool> said_by_parent{false};
 
-void* library() {
-    static void* const handle = [] {
-        // Its functions bound as they are first called, as a library the
-        // program links is: binding its thousand or so at once would cost
-        // a short conversion more than its decoding.
-        void* h = dlopen(NIMBO_ECCODES_LIBRARY, RTLD_LAZY | RTLD_LOCAL);
-        if (!h) {
-            const char* why = dlerror();
-            std::fprintf(stderr, "ecCodes cannot be loaded: %s\n",
-                         why ? why : NIMBO_ECCODES_LIBRARY);
-            std::_Exit(2);
-        }
-        loaded = true;
-        return h;
-    }();
-    return handle;
+struct Library {
+    void* handle = nullptr;
+    std::string fault; // why it cannot be used; empty where it can
+};
+
+// The path the loader found the library `handle` at.
+std::string path_of(void* handle) {
+    link_map* map = nullptr;
+    if (dlinfo(handle, RTLD_DI_LINKMAP, &map) == 0 && map && map->l_name && *map->l_name)
+        return map->l_name;
+    return NIMBO_ECCODES_LIBRARY;
 }
 
-// ecCodes' own function of a name; a library without it is no ecCodes
-// the converters can use.
-template <class F> F* symbol(const char* name) {
-    void* f = dlsym(library(), name);
-    if (!f) {
-        std::fprintf(stderr, "ecCodes cannot be loaded: it has no %s\n", name);
-        std::_Exit(2);
+std::string version_text(long version) {
+    return std::to_string(version / 10000) + "." + std::to_string(version / 100 % 100) + "." +
+           std::to_string(version % 100);
+}
+
+// ecCodes loaded and checked: every function the converters call is
+// there, and it is of the version they were built against (its major and
+// minor number: the rest changes no call).
+Library load() {
+    Library l;
+    // Its functions bound as they are first called, as a library the
+    // program links is: binding its thousand or so at once would cost a
+    // short conversion more than its decoding.
+    l.handle = dlopen(NIMBO_ECCODES_LIBRARY, RTLD_LAZY | RTLD_LOCAL);
+    if (!l.handle) {
+        const char* why = dlerror();
+        l.fault = why ? why : NIMBO_ECCODES_LIBRARY " cannot be loaded";
+        return l;
     }
-    return reinterpret_cast<F*>(f);
+    const std::string path = path_of(l.handle);
+#define NIMBO_ECCODES_LOOK_UP(result, name, params, args)                                          \
+    if (l.fault.empty() && !dlsym(l.handle, #name))                                                \
+        l.fault = path + " has no " #name ": it is no ecCodes library the converters can use";
+    NIMBO_ECCODES_FUNCTIONS(NIMBO_ECCODES_LOOK_UP)
+#undef NIMBO_ECCODES_LOOK_UP
+    if (!l.fault.empty()) return l;
+    const auto api_version = reinterpret_cast<long (*)()>(dlsym(l.handle, "codes_get_api_version"));
+    if (!api_version) {
+        l.fault = path + " has no codes_get_api_version: it says no version";
+        return l;
+    }
+    const long version = api_version();
+    if (version / 100 != ECCODES_VERSION / 100)
+        l.fault = path + " is ecCodes " + version_text(version) + ", not the " +
+                  std::to_string(ECCODES_MAJOR_VERSION) + "." +
+                  std::to_string(ECCODES_MINOR_VERSION) + " the converters were built against";
+    return l;
+}
+
+const Library& library() {
+    static const Library l = load();
+    return l;
+}
+
+// ecCodes' own function of a name. A process that calls one where ecCodes
+// cannot be used ends, with the reason where its parent does not say it.
+template <class F> F* symbol(const char* name) {
+    const Library& l = library();
+    if (!l.fault.empty()) {
+        if (!said_by_parent) std::fprintf(stderr, "ecCodes cannot be used: %s\n", l.fault.c_str());
+        std::_Exit(kEccodesUnusable);
+    }
+    used = true;
+    return reinterpret_cast<F*>(dlsym(l.handle, name));
 }
 
 } // namespace
 
-void load_eccodes() {
-    library();
+std::string eccodes_fault() {
+    return library().fault;
 }
 
-bool eccodes_loaded() {
-    return loaded;
+void leave_eccodes_fault_to_parent() {
+    said_by_parent = true;
+}
+
+bool eccodes_used() {
+    return used;
 }
 
 std::string eccodes_definition_path() {
-    bool named = eccodes_loaded();
+    bool named = eccodes_used();
     for (const char* v :
          {"ECCODES_DEFINITION_PATH", "ECCODES_EXTRA_DEFINITION_PATH", "GRIB_DEFINITION_PATH"})
         named = named || std::getenv(v) != nullptr;
@@ -67,68 +118,10 @@ std::string eccodes_definition_path() {
 
 using nimbo::converters::symbol;
 
-// Each function of ecCodes the converters, their tests and benchmarks
-// call, handed on to ecCodes' own.
-#define NIMBO_ECCODES(result, name, params, args)                                                  \
+// Each function handed on to ecCodes' own.
+#define NIMBO_ECCODES_HAND_ON(result, name, params, args)                                          \
     result name params {                                                                           \
         static const auto real = symbol<decltype(name)>(#name);                                    \
         return real args;                                                                          \
     }
-
-NIMBO_ECCODES(codes_context*, codes_context_get_default, (void), ())
-NIMBO_ECCODES(void, codes_context_set_logging_proc, (codes_context * c, codes_log_proc p_log),
-              (c, p_log))
-NIMBO_ECCODES(char*, codes_definition_path, (const codes_context* c), (c))
-NIMBO_ECCODES(int, codes_get_double, (const codes_handle* h, const char* key, double* value),
-              (h, key, value))
-NIMBO_ECCODES(int, codes_get_double_array,
-              (const codes_handle* h, const char* key, double* vals, size_t* length),
-              (h, key, vals, length))
-NIMBO_ECCODES(const char*, codes_get_error_message, (int code), (code))
-NIMBO_ECCODES(int, codes_get_gaussian_latitudes, (long truncation, double* latitudes),
-              (truncation, latitudes))
-NIMBO_ECCODES(int, codes_get_long, (const codes_handle* h, const char* key, long* value),
-              (h, key, value))
-NIMBO_ECCODES(int, codes_get_long_array,
-              (const codes_handle* h, const char* key, long* vals, size_t* length),
-              (h, key, vals, length))
-NIMBO_ECCODES(int, codes_get_message,
-              (const codes_handle* h, const void** message, size_t* message_length),
-              (h, message, message_length))
-NIMBO_ECCODES(int, codes_get_size, (const codes_handle* h, const char* key, size_t* size),
-              (h, key, size))
-NIMBO_ECCODES(int, codes_get_string,
-              (const codes_handle* h, const char* key, char* mesg, size_t* length),
-              (h, key, mesg, length))
-NIMBO_ECCODES(codes_handle*, codes_grib_handle_new_from_samples,
-              (codes_context * c, const char* sample_name), (c, sample_name))
-NIMBO_ECCODES(int, codes_grib_iterator_delete, (codes_iterator * i), (i))
-NIMBO_ECCODES(codes_iterator*, codes_grib_iterator_new,
-              (const codes_handle* h, unsigned long flags, int* error), (h, flags, error))
-NIMBO_ECCODES(int, codes_grib_iterator_next,
-              (codes_iterator * i, double* lat, double* lon, double* value), (i, lat, lon, value))
-NIMBO_ECCODES(void, codes_grib_multi_support_off, (codes_context * c), (c))
-NIMBO_ECCODES(void, codes_grib_multi_support_on, (codes_context * c), (c))
-NIMBO_ECCODES(codes_handle*, codes_grib_util_sections_copy,
-              (codes_handle * hfrom, codes_handle* hto, int what, int* err),
-              (hfrom, hto, what, err))
-NIMBO_ECCODES(codes_handle*, codes_handle_clone, (const codes_handle* h), (h))
-NIMBO_ECCODES(int, codes_handle_delete, (codes_handle * h), (h))
-NIMBO_ECCODES(codes_handle*, codes_handle_new_from_file,
-              (codes_context * c, FILE* f, ProductKind product, int* error), (c, f, product, error))
-NIMBO_ECCODES(codes_handle*, codes_handle_new_from_message,
-              (codes_context * c, const void* data, size_t data_len), (c, data, data_len))
-NIMBO_ECCODES(codes_handle*, codes_handle_new_from_message_copy,
-              (codes_context * c, const void* data, size_t data_len), (c, data, data_len))
-NIMBO_ECCODES(int, codes_is_defined, (const codes_handle* h, const char* key), (h, key))
-NIMBO_ECCODES(int, codes_is_missing, (const codes_handle* h, const char* key, int* err),
-              (h, key, err))
-NIMBO_ECCODES(int, codes_set_double, (codes_handle * h, const char* key, double val), (h, key, val))
-NIMBO_ECCODES(int, codes_set_double_array,
-              (codes_handle * h, const char* key, const double* vals, size_t length),
-              (h, key, vals, length))
-NIMBO_ECCODES(int, codes_set_long, (codes_handle * h, const char* key, long val), (h, key, val))
-NIMBO_ECCODES(int, codes_set_missing, (codes_handle * h, const char* key), (h, key))
-NIMBO_ECCODES(int, codes_set_string,
-              (codes_handle * h, const char* key, const char* mesg, size_t* length),
-              (h, key, mesg, length))
+NIMBO_ECCODES_FUNCTIONS(NIMBO_ECCODES_HAND_ON)

@@ -1,24 +1,35 @@
-// ecCodes, loaded when a message first needs it: a conversion whose
-// messages our own decoders read whole never loads it (its loading and
-// set-up cost a short conversion more than its decoding). The converters
-// link no ecCodes: each of its functions that they call is ours, and
-// hands the call on to ecCodes' own, which it looks up when first called
-// (loading ecCodes then; a process that cannot load it ends with exit
-// status 2 and the reason on stderr).
+// ecCodes, loaded and checked once by the converter before any message
+// (eccodes_fault), and set up when a message first needs it: a conversion
+// whose messages our own decoders read whole never calls it (its set-up
+// costs a short conversion more than its decoding), and converts where
+// ecCodes cannot be used. The converters link no ecCodes: each of its
+// functions that they call is ours, and hands the call on to ecCodes' own
+// (a process that calls one where ecCodes cannot be used ends with exit
+// status kEccodesUnusable and the reason on stderr).
 #pragma once
 
 #include <string>
 
 namespace nimbo::converters {
 
-// Loads ecCodes now, where it is not yet: a parent that will fork
-// decoders that need it loads it once for them all.
-void load_eccodes();
-// Whether this process has loaded ecCodes.
-bool eccodes_loaded();
+// The exit status of a process that calls a function of ecCodes where it
+// cannot be used.
+inline constexpr int kEccodesUnusable = 2;
 
-// ecCodes' definition folders (its path, ":" between folders), as it
-// would give them: without loading it where no variable of the
+// Loads ecCodes where it is not yet, and checks it: every function the
+// converters call is there, and it is of the version they were built
+// against. Why it cannot be used, naming the library's path; else empty.
+// The processes forked after it have it loaded.
+std::string eccodes_fault();
+// The processes forked from now on leave the reason to this one: one that
+// calls a function of ecCodes where it cannot be used ends with
+// kEccodesUnusable and says nothing.
+void leave_eccodes_fault_to_parent();
+// Whether this process has called a function of ecCodes.
+bool eccodes_used();
+
+// ecCodes' own definition folders (its path, ":" between folders), as it
+// would give them: without setting it up where no variable of the
 // environment names others than those it was built with.
 std::string eccodes_definition_path();
 

@@ -4,9 +4,10 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 #include <string_view>
+
+#include "kit/read_files.h"
 
 namespace nimbo::converters {
 
@@ -255,7 +256,7 @@ std::string model_line(const std::vector<std::string>& w, ModelRule& r) {
 } // namespace
 
 bool GribTable::load(const std::filesystem::path& file, std::string& error) {
-    std::ifstream in(file);
+    FileReader in(file);
     if (!in) {
         error = "cannot read " + file.string();
         return false;

@@ -4,7 +4,14 @@
 #include <limits>
 #include <utility>
 
+#include "gribload.h"
+
 namespace nimbo::converters {
+
+bool wants_eccodes(const ChildOutcome& child) {
+    return !child.finished && child.signal == 0 && !child.timed_out &&
+           child.exit_status == kEccodesUnusable;
+}
 
 bool decode_in_pieces(const std::string& name, bool pack, const ChildScan& scan,
                       std::vector<FileScan>& parts, std::string& stopped) {
@@ -35,7 +42,10 @@ bool decode_in_pieces(const std::string& name, bool pack, const ChildScan& scan,
             continue;
         }
         const long m = static_cast<long>(mark.first());
-        if (child.timed_out || m < pieces[k].first || m > pieces[k].last) return false;
+        // No other child would do better: one that wants an ecCodes that
+        // cannot be used, or overran its time.
+        if (child.timed_out || wants_eccodes(child) || m < pieces[k].first || m > pieces[k].last)
+            return false;
         // The messages before it, it alone, and those after it.
         std::vector<Piece> split;
         split.reserve(3);

@@ -19,10 +19,15 @@ namespace nimbo::converters {
 using ChildScan = std::function<bool(const ScanRequest& request, FileScan& scan,
                                      std::string& stopped, ChildOutcome& child)>;
 
+// Whether a decoding child ended for want of an ecCodes it can use
+// (gribload.h).
+bool wants_eccodes(const ChildOutcome& child);
+
 // The parts of the scan of file `name` in the file's order, a message
 // passed over a part of its own (counted a message skipped, its failure
 // noted); false, with why, where a child stops otherwise (at its time
-// limit, or between messages). Each piece's request packs as `pack` says.
+// limit, between messages, or wanting an ecCodes that cannot be used).
+// Each piece's request packs as `pack` says.
 bool decode_in_pieces(const std::string& name, bool pack, const ChildScan& scan,
                       std::vector<FileScan>& parts, std::string& stopped);
 

@@ -72,7 +72,6 @@ std::vector<unsigned char> encode_scan(const FileScan& s) {
     for (const long v : {s.messages, s.fields, s.converted, s.unmapped, s.skipped})
         w.i64(v);
     w.i64(s.broken ? 1 : 0);
-    w.i64(s.eccodes ? 1 : 0);
     w.i64(static_cast<int64_t>(s.grids.size()));
     for (const ScannedGrid& g : s.grids) {
         for (const int32_t k : g.grid.kgds)
@@ -124,7 +123,6 @@ bool decode_scan(std::span<const unsigned char> bytes, FileScan& s) {
     for (long* v : {&s.messages, &s.fields, &s.converted, &s.unmapped, &s.skipped})
         *v = static_cast<long>(r.i64());
     s.broken = r.i64() != 0;
-    s.eccodes = r.i64() != 0;
     s.grids.resize(r.count(8 * 109));
     for (ScannedGrid& g : s.grids) {
         for (int32_t& k : g.grid.kgds)

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <cstdio>
-#include <fstream>
 #include <set>
 
 #include "core/io/binio.h"
@@ -11,6 +10,7 @@
 #include "core/nav/kgds_words.h"
 #include "gridfile/pgdfile_v3.h"
 #include "kit/own_files.h"
+#include "kit/read_files.h"
 #include "pgdwriter/pak181.h"
 
 namespace fs = std::filesystem;
@@ -386,7 +386,7 @@ WriteResult publish_pgd2(const fs::path& dir, const std::string& name, const Fil
 
 bool add_grid_table_line(const fs::path& table, int32_t grid_number, char letter) {
     {
-        std::ifstream in(table);
+        FileReader in(table);
         for (std::string line; std::getline(in, line);)
             if (line.size() >= 5 && line[4] == letter) return true;
     }

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 
 #include "kit/own_files.h"
+#include "kit/read_files.h"
 
 namespace fs = std::filesystem;
 
@@ -90,7 +90,7 @@ WriteResult write_pgd1(const fs::path& path, const FileSpec& spec) {
 
 bool add_maptype_line(const fs::path& table, const MapTypeLine& m) {
     {
-        std::ifstream in(table);
+        FileReader in(table);
         for (std::string line; std::getline(in, line);)
             if (line.size() >= 4 && m.code == std::string_view(line).substr(0, 4)) return true;
     }

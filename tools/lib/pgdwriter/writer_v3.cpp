@@ -309,7 +309,9 @@ bool draft_files(const fs::path& data_dir, const std::string& name, const FileSp
     pub.inventory = {part_name(res.inventory), res.inventory};
     std::error_code ec;
     pub.had_header = fs::is_regular_file(fs::symlink_status(pub.header.name, ec));
-    pub.new_run = !fs::is_directory(res.run_dir, ec);
+    // Made here where nothing lies at its name: what does (a pipe, a link)
+    // is not this conversion's to remove.
+    pub.new_run = !fs::exists(fs::symlink_status(res.run_dir, ec));
     if (!fs::create_directories(res.run_dir, ec) && ec) {
         res.error = "cannot make the run folder " + res.run_dir.string() + ": " + ec.message();
         return false;
