@@ -106,6 +106,16 @@ bool small_disk(const fs::path& start, const fs::path& mount, std::uintmax_t fre
            ::mount(nullptr, mount.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
 }
 
+// The files every program folder gets as a run first starts in it (the
+// guide, the map outlines) put in `dir`: the room and the limits a test
+// sets are the run's.
+void seed(const fs::path& dir) {
+    nimbo::seed_program_folder(dir);
+    std::error_code ec;
+    fs::copy(nimbo::generated_folder(), dir,
+             fs::copy_options::recursive | fs::copy_options::skip_existing, ec);
+}
+
 class FullDiskRun : public nimbo::testing::ProgramRunTest {
   protected:
     // The program run in a copy of the test's folder on a small disk: its
@@ -152,9 +162,7 @@ class FullDiskRun : public nimbo::testing::ProgramRunTest {
 TEST_F(FullDiskRun, AFullDiskIsSaidAndLeavesNoPart) {
     const fs::path start = folder_.path() / "START";
     ASSERT_TRUE(nimbo::setup::write_sample_folder(start));
-    // The files every program folder gets as a run first starts in it
-    // (guide, map outlines) are in place: the disk's room is the run's.
-    nimbo::seed_program_folder(start);
+    seed(start);
     fs::create_directories(start / "MACROS");
     std::ofstream(start / "MACROS" / "PIC.CMD", std::ios::binary)
         << "EMAC\r\nHGHT 500\r\nSAVS PIC\r\n";
@@ -229,7 +237,7 @@ TEST_F(FullDiskRun, AReadOnlyFolderIsSaid) {
 // ends with status 1 or 2 naming the file and "File too large", and the
 // dump is the earlier one or none.
 TEST_F(FullDiskRun, TheFileSizeLimitIsSaid) {
-    nimbo::seed_program_folder(folder_.path());
+    seed(folder_.path());
     for (const rlim_t kib : {40, 80}) {
         SCOPED_TRACE(std::to_string(kib) + " KiB");
         std::ofstream(folder_.path() / "GRIDS.OUT") << "EARLIER";
