@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -112,6 +113,10 @@ std::string degrees(float lat, float lon) {
 // not hold three finite numbers, the grid centre with the whole grid (and
 // the user told) when its picture of a part would lie mostly off the grid.
 Centre kept_centre() {
+    // A pipe would hold the reader, and a folder fails its read: neither
+    // holds a centre.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(resolve(kKeptCentre), ec)) return {};
     std::ifstream in(resolve(kKeptCentre));
     if (!in) return {};
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -117,7 +117,9 @@ TEST_F(OwnWriteFaults, AreSaidAndLeaveNoPart) {
                        home = folder_.path() / r.name / "HOME";
         ASSERT_TRUE(nimbo::setup::write_sample_folder(start));
         fs::create_directories(start / "MACROS");
-        if (r.prepare) ASSERT_NO_FATAL_FAILURE(r.prepare(start));
+        if (r.prepare) {
+            ASSERT_NO_FATAL_FAILURE(r.prepare(start));
+        }
         std::ofstream(start / r.output, std::ios::binary) << "EARLIER";
         const auto fresh_home = [&] {
             fs::remove_all(home);
