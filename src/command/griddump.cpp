@@ -19,6 +19,7 @@
 #include "core/grid/missing.h"
 #include "core/io/binio.h"
 #include "gridfile/records.h"
+#include "kit/file_steps.h"
 #include "kit/own_files.h"
 #include "kit/paths.h"
 #include "kit/record_resets.h"
@@ -45,13 +46,15 @@ void PRTMXN(const float* a, int32_t nx, int16_t i1, int16_t i2, int32_t j1, int3
 
 namespace {
 
-// GRIDS.OUT of the current program folder: opened afresh by the first dump
-// of a run (or of a new program folder) and kept open.
+// GRIDS.OUT of the current program folder: made afresh by the first dump
+// of a run (or of a new program folder) and kept open; written on at its
+// end once a failed line took its grids back.
 struct GridDump {
     nimbo::OwnFile out;
-    std::filesystem::path path;
-    bool opened = false;
-    std::int64_t line_mark = -1; // its size as the current line started; -1: not open then
+    std::filesystem::path path;  // of the run's dumps; empty before the first
+    bool started = false;        // made afresh by this run
+    std::int64_t line_mark = -1; // its size as the current line started; -1: not started then
+    std::int64_t on_disk = -1;   // its size when last flushed to the disk; -1: never
 };
 
 GridDump& grid_dump() {
@@ -59,6 +62,18 @@ GridDump& grid_dump() {
     return dump;
 }
 NIMBO_RECORD_RESET(grid_dump, grid_dump().out.close(), grid_dump() = GridDump{});
+
+// The size of the run's GRIDS.OUT; -1 where the run has not started it.
+std::int64_t dump_size(GridDump& dump) {
+    if (!dump.started) return -1;
+    if (dump.out.is_open() && dump.out) {
+        dump.out.seekp(0, std::ios::end);
+        return static_cast<std::int64_t>(dump.out.tellp());
+    }
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(dump.path, ec);
+    return ec ? -1 : static_cast<std::int64_t>(size);
+}
 
 // FILBLK's slot name from the slot record of the current file in the
 // working directory; left as it is when the record cannot be read.
@@ -102,11 +117,15 @@ void FILDMP(const float* a, int32_t nx, int32_t ny, std::span<const nimbo::C10> 
     nimbo::trace("fildmp start");
     GridDump& dump = grid_dump();
     const std::filesystem::path path = nimbo::resolve("GRIDS.OUT");
-    if (!dump.opened || path != dump.path) {
+    if (path != dump.path) {
         nimbo::close_grid_dump();
-        dump.out.open(path, std::ios::out | std::ios::trunc);
         dump.path = path;
-        dump.opened = true;
+    }
+    if (!dump.out.is_open()) {
+        // A file that cannot be written is noted with its reason, and
+        // fails the line.
+        dump.out.open(path, std::ios::out | (dump.started ? std::ios::app : std::ios::trunc));
+        dump.started = dump.started || dump.out.is_open();
         if (!dump.out) nimbo::runlog::line("ERROR OPENING GRIDS.OUT");
     }
     if (dump.out) {
@@ -184,29 +203,40 @@ void FILDMP(const float* a, int32_t nx, int32_t ny, std::span<const nimbo::C10> 
 namespace nimbo {
 void close_grid_dump() {
     GridDump& dump = grid_dump();
+    flush_line_dumps();
     if (dump.out.is_open()) dump.out.close();
-    dump.out.clear();
-    dump.opened = false;
+    dump = GridDump{};
 }
 
 void mark_line_dumps() {
     GridDump& dump = grid_dump();
-    dump.line_mark = dump.opened && dump.out ? static_cast<std::int64_t>(dump.out.tellp()) : -1;
+    dump.line_mark = dump_size(dump);
+}
+
+void flush_line_dumps() {
+    GridDump& dump = grid_dump();
+    if (!dump.out.is_open() || !dump.out) return;
+    const std::int64_t size = dump_size(dump);
+    if (size == dump.on_disk) return;
+    // The file's name too, where the run made it.
+    if (dump.out.flush_to_disk() && dump.on_disk < 0) flush_folder(dump.path.parent_path());
+    dump.on_disk = size;
 }
 
 void take_back_line_dumps() {
     GridDump& dump = grid_dump();
-    if (!dump.opened) return;
-    const std::filesystem::path path = dump.path;
+    if (!dump.started) return;
+    if (dump.out.is_open() && dump.out && dump_size(dump) == dump.line_mark) return;
+    // Closed, and written on at its end by the next dump.
+    if (dump.out.is_open()) dump.out.close();
+    dump.out.clear();
+    dump.on_disk = -1;
     std::error_code ec;
-    if (dump.line_mark < 0) {
-        close_grid_dump();
-        std::filesystem::remove(path, ec);
-        return;
+    // What it held before the line, or nothing: never a grid cut short.
+    if (dump.line_mark < 0 ||
+        !cut_own_file(dump.path, static_cast<std::uintmax_t>(dump.line_mark))) {
+        std::filesystem::remove(dump.path, ec);
+        dump.started = false;
     }
-    if (!dump.out || static_cast<std::int64_t>(dump.out.tellp()) == dump.line_mark) return;
-    dump.out.flush();
-    cut_own_file(path, static_cast<std::uintmax_t>(dump.line_mark));
-    dump.out.seekp(dump.line_mark);
 }
 } // namespace nimbo

@@ -25,7 +25,10 @@ void close_grid_dump();
 // failed line is read as its result: `mark_line_dumps` notes where
 // GRIDS.OUT stands as a line (or a macro's line) starts, and
 // `take_back_line_dumps` cuts it back there, or removes it when the line
-// opened it afresh.
+// opened it afresh (or where it cannot be cut: a grid cut short is never
+// left as if whole). A line that did its work has its grids flushed to the
+// disk by `flush_line_dumps` as it ends, so that a failure there fails it.
 void mark_line_dumps();
 void take_back_line_dumps();
+void flush_line_dumps();
 } // namespace nimbo

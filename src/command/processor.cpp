@@ -139,7 +139,10 @@ struct LineRun {
         // The pause forgets a failed line's status: the run remembers it,
         // so that an unattended macro whose middle line fails does not end
         // as a success.
-        // The reasons its words gave come with it.
+        // The reasons its words gave come with it; a file it could not
+        // write is one.
+        flush_line_dumps();
+        outcome::fail_for_write_failures();
         if (macro.open && line_failed(status)) {
             // A call of a macro failed as a field: the call is the reason.
             if (const std::string why = nested_macro_call(l); !why.empty()) {
@@ -460,6 +463,9 @@ void VELMORAN32(GrdStk& stack, int32_t& nx, int32_t& ny, C555& line, LineStatus&
     clear_progress_row();     // the work is done
     picture_routes().winsaveload(1);
     picture_routes().select_panel_window();
+    // A file the line could not write fails it, said with the reason.
+    flush_line_dumps();
+    outcome::fail_for_write_failures();
     if (end == LineEnd::WithPrompt) {
         BLVLMLN(0);
         WTVLMLN(0, kCommandPrompt);

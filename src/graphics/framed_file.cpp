@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 #include <unistd.h>
 
 #include "core/io/binio.h"
+#include "kit/file_steps.h"
 #include "kit/own_files.h"
 #include "kit/read_files.h"
 
@@ -18,8 +20,8 @@ constexpr uint32_t kMaxRecord = 1u << 24;
 
 bool FramedWriter::open(const std::filesystem::path& path, bool append) {
     close();
-    file_ = open_own_stream(path, append ? OwnWrite::Append : OwnWrite::Replace);
-    if (!file_) return false;
+    fd_ = open_own_file(path, append ? OwnWrite::Append : OwnWrite::Replace);
+    if (fd_ < 0) return false;
     path_ = path;
     buffer_.clear();
     buffer_.reserve(kBufferSize);
@@ -28,7 +30,7 @@ bool FramedWriter::open(const std::filesystem::path& path, bool append) {
 }
 
 bool FramedWriter::write(std::span<const unsigned char> payload) {
-    if (!file_) return false;
+    if (fd_ < 0) return false;
     unsigned char len[4];
     put_i32(len, static_cast<int32_t>(payload.size()));
     if (buffer_.size() + payload.size() + 8 > kBufferSize && !flush()) return false;
@@ -39,30 +41,32 @@ bool FramedWriter::write(std::span<const unsigned char> payload) {
 }
 
 void FramedWriter::rewind() {
-    if (!file_) return;
+    if (fd_ < 0) return;
     buffer_.clear();
-    std::fflush(file_);
-    // Reopening cuts the file, so nothing of the old contents is left behind.
-    std::FILE* f = std::freopen(path_.c_str(), "wb", file_);
-    file_ = f;
-    ok_ = f != nullptr;
+    // Cut, so nothing of the old contents is left behind.
+    if (::ftruncate(fd_, 0) != 0 || ::lseek(fd_, 0, SEEK_SET) != 0) {
+        note_write_failure(path_, errno);
+        ok_ = false;
+    }
 }
 
 bool FramedWriter::flush() {
-    if (!file_) return false;
+    if (fd_ < 0) return false;
     if (!buffer_.empty()) {
-        if (std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size()) ok_ = false;
+        if (ok_ && !write_fully(fd_, path_,
+                                std::string_view(reinterpret_cast<const char*>(buffer_.data()),
+                                                 buffer_.size())))
+            ok_ = false;
         buffer_.clear();
     }
-    if (std::fflush(file_) != 0) ok_ = false;
     return ok_;
 }
 
 void FramedWriter::close() {
-    if (!file_) return;
+    if (fd_ < 0) return;
     flush();
-    std::fclose(file_);
-    file_ = nullptr;
+    if (!close_checked(fd_, path_)) ok_ = false;
+    fd_ = -1;
 }
 
 bool FramedReader::open(const std::filesystem::path& path) {

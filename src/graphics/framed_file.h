@@ -22,7 +22,7 @@ class FramedWriter {
     // Opens for writing: rewritten from its start, or kept and appended to.
     // False when the file cannot be opened.
     bool open(const std::filesystem::path& path, bool append = false);
-    bool is_open() const { return file_ != nullptr; }
+    bool is_open() const { return fd_ >= 0; }
     const std::filesystem::path& path() const { return path_; }
     // Appends one record. False when the file is not open or a write failed.
     bool write(std::span<const unsigned char> payload);
@@ -32,7 +32,7 @@ class FramedWriter {
     void close();
 
   private:
-    std::FILE* file_ = nullptr;
+    int fd_ = -1;
     std::filesystem::path path_;
     std::vector<unsigned char> buffer_;
     bool ok_ = true;

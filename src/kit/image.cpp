@@ -1,11 +1,10 @@
 #include "kit/image.h"
 
-#include <QFile>
+#include <QBuffer>
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
 #include <QPdfWriter>
-#include <unistd.h>
 #include <filesystem>
 #include <string>
 
@@ -200,18 +199,25 @@ void IGrPrintImage(std::string_view name, std::string_view pdf) {
         return;
     }
     if (!pdf.empty()) {
-        QFile file;
-        const int fd = nimbo::open_own_file(nimbo::os_path(pdf), nimbo::OwnWrite::Replace);
-        if (fd >= 0 && !file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle))
-            ::close(fd);
-        QPdfWriter writer(&file);
-        QPainter p;
-        if (!file.isOpen() || !p.begin(&writer)) {
+        // Made whole in memory, then written as the pictures are.
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        bool drawn = false;
+        {
+            QPdfWriter writer(&buffer);
+            QPainter p;
+            drawn = p.begin(&writer);
+            if (drawn) {
+                nimbo::draw_on_page(p, img);
+                drawn = p.end();
+            }
+        }
+        if (!drawn || !nimbo::replace_own_file(nimbo::os_path(pdf),
+                                               std::string_view(bytes.constData(), bytes.size()))) {
             nimbo::fail("CANNOT WRITE", pdf);
             return;
         }
-        nimbo::draw_on_page(p, img);
-        p.end();
         nimbo::runlog::line("PRINTED " + std::string(pdf));
         return;
     }

@@ -1,12 +1,17 @@
 #include "kit/own_files.h"
 
 #include <cerrno>
+#include <chrono>
 #include <ext/stdio_filebuf.h>
 #include <fcntl.h>
 #include <fstream>
 #include <string>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
+
+#include "kit/file_steps.h"
 
 namespace fs = std::filesystem;
 
@@ -40,7 +45,14 @@ bool take_in_what_it_leads_to(const char* path) {
 } // namespace
 
 int open_own_file(const fs::path& path, OwnWrite how, bool read_too) {
-    return open_own_file(path.c_str(), how, read_too);
+    const int fd =
+        step_allowed(FileStep::Create, path) ? open_own_file(path.c_str(), how, read_too) : -1;
+    if (fd < 0) {
+        const int error = errno;
+        note_write_failure(path, error);
+        errno = error;
+    }
+    return fd;
 }
 
 int open_own_file(const char* path, OwnWrite how, bool read_too) {
@@ -88,37 +100,12 @@ int open_own_file(const char* path, OwnWrite how, bool read_too) {
     return -1;
 }
 
-std::FILE* open_own_stream(const fs::path& path, OwnWrite how, bool read_too) {
-    const int fd = open_own_file(path, how, read_too);
-    if (fd < 0) return nullptr;
-    const char* mode = how == OwnWrite::Append ? (read_too ? "a+b" : "ab")
-                       : read_too              ? "r+b"
-                                               : "wb";
-    std::FILE* f = ::fdopen(fd, mode);
-    if (!f) ::close(fd);
-    return f;
-}
-
-bool replace_own_file(const fs::path& path, std::string_view bytes) {
-    std::string temp = (path.parent_path() / ("." + path.filename().string() + ".XXXXXX")).string();
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) return false;
-    const char* p = bytes.data();
-    std::size_t n = bytes.size();
-    while (n > 0) {
-        const ssize_t w = ::write(fd, p, n);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) break;
-        p += w;
-        n -= static_cast<std::size_t>(w);
-    }
-    // mkostemp makes it for its owner alone; the file is an ordinary one.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    const bool written = n == 0 && ::fchmod(fd, 0666 & ~mask) == 0;
-    if (::close(fd) == 0 && written && std::rename(temp.c_str(), path.c_str()) == 0) return true;
-    ::unlink(temp.c_str());
-    return false;
+bool replace_own_file(const fs::path& path, std::string_view bytes, bool keep_mode) {
+    OwnFile out;
+    out.open_replacement(path, keep_mode);
+    if (!out.is_open()) return false;
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return out.commit();
 }
 
 bool own_file_holds(const fs::path& path, std::string_view bytes) {
@@ -152,8 +139,10 @@ bool cut_own_file(const fs::path& path, std::uintmax_t bytes) {
         errno = error;
         return cut;
     }
-    if (fd >= 0) ::close(fd);
-    else if (errno != ELOOP) return false;
+    if (fd >= 0)
+        ::close(fd);
+    else if (errno != ELOOP)
+        return false;
     // A link: what it leads to is read, never written.
     std::ifstream in(path, std::ios::binary);
     std::string head(static_cast<std::size_t>(bytes), '\0');
@@ -165,29 +154,110 @@ bool cut_own_file(const fs::path& path, std::uintmax_t bytes) {
 bool copy_own_file(const fs::path& from, const fs::path& to) {
     const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) return false;
-    const int out = open_own_file(to, OwnWrite::Replace);
-    bool ok = out >= 0;
+    // Whole or not at all: a copy cut short would be taken for the file.
+    OwnFile out;
+    out.open_replacement(to);
+    bool ok = out.is_open();
+    int error = ok ? 0 : errno;
     char buf[1 << 16];
     while (ok) {
         const ssize_t r = ::read(in, buf, sizeof buf);
         if (r < 0 && errno == EINTR) continue;
         if (r <= 0) {
             ok = r == 0;
+            error = errno;
             break;
         }
-        for (ssize_t done = 0; ok && done < r;) {
-            const ssize_t w = ::write(out, buf + done, static_cast<std::size_t>(r - done));
-            if (w < 0 && errno == EINTR) continue;
-            ok = w > 0;
-            done += w;
-        }
+        ok = static_cast<bool>(out.write(buf, r));
+        if (!ok) error = errno;
     }
-    const int error = errno;
     ::close(in);
-    if (out >= 0 && ::close(out) != 0) ok = false;
-    if (!ok) errno = error;
-    return ok;
+    if (!out.is_open()) {
+        errno = error;
+        return false;
+    }
+    if (!ok) {
+        out.close(); // nothing shows
+        errno = error != 0 ? error : EIO;
+        return false;
+    }
+    return out.commit();
 }
+
+OwnFileBuf::OwnFileBuf(int fd, fs::path file, std::ios::openmode mode, std::size_t size)
+    : __gnu_cxx::stdio_filebuf<char>(fd, mode, size), file_(std::move(file)) {}
+
+OwnFileBuf::int_type OwnFileBuf::overflow(int_type c) {
+    const bool eof = traits_type::eq_int_type(c, traits_type::eof());
+    if ((!eof || pbase() < pptr()) && !step_allowed(FileStep::Write, file_)) {
+        note_write_failure(file_, errno);
+        return traits_type::eof();
+    }
+    errno = 0;
+    const int_type put = __gnu_cxx::stdio_filebuf<char>::overflow(c);
+    if (traits_type::eq_int_type(put, traits_type::eof())) note_write_failure(file_, errno);
+    return put;
+}
+
+std::streamsize OwnFileBuf::xsputn(const char* s, std::streamsize n) {
+    if (n > 0 && !step_allowed(FileStep::Write, file_)) {
+        note_write_failure(file_, errno);
+        return 0;
+    }
+    errno = 0;
+    const std::streamsize put = __gnu_cxx::stdio_filebuf<char>::xsputn(s, n);
+    if (put < n) note_write_failure(file_, errno);
+    return put;
+}
+
+bool OwnFileBuf::close_checked() {
+    if (!is_open()) return false;
+    int error = step_allowed(FileStep::Close, file_) ? 0 : errno;
+    // Its last writes go first; one that fails is noted as it fails.
+    errno = 0;
+    if (close() == nullptr && error == 0) error = errno != 0 ? errno : EIO;
+    if (error == 0) return true;
+    note_write_failure(file_, error);
+    errno = error;
+    return false;
+}
+
+namespace {
+
+// 0 where `path` can be replaced (nothing, a file or a link lies there),
+// else the error that refuses it.
+int refusal_at(const fs::path& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT ? 0 : errno;
+    if (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)) return 0;
+    return S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+}
+
+// Creates a file under a hidden name of the folder of `file`, named
+// `hidden`; its descriptor, or -1 with errno set. Made as any file the
+// program makes: the process's file-creation mask gives its permissions.
+int make_hidden(const fs::path& file, fs::path& hidden) {
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    for (int tries = 0; tries < 64; ++tries) {
+        unsigned char r[8] = {};
+        if (::getrandom(r, sizeof r, 0) != static_cast<ssize_t>(sizeof r)) {
+            const auto t = std::chrono::steady_clock::now().time_since_epoch().count();
+            for (std::size_t k = 0; k < sizeof r; ++k)
+                r[k] = static_cast<unsigned char>((t >> (8 * k)) + tries + ::getpid());
+        }
+        std::string suffix;
+        for (const unsigned char c : r)
+            suffix += kLetters[c % (sizeof kLetters - 1)];
+        hidden = file.parent_path() / ("." + file.filename().string() + "." + suffix);
+        const int fd =
+            ::open(hidden.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+} // namespace
 
 OwnFile::OwnFile() : std::iostream(nullptr) {}
 
@@ -196,8 +266,11 @@ OwnFile::OwnFile(const fs::path& path, std::ios::openmode mode) : std::iostream(
 }
 
 OwnFile::OwnFile(OwnFile&& other) noexcept
-    : std::iostream(std::move(other)), buf_(std::move(other.buf_)) {
+    : std::iostream(std::move(other)), buf_(std::move(other.buf_)),
+      replaced_(std::move(other.replaced_)), hidden_(std::move(other.hidden_)),
+      keep_mode_(other.keep_mode_) {
     set_rdbuf(buf_.get());
+    other.hidden_.clear();
 }
 
 OwnFile& OwnFile::operator=(OwnFile&& other) noexcept {
@@ -205,6 +278,9 @@ OwnFile& OwnFile::operator=(OwnFile&& other) noexcept {
     std::iostream::operator=(std::move(other));
     set_rdbuf(other.buf_.get());
     buf_ = std::move(other.buf_);
+    replaced_ = std::move(other.replaced_);
+    hidden_ = std::exchange(other.hidden_, {});
+    keep_mode_ = other.keep_mode_;
     return *this;
 }
 
@@ -215,7 +291,7 @@ OwnFile::~OwnFile() {
 void OwnFile::open(const fs::path& path, std::ios::openmode mode) {
     close();
     clear();
-    const OwnWrite how = (mode & std::ios::app)                              ? OwnWrite::Append
+    const OwnWrite how = (mode & std::ios::app)                               ? OwnWrite::Append
                          : (mode & std::ios::in) && !(mode & std::ios::trunc) ? OwnWrite::Update
                                                                               : OwnWrite::Replace;
     const bool read_too = (mode & std::ios::in) != 0;
@@ -225,11 +301,72 @@ void OwnFile::open(const fs::path& path, std::ios::openmode mode) {
         buf_.reset();
         return;
     }
-    auto buf = std::make_unique<__gnu_cxx::stdio_filebuf<char>>(
-        fd, std::ios::out | (read_too ? std::ios::in : std::ios::openmode{}) |
-                (how == OwnWrite::Append ? std::ios::app : std::ios::openmode{}));
-    rdbuf(buf.get());
-    buf_ = std::move(buf);
+    buf_ = std::make_unique<OwnFileBuf>(
+        fd, path,
+        std::ios::out | (read_too ? std::ios::in : std::ios::openmode{}) |
+            (how == OwnWrite::Append ? std::ios::app : std::ios::openmode{}));
+    rdbuf(buf_.get());
+}
+
+void OwnFile::open_replacement(const fs::path& path, bool keep_mode) {
+    close();
+    clear();
+    int error = refusal_at(path);
+    if (error == 0 && !step_allowed(FileStep::Create, path)) error = errno;
+    const int fd = error == 0 ? make_hidden(path, hidden_) : -1;
+    if (fd < 0) {
+        if (error == 0) error = errno;
+        note_write_failure(path, error);
+        hidden_.clear();
+        rdbuf(nullptr);
+        buf_.reset();
+        errno = error;
+        return;
+    }
+    replaced_ = path;
+    keep_mode_ = keep_mode;
+    buf_ = std::make_unique<OwnFileBuf>(fd, path, std::ios::out | std::ios::binary);
+    rdbuf(buf_.get());
+}
+
+bool OwnFile::commit() {
+    if (!is_open() || hidden_.empty()) return false;
+    const fs::path replaced = std::exchange(replaced_, {}), hidden = std::exchange(hidden_, {});
+    // The first step that fails gives the reason (its failure is noted as
+    // it fails; a file is noted once).
+    int error = 0;
+    if (fail() || bad() || buf_->pubsync() != 0) error = errno != 0 ? errno : EIO;
+    struct stat st {};
+    if (error == 0 && keep_mode_ && ::lstat(replaced.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+        ::fchmod(buf_->fd(), st.st_mode & 07777) != 0)
+        error = errno;
+    if (error == 0 && !nimbo::flush_to_disk(buf_->fd(), replaced)) error = errno;
+    if (!buf_->close_checked() && error == 0) error = errno;
+    if (error == 0) error = refusal_at(replaced);
+    if (error == 0 && !step_allowed(FileStep::Move, replaced)) error = errno;
+    if (error == 0 && std::rename(hidden.c_str(), replaced.c_str()) != 0) error = errno;
+    if (error == 0) {
+        flush_folder(replaced.parent_path());
+        return true;
+    }
+    note_write_failure(replaced, error);
+    ::unlink(hidden.c_str());
+    setstate(std::ios::failbit);
+    errno = error;
+    return false;
+}
+
+bool OwnFile::flush_to_disk() {
+    if (!is_open()) return false;
+    const bool flushed = buf_->pubsync() == 0;
+    return nimbo::flush_to_disk(buf_->fd(), buf_->file()) && flushed && !bad();
+}
+
+void OwnFile::abandon() {
+    buf_->close();
+    ::unlink(hidden_.c_str());
+    hidden_.clear();
+    replaced_.clear();
 }
 
 bool OwnFile::is_open() const {
@@ -240,7 +377,12 @@ bool OwnFile::close() {
     // The buffer stays, closed: writes after it fail, as a closed
     // std::ofstream's do.
     if (!is_open()) return false;
-    const bool closed = buf_->close() != nullptr;
+    if (!hidden_.empty()) {
+        abandon();
+        setstate(std::ios::failbit);
+        return false;
+    }
+    const bool closed = buf_->close_checked();
     if (!closed) setstate(std::ios::failbit);
     return closed;
 }

@@ -170,23 +170,29 @@ bool write_png(const QImage& picture, const std::filesystem::path& file) {
         const std::vector<unsigned char> entries = palette.entries();
         chunk(out, "PLTE", entries.data(), entries.size());
     }
-    std::FILE* f = open_own_stream(file, OwnWrite::Replace);
-    if (!f) return false;
+    // Written whole under a hidden name, then shown under its own: a picture
+    // that cannot be written leaves the earlier one of the name.
+    OwnFile f;
+    f.open_replacement(file);
+    if (!f.is_open()) return false;
+    const auto put = [&](const std::vector<unsigned char>& bytes) {
+        f.write(reinterpret_cast<const char*>(bytes.data()), std::ssize(bytes));
+    };
     // The packed rows go out from where they lie, between the IDAT chunk's
     // length and type and its CRC, not copied after the chunks before them.
-    bool written = std::fwrite(out.data(), 1, out.size(), f) == out.size();
+    put(out);
     out.clear();
     put_u32(out, static_cast<uint32_t>(packed.size()));
     out.insert(out.end(), {'I', 'D', 'A', 'T'});
     uLong crc = crc32(0, out.data() + 4, 4);
     if (!packed.empty()) crc = crc32(crc, packed.data(), static_cast<uInt>(packed.size()));
-    written = written && std::fwrite(out.data(), 1, out.size(), f) == out.size() &&
-              std::fwrite(packed.data(), 1, packed.size(), f) == packed.size();
+    put(out);
+    put(packed);
     out.clear();
     put_u32(out, static_cast<uint32_t>(crc));
     chunk(out, "IEND", nullptr, 0);
-    written = written && std::fwrite(out.data(), 1, out.size(), f) == out.size();
-    return std::fclose(f) == 0 && written;
+    put(out);
+    return f.commit();
 }
 
 } // namespace nimbo

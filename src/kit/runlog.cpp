@@ -1,4 +1,5 @@
 #include "kit/runlog.h"
+#include "kit/file_steps.h"
 #include "kit/own_files.h"
 #include "kit/runlog_held.h"
 
@@ -13,6 +14,8 @@ namespace {
 
 struct State {
     int fd = -1;
+    std::filesystem::path file; // the log's
+    bool failed = false;        // a write of it failed: it takes no more
     std::string buffer;
     bool capturing = false;
     std::vector<std::string> lines;
@@ -81,15 +84,18 @@ void install_handlers() {
 
 } // namespace
 
-void open(const std::filesystem::path& file) {
+bool open(const std::filesystem::path& file) {
     State& s = st();
     if (s.fd >= 0) {
         flush();
-        ::close(s.fd);
+        close_checked(s.fd, s.file);
     }
+    s.file = file;
+    s.failed = false;
     s.fd = open_own_file(file, OwnWrite::Replace);
     install_handlers();
     flush();
+    return s.fd >= 0;
 }
 
 bool is_open() {
@@ -133,14 +139,16 @@ void set_line_hook(void (*hook)()) {
 void flush() {
     State& s = st();
     if (s.fd < 0 || s.buffer.empty()) return;
-    write_all(s.fd, s.buffer.data(), s.buffer.size());
+    // A log that takes no more is noted once (kit/file_steps.h), not
+    // written at again: the lines after it are lost, and that is said.
+    if (!s.failed) s.failed = !write_fully(s.fd, s.file, s.buffer);
     s.buffer.clear();
 }
 
 void close() {
     State& s = st();
     flush();
-    if (s.fd >= 0) ::close(s.fd);
+    if (s.fd >= 0) close_checked(s.fd, s.file);
     s.fd = -1;
 }
 

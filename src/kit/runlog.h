@@ -11,8 +11,10 @@
 namespace nimbo::runlog {
 
 // Opens (and truncates) the log file. Lines written before it is opened are
-// kept in memory and written first.
-void open(const std::filesystem::path& file);
+// kept in memory and written first. False, the failure noted
+// (kit/file_steps.h), where it cannot be opened; a write of it that fails
+// later is noted too.
+bool open(const std::filesystem::path& file);
 bool is_open();
 // On a crash (a fatal signal) the log is flushed and the signal number and
 // the command line are written to `file`.

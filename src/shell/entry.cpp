@@ -2,6 +2,7 @@
 #include "gridfile/statuses.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -32,6 +33,7 @@
 #include "gridfile/records.h"
 #include "kit/face.h"
 #include "kit/folder_hold.h"
+#include "kit/file_steps.h"
 #include "kit/image.h"
 #include "kit/kept_images.h"
 #include "kit/kit.h"
@@ -171,11 +173,26 @@ std::string no_settings_file(std::initializer_list<const char*> names) {
     return {};
 }
 
+// The files of the program folder that start-up could not write, each with
+// its reason; empty where it wrote them all.
+std::string unwritten_files() {
+    std::string why;
+    for (const WriteFailure& f : take_write_failures())
+        why += (why.empty() ? "" : "; ") + failure_words(f);
+    return why;
+}
+
 } // namespace
 
 bool start_up(std::string& reason, int32_t argument_count, std::string_view command_line,
               bool trace) {
     open_run_log();
+    // A program folder the run cannot write in (read-only, or something
+    // other than a file at the log's name) is said at once.
+    if (!runlog::is_open()) {
+        reason = unwritten_files();
+        return false;
+    }
     TRCFLG = trace;
     runlog::crash_report_to(resolve("NIMBOSCANCRASH.TXT"), command_line);
     delete_files({"NIMBOSCANCRASH.TXT", "DA.BMP", "DA1.BMP", "DA2.BMP", "DA3.BMP", "DA4.BMP",
@@ -241,6 +258,9 @@ bool start_up(std::string& reason, int32_t argument_count, std::string_view comm
         return false;
     }
     create_history();
+    // The log and the working files the run writes from line to line: one
+    // that cannot be written stops the run before its first line.
+    if (reason = unwritten_files(); !reason.empty()) return false;
     return true;
 }
 
@@ -315,6 +335,14 @@ int automatic_mode(const std::vector<std::string>& args, std::string& reason) {
         VELMORAN32(GRDSTK, nx, ny, line, status);
         if (const std::string lost = lost_picture_reason(); !lost.empty()) {
             reason = "cannot open the data file " + args[k] + ": " + lost;
+            return kExitOpenFailed;
+        }
+        // A working file the opening could not write fails it, and is the
+        // reason: what the opener made of the data file followed from it.
+        if (const std::vector<std::string> unwritten = outcome::unwritten(); !unwritten.empty()) {
+            reason = "cannot open the data file " + args[k] + ": ";
+            for (std::size_t n = 0; n < unwritten.size(); ++n)
+                reason += (n ? "; " : "") + unwritten[n];
             return kExitOpenFailed;
         }
         if (status != kNoFailure) {
@@ -426,6 +454,9 @@ int program_entry(int argc, char** argv, const std::function<void(int)>& before_
         say(held);
         return kExitFolderInUse;
     }
+    // A write past the limit on a file's size fails, said with its file,
+    // rather than ending the run unsaid.
+    std::signal(SIGXFSZ, SIG_IGN);
     // Automatic mode runs headless, even where a display exists.
     // The application's, one a program: needs no reset.
     static int kit_argc = 1;
@@ -436,17 +467,24 @@ int program_entry(int argc, char** argv, const std::function<void(int)>& before_
         say(reason);
         return kExitStartFailed;
     }
+    int code = kExitOk;
     if (args.empty()) {
         EventLoop loop;
         loop.run();
         WindowCloseMain();
         face::refresh();
-        shut_down();
-        return kExitOk;
+    } else {
+        code = automatic_mode(args, reason);
+        if (before_shutdown) before_shutdown(code);
     }
-    const int code = automatic_mode(args, reason);
-    if (before_shutdown) before_shutdown(code);
     shut_down();
+    // What the run could not write after its line (the end of its log,
+    // GRIDS.OUT and the command log as they closed) fails it too.
+    close_run_files();
+    if (const std::string late = unwritten_files(); !late.empty()) {
+        reason += (reason.empty() ? "" : "; ") + late;
+        if (code == kExitOk) code = kExitCommandFailed;
+    }
     if (code != kExitOk) say(reason);
     return code;
 }

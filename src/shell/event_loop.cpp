@@ -25,6 +25,7 @@
 #include "gridfile/records.h"
 #include "kit/dialogs.h"
 #include "kit/events.h"
+#include "kit/file_steps.h"
 #include "kit/main_window.h"
 #include "kit/menu_ids.h"
 #include "kit/menu_state.h"
@@ -71,6 +72,16 @@ constexpr const char* kListingOver = " THE LISTING HAS ENDED - QUIT ENDS THE RUN
 
 bool readable(const char* name) {
     return static_cast<bool>(FileReader(resolve(name)));
+}
+
+// A file that work outside a command line (a menu's, a dialog's) could
+// not write, said at once with its reason.
+void say_write_failures() {
+    for (const WriteFailure& f : take_write_failures()) {
+        const std::string text = failure_words(f);
+        runlog::line(text);
+        WMessageBox(kButtonsOk, kIconExclamation, 1, text, "Error");
+    }
 }
 
 } // namespace
@@ -137,6 +148,7 @@ bool EventLoop::handle(int32_t kind, const EventMessage& m) {
         break;
     }
     run_handed_on();
+    say_write_failures();
     return !ending_;
 }
 

@@ -347,8 +347,9 @@ bool PropertiesDialog::ok() {
                   << next.contour_labels)
                      .str());
     if (replace_settings_file(next, custom_, true) != kNoFailure) {
-        refuse("Unable to write to NIMBCFG.DAT file");
-        runlog::line("Unable to write to NIMBCFG.DAT file");
+        const std::string said = settings_not_written();
+        refuse(said);
+        runlog::line(said);
         return true;
     }
     work_ = next;

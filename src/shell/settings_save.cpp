@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "core/format/fortran_format.h"
+#include "kit/file_steps.h"
 #include "kit/messagebox.h"
 #include "kit/os.h"
 #include "kit/own_files.h"
@@ -131,19 +132,18 @@ void report(const char* text) {
     runlog::line(text);
 }
 
-// Writes the records into a new file; false when a record cannot be
-// written.
+// Writes the records into a file that replaces `file` in one step, with
+// its permissions: a failed save leaves the old settings whole. False when
+// a record cannot be written or the file put in place.
 bool write_records(const fs::path& file, const SetBlk& s, int32_t custom_at_start, bool left_99) {
-    std::FILE* out = open_own_stream(file, OwnWrite::Replace);
-    if (!out) return false;
-    bool ok = true;
-    for (int32_t k = 1; k <= kLines && ok; ++k) {
-        const std::string record = settings_record(k, s, custom_at_start, left_99) + "\n";
-        ok = k != failing_line() &&
-             std::fwrite(record.data(), 1, record.size(), out) == record.size();
+    OwnFile out;
+    out.open_replacement(file, true);
+    if (!out.is_open()) return false;
+    for (int32_t k = 1; k <= kLines; ++k) {
+        if (k == failing_line()) return false;
+        out << settings_record(k, s, custom_at_start, left_99) << '\n';
     }
-    ok = std::fflush(out) == 0 && ok && ::fsync(::fileno(out)) == 0;
-    return std::fclose(out) == 0 && ok;
+    return out.commit();
 }
 
 } // namespace
@@ -156,6 +156,14 @@ std::string settings_record(int32_t k, const SetBlk& s, int32_t custom_at_start,
 
 std::string settings_name(std::string_view value) {
     return name_text(value, true);
+}
+
+std::string settings_not_written() {
+    // The system's reason with it, where a step failed.
+    std::string text = "Unable to write to NIMBCFG.DAT file";
+    for (const WriteFailure& f : take_write_failures())
+        text += " - " + failure_words(f);
+    return text;
 }
 
 void fail_settings_write_at(int32_t k) {
@@ -176,18 +184,7 @@ SettingsStatus replace_settings_file(const SetBlk& s, int32_t custom_at_start, b
     std::fclose(existing);
     if (!writable(file.parent_path())) return kSettingsNotWritten;
 
-    // The new records go beside the file and replace it in one step, so a
-    // failed save leaves the old settings whole.
-    const fs::path temp = fs::path(file).concat(".tmp");
-    bool ok = write_records(temp, s, custom_at_start, left_99);
-    if (ok) {
-        fs::permissions(temp, fs::status(file, ec).permissions(), ec);
-        fs::rename(temp, file, ec);
-        ok = !ec;
-    }
-    if (ok) return kNoFailure;
-    if (fs::is_regular_file(temp, ec)) fs::remove(temp, ec);
-    return kSettingsNotWritten;
+    return write_records(file, s, custom_at_start, left_99) ? kNoFailure : kSettingsNotWritten;
 }
 
 } // namespace nimbo
@@ -203,7 +200,7 @@ void PROPERTIESSAVE(nimbo::SettingsStatus& status) {
         report("Unable to open NIMBCFG.DAT file");
         status = kSettingsUnopened;
     } else if (replaced != kNoFailure) {
-        report("Unable to write to NIMBCFG.DAT file");
+        report(settings_not_written().c_str());
         status = kSettingsNotWritten;
     }
     trace("PROPERTIESSAVE End");

@@ -27,12 +27,16 @@ std::string settings_record(int32_t k, const SetBlk& s, int32_t custom_at_start,
 std::string settings_name(std::string_view value);
 
 // Writes `s` to USER\NIMBCFG.DAT as settings_record gives its lines; the
-// file is replaced whole or not at all (a file beside it, flushed, then
-// renamed over it). kNoFailure written; kSettingsUnopened the file does
+// file is replaced whole or not at all (kit/own_files.h: a file beside it,
+// flushed to the disk, then moved over it). kNoFailure written; kSettingsUnopened the file does
 // not exist, cannot be opened for writing or is marked read-only (it is
 // never created); kSettingsNotWritten a record cannot be written or the
-// folder is marked read-only. Nothing is shown.
+// folder is marked read-only. Nothing is shown; a failed step is noted
+// (kit/file_steps.h).
 SettingsStatus replace_settings_file(const SetBlk& s, int32_t custom_at_start, bool left_99);
+// What a save that was not written says: "Unable to write to NIMBCFG.DAT
+// file", with each file a step failed on and its reason (the notes taken).
+std::string settings_not_written();
 
 // Tests: the write of line k fails on the next saves (0: none fails).
 void fail_settings_write_at(int32_t k);

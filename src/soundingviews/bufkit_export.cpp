@@ -180,40 +180,21 @@ std::string shown_name(const std::string& dir, const std::string& name) {
     return dir + "\\" + name;
 }
 
-// The file being written: under "<name>.tmp" until it is complete, removed
-// when the export fails.
+// The file being written: under a hidden name until it is complete and on
+// the disk (kit/own_files.h), removed when the export fails.
 class PendingFile {
   public:
-    explicit PendingFile(fs::path final) : final_(std::move(final)) {
-        temp_ = final_;
-        temp_ += ".tmp";
-        out_.open(temp_, std::ios::binary | std::ios::trunc);
-    }
-    ~PendingFile() {
-        if (out_.is_open()) out_.close();
-        if (!done_) {
-            std::error_code ec;
-            fs::remove(temp_, ec);
-        }
-    }
+    explicit PendingFile(const fs::path& final) { out_.open_replacement(final); }
     PendingFile(const PendingFile&) = delete;
     PendingFile& operator=(const PendingFile&) = delete;
     bool is_open() const { return out_.is_open(); }
     std::ostream& stream() { return out_; }
-    // Closes the file and gives it its name; false when that fails.
-    bool finish() {
-        out_.close();
-        if (!out_) return false;
-        std::error_code ec;
-        fs::rename(temp_, final_, ec);
-        done_ = !ec;
-        return done_;
-    }
+    // Gives the file its name; false, noted with the reason, when that or a
+    // write before it fails.
+    bool finish() { return out_.commit(); }
 
   private:
-    fs::path final_, temp_;
     nimbo::OwnFile out_;
-    bool done_ = false;
 };
 
 // Makes open file f current; its status when it cannot be (the file
@@ -283,8 +264,8 @@ class Export {
         const std::vector<int16_t> apart = files_off_common_map();
         for (const int16_t f : members) {
             const nimbo::FileStatus st = ensemble_ && std::ranges::find(apart, f) != apart.end()
-                                         ? nimbo::kFileOpenedOtherGrid
-                                         : make_member_current(f);
+                                             ? nimbo::kFileOpenedOtherGrid
+                                             : make_member_current(f);
             if (st == nimbo::kFileOpenedOtherGrid) {
                 show_failure(message_, " UNABLE TO PROCESS DATA FILES WITH DIFFERENT GRID SIZES "
                                        "AT THIS TIME");

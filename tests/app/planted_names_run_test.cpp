@@ -184,8 +184,8 @@ TEST_F(PlantedNamesRun, EveryRunEndsAtOnceRefusedOrWhole) {
         restore(c.fresh);
         const fs::path at = folder_.path() / c.name;
         plant(at, c.kind);
-        const auto r = nimbo::testing::run_program_within(kAtOnce, program_of(c.program),
-                                                          folder_.path(), args_of(c.program));
+        const auto r = nimbo::testing::run_program_in_folder_as_left(
+            program_of(c.program), folder_.path(), args_of(c.program), kAtOnce);
         ASSERT_NE(r.exit_status, -1) << "it waits";
         EXPECT_EQ(r.exit_status, c.exit_status) << r.err;
         EXPECT_NE(r.err.find(with_path(c.said, at)), std::string::npos) << r.err;

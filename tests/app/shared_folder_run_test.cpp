@@ -39,8 +39,8 @@ TEST_F(SharedFolderRun, FourRunsAtOnceEachDrawWhatARunAloneDraws) {
     // A run that must end: a second one waits two minutes at the most.
     const auto run_beside = [&](const fs::path& png, const std::string& outputs) {
         fs::create_directories(out / outputs);
-        return nimbo::testing::run_program_within(300, tool("keep-picture"), home, args(png),
-                                                  out / outputs);
+        return nimbo::testing::run_program_in_folder_as_left(tool("keep-picture"), home, args(png),
+                                                             300, out / outputs);
     };
     const auto alone = run_beside(out / "ALONE.PNG", "alone");
     ASSERT_EQ(alone.exit_status, 0) << alone.err;

@@ -17,6 +17,7 @@
 #include "kit/folder_hold.h"
 #include "made_runs.h"
 #include "pgdwriter/placed_file.h"
+#include "support/taken_steps.h"
 
 namespace fs = std::filesystem;
 using namespace nimbo;
@@ -26,33 +27,13 @@ using pgdwriter::FileStep;
 
 namespace {
 
-// A step of the writers' file layer on one file. A test takes each once:
-// the first write into a file stands for all its writes.
-struct TakenStep {
-    FileStep step;
-    fs::path file;
-    bool operator==(const TakenStep&) const = default;
-};
+// A step on one file: a test takes each once, the first write into a
+// file standing for all its writes.
+using nimbo::testing::TakenStep;
+using nimbo::testing::with_taken_steps;
 
 std::string step_words(const TakenStep& s) {
     return std::string(pgdwriter::step_name(s.step)) + " " + s.file.string();
-}
-
-// Runs `work` with `act` asked at the first time each step is taken. The
-// flushes do not wait for the disk (what reaches it before a kill is the
-// same).
-void with_taken_steps(const std::function<void()>& work,
-                      const std::function<int(const TakenStep&)>& act) {
-    std::vector<TakenStep> seen;
-    pgdwriter::set_file_step_hook([&](FileStep step, const fs::path& file) {
-        const TakenStep s{step, file};
-        const bool first = std::find(seen.begin(), seen.end(), s) == seen.end();
-        if (first) seen.push_back(s);
-        const int answer = first ? act(s) : 0;
-        return answer == 0 && step == FileStep::Flush ? pgdwriter::kStepTakenAsDone : answer;
-    });
-    work();
-    pgdwriter::set_file_step_hook({});
 }
 
 // The error a step fails with: a full disk for a write, the disk's own
@@ -285,9 +266,10 @@ class GridTableLine : public MadeRuns {};
 
 } // namespace
 
-// The grid table lists a data file's grid before the file is moved into
-// place: a conversion stopped between the two leaves no data file that
-// the program refuses for a grid it does not list. Of either version.
+// The grid table lists a data file's grid, on the disk, before the file is
+// moved into place: a conversion (or the system) stopped between the two
+// leaves no data file that the program refuses for a grid it does not
+// list. Of either version.
 TEST_F(GridTableLine, ListsTheGridBeforeItsDataFileIsInPlace) {
     const fs::path table = resolve("GRIB\\GRID.DAT");
     const std::vector<unsigned char> seeded = read_bytes(table);
@@ -312,12 +294,16 @@ TEST_F(GridTableLine, ListsTheGridBeforeItsDataFileIsInPlace) {
         write_bytes(table, seeded);
         const fs::path dir = folder_.path() / what;
         const fs::path grib = write_parts(folder_.path() / "run.grib2", parts);
-        std::vector<bool> listed; // at each move of a data file into place
+        // At each move of a data file into place: listed, and the list on
+        // the disk.
+        std::vector<bool> listed;
+        bool table_flushed = false;
         ConvertResult r;
         with_taken_steps([&] { r = convert_into(dir, {grib}); },
                          [&](const TakenStep& s) {
+                             if (s.step == FileStep::Flush && s.file == table) table_flushed = true;
                              if (s.step == FileStep::Move && s.file.parent_path() == dir)
-                                 listed.push_back(lists_letter('L'));
+                                 listed.push_back(lists_letter('L') && table_flushed);
                              return 0;
                          });
         ASSERT_EQ(r.exit_code, 0) << r.reason;
@@ -361,6 +347,41 @@ TEST_F(UnlockedFolder, IsRefusedAndLeftAsItWas) {
                             std::strerror(ENOLCK) +
                             "), so that another conversion into it could not be kept out");
     EXPECT_TRUE(every_file(dir) == before);
+}
+
+namespace {
+
+class EarlierDataFile : public MadeRuns {};
+
+} // namespace
+
+// A version-2 run becoming version 3 removes its earlier data file once the
+// new one is in place; where the folder cannot be flushed after that, the
+// conversion fails saying the earlier file is removed, as it is.
+TEST_F(EarlierDataFile, ARemovalWhoseFolderIsNotFlushedIsSaidAsDone) {
+    const fs::path dir = folder_.path() / "D";
+    const fs::path earlier_run =
+        write_parts(folder_.path() / "earlier.grib2", {kTemp500, kUgrd500});
+    ASSERT_EQ(convert_into(dir, {earlier_run}).exit_code, 0);
+    fs::path earlier;
+    for (const auto& e : fs::directory_iterator(dir))
+        if (e.path().extension() == ".GRB") earlier = e.path();
+    ASSERT_FALSE(earlier.empty());
+    const fs::path added = write_parts(folder_.path() / "added.grib2", {kRelhHoles, kTemp500At6});
+    bool removed = false;
+    ConvertResult r;
+    pgdwriter::set_file_step_hook([&](FileStep step, const fs::path& file) {
+        removed = removed || (step == FileStep::Remove && file == earlier);
+        if (step == FileStep::Flush && file == dir && removed) return EIO;
+        return step == FileStep::Flush ? pgdwriter::kStepTakenAsDone : 0;
+    });
+    r = convert_into(dir, {added});
+    pgdwriter::set_file_step_hook({});
+    EXPECT_EQ(r.exit_code, 1) << r.reason;
+    EXPECT_FALSE(fs::exists(earlier));
+    EXPECT_NE(r.reason.find(earlier.string() + ", whose fields"), std::string::npos) << r.reason;
+    EXPECT_NE(r.reason.find("is removed, but"), std::string::npos) << r.reason;
+    EXPECT_EQ(r.reason.find("not removed"), std::string::npos) << r.reason;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FailedSteps, ::testing::ValuesIn(step_cases()),

@@ -3,19 +3,27 @@
 // of a file outside), every way of writing leaves the file outside as it
 // was and the name a file of the program's with what was written (after
 // what the name led to, where the file is written in place or at its
-// end); a name that holds a folder or a pipe is refused at once.
+// end); a name that holds a folder or a pipe is refused at once. A file
+// replaced in one step shows the earlier file or the whole new one,
+// whatever step fails, and leaves the file-creation mask alone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
 #include "core/io/binio.h"
+#include "kit/file_steps.h"
 #include "kit/own_files.h"
 #include "support/fixtures.h"
 
@@ -62,10 +70,12 @@ const std::vector<Writer>& writers() {
              return out.close();
          },
          true},
-        {"Stream",
+        {"Replacement",
          [](const fs::path& p) {
-             std::FILE* f = nimbo::open_own_stream(p, OwnWrite::Replace);
-             return f && std::fputs("NEW", f) >= 0 && std::fclose(f) == 0;
+             nimbo::OwnFile out;
+             out.open_replacement(p);
+             out << "NEW";
+             return out.commit();
          },
          false},
         {"DescriptorUpdating",
@@ -129,20 +139,144 @@ TEST_F(OwnFiles, NothingOutsideChangesThroughALinkAtTheName) {
 }
 
 // A pipe would hold a writer until something reads it; a folder is no
-// file. Both are left as they are.
+// file. Both are left as they are, by every way of writing, and the
+// failure is noted with what lies at the name.
 TEST_F(OwnFiles, AFolderOrAPipeAtTheNameIsRefused) {
     const fs::path pipe = folder_.path() / "PIPE", folder = folder_.path() / "FOLDER";
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-    fs::create_directories(folder);
-    for (const fs::path& p : {pipe, folder}) {
+    fs::create_directories(folder / "INSIDE");
+    for (const auto& [p, words] : {std::pair{pipe, "a pipe lies at its name"},
+                                   std::pair{folder, "a folder lies at its name"}}) {
         for (const OwnWrite how : {OwnWrite::Replace, OwnWrite::Append, OwnWrite::Update})
             EXPECT_LT(nimbo::open_own_file(p, how), 0) << p;
         nimbo::OwnFile out(p);
         EXPECT_FALSE(out.is_open());
         EXPECT_FALSE(out << "x");
+        for (const Writer& w : writers())
+            EXPECT_FALSE(w.write(p)) << w.name << " " << p;
+        const auto noted = nimbo::take_write_failures();
+        ASSERT_EQ(noted.size(), 1u) << p;
+        EXPECT_EQ(nimbo::failure_words(noted[0]), "cannot write " + p.string() + ": " + words);
     }
     EXPECT_TRUE(fs::is_fifo(pipe));
-    EXPECT_TRUE(fs::is_directory(folder));
+    EXPECT_TRUE(fs::is_directory(folder / "INSIDE"));
+}
+
+namespace {
+
+// The files of a folder, by name.
+std::vector<std::string> names_in(const fs::path& dir) {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(dir))
+        out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+} // namespace
+
+// A file replaced in one step, where any step fails: the failure is noted
+// with the file's own name and the system's reason, the earlier file stays
+// as it was, and nothing is left under a hidden name. A folder that
+// refuses to be flushed is no failure: the file is on the disk.
+TEST_F(OwnFiles, AReplacementThatFailsLeavesTheEarlierFile) {
+    using nimbo::FileStep;
+    const fs::path dir = folder_.path() / "DIR", name = dir / "PIC.PNG";
+    fs::create_directories(dir);
+    struct Case {
+        FileStep step;
+        bool on_folder;
+        int error;
+    };
+    const std::vector<Case> cases = {
+        {FileStep::Create, false, EACCES}, {FileStep::Write, false, ENOSPC},
+        {FileStep::Write, false, EFBIG},   {FileStep::Flush, false, EIO},
+        {FileStep::Close, false, EDQUOT},  {FileStep::Move, false, EACCES},
+        {FileStep::Flush, true, EINVAL},
+    };
+    for (const Case& c : cases) {
+        const fs::path on = c.on_folder ? dir : name;
+        SCOPED_TRACE(std::string(nimbo::step_name(c.step)) + " " + on.string());
+        put(name, "EARLIER");
+        nimbo::set_file_step_hook([&](FileStep step, const fs::path& file) {
+            return step == c.step && file == on ? c.error : 0;
+        });
+        const bool replaced = nimbo::replace_own_file(name, std::string(1 << 17, 'N'));
+        const int error = errno;
+        nimbo::set_file_step_hook({});
+        const auto noted = nimbo::take_write_failures();
+        EXPECT_EQ(names_in(dir), std::vector<std::string>{"PIC.PNG"});
+        if (c.on_folder) {
+            EXPECT_TRUE(replaced);
+            EXPECT_TRUE(noted.empty());
+            EXPECT_EQ(text_of(name).size(), std::size_t(1) << 17);
+            continue;
+        }
+        EXPECT_FALSE(replaced);
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(text_of(name), "EARLIER");
+        ASSERT_EQ(noted.size(), 1u);
+        EXPECT_EQ(nimbo::failure_words(noted[0]),
+                  "cannot write " + name.string() + ": " + std::strerror(c.error));
+    }
+}
+
+// A replacement is made as any new file of the program's: the process's
+// file-creation mask gives its permissions, or with `keep_mode` the file
+// it replaces does.
+TEST_F(OwnFiles, AReplacementTakesTheMaskOrTheEarlierPermissions) {
+    const mode_t was = ::umask(027);
+    const fs::path made = folder_.path() / "MADE", kept = folder_.path() / "KEPT";
+    put(kept, "EARLIER");
+    fs::permissions(kept, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_TRUE(nimbo::replace_own_file(made, "NEW"));
+    EXPECT_TRUE(nimbo::replace_own_file(kept, "NEW", true));
+    ::umask(was);
+    const auto mode = [](const fs::path& p) {
+        struct stat st {};
+        ::stat(p.c_str(), &st);
+        return st.st_mode & 0777;
+    };
+    EXPECT_EQ(mode(made), 0640u);
+    EXPECT_EQ(mode(kept), 0600u);
+    EXPECT_EQ(text_of(kept), "NEW");
+}
+
+// The file-creation mask is the process's, shared by its threads: writing
+// a file never changes it, even for a moment, so a file another thread
+// makes meanwhile gets the permissions the mask gives.
+TEST_F(OwnFiles, WritingLeavesTheMaskAlone) {
+    const mode_t was = ::umask(022);
+    const fs::path mine = folder_.path() / "MINE", theirs = folder_.path() / "THEIRS";
+    fs::create_directories(mine);
+    fs::create_directories(theirs);
+    std::atomic<bool> done{false};
+    std::atomic<long> made{0}, wrong{0};
+    std::thread other([&] {
+        const std::string name = (theirs / "FILE").string();
+        while (!done) {
+            const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd < 0) continue;
+            struct stat st {};
+            if (::fstat(fd, &st) == 0 && (st.st_mode & 0777) != 0644) ++wrong;
+            ++made;
+            ::close(fd);
+            ::unlink(name.c_str());
+        }
+    });
+    // The disk's flushes are not what is tried here.
+    nimbo::set_file_step_hook([](nimbo::FileStep step, const fs::path&) {
+        return step == nimbo::FileStep::Flush ? nimbo::kStepTakenAsDone : 0;
+    });
+    int replaced = 0, k = 0;
+    for (; k < 3000 || made < 1000; ++k)
+        replaced += nimbo::replace_own_file(mine / ("F" + std::to_string(k % 50)), "NEW");
+    nimbo::set_file_step_hook({});
+    done = true;
+    other.join();
+    ::umask(was);
+    EXPECT_EQ(replaced, k);
+    EXPECT_EQ(wrong, 0) << "of " << made << " files made meanwhile";
 }
 
 // A file cut to its first bytes (a page taken back, dumps of a failed

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -22,6 +24,7 @@
 #include "gridfile/records.h"
 #include "kit/dialogs.h"
 #include "kit/events.h"
+#include "kit/file_steps.h"
 #include "kit/image.h"
 #include "kit/main_window.h"
 #include "kit/menu_state.h"
@@ -239,6 +242,26 @@ TEST_F(EventLoopTest, ALineSaysInARowWhatItWouldSayUnattended) {
     EXPECT_EQ(logged(" " + notice), 1u);
     EXPECT_EQ(logged(" " + reason), 1u);
     EXPECT_EQ(line_messages(true), " " + notice);
+}
+
+// A file a line cannot write fails the line in the window as it does
+// unattended: the file and the reason are shown in a row, and the grids
+// the line dumped are taken back; the next line writes them.
+TEST_F(EventLoopTest, AFileALineCannotWriteIsSaidInARow) {
+    loop_ = EventLoop();
+    ASSERT_TRUE(type("OPEN SAMPLE.PGD"));
+    const fs::path dump = folder_.path() / "GRIDS.OUT";
+    set_file_step_hook([&](FileStep step, const fs::path& file) {
+        return step == FileStep::Write && file == dump ? ENOSPC : 0;
+    });
+    ASSERT_TRUE(type("DUMP TEMP 500"));
+    set_file_step_hook({});
+    const std::string said = "cannot write " + dump.string() + ": " + std::strerror(ENOSPC);
+    EXPECT_NE(line_messages(true).find(said), std::string::npos) << line_messages(true);
+    EXPECT_FALSE(fs::exists(dump));
+    ASSERT_TRUE(type("DUMP TEMP 500"));
+    EXPECT_EQ(line_messages(true).find("cannot write"), std::string::npos);
+    EXPECT_GT(fs::file_size(dump), 1000u);
 }
 
 // An X typed after a listing shown in the text rows answers the listing

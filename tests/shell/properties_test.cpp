@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -16,6 +18,7 @@
 #include "kit/choosers.h"
 #include "kit/dialogs.h"
 #include "kit/events.h"
+#include "kit/file_steps.h"
 #include "kit/recorder.h"
 #include "kit/runlog.h"
 #include "kit/surface.h"
@@ -388,13 +391,18 @@ TEST_F(Properties, FieldsRefuseWhatTheFileCannotHold) {
 
 TEST_F(Properties, FailuresLeaveTheFileWhole) {
     const std::string before = read(file());
-    fs::create_directory(fs::path(file()).concat(".tmp"));
+    // No room for the new file: the box says so, with the system's reason.
+    set_file_step_hook([f = fs::path(file())](FileStep step, const fs::path& at) {
+        return step == FileStep::Write && at == f ? ENOSPC : 0;
+    });
     runlog::clear_captured();
     run({set(kPageContourColours, 1150, 1), press(kPropertiesOk)});
+    set_file_step_hook({});
     EXPECT_EQ(read(file()), before);
-    EXPECT_TRUE(runlog::captured_contains("Error: Unable to write to NIMBCFG.DAT file"));
+    EXPECT_TRUE(
+        runlog::captured_contains("Error: Unable to write to NIMBCFG.DAT file - cannot write " +
+                                  fs::path(file()).string() + ": " + std::strerror(ENOSPC)));
     EXPECT_TRUE(shown_dialogs().empty());
-    fs::remove(fs::path(file()).concat(".tmp"));
 
     // The settings file or the USER folder marked read-only.
     for (const fs::path& p : {file(), file().parent_path()}) {

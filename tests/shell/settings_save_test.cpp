@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -11,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/file_steps.h"
 #include "kit/runlog.h"
 #include "shell/records.h"
 #include "shell/settings.h"
@@ -185,17 +188,37 @@ TEST_F(SettingsSave, AMissingFileIsNotCreated) {
                                         "Unable to open NIMBCFG.DAT file"}));
 }
 
+// The names of the settings' folder that start with a dot: what a save
+// under a hidden name would leave.
+std::vector<std::string> hidden_names(const fs::path& dir) {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(dir))
+        if (e.path().filename().string().front() == '.') out.push_back(e.path().filename());
+    return out;
+}
+
 TEST_F(SettingsSave, AFailedWriteLeavesTheOldFileWhole) {
     load(system_written());
     const std::string old = read(file());
-    const fs::path temp = fs::path(file()).concat(".tmp");
     struct Case {
         const char* what;
         std::function<void()> fail;
+        std::string said; // after the box's words
     };
+    const auto failing = [&](FileStep failed, int error) {
+        set_file_step_hook([failed, error, f = file()](FileStep step, const fs::path& at) {
+            return step == failed && at == f ? error : 0;
+        });
+    };
+    const std::string cannot = " - cannot write " + file().string() + ": ";
     const Case cases[] = {
-        {"a record after line 50", [] { fail_settings_write_at(51); }},
-        {"no room for the new file", [&] { fs::create_directory(temp); }},
+        {"a record after line 50", [] { fail_settings_write_at(51); }, ""},
+        {"no room for the new file", [&] { failing(FileStep::Write, ENOSPC); },
+         cannot + std::strerror(ENOSPC)},
+        {"the disk failing its flush", [&] { failing(FileStep::Flush, EIO); },
+         cannot + std::strerror(EIO)},
+        {"no move into place", [&] { failing(FileStep::Move, EACCES); },
+         cannot + std::strerror(EACCES)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -203,31 +226,28 @@ TEST_F(SettingsSave, AFailedWriteLeavesTheOldFileWhole) {
         runlog::clear_captured();
         EXPECT_EQ(save(), kSettingsNotWritten);
         EXPECT_EQ(read(file()), old);
-        EXPECT_FALSE(fs::is_regular_file(temp));
-        EXPECT_TRUE(runlog::captured_contains("Unable to write to NIMBCFG.DAT file"));
+        EXPECT_EQ(hidden_names(fs::path(file()).parent_path()), std::vector<std::string>());
+        EXPECT_TRUE(runlog::captured_contains("Unable to write to NIMBCFG.DAT file" + c.said));
         fail_settings_write_at(0);
+        set_file_step_hook({});
     }
-    EXPECT_TRUE(fs::is_directory(temp)); // not the saver's to remove
 }
 
-// A link planted at the settings or at the name they are written under
-// first, to a file outside: the settings are saved, the file outside is
-// as it was.
+// A link planted at the settings, to a file outside: the settings are
+// saved (under a hidden name first, then moved over the link), the file
+// outside is as it was.
 TEST_F(SettingsSave, NothingOutsideChangesThroughALink) {
     load(system_written());
-    const fs::path temp = fs::path(file()).concat(".tmp"), outside = folder_.path() / "OUTSIDE";
-    for (const fs::path& at : {temp, file()}) {
-        SCOPED_TRACE(at.string());
-        const std::string settings = read(file());
-        std::ofstream(outside, std::ios::binary | std::ios::trunc) << settings;
-        fs::remove(at);
-        fs::create_symlink(outside, at);
-        EXPECT_EQ(save(), kNoFailure);
-        EXPECT_EQ(read(outside), settings);
-        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file())));
-        EXPECT_FALSE(fs::exists(fs::symlink_status(temp)));
-        EXPECT_EQ(saved_lines().size(), 104u);
-    }
+    const fs::path outside = folder_.path() / "OUTSIDE";
+    const std::string settings = read(file());
+    std::ofstream(outside, std::ios::binary | std::ios::trunc) << settings;
+    fs::remove(file());
+    fs::create_symlink(outside, file());
+    EXPECT_EQ(save(), kNoFailure);
+    EXPECT_EQ(read(outside), settings);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file())));
+    EXPECT_EQ(hidden_names(fs::path(file()).parent_path()), std::vector<std::string>());
+    EXPECT_EQ(saved_lines().size(), 104u);
 }
 
 } // namespace

@@ -118,6 +118,24 @@ int run_session(const fs::path& folder, std::vector<std::string>& argv) {
 }
 } // namespace
 
+ProgramOutcome run_in_this_process(const fs::path& folder, const std::vector<std::string>& args) {
+    const char* home = std::getenv("NIMBOSCAN_HOME");
+    const std::string was = home ? home : "";
+    const fs::path folder_was = program_folder();
+    std::vector<std::string> argv{"nimboscan"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    ProgramOutcome r;
+    r.exit_status = run_session(folder, argv);
+    r.err = read_text(folder / "stderr.txt");
+    r.out = read_text(folder / "stdout.txt");
+    if (home)
+        setenv("NIMBOSCAN_HOME", was.c_str(), 1);
+    else
+        unsetenv("NIMBOSCAN_HOME");
+    set_program_folder(folder_was, false);
+    return r;
+}
+
 int serve_program_sessions() {
     for (std::vector<std::string> texts; read_request(kRequestFd, texts) && texts.size() > 1;) {
         const fs::path folder = texts[0];
@@ -236,14 +254,11 @@ ProgramOutcome run_program(const fs::path& program, const fs::path& folder,
 }
 
 ProgramOutcome run_program_in_folder_as_left(const fs::path& program, const fs::path& folder,
-                                             const std::vector<std::string>& args) {
-    return run_program_within(kRunLimitSeconds, program, folder, args);
-}
-
-ProgramOutcome run_program_within(unsigned limit, const fs::path& program, const fs::path& folder,
-                                  const std::vector<std::string>& args, const fs::path& outputs) {
-    const fs::path kept = outputs.empty() ? folder : outputs;
-    const fs::path err = kept / "stderr.txt", out = kept / "stdout.txt";
+                                             const std::vector<std::string>& args,
+                                             unsigned limit_seconds,
+                                             const fs::path& output_folder) {
+    const fs::path outputs = output_folder.empty() ? folder : output_folder;
+    const fs::path err = outputs / "stderr.txt", out = outputs / "stdout.txt";
     std::vector<std::string> env{"NIMBOSCAN_HOME=" + folder.string(), "QT_QPA_PLATFORM=offscreen"};
     for (char** e = environ; *e; ++e) {
         const std::string v = *e;
@@ -267,7 +282,7 @@ ProgramOutcome run_program_within(unsigned limit, const fs::path& program, const
         if (fd1 >= 0) dup2(fd1, 1);
         // A run that never ends (a wait nobody answers) is ended here:
         // the alarm outlives execve.
-        alarm(limit);
+        alarm(limit_seconds);
         execve(a[0], a.data(), e.data());
         _exit(127);
     }

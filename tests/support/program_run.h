@@ -31,17 +31,22 @@ std::filesystem::path program_on_path(std::string_view name);
 ProgramOutcome run_program(const std::filesystem::path& program,
                            const std::filesystem::path& folder,
                            const std::vector<std::string>& args);
-// The same with the folder as it is (GRIDS.OUT kept).
+// The same with the folder as it is (GRIDS.OUT kept); a run still going
+// after `limit_seconds` is ended. Its stdout and stderr go to files of
+// `output_folder` where one is given (a folder that may be full).
 ProgramOutcome run_program_in_folder_as_left(const std::filesystem::path& program,
                                              const std::filesystem::path& folder,
-                                             const std::vector<std::string>& args);
-// The same, ended after `limit` seconds (exit status -1): a run that must
-// end at once. Its stdout and stderr are kept in `outputs` where it is
-// given (runs side by side in one folder), else in the folder.
-ProgramOutcome run_program_within(unsigned limit, const std::filesystem::path& program,
-                                  const std::filesystem::path& folder,
-                                  const std::vector<std::string>& args,
-                                  const std::filesystem::path& outputs = {});
+                                             const std::vector<std::string>& args,
+                                             unsigned limit_seconds = 300,
+                                             const std::filesystem::path& output_folder = {});
+
+// The program's entry run in this process on the arguments, in `folder`,
+// as a session of ProgramSessions runs it (the records reset first, stdout
+// and stderr to files of the folder): a run under what the test set in
+// this process (the file steps' hook of kit/file_steps.h). GRIDS.OUT is
+// kept; the program folder and NIMBOSCAN_HOME are as they were after it.
+ProgramOutcome run_in_this_process(const std::filesystem::path& folder,
+                                   const std::vector<std::string>& args);
 
 // The shared GFS run (grib2/pygrib/gfs.grb of the shared data) converted
 // by the converter `converter` into the data folder of `folder`: the name

@@ -1,4 +1,5 @@
 #include "core/console/run_outcome.h"
+#include "kit/file_steps.h"
 #include "kit/record_resets.h"
 
 #include <algorithm>
@@ -10,6 +11,7 @@ namespace {
 
 struct Noted {
     std::vector<std::string> reasons, listings;
+    std::vector<std::string> unwritten; // the failures of fail_for_write_failures
     std::vector<std::pair<About, std::string>> notices;
     std::vector<std::pair<int, std::string>> ingredients; // depth, text
     bool failed = false;
@@ -53,6 +55,13 @@ void reason(std::string_view text) {
 void failure(std::string_view text) {
     add(noted().reasons, text);
     noted().failed = true;
+}
+
+void fail_for_write_failures() {
+    for (const WriteFailure& f : take_write_failures()) {
+        failure(failure_words(f));
+        noted().unwritten.push_back(failure_words(f));
+    }
 }
 
 void notice(std::string_view text, About about) {
@@ -129,6 +138,10 @@ void clear(bool keep_notices) {
 
 std::vector<std::string> reasons() {
     return noted().reasons;
+}
+
+std::vector<std::string> unwritten() {
+    return noted().unwritten;
 }
 
 std::vector<std::string> notices() {

@@ -20,6 +20,9 @@ namespace nimbo::outcome {
 void reason(std::string_view text);
 // A failure the line's status does not carry: the line failed.
 void failure(std::string_view text);
+// The writes of the program's own files that failed since they were last
+// taken (kit/file_steps.h): each a failure, "cannot write FILE: REASON".
+void fail_for_write_failures();
 // What a notice is about. A notice about the hour or the level the request
 // was moved to (a newly opened file lacks the one asked for) is no news to
 // a line that names its own, nor one about the map area a newly opened file
@@ -61,6 +64,8 @@ void clear(bool keep_notices = false);
 // The reasons and failures noted, oldest first, each once; the texts as
 // shown, with their runs of blanks and framing dashes taken out.
 std::vector<std::string> reasons();
+// Those of them that fail_for_write_failures() noted.
+std::vector<std::string> unwritten();
 std::vector<std::string> notices();
 std::vector<std::string> listings();
 // True after failure().

@@ -169,7 +169,8 @@ inline constexpr ArrayStatus kBadArraySize = ArrayStatus::from_number(10);
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitCommandFailed = 1; // the command line failed
 inline constexpr int kExitOpenFailed = 2;    // a data file argument did not open
-inline constexpr int kExitStartFailed = 3;   // settings or initial request unreadable
+inline constexpr int kExitStartFailed = 3;   // settings or initial request unreadable, or the
+                                             // program folder not writable
 inline constexpr int kExitBadArguments = 4;  // an argument too long, or an unknown option
 inline constexpr int kExitNoDisplay = 5;     // no arguments and no display for the window
 inline constexpr int kExitFolderInUse = 6;   // another run holds the program folder
@@ -183,7 +184,8 @@ inline constexpr ExitMeaning kExitMeanings[] = {
     {kExitOk, "done"},
     {kExitCommandFailed, "the line failed"},
     {kExitOpenFailed, "a data file did not open"},
-    {kExitStartFailed, "the settings or USER\\INITGRID.SPC cannot be read"},
+    {kExitStartFailed, "the settings or USER\\INITGRID.SPC cannot be read, or the program "
+                       "folder cannot be written"},
     {kExitBadArguments, "an argument is too long or an unknown option"},
     {kExitNoDisplay, "no display for the window"},
     {kExitFolderInUse, "the program folder is in use by another run, or cannot be held"},

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <ext/stdio_filebuf.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -36,9 +35,9 @@ bool DirectFile::open(const std::filesystem::path& path, std::size_t reclen, Mod
         const int fd =
             open_own_file(path, mode == Mode::Create ? OwnWrite::Replace : OwnWrite::Update, true);
         if (fd < 0) return false;
-        // A buffer of one is none.
-        buf_ = std::make_unique<__gnu_cxx::stdio_filebuf<char>>(
-            fd, std::ios::binary | std::ios::in | std::ios::out, buffered ? BUFSIZ : 1);
+        // A buffer of one is none. Its writes are checked, a failure noted.
+        buf_ = std::make_unique<OwnFileBuf>(
+            fd, path, std::ios::binary | std::ios::in | std::ios::out, buffered ? BUFSIZ : 1);
     }
     f_.rdbuf(buf_.get());
     return true;
@@ -63,7 +62,8 @@ bool DirectFile::close() {
         fd_ = -1;
         return true;
     }
-    const bool closed = !is_open() || buf_->close() != nullptr;
+    auto* own = dynamic_cast<OwnFileBuf*>(buf_.get());
+    const bool closed = !is_open() || (own ? own->close_checked() : buf_->close() != nullptr);
     f_.rdbuf(nullptr);
     buf_.reset();
     f_.clear();

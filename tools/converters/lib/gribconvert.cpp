@@ -590,11 +590,15 @@ class Run {
     void remove_earlier(const EarlierFile& earlier, const std::string& name) {
         for (const fs::path& old : {earlier.path, earlier.left_behind}) {
             if (old.empty() || old == o_.output_dir / name) continue;
-            std::string why = pgdwriter::remove_file(old);
-            if (why.empty()) why = pgdwriter::flush_folder(o_.output_dir);
-            if (!why.empty())
-                note("the earlier data file " + old.string() + ", whose fields " + name +
-                         " holds now, is not removed: " + why,
+            const std::string head =
+                "the earlier data file " + old.string() + ", whose fields " + name + " holds now, ";
+            if (const std::string why = pgdwriter::remove_file(old); !why.empty()) {
+                note(head + "is not removed: " + why, NoteKind::Failure);
+                continue;
+            }
+            // Gone, though the folder may show it again after a crash.
+            if (const std::string why = pgdwriter::flush_folder(o_.output_dir); !why.empty())
+                note(head + "is removed, but its folder's names may not be on the disk: " + why,
                      NoteKind::Failure);
         }
     }

@@ -15,55 +15,11 @@ namespace nimbo::pgdwriter {
 
 namespace {
 
-FileStepHook& hook() {
-    static FileStepHook h;
-    return h;
-}
-
 std::string error_words(int error) {
     return std::strerror(error);
 }
 
 } // namespace
-
-const char* step_name(FileStep step) {
-    switch (step) {
-    case FileStep::Create:
-        return "create";
-    case FileStep::Write:
-        return "write";
-    case FileStep::Flush:
-        return "flush";
-    case FileStep::Close:
-        return "close";
-    case FileStep::Move:
-        return "move";
-    case FileStep::Remove:
-        return "remove";
-    }
-    return "?";
-}
-
-void set_file_step_hook(FileStepHook h) {
-    hook() = std::move(h);
-}
-
-namespace {
-
-// What the hook makes of a step: 0 to run it, an error number, or
-// kStepTakenAsDone.
-int hook_answer(FileStep step, const std::filesystem::path& path) {
-    return hook() ? hook()(step, path) : 0;
-}
-
-} // namespace
-
-bool step_allowed(FileStep step, const std::filesystem::path& path) {
-    const int error = hook_answer(step, path);
-    if (error <= 0) return true;
-    errno = error;
-    return false;
-}
 
 std::string step_failure(const std::string& what, const std::filesystem::path& path) {
     const int error = errno;
@@ -141,7 +97,7 @@ void PlacedFile::begin_flush() {
 }
 
 bool PlacedFile::flush() {
-    const int answer = hook_answer(FileStep::Flush, path_);
+    const int answer = file_step_answer(FileStep::Flush, path_);
     if (answer == kStepTakenAsDone) return true;
     errno = answer;
     return (answer == 0 && ::fsync(fd_) == 0) || fail("flush");
@@ -207,7 +163,7 @@ std::vector<std::string> flush_and_close(const std::vector<std::vector<PlacedFil
     for (std::size_t g = 0; g < groups.size(); ++g) {
         for (PlacedFile* f : groups[g]) {
             if (f->fd_ < 0) continue;
-            const int answer = hook_answer(FileStep::Flush, f->path_);
+            const int answer = file_step_answer(FileStep::Flush, f->path_);
             if (answer > 0) {
                 errno = answer;
                 f->fail("flush");
@@ -259,7 +215,7 @@ std::string move_file(const std::filesystem::path& from, const std::filesystem::
 }
 
 std::string flush_folder(const std::filesystem::path& dir) {
-    const int answer = hook_answer(FileStep::Flush, dir);
+    const int answer = file_step_answer(FileStep::Flush, dir);
     if (answer == kStepTakenAsDone) return {};
     errno = answer;
     if (answer != 0) return step_failure("flush the folder", dir);

@@ -18,28 +18,23 @@
 #include <string>
 #include <vector>
 
+#include "kit/file_steps.h"
+
 namespace nimbo::pgdwriter {
 
 // Writes all of `bytes` at byte `at` of the open file `fd`, again where a
 // write is cut short or interrupted; false where the file takes no more.
 bool write_all_at(int fd, std::span<const std::byte> bytes, int64_t at);
 
-// The steps of the file layer.
-enum class FileStep { Create, Write, Flush, Close, Move, Remove };
-const char* step_name(FileStep step);
-
-// Asked before each step with the file it is taken on (the destination of
-// a move, the folder of a folder's flush): 0 lets the step run, an error
-// number fails it with that error, the step not taken; kStepTakenAsDone
-// lets a flush pass without waiting for the disk. Empty: every step runs.
-// For the tests.
-using FileStepHook = std::function<int(FileStep, const std::filesystem::path&)>;
-void set_file_step_hook(FileStepHook hook);
-inline constexpr int kStepTakenAsDone = -1;
-
-// Runs the hook for a step on `path`; false, with errno set to the error it
-// gives, where the step is to fail.
-bool step_allowed(FileStep step, const std::filesystem::path& path);
+// The steps of the file layer and their hook are the program's own
+// (kit/file_steps.h): one hook sees the writers' steps and the program's.
+using nimbo::file_step_answer;
+using nimbo::FileStep;
+using nimbo::FileStepHook;
+using nimbo::kStepTakenAsDone;
+using nimbo::set_file_step_hook;
+using nimbo::step_allowed;
+using nimbo::step_name;
 
 // "cannot <what> <path>: <the error's words>", from errno.
 std::string step_failure(const std::string& what, const std::filesystem::path& path);

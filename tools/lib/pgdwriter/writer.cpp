@@ -9,6 +9,7 @@
 #include "core/nav/gdswiz.h"
 #include "core/nav/kgds_words.h"
 #include "gridfile/pgdfile_v3.h"
+#include "kit/file_steps.h"
 #include "kit/own_files.h"
 #include "kit/read_files.h"
 #include "pgdwriter/pak181.h"
@@ -392,11 +393,15 @@ bool add_grid_table_line(const fs::path& table, int32_t grid_number, char letter
     }
     std::error_code ec;
     fs::create_directories(table.parent_path(), ec);
+    const bool made = !fs::exists(table, ec);
     OwnFile out(table, std::ios::app);
     char buf[16];
     std::snprintf(buf, sizeof buf, "%03d %c", grid_number % 1000, letter);
     out << buf << '\n';
-    return out.close() && out;
+    // On the disk before the data file it lists is put in place.
+    const bool flushed = out.flush_to_disk();
+    if (flushed && made) nimbo::flush_folder(table.parent_path());
+    return out.close() && flushed;
 }
 
 } // namespace nimbo::pgdwriter
