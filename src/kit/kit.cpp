@@ -34,14 +34,9 @@ bool display_reachable() {
 
 void kit_start(int& argc, char** argv, bool headless) {
     if (QCoreApplication::instance() || forced()) return;
-    // Whole-window pictures of several MB come and go at every command line.
-    keep_large_blocks();
-    // The first picture of a run fills tens of MB of fresh heap (a large
-    // grid's contours, their smoothed lines and the index of their labels'
-    // places): a page fault every huge page of it rather than every small
-    // one, which made an unattended run's one picture cost two and a half
-    // times a later one.
-    grow_heap_on_huge_pages(std::size_t(64) << 20);
+    // Whole-window pictures of several MB come and go at every command
+    // line, and the first picture fills tens of MB of fresh heap.
+    start_program_heap();
     if (headless || !display_reachable()) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         forced() = true;
