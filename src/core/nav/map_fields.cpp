@@ -8,6 +8,7 @@
 #include "core/nav/earth_radius.h"
 #include "core/nav/gdswiz.h"
 #include "core/nav/kgds_words.h"
+#include "core/nav/mercator_nav.h"
 #include "core/nav/navmath.h"
 
 namespace nimbo {
@@ -163,6 +164,21 @@ bool convert_axes(const Kgds& kgds, int32_t i1, int32_t i2, int32_t j1, int32_t 
     return convert(kgds, x, y, lat, lon, crot, srot);
 }
 
+// A Mercator row's longitudes east, columns i1..i2, unwrapped from a first
+// one in (-180, 180]: taken in double precision and rounded once, for a
+// longitude east near 300 held in single precision moves by 3E-5 of a
+// degree, more than a thousandth of a fine grid's column.
+void mercator_row_longitudes(const Kgds& kgds, int32_t i1, int32_t i2, std::span<float> lon) {
+    const nav::MercatorNav m = nav::mercator_nav(kgds);
+    const auto east = [&](int32_t i) { return m.rlon1 + m.dlon * (static_cast<double>(i) - 1.0); };
+    const double first = east(i1);
+    double shift = std::fmod(first, 360.0) - first;
+    if (first + shift > 180) shift -= 360;
+    if (first + shift <= -180) shift += 360;
+    for (int32_t i = i1; i <= i2; ++i)
+        lon[static_cast<std::size_t>(i - i1)] = static_cast<float>(east(i) + shift);
+}
+
 bool carried(const Kgds& kgds, int32_t i1, int32_t i2, int32_t j1, int32_t j2) {
     const int32_t proj = kgds[kgds::kProjection];
     return i2 >= i1 && j2 >= j1 && (proj == 0 || proj == 1 || proj == 3 || proj == 4 || proj == 5);
@@ -189,7 +205,10 @@ bool navigate(const Kgds& kgds, int32_t i1, int32_t i2, int32_t j1, int32_t j2,
                       turns ? &axis_srot : nullptr))
         return false;
     const auto row = static_cast<std::size_t>(nx);
-    unwrap_rows(std::span<float>(axis_lon).first(row), nx);
+    if (kgds[kgds::kProjection] == 1)
+        mercator_row_longitudes(kgds, i1, i2, std::span<float>(axis_lon).first(row));
+    else
+        unwrap_rows(std::span<float>(axis_lon).first(row), nx);
     const std::size_t n = row * static_cast<std::size_t>(ny);
     lat.resize(n);
     lon.resize(n);
