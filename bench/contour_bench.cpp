@@ -10,6 +10,7 @@
 
 #include "core/grid/missing.h"
 #include "graphics/label_layout.h"
+#include "kit/allocator.h"
 #include "maps/records.h"
 #include "panel.h"
 #include "planview/contour_tracer.h"
@@ -33,6 +34,10 @@ std::vector<float> field(int32_t n, bool holed) {
 }
 
 void BM_ContourPlot(benchmark::State& state) {
+    // The heap as the program sets it: the first plot of a process
+    // (--benchmark_min_time=0) is what an unattended picture costs.
+    static const bool heap = (nimbo::start_program_heap(), true);
+    static_cast<void>(heap);
     nimbo::bench::use_panel(1000, 800);
     const std::vector<float> g = field(1000, state.range(0) != 0);
     std::size_t labels = 0;

@@ -45,7 +45,8 @@ SHARED = {
 # The words of each projection, by namespace.
 PROJECTIONS = {
     "latlon": {6: "kLat2", 7: "kLon2", 8: "kDlat", 9: "kDlon"},
-    "mercator": {6: "kLat2", 7: "kLon2", 8: "kTrueLat", 11: "kDx", 12: "kDy"},
+    "mercator": {6: "kLat2", 7: "kLon2", 8: "kTrueLat", 11: "kDx", 12: "kDy", 92: "kFineLat1",
+                 93: "kFineLon1", 94: "kFineLon2", 95: "kRadius"},
     "gaussian": {6: "kLat2", 7: "kLon2", 8: "kDlon", 9: "kCircles"},
     "conformal": {6: "kOrientation", 7: "kDx", 8: "kDy", 9: "kPole"},
     "lambert": {6: "kOrientation", 7: "kDx", 8: "kDy", 9: "kPole", 11: "kLatin1",

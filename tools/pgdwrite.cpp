@@ -5,12 +5,15 @@
 //                           the program folder
 //   pgdwrite dir FILE       builds the working directory of a version-2
 //                           file in the program folder and prints it
-//   pgdwrite field FILE NX NY RAW
+//   pgdwrite field FILE NX NY RAW [navigated]
 //                           writes 500 hPa heights and 850 hPa temperatures
 //                           at hours 0 and 12 (the default initial
 //                           request's) on an NX by NY latitude/longitude
 //                           grid over 20-56 N, 122-74 W (ALAT and ALON
-//                           beside them), and the same values as RAW, the
+//                           beside them, or with "navigated" none: its
+//                           description's navigation places its points,
+//                           as the converters leave a run's), and the
+//                           same values as RAW, the
 //                           heights then the temperatures: little-endian
 //                           32-bit floats, west to east fastest, south to
 //                           north, as other programs read a plain binary
@@ -49,10 +52,12 @@ constexpr const char* kUsage =
     "                              GRIB\\GRID.DAT of the program folder)\n"
     "       pgdwrite dir FILE      build a version-2 file's working directory in the\n"
     "                              program folder and print it\n"
-    "       pgdwrite field FILE NX NY RAW\n"
+    "       pgdwrite field FILE NX NY RAW [navigated]\n"
     "                              write 500 hPa heights and 850 hPa temperatures at\n"
     "                              hours 0 and 12 on an NX by NY latitude/longitude\n"
-    "                              grid, and the same values as RAW, the heights then\n"
+    "                              grid (with \"navigated\" no ALAT and ALON: the grid's\n"
+    "                              navigation places its points, as in a converted\n"
+    "                              run), and the same values as RAW, the heights then\n"
     "                              the temperatures (little-endian 32-bit floats, west\n"
     "                              to east fastest, south to north)\n";
 
@@ -149,7 +154,7 @@ float field_temperature(double lat, double lon) {
                               4.0 * std::sin(lon / 4.0) * std::sin(lat / 6.0));
 }
 
-int write_field(const fs::path& file, int32_t nx, int32_t ny, const fs::path& raw) {
+int write_field(const fs::path& file, int32_t nx, int32_t ny, const fs::path& raw, bool navigated) {
     // 48 by 36 degrees: whole thousandths of a degree from 100 x 75 to
     // 1600 x 1200 points.
     if (nx < 2 || ny < 2 || nx > 4800 || ny > 3600 || 48000 % nx != 0 || 36000 % ny != 0) {
@@ -164,6 +169,8 @@ int write_field(const fs::path& file, int32_t nx, int32_t ny, const fs::path& ra
     // rows' step in word 9 and the columns' in word 10.
     s.kgds = {0,  nx, ny, 20000 + (ny - 1) * dy, -122000, 128, 20000, -122000 + (nx - 1) * dx,
               dy, dx, 64};
+    s.add_latlon = !navigated;
+    if (navigated) s.kgds[kgds::kMapFields] = kNavigatedMapFields;
     const auto values_of = [&](float (*value)(double, double)) {
         std::vector<float> out(static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny));
         for (int32_t j = 0; j < ny; ++j)
@@ -213,8 +220,8 @@ int write_field(const fs::path& file, int32_t nx, int32_t ny, const fs::path& ra
 int main(int argc, char** argv) {
     if (auto stop = tools::answer_options(argc, argv, "pgdwrite", kUsage)) return *stop;
     const std::string cmd = argc > 1 ? argv[1] : "";
-    if (cmd == "field" && argc == 6)
-        return write_field(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), argv[5]);
+    if (cmd == "field" && (argc == 6 || (argc == 7 && std::string(argv[6]) == "navigated")))
+        return write_field(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), argv[5], argc == 7);
     if (argc != 3) return usage();
     if (cmd == "sample") return write_sample(argv[2]);
     if (cmd == "dir") {

@@ -90,7 +90,11 @@ FieldStatus read_navigated_map_field(const C8& param, const Pak181Window& w, std
     const int32_t nx = NAVBLK.IXE - NAVBLK.IXS + 1, ny = NAVBLK.JYE - NAVBLK.JYS + 1;
     std::vector<float> values;
     bool placed = nx == w.nxs && ny == w.nys;
-    if (placed && from_grid) {
+    if (grid.empty()) {
+        // Asked only whether the field can be read: no position is kept.
+        if (placed && !(from_grid && g != GridField::North))
+            placed = grid_placed(k, NAVBLK.IXS, NAVBLK.IXE, NAVBLK.JYS, NAVBLK.JYE);
+    } else if (placed && from_grid) {
         placed = grid_field_values(g, k, NAVBLK.IXS, NAVBLK.IXE, NAVBLK.JYS, NAVBLK.JYE, values);
     } else if (placed) {
         const Positions& p = positions(k, NAVBLK.IXS, NAVBLK.IXE, NAVBLK.JYS, NAVBLK.JYE);
@@ -102,6 +106,7 @@ FieldStatus read_navigated_map_field(const C8& param, const Pak181Window& w, std
                      param.trimmed());
         return kFieldUnreadable;
     }
+    if (grid.empty()) return kNoFailure;
     if (NAVBLK.version == 3 || NAVBLK.version == 4) {
         store_window(values, w, false, grid, ld, nrows);
         return kNoFailure;

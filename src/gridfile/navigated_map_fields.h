@@ -24,7 +24,9 @@ bool navigated_map_field(const C8& param, const C4& level);
 
 // The map field into grid (ld x nrows) for the window `w` of the stored
 // window, as the field-file reader stores a field. kNoFailure, or
-// kFieldUnreadable when the navigation cannot place the points.
+// kFieldUnreadable when the navigation cannot place the points. Into no
+// memory (`grid` empty), only whether it can be read: the navigation
+// finds whether it places the points without keeping their positions.
 FieldStatus read_navigated_map_field(const C8& param, const Pak181Window& w, std::span<float> grid,
                                      int32_t ld, int32_t nrows);
 

@@ -238,19 +238,22 @@ std::optional<OpenExit> nimbo::build_file_directory(const C60& name, const C45& 
 std::optional<OpenExit> nimbo::check_map_fields(const C60& name, int32_t nx, int32_t ny,
                                                 nimbo::FileStatus& status) {
     if (NAVBLK.own_format) {
-        const std::size_t n =
-            static_cast<std::size_t>(std::max(nx, 1)) * static_cast<std::size_t>(std::max(ny, 1));
+        // A file that leaves its map fields to its description lacks none:
+        // only its navigation can fail. Its latitudes are asked for into no
+        // memory: the navigation says whether it places every point,
+        // without placing a large grid's every point.
+        const bool navigated = KGDBLK.saved_KGDS[kgds::kMapFields] == kNavigatedMapFields;
+        const std::size_t n = navigated ? 0
+                                        : static_cast<std::size_t>(std::max(nx, 1)) *
+                                              static_cast<std::size_t>(std::max(ny, 1));
         // The latitudes, then the longitudes the check reads beside them:
         // each read whole or refused, held together for the check alone.
-        const FieldMemory grid = new_brief_field_memory(2 * n);
+        const FieldMemory grid = navigated ? FieldMemory() : new_brief_field_memory(2 * n);
         FieldStatus ier;
         CHEKIT(C8("ALAT"), {grid.get(), n}, nx, ny, C4(" SFC"), 0, ier);
         runlog::line(
             (ListLine("grdopn: CHECKIT IER,NEWSZTP = ") << ier.number() << OPNSTA.grid_differs)
                 .str());
-        // A file that leaves its map fields to its description lacks none:
-        // its navigation failed.
-        const bool navigated = KGDBLK.saved_KGDS[kgds::kMapFields] == kNavigatedMapFields;
         if (ier != kNoFailure) {
             status = kFileNoLatLon;
             OPNSTA.message = navigated

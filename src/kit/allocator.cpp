@@ -112,6 +112,14 @@ void grow_heap_on_huge_pages(std::size_t bytes) {
 #endif
 }
 
+void start_program_heap() {
+    keep_large_blocks();
+    // A page fault every huge page of the first picture's heap rather than
+    // every small one, which made an unattended run's one picture cost two
+    // and a half times a later one.
+    grow_heap_on_huge_pages(std::size_t(64) << 20);
+}
+
 std::size_t huge_block_size(std::size_t bytes, const PageSizes& pages) {
     if (pages.huge > 0) {
         const std::size_t tail = bytes % pages.huge;

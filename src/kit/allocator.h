@@ -40,6 +40,13 @@ void keep_large_blocks();
 // keep_large_blocks, once, early (glibc only).
 void grow_heap_on_huge_pages(std::size_t bytes);
 
+// The heap as nimboscan sets it when it starts (kit_start): large blocks
+// kept, and the heap grown on huge pages 64 MB at a time, for the first
+// picture of a run fills tens of MB of fresh heap (a large grid's
+// contours, their smoothed lines and the index of their labels' places).
+// Once, early.
+void start_program_heap();
+
 // Blocks mapped apart from the heap, aligned to the huge page and backed by
 // huge pages where the system gives them: a fresh block of several MB then
 // costs a few page faults instead of one every small page. huge_block_size

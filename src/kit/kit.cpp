@@ -34,8 +34,9 @@ bool display_reachable() {
 
 void kit_start(int& argc, char** argv, bool headless) {
     if (QCoreApplication::instance() || forced()) return;
-    // Whole-window pictures of several MB come and go at every command line.
-    keep_large_blocks();
+    // Whole-window pictures of several MB come and go at every command
+    // line, and the first picture fills tens of MB of fresh heap.
+    start_program_heap();
     if (headless || !display_reachable()) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         forced() = true;

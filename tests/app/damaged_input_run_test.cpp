@@ -87,8 +87,9 @@ std::pair<std::string, int32_t> field_record(const fs::path& inventory, const st
 // bits, the missing flag, KX x KY, (difference) KX, then the reals.
 constexpr std::size_t kPacking = 5124;
 constexpr int32_t kPoints = 53 * 45;
-// The NDFD Mercator grid over Puerto Rico: 339 x 224 points.
-constexpr std::size_t kNdfdPoints = 339 * 224;
+// The southern polar-stereographic grid of the shared NCEP file over
+// Africa: 210 x 140 points.
+constexpr std::size_t kPolarPoints = 210 * 140;
 
 // Word n (from 1) of the description in the header record of a data file
 // our converters or the sample writer made.
@@ -100,22 +101,24 @@ TEST_F(DamagedInputRunTest, EachDamageIsRefusedWithItsReason) {
     NIMBO_REQUIRE_SHARED_DATA("gempak");
     NIMBO_REQUIRE_SHARED_DATA("grib2");
     // The shared GFS run converted into the folder (version 3: a header
-    // file and the field file of its hour).
-    // With it the NDFD Mercator grid over Puerto Rico, whose description's
-    // navigation misses its points by more than the converter takes: its
-    // file stores the map fields.
+    // file and the field file of its hour), and the NDFD Mercator grid over
+    // Puerto Rico. With them the southern polar-stereographic grid over
+    // Africa, whose description's navigation misses its points by more
+    // than the converter takes: its file stores the map fields.
     const fs::path grib = nimbo::testing::shared_data("grib2");
-    const auto converted = nimbo::testing::run_program(tool("NGRB2VLM32"), folder_.path(),
-                                                       {(grib / "pygrib/gfs.grb").string(),
-                                                        (grib / "pygrib/dspr.temp.bin").string(),
-                                                        (grib / "grib-rs/ds.minrh.bin").string()});
+    const auto converted = nimbo::testing::run_program(
+        tool("NGRB2VLM32"), folder_.path(),
+        {(grib / "pygrib/gfs.grb").string(), (grib / "pygrib/dspr.temp.bin").string(),
+         (grib / "grib-rs/ds.minrh.bin").string(), (grib / "pygrib/safrica.grib2").string()});
     ASSERT_EQ(converted.exit_status, 0) << converted.err;
     const std::string gfs = "RUN.GFSL2011100800", ndfd = "RUN.NDFM2011092922",
-                      conus = "RUN.NDFC2023110211";
+                      conus = "RUN.NDFC2023110211", polar = "RUN.KWBP2010030812";
     const fs::path field = data("MODEL/2011-10-08-00/GFSL2011100800.F72");
     ASSERT_TRUE(fs::exists(field));
     const fs::path ndfd_run = data("MODEL/2011-09-29-22");
     ASSERT_TRUE(fs::exists(ndfd_run / "NDFM2011092922.INV"));
+    const fs::path polar_run = data("MODEL/2010-03-08-12");
+    ASSERT_TRUE(fs::exists(polar_run / "KWBP2010030812.INV"));
 
     const auto gempak = [&](const std::string& file,
                             const std::function<void(std::string&)>& hurt) {
@@ -141,19 +144,19 @@ TEST_F(DamagedInputRunTest, EachDamageIsRefusedWithItsReason) {
             write(data(file), b);
         };
     };
-    // Values of a map field of the NDFD run at hour 0 written over: every
+    // Values of a map field of the polar run at hour 0 written over: every
     // one, or `count` from point `from` (row by row, from 0).
     const auto map_field = [&](const std::string& param, float value, std::size_t from = 0,
-                               std::size_t count = kNdfdPoints) {
-        return [this, ndfd_run, param, value, from, count] {
-            const auto [file, record] = field_record(ndfd_run / "NDFM2011092922.INV", param, 0);
+                               std::size_t count = kPolarPoints) {
+        return [this, polar_run, param, value, from, count] {
+            const auto [file, record] = field_record(polar_run / "KWBP2010030812.INV", param, 0);
             ASSERT_GT(record, 0) << param;
-            std::string b = bytes_of(ndfd_run / file);
-            const std::size_t at = static_cast<std::size_t>(record - 1) * 4 * kNdfdPoints;
-            ASSERT_LE(at + 4 * kNdfdPoints, b.size());
+            std::string b = bytes_of(polar_run / file);
+            const std::size_t at = static_cast<std::size_t>(record - 1) * 4 * kPolarPoints;
+            ASSERT_LE(at + 4 * kPolarPoints, b.size());
             for (std::size_t k = from; k < from + count; ++k)
                 put(b, at + 4 * k, value);
-            write(ndfd_run / file, b);
+            write(polar_run / file, b);
         };
     };
     const auto cut = [&](const fs::path& p, std::size_t bytes) {
@@ -297,8 +300,8 @@ TEST_F(DamagedInputRunTest, EachDamageIsRefusedWithItsReason) {
          {ndfd, "TMAX"},
          2,
          "THE DATA FILE RUN.NDFM2011092922 CANNOT BE READ: ITS WINDOW (BYTES 8-15: COLUMNS 2 TO "
-         "339, ROWS 1 TO 224) GIVES GRIDS OF 302848 BYTES, BUT ITS FIELD FILE NDFM2011092922.F0 "
-         "HOLDS 1214976 BYTES, NO WHOLE NUMBER OF THEM"},
+         "339, ROWS 1 TO 224) GIVES GRIDS OF 302848 BYTES, BUT ITS FIELD FILE NDFM2011092922.F14 "
+         "HOLDS 303744 BYTES, NO WHOLE NUMBER OF THEM"},
         {"GFS window's last column (bytes 10-11) 150 for 144",
          lead(gfs, kLastColumn, int16_t{150}),
          {gfs, "HGHT"},
@@ -334,11 +337,11 @@ TEST_F(DamagedInputRunTest, EachDamageIsRefusedWithItsReason) {
          2,
          "ITS SLOTS PER RECORD GROUP (BYTES 16-19) ARE -2147483648: A GROUP HOLDS ITS HEADER AND "
          "ONE GRID AT LEAST"},
-        {"NDFD slots per group (bytes 16-19) 10 for 25",
-         lead(ndfd, kSlotsPerGroup, int32_t{10}),
-         {ndfd, "TMAX"},
+        {"polar run's slots per group (bytes 16-19) 10",
+         lead(polar, kSlotsPerGroup, int32_t{10}),
+         {polar, "PWAT SFC"},
          2,
-         "ARE 10, BUT HEADER RECORD 1 HOLDS A FIELD (ALON SFC HOUR 38) IN SLOT 11"},
+         "ARE 10, BUT HEADER RECORD 1 HOLDS A FIELD (ALON SFC HOUR 6) IN SLOT 11"},
         // A run date that names no run directory of the file.
         {"GFS run year (bytes 24-25) 2012 for 2011",
          lead(gfs, kRunYear, int16_t{2012}),
@@ -370,67 +373,67 @@ TEST_F(DamagedInputRunTest, EachDamageIsRefusedWithItsReason) {
          2,
          "ITS PROJECTION (WORD 1) IS 7, NONE THE PROGRAM DRAWS"},
         // Stored map fields no grid has.
-        {"NDFD DMAP 0",
+        {"polar DMAP 0",
          map_field("DMAP", 0.0f),
-         {ndfd, "DUMP GRAD TMAX"},
+         {polar, "DUMP GRAD PWAT SFC"},
          2,
-         "ITS MAP FIELD DMAP (AT SFC, HOUR 0) HOLDS 75936 OF 75936 POINTS THAT ARE NO GRID STEP IN "
+         "ITS MAP FIELD DMAP (AT SFC, HOUR 0) HOLDS 29400 OF 29400 POINTS THAT ARE NO GRID STEP IN "
          "METRES, SUCH AS 0.000 AT COLUMN 1, ROW 1"},
-        {"NDFD DMAP -1000",
+        {"polar DMAP -1000",
          map_field("DMAP", -1000.0f),
-         {ndfd, "DUMP DMAP"},
+         {polar, "DUMP DMAP"},
          2,
-         "DMAP (AT SFC, HOUR 0) HOLDS 75936 OF 75936 POINTS THAT ARE NO GRID STEP IN METRES, SUCH "
+         "DMAP (AT SFC, HOUR 0) HOLDS 29400 OF 29400 POINTS THAT ARE NO GRID STEP IN METRES, SUCH "
          "AS -1000.000"},
-        {"NDFD DMAP 1E-30",
+        {"polar DMAP 1E-30",
          map_field("DMAP", 1.0e-30f),
-         {ndfd, "DUMP DMAP F000"},
+         {polar, "DUMP DMAP F000"},
          2,
-         "DMAP (AT SFC, HOUR 0) HOLDS 75936 OF 75936 POINTS THAT ARE NO GRID STEP IN METRES, SUCH "
+         "DMAP (AT SFC, HOUR 0) HOLDS 29400 OF 29400 POINTS THAT ARE NO GRID STEP IN METRES, SUCH "
          "AS 1.000E-30"},
         // Map fields each within its range, but not of one grid: a step
-        // 14 times too short, and one point's longitude 26 degrees off.
-        {"NDFD DMAP 90.5 m for 1272.3 m",
-         map_field("DMAP", 90.5f),
-         {ndfd, "DUMP DMAP F000"},
+        // 14 times too short, and one point's longitude far off.
+        {"polar DMAP 2800 m for 39,542",
+         map_field("DMAP", 2800.0f),
+         {polar, "DUMP DMAP F000"},
          2,
-         "ITS MAP FIELDS DISAGREE AT 75936 OF 75936 POINTS, SUCH AS COLUMN 1, ROW 1, WHERE ITS "
-         "GRID "
-         "STEP (DMAP) IS 90.500 M, BUT ITS STORED POSITIONS (ALAT, ALON) LIE 1272.2"},
-        {"NDFD ALON 90.5 at column 200, row 100",
-         map_field("ALON", 90.5f, 99 * 339 + 199, 1),
-         {ndfd, "DUMP ALON F000"},
+         "ITS MAP FIELDS DISAGREE AT 29400 OF 29400 POINTS, SUCH AS COLUMN 1, ROW 1, WHERE ITS "
+         "GRID STEP (DMAP) IS 2800.000 M, BUT ITS STORED POSITIONS (ALAT, ALON) LIE 39542.398 M "
+         "APART ALONG THE ROW"},
+        {"polar ALON 90.5 at column 100, row 70",
+         map_field("ALON", 90.5f, 69 * 210 + 99, 1),
+         {polar, "DUMP ALON F000"},
          2,
-         "ITS MAP FIELDS DISAGREE AT 2 OF 75936 POINTS, SUCH AS COLUMN 199, ROW 100, WHERE ITS "
+         "ITS MAP FIELDS DISAGREE AT 2 OF 29400 POINTS, SUCH AS COLUMN 99, ROW 70, WHERE ITS "
          "GRID STEP (DMAP) IS"},
         // A whole row, or the whole field, damaged within the field's range.
-        {"NDFD ALAT row 100 1E-30",
-         map_field("ALAT", 1.0e-30f, 99 * 339, 339),
-         {ndfd, "TMAX"},
+        {"polar ALAT row 70 1E-30",
+         map_field("ALAT", 1.0e-30f, 69 * 210, 210),
+         {polar, "PWAT SFC"},
          2,
-         ", ROW 100 AT 0.00N 63.98W (ITS ALAT 1.000E-30), "},
-        {"NDFD ALON row 224 -400",
-         map_field("ALON", -400.0f, 223 * 339, 339),
-         {ndfd, "TMAX"},
+         ", ROW 70 AT 0.00N 27.81E (ITS ALAT 1.000E-30), "},
+        {"polar ALON row 140 -400",
+         map_field("ALON", -400.0f, 139 * 210, 210),
+         {polar, "PWAT SFC"},
          2,
-         ", ROW 224 AT 19.51N 400.00E (ITS ALON -400.000), "},
-        {"NDFD DMAP 838.3 m for 1272.3 m",
-         map_field("DMAP", 838.3f),
-         {ndfd, "TMAX"},
+         ", ROW 140 AT 0.46S 400.00E (ITS ALON -400.000), "},
+        {"polar DMAP 20000 m for 39,542",
+         map_field("DMAP", 20000.0f),
+         {polar, "PWAT SFC"},
          2,
-         "ITS MAP FIELDS DISAGREE AT 75936 OF 75936 POINTS, SUCH AS COLUMN 1, ROW 1, WHERE ITS "
-         "GRID STEP (DMAP) IS 838.300 M"},
-        {"NDFD DMAP 946.7 m at 356 points",
-         map_field("DMAP", 946.7f, 40000, 356),
-         {ndfd, "TMAX"},
+         "ITS MAP FIELDS DISAGREE AT 29400 OF 29400 POINTS, SUCH AS COLUMN 1, ROW 1, WHERE ITS "
+         "GRID STEP (DMAP) IS 20000.000 M"},
+        {"polar DMAP 20000 m at 356 points",
+         map_field("DMAP", 20000.0f, 15000, 356),
+         {polar, "PWAT SFC"},
          2,
-         "ITS MAP FIELDS DISAGREE AT 356 OF 75936 POINTS, SUCH AS COLUMN 338, ROW 118, WHERE ITS "
-         "GRID STEP (DMAP) IS 946.700 M"},
-        {"NDFD ALAT NaN",
+         "ITS MAP FIELDS DISAGREE AT 356 OF 29400 POINTS, SUCH AS COLUMN 91, ROW 72, WHERE ITS "
+         "GRID STEP (DMAP) IS 20000.000 M"},
+        {"polar ALAT NaN",
          map_field("ALAT", nan),
-         {ndfd, "TMAX"},
+         {polar, "PWAT SFC"},
          2,
-         "ITS MAP FIELD ALAT (AT SFC, HOUR 0) HOLDS 75936 OF 75936 POINTS THAT ARE NO LATITUDE, "
+         "ITS MAP FIELD ALAT (AT SFC, HOUR 0) HOLDS 29400 OF 29400 POINTS THAT ARE NO LATITUDE, "
          "SUCH AS NAN"},
         // Version and map-field words.
         {"GFS version (word 99) 7",
@@ -631,7 +634,9 @@ TEST_F(DamagedInputRunTest, EachDamageIsRefusedWithItsReason) {
                                               data(gfs),
                                               field,
                                               data(ndfd),
-                                              ndfd_run / "NDFM2011092922.F0",
+                                              ndfd_run / "NDFM2011092922.F14",
+                                              data(polar),
+                                              polar_run / "KWBP2010030812.F0",
                                               folder_.path() / "USER" / "NIMBCFG.DAT"};
     std::vector<std::string> kept;
     for (const fs::path& p : kept_files)
@@ -661,6 +666,7 @@ TEST_F(DamagedInputRunTest, EachDamageIsRefusedWithItsReason) {
     for (const auto& [file, line] : {std::pair<std::string, std::string>{"SAMPLE.PGD", "HGHT"},
                                      {gfs, "HGHT"},
                                      {ndfd, "TMAX"},
+                                     {polar, "PWAT SFC"},
                                      {conus, "MNRH 2M"}}) {
         const auto r = nimbo::testing::run_program(tool("keep-picture"), folder_.path(),
                                                    {picture.string(), file, line});

@@ -529,7 +529,9 @@ class MercatorRows : public GribConverter, public ::testing::WithParamInterface<
 // thousandth of the grid length there; the header's corners, half a row
 // off, move none. ecCodes 2.28 steps the rows north and the columns east
 // whatever the scanning mode says: a grid scanned from the north or the
-// east is held to ecCodes' steps mirrored about its first point.
+// east is held to ecCodes' steps mirrored about its first point. The
+// navigation of the file's description places them, on the sphere of its
+// message: the file holds no map fields.
 TEST_P(MercatorRows, StandWhereEcCodesStepsThem) {
     const MercatorCase& c = GetParam();
     const fs::path in = folder_.path() / "mercator.grib";
@@ -541,6 +543,9 @@ TEST_P(MercatorRows, StandWhereEcCodesStepsThem) {
     const ConvertResult r = convert({in});
     ASSERT_EQ(r.exit_code, 0) << r.reason;
     ASSERT_EQ(r.written.size(), 1u);
+    const DataFile df(r.written[0]);
+    EXPECT_EQ(df.h.kgds[kgds::kMapFields], kNavigatedMapFields);
+    EXPECT_EQ(df.h.kgds[kgds::mercator::kRadius], std::lround(radius_of(c)));
     const auto fields = read_map_fields(r.written[0], {"ALAT", "ALON"});
     const std::vector<float>& lat = fields[0];
     const std::vector<float>& west = fields[1];

@@ -8,6 +8,9 @@
 // grib-fields --onto-lambert SOURCE FILE [NX NY KM]: a global GRIB2 run's
 // fields laid onto NCEP's Lambert grid 211 (or NX x NY points of KM km from
 // its first point), as a regional run (NAM) holds them.
+// grib-fields --mercator FILE [NX NY]: a wave model's significant wave
+// height at hour 6 on its Mercator grid of 2517 x 1793 points of 7 km (or
+// NX x NY points), for timing the converter on a large Mercator grid.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -29,9 +32,13 @@ int main(int argc, char** argv) {
         "Writes the fields of SOURCE, a GRIB2 run on a global latitude/longitude grid,\n"
         "into FILE interpolated onto NCEP's Lambert conformal grid 211 (93 x 65 points of\n"
         "81.27 km), or NX x NY points of KM km from its first point, under the NAM's\n"
-        "generating process.\n";
-    if (auto stop = nimbo::tools::answer_options(argc, argv, "grib-fields", kUsage,
-                                                 {"--lambert", "--members", "--onto-lambert"}))
+        "generating process.\n"
+        "       grib-fields --mercator FILE [NX NY]\n"
+        "Writes a wave model's significant wave height at hour 6 into FILE, on a Mercator\n"
+        "grid of 7 km true at 20 N: NX x NY points (default 2517 x 1793, NCEP's wave grid).\n";
+    if (auto stop = nimbo::tools::answer_options(
+            argc, argv, "grib-fields", kUsage,
+            {"--lambert", "--members", "--onto-lambert", "--mercator"}))
         return *stop;
     if (argc > 1 && std::string(argv[1]) == "--members") {
         if (argc != 3 && argc != 6) {
@@ -65,6 +72,19 @@ int main(int argc, char** argv) {
         if (!nimbo::converters::write_lambert_run(argv[2], argv[3], m)) {
             std::fprintf(stderr, "grib-fields: cannot lay %s onto the Lambert grid into %s\n",
                          argv[2], argv[3]);
+            return 1;
+        }
+        return 0;
+    }
+    if (argc > 1 && std::string(argv[1]) == "--mercator") {
+        const long nx = argc == 5 ? std::atol(argv[3]) : 2517;
+        const long ny = argc == 5 ? std::atol(argv[4]) : 1793;
+        if ((argc != 3 && argc != 5) || nx < 2 || ny < 2) {
+            std::fputs(kUsage, stderr);
+            return 2;
+        }
+        if (!nimbo::converters::write_mercator_wave_field(argv[2], nx, ny)) {
+            std::fprintf(stderr, "grib-fields: cannot write %s\n", argv[2]);
             return 1;
         }
         return 0;

@@ -6,7 +6,8 @@
 //
 // Words 1 to 6 and 11 mean the same for every projection; words 7 to 14
 // mean what the projection (word 1) makes them, and their names live in the
-// namespace of that projection. Words 97 to 100 are this system's own.
+// namespace of that projection. Words 97 to 100 are this system's own, and
+// so are a Mercator grid's words 93 to 96.
 // All angles are thousandths of a degree (longitudes east), all lengths
 // metres.
 #pragma once
@@ -62,6 +63,17 @@ inline constexpr Word kLon2 = 7;    // word 8: last point's longitude
 inline constexpr Word kTrueLat = 8; // word 9: latitude of true scale
 inline constexpr Word kDx = 11;     // word 12: column spacing (m)
 inline constexpr Word kDy = 12;     // word 13: row spacing (m), the one the navigation reads
+// This system's own: the first point and the last longitude to millionths
+// of a degree, each read where it rounds to the thousandths of its word 4,
+// 5 or 8, and the radius (m) of the sphere the grid is laid on, read where
+// it is an earth's (0 in files written before: words 4, 5 and 8 and the
+// navigation's sphere hold). A fine grid's points are placed by them
+// within a thousandth of a grid length, where the thousandths of a degree
+// and the navigation's own sphere would move them by tens of metres.
+inline constexpr Word kFineLat1 = 92; // word 93: first point's latitude, millionths
+inline constexpr Word kFineLon1 = 93; // word 94: first point's longitude, millionths
+inline constexpr Word kFineLon2 = 94; // word 95: last point's longitude, millionths
+inline constexpr Word kRadius = 95;   // word 96: the sphere's radius (m)
 } // namespace mercator
 
 // ---- Gaussian (projection 4) -----------------------------------------------

@@ -8,6 +8,7 @@
 #include "core/nav/earth_radius.h"
 #include "core/nav/gdswiz.h"
 #include "core/nav/kgds_words.h"
+#include "core/nav/mercator_nav.h"
 #include "core/nav/navmath.h"
 
 namespace nimbo {
@@ -67,30 +68,26 @@ void unwrap_rows(std::span<float> lon, int32_t nx) {
 
 namespace {
 
-// The grid-to-earth conversion of columns i1..i2 and rows j1..j2, every
-// `stride`-th of each, with the rotation of the grid's axes where `crot`
-// is given: false for a projection the navigation does not carry or a
-// point it cannot place.
-bool navigate(const Kgds& kgds, int32_t i1, int32_t i2, int32_t j1, int32_t j2,
-              std::vector<float>& lat, std::vector<float>& lon, std::vector<float>* crot,
-              std::vector<float>* srot, int32_t stride = 1) {
-    stride = std::max(stride, 1);
-    const int32_t nx = (i2 - i1) / stride + 1, ny = (j2 - j1) / stride + 1;
-    const int32_t proj = kgds[kgds::kProjection];
-    if (nx < 1 || ny < 1 || (proj != 0 && proj != 1 && proj != 3 && proj != 4 && proj != 5))
-        return false;
-    const auto n = static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny);
-    // Latitude/longitude grids navigate from offsets of the first point,
-    // the others from grid coordinates counted from 1.
-    const float origin = proj == 0 ? 1.0f : 0.0f;
-    std::vector<float> x(n), y(n);
-    for (int32_t j = 0; j < ny; ++j)
-        for (int32_t i = 0; i < nx; ++i) {
-            const auto k = static_cast<std::size_t>(j) * static_cast<std::size_t>(nx) +
-                           static_cast<std::size_t>(i);
-            x[k] = static_cast<float>(i1 + i * stride) - origin;
-            y[k] = static_cast<float>(j1 + j * stride) - origin;
-        }
+// Latitude/longitude and Mercator grids: a point's latitude goes with its
+// row alone and its longitude with its column alone, and their axes turn
+// nowhere from the earth's.
+bool by_rows_and_columns(int32_t projection) {
+    return projection == 0 || projection == 1;
+}
+
+// The grid coordinate of column or row `index` (from 1) as the navigation
+// takes it: latitude/longitude grids navigate from offsets of the first
+// point, the others from grid coordinates counted from 1.
+float coordinate(int32_t projection, int32_t index) {
+    return static_cast<float>(index) - (projection == 0 ? 1.0f : 0.0f);
+}
+
+// The grid-to-earth conversion of the points (x, y), with the rotation of
+// the grid's axes where `crot` is given: false where a point cannot be
+// placed.
+bool convert(const Kgds& kgds, std::span<float> x, std::span<float> y, std::vector<float>& lat,
+             std::vector<float>& lon, std::vector<float>* crot, std::vector<float>* srot) {
+    const std::size_t n = x.size();
     lat.assign(n, 0.0f);
     lon.assign(n, 0.0f);
     const bool turns = crot && srot;
@@ -126,7 +123,112 @@ bool navigate(const Kgds& kgds, int32_t i1, int32_t i2, int32_t j1, int32_t j2,
         if (lat[k] == kFill || !std::isfinite(lat[k]) || !std::isfinite(lon[k]) ||
             std::fabs(lat[k]) > 90)
             return false;
-    unwrap_rows(lon, nx);
+    return true;
+}
+
+// The conversion of columns i1..i2 and rows j1..j2, every `stride`-th of
+// each (i fastest): false for a projection the navigation does not carry or
+// a point it cannot place.
+bool convert_window(const Kgds& kgds, int32_t i1, int32_t i2, int32_t j1, int32_t j2,
+                    std::vector<float>& lat, std::vector<float>& lon, std::vector<float>* crot,
+                    std::vector<float>* srot, int32_t stride = 1) {
+    const int32_t nx = (i2 - i1) / stride + 1, ny = (j2 - j1) / stride + 1;
+    const int32_t proj = kgds[kgds::kProjection];
+    const auto n = static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny);
+    std::vector<float> x(n), y(n);
+    for (int32_t j = 0; j < ny; ++j)
+        for (int32_t i = 0; i < nx; ++i) {
+            const auto k = static_cast<std::size_t>(j) * static_cast<std::size_t>(nx) +
+                           static_cast<std::size_t>(i);
+            x[k] = coordinate(proj, i1 + i * stride);
+            y[k] = coordinate(proj, j1 + j * stride);
+        }
+    return convert(kgds, x, y, lat, lon, crot, srot);
+}
+
+// The window's first row (its nx points first) and then its first column
+// (ny points), which hold every longitude and every latitude of a grid
+// navigated by rows and columns.
+bool convert_axes(const Kgds& kgds, int32_t i1, int32_t i2, int32_t j1, int32_t j2,
+                  std::vector<float>& lat, std::vector<float>& lon, std::vector<float>* crot,
+                  std::vector<float>* srot) {
+    const int32_t nx = i2 - i1 + 1, ny = j2 - j1 + 1, proj = kgds[kgds::kProjection];
+    const auto m = static_cast<std::size_t>(nx) + static_cast<std::size_t>(ny);
+    std::vector<float> x(m), y(m);
+    for (int32_t i = 0; i < nx; ++i) {
+        x[static_cast<std::size_t>(i)] = coordinate(proj, i1 + i);
+        y[static_cast<std::size_t>(i)] = coordinate(proj, j1);
+    }
+    for (int32_t j = 0; j < ny; ++j) {
+        x[static_cast<std::size_t>(nx + j)] = coordinate(proj, i1);
+        y[static_cast<std::size_t>(nx + j)] = coordinate(proj, j1 + j);
+    }
+    return convert(kgds, x, y, lat, lon, crot, srot);
+}
+
+// A Mercator row's longitudes east, columns i1..i2, unwrapped from a first
+// one in (-180, 180]: taken in double precision and rounded once, for a
+// longitude east near 300 held in single precision moves by 3E-5 of a
+// degree, more than a thousandth of a fine grid's column.
+void mercator_row_longitudes(const Kgds& kgds, int32_t i1, int32_t i2, std::span<float> lon) {
+    const nav::MercatorNav m = nav::mercator_nav(kgds);
+    const auto east = [&](int32_t i) { return m.rlon1 + m.dlon * (static_cast<double>(i) - 1.0); };
+    const double first = east(i1);
+    double shift = std::fmod(first, 360.0) - first;
+    if (first + shift > 180) shift -= 360;
+    if (first + shift <= -180) shift += 360;
+    for (int32_t i = i1; i <= i2; ++i)
+        lon[static_cast<std::size_t>(i - i1)] = static_cast<float>(east(i) + shift);
+}
+
+bool carried(const Kgds& kgds, int32_t i1, int32_t i2, int32_t j1, int32_t j2) {
+    const int32_t proj = kgds[kgds::kProjection];
+    return i2 >= i1 && j2 >= j1 && (proj == 0 || proj == 1 || proj == 3 || proj == 4 || proj == 5);
+}
+
+// The grid-to-earth conversion of columns i1..i2 and rows j1..j2, every
+// `stride`-th of each, with the rotation of the grid's axes where `crot` is
+// given: false for a projection the navigation does not carry or a point
+// it cannot place. A grid navigated by rows and columns converts one row
+// and one column of the whole window and lays them out over it, as
+// converting every point gives them.
+bool navigate(const Kgds& kgds, int32_t i1, int32_t i2, int32_t j1, int32_t j2,
+              std::vector<float>& lat, std::vector<float>& lon, std::vector<float>* crot,
+              std::vector<float>* srot, int32_t stride = 1) {
+    if (!carried(kgds, i1, i2, j1, j2)) return false;
+    stride = std::max(stride, 1);
+    if (stride > 1 || !by_rows_and_columns(kgds[kgds::kProjection])) {
+        if (!convert_window(kgds, i1, i2, j1, j2, lat, lon, crot, srot, stride)) return false;
+        unwrap_rows(lon, (i2 - i1) / stride + 1);
+        return true;
+    }
+    const int32_t nx = i2 - i1 + 1, ny = j2 - j1 + 1;
+    std::vector<float> axis_lat, axis_lon, axis_crot, axis_srot;
+    const bool turns = crot && srot;
+    if (!convert_axes(kgds, i1, i2, j1, j2, axis_lat, axis_lon, turns ? &axis_crot : nullptr,
+                      turns ? &axis_srot : nullptr))
+        return false;
+    const auto row = static_cast<std::size_t>(nx);
+    if (kgds[kgds::kProjection] == 1)
+        mercator_row_longitudes(kgds, i1, i2, std::span<float>(axis_lon).first(row));
+    else
+        unwrap_rows(std::span<float>(axis_lon).first(row), nx);
+    const std::size_t n = row * static_cast<std::size_t>(ny);
+    lat.resize(n);
+    lon.resize(n);
+    if (turns) {
+        crot->resize(n);
+        srot->resize(n);
+    }
+    for (std::size_t j = 0; j < static_cast<std::size_t>(ny); ++j) {
+        const std::size_t at = j * row;
+        std::fill_n(lat.begin() + static_cast<std::ptrdiff_t>(at), row, axis_lat[row + j]);
+        std::copy_n(axis_lon.begin(), row, lon.begin() + static_cast<std::ptrdiff_t>(at));
+        if (turns) {
+            std::copy_n(axis_crot.begin(), row, crot->begin() + static_cast<std::ptrdiff_t>(at));
+            std::copy_n(axis_srot.begin(), row, srot->begin() + static_cast<std::ptrdiff_t>(at));
+        }
+    }
     return true;
 }
 
@@ -135,6 +237,20 @@ bool navigate(const Kgds& kgds, int32_t i1, int32_t i2, int32_t j1, int32_t j2,
 bool grid_positions(const Kgds& kgds, int32_t i1, int32_t i2, int32_t j1, int32_t j2,
                     std::vector<float>& lat, std::vector<float>& lon) {
     return navigate(kgds, i1, i2, j1, j2, lat, lon, nullptr, nullptr);
+}
+
+bool grid_placed(const Kgds& kgds, int32_t i1, int32_t i2, int32_t j1, int32_t j2) {
+    if (!carried(kgds, i1, i2, j1, j2)) return false;
+    std::vector<float> lat, lon;
+    if (by_rows_and_columns(kgds[kgds::kProjection]))
+        return convert_axes(kgds, i1, i2, j1, j2, lat, lon, nullptr, nullptr);
+    // A band of rows at a time: some 64 thousand points.
+    const int32_t band = std::max(1, 65536 / (i2 - i1 + 1));
+    for (int32_t j = j1; j <= j2; j += band)
+        if (!convert_window(kgds, i1, i2, j, std::min(j2, j + band - 1), lat, lon, nullptr,
+                            nullptr))
+            return false;
+    return true;
 }
 
 bool grid_axes_turns(const Kgds& kgds, int32_t i1, int32_t i2, int32_t j1, int32_t j2,

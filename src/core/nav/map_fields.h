@@ -53,9 +53,18 @@ void unwrap_rows(std::span<float> lon, int32_t nx);
 // converters describe their grids: latitudes, and longitudes east
 // unwrapped by rows. False for a projection the navigation does not carry
 // or a point it cannot place. The navigation's switches are held at the
-// plain grid-to-earth conversion for the call and given back.
+// plain grid-to-earth conversion for the call and given back. A
+// latitude/longitude or Mercator grid converts one row and one column
+// only, whose positions hold every point's.
 bool grid_positions(const Kgds& kgds, int32_t i1, int32_t i2, int32_t j1, int32_t j2,
                     std::vector<float>& lat, std::vector<float>& lon);
+
+// Whether grid_positions would place every point of the window, found
+// without keeping the positions: on a latitude/longitude or Mercator grid,
+// whose latitudes go with the row alone and longitudes with the column
+// alone, from one row and one column; on any other a band of rows at a
+// time.
+bool grid_placed(const Kgds& kgds, int32_t i1, int32_t i2, int32_t j1, int32_t j2);
 
 // The rotation of the grid's axes against the earth's at columns i1..i2
 // and rows j1..j2 taken every `stride`-th (from the first), whatever the

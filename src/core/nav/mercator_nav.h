@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <numbers>
 
 #include "core/nav/earth_radius.h"
@@ -27,20 +29,35 @@ struct MercatorNav {
 
 inline constexpr double kMercatorRadian = std::numbers::pi / 180;
 
+// Degrees of a word in thousandths, or of its word in millionths where that
+// rounds to it.
+inline double fine_degrees(const Kgds& kgds, kgds::Word thousandths, kgds::Word millionths) {
+    const int64_t fine = kgds[millionths], coarse = kgds[thousandths];
+    return std::llabs(fine - 1000 * coarse) <= 500 ? static_cast<double>(fine) / 1.0e6
+                                                   : static_cast<double>(coarse) / 1000.0;
+}
+
+// The radius of the grid's sphere: its own where the description gives an
+// earth's, else the navigation's.
+inline double mercator_radius(const Kgds& kgds) {
+    const int32_t r = kgds[kgds::mercator::kRadius];
+    return r >= 6300000 && r <= 6400000 ? static_cast<double>(r) : kEarthRadius;
+}
+
 inline MercatorNav mercator_nav(const Kgds& kgds) {
     MercatorNav m;
     m.im = kgds[kgds::kNx];
     m.jm = kgds[kgds::kNy];
-    m.rlat1 = kgds[kgds::kLat1] / 1000.0;
-    m.rlon1 = kgds[kgds::kLon1] / 1000.0;
-    const double rlon2 = kgds[kgds::mercator::kLon2] / 1000.0;
+    m.rlat1 = fine_degrees(kgds, kgds::kLat1, kgds::mercator::kFineLat1);
+    m.rlon1 = fine_degrees(kgds, kgds::kLon1, kgds::mercator::kFineLon1);
+    const double rlon2 = fine_degrees(kgds, kgds::mercator::kLon2, kgds::mercator::kFineLon2);
     const double rlati = kgds[kgds::mercator::kTrueLat] / 1000.0;
     const double dy = grid_length_metres(kgds, kgds::mercator::kDy);
     m.hi = sign_pow(bit(kgds[kgds::kScanMode], 128));
     const double hj = sign_pow(1 - bit(kgds[kgds::kScanMode], 64));
     m.dlon = m.hi * (std::fmod(m.hi * (rlon2 - m.rlon1) - 1 + 3600, 360.0) + 1) /
              static_cast<double>(m.im - 1);
-    m.dlat = hj * dy / (kEarthRadius * std::cos(rlati * kMercatorRadian));
+    m.dlat = hj * dy / (mercator_radius(kgds) * std::cos(rlati * kMercatorRadian));
     m.ye = 1 - std::log(std::tan((m.rlat1 + 90) / 2 * kMercatorRadian)) / m.dlat;
     m.xmax = static_cast<float>(m.im + 1);
     if (m.im == nint(static_cast<float>(360.0 / std::fabs(m.dlon))))

@@ -19,6 +19,9 @@ namespace {
 int32_t milli(double degrees) {
     return static_cast<int32_t>(std::lround(degrees * 1000.0));
 }
+int32_t micro(double degrees) {
+    return static_cast<int32_t>(std::lround(degrees * 1.0e6));
+}
 
 // A grid length for the description's word 97: millimetres where whole
 // metres would cut it, else 0 (the word is then left as older files have
@@ -580,6 +583,14 @@ GribGrid describe_grid(const GribKeys& h) {
         k[kgds::mercator::kDx] = static_cast<int32_t>(std::lround(di));
         k[kgds::mercator::kDy] = static_cast<int32_t>(std::lround(dj));
         k[kgds::kFineLength] = fine_length(dj);
+        // The corners to millionths of a degree and the sphere's radius:
+        // a fine grid's points placed within a thousandth of a grid length.
+        k[kgds::mercator::kFineLat1] = micro(lat1);
+        k[kgds::mercator::kFineLon1] = micro(lon1);
+        k[kgds::mercator::kFineLon2] = micro(lon2);
+        if (const double radius = get_double(h, "radius", 0);
+            !oblate && radius >= 6.3e6 && radius <= 6.4e6)
+            k[kgds::mercator::kRadius] = static_cast<int32_t>(std::lround(radius));
         g.closed_form_step = !oblate && std::fabs(di - dj) <= 1e-6 * dj;
     } else if (type == "lambert") {
         g.letter = 'C';

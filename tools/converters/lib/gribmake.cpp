@@ -220,6 +220,63 @@ bool write_distinct_fields(const std::string& file, int count, long nx, long ny,
     return std::fclose(out) == 0 && ok;
 }
 
+bool write_mercator_wave_field(const std::string& file, long nx, long ny) {
+    constexpr double kRadian = 0.017453292519943295;
+    constexpr double kLat1 = -15, kLon1 = 130, kLad = 20, kMetres = 7000;
+    constexpr double kRadius = 6371229.0;                             // ecCodes' sphere of shape 6
+    const double dy = kMetres / (kRadius * std::cos(kLad * kRadian)); // Mercator units a row
+    const double y1 = std::log(std::tan(kRadian * (45 + kLat1 / 2)));
+    // The last latitude half a row beyond the rows' reach.
+    const double lat2 =
+        (2 * std::atan(std::exp(y1 + dy * (static_cast<double>(ny) - 0.5)))) / kRadian - 90;
+    const double lon2 = std::fmod(kLon1 + dy / kRadian * static_cast<double>(nx - 1), 360.0);
+    LatLonMessage m;
+    m.ni = nx;
+    m.nj = ny;
+    m.lat1 = kLat1;
+    m.lon1 = kLon1;
+    m.rows_north = true;
+    // The pattern laid over its points as over steps of 0.066 degree,
+    // about its 7 km.
+    m.step = 0.066;
+    m.discipline = 10;
+    m.category = 0;
+    m.number = 3;
+    m.level_type = 1;
+    m.level = 0;
+    m.step_hours = 6;
+    m.packing = "grid_complex_spatial_differencing";
+    m.decimal_scale = 2;
+    m.grid = [&](codes_handle* h) {
+        int err = codes_set_long(h, "gridDefinitionTemplateNumber", 10);
+        err |= codes_set_long(h, "shapeOfTheEarth", 6);
+        err |= codes_set_long(h, "Ni", nx);
+        err |= codes_set_long(h, "Nj", ny);
+        err |= codes_set_double(h, "LaDInDegrees", kLad);
+        err |= codes_set_long(h, "Di", std::lround(kMetres * 1000));
+        err |= codes_set_long(h, "Dj", std::lround(kMetres * 1000));
+        err |= codes_set_long(h, "iScansNegatively", 0);
+        err |= codes_set_long(h, "jScansPositively", 1);
+        err |= codes_set_double(h, "latitudeOfFirstGridPointInDegrees", kLat1);
+        err |= codes_set_double(h, "longitudeOfFirstGridPointInDegrees", kLon1);
+        err |= codes_set_double(h, "latitudeOfLastGridPointInDegrees", lat2);
+        return err | codes_set_double(h, "longitudeOfLastGridPointInDegrees", lon2);
+    };
+    const double north = kLat1 + m.step * static_cast<double>(ny - 1);
+    m.value = [&](double lat, double lon) {
+        // The coast: a wavy line across the middle of the grid.
+        const double coast = (kLat1 + north) / 2 + 6 * std::sin((lon - kLon1) * 0.05);
+        if (lat > coast && lat < coast + 8) return kUndefined;
+        return 1.5 + std::fabs(3 * std::sin(lat * 0.07) * std::cos(lon * 0.05));
+    };
+    const std::vector<unsigned char> bytes = make_latlon_message(m);
+    std::FILE* out = std::fopen(file.c_str(), "wb");
+    if (!out) return false;
+    const bool ok =
+        !bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    return std::fclose(out) == 0 && ok;
+}
+
 namespace {
 
 // The points of a Lambert grid, each as its latitude and longitude.
@@ -382,7 +439,8 @@ bool write_member_fields(const std::string& file, int members, int times, double
     for (int t = 0; t < times && ok; ++t)
         for (int m = 0; m < members && ok; ++m)
             for (const Kind& kind : kKinds) {
-                codes_handle* h = codes_grib_handle_new_from_samples(nullptr, "regular_ll_pl_grib1");
+                codes_handle* h =
+                    codes_grib_handle_new_from_samples(nullptr, "regular_ll_pl_grib1");
                 if (!h) {
                     ok = false;
                     break;
@@ -417,7 +475,8 @@ bool write_member_fields(const std::string& file, int members, int times, double
                     }
                 err |= set_values(h, values);
                 const std::vector<unsigned char> bytes = message_of(h, err);
-                ok = !bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+                ok = !bytes.empty() &&
+                     std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
                 if (!ok) break;
             }
     return std::fclose(out) == 0 && ok;

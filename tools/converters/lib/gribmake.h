@@ -72,6 +72,16 @@ int set_lambert_grid(codes_handle* h, const LambertMessage& m);
 // NCEP's grid 211 on the earth of shape `shape`.
 std::vector<unsigned char> make_lambert_message(long shape);
 
+// A wave model's significant wave height on a Mercator grid true at 20 N,
+// whose header's last latitude lies half a row beyond where its rows, Dj
+// apart, reach (NCEP's wave model grid of 2517 x 1793 points of 7 km from
+// 15 S 130 E has it so): one GRIB2 message at hour 6, packed as NCEP packs
+// its runs (complex packing with spatial differencing, centimetres), land
+// (a band of points along a made-up coast) without values. Written to
+// `file`; false when ecCodes refuses the message or the file cannot be
+// written.
+bool write_mercator_wave_field(const std::string& file, long nx, long ny);
+
 // `count` distinct fields of a model run on an nx x ny latitude/longitude
 // grid of 0.1 degree (`lambert`: a Lambert conformal grid of 81.27 km,
 // NCEP's grid 211 for 93 x 65 points, as a regional run has it), one GRIB2
