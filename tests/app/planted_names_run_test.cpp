@@ -30,7 +30,7 @@ const char* kind_word(Kind k) {
     return k == Kind::Pipe ? "pipe" : "folder";
 }
 
-struct Planted {
+struct PlantedName {
     const char* program; // run in the program folder
     std::string name;    // what is planted, below the program folder
     Kind kind;
@@ -110,7 +110,7 @@ std::string with_path(std::string said, const fs::path& at) {
 
 TEST_F(PlantedNamesRun, EveryRunEndsAtOnceRefusedOrWhole) {
     const std::string run_dir = "DATA/MODEL/2008-02-06-12/";
-    const std::vector<Planted> cases = {
+    const std::vector<PlantedName> cases = {
         // The converter's tables and settings: nothing is converted.
         {"NGRB2VLM32", "GRIB/GRID.DAT", Kind::Pipe, 2, "cannot use %: it is a pipe, not a file"},
         {"NGRB2VLM32", "GRIB/GRID.DAT", Kind::Folder, 2,
@@ -177,7 +177,7 @@ TEST_F(PlantedNamesRun, EveryRunEndsAtOnceRefusedOrWhole) {
         {"nimboscan", "NIMBOSCAN.LCK", Kind::Folder, 6, "% is a folder, not a file"},
         {"pgdinfo", "NIMBOSCAN.LCK", Kind::Pipe, 3, "% is a pipe, not a file"},
     };
-    for (const Planted& c : cases) {
+    for (const PlantedName& c : cases) {
         const std::string what =
             std::string(c.program) + " with a " + kind_word(c.kind) + " at " + c.name;
         SCOPED_TRACE(what);
