@@ -142,7 +142,12 @@ std::string hold_program_folder(const std::filesystem::path& folder, std::string
     if (const std::string what = no_file_at(lock); !what.empty())
         return cannot + lock.string() + " is " + what + ", not a file";
     const int fd = open_own_file(lock, OwnWrite::Update, true);
-    if (fd < 0) return cannot + "cannot open " + lock.string() + ": " + std::strerror(errno);
+    if (fd < 0) {
+        // A folder this run cannot write in needs no hold: no file of it
+        // changes, and start-up says what it cannot write.
+        if (errno == EROFS || errno == EACCES || errno == EPERM) return {};
+        return cannot + "cannot open " + lock.string() + ": " + std::strerror(errno);
+    }
     Holder holder;
     const bool held = lock_exclusively(fd, wait, [&] {
         holder = holder_of(fd);

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "kit/file_steps.h"
+#include "kit/folder_hold.h"
 #include "pgdwriter/writer.h"
 #include "setup/user_files.h"
 #include "soundingviews/bufkit_fixture.h"
@@ -131,7 +132,10 @@ TEST_F(OwnWriteFaults, AreSaidAndLeaveNoPart) {
         nimbo::testing::ProgramOutcome whole;
         with_taken_steps([&] { whole = nimbo::testing::run_in_this_process(home, r.args); },
                          [&](const TakenStep& s) {
+                             // The folder's hold is no output of the run: its
+                             // lock's failures are the hold's own tests'.
                              if (s.file.string().starts_with(home.string()) &&
+                                 s.file.filename().string() != nimbo::kProgramFolderLock &&
                                  covered.insert({s.step, fs::relative(s.file, home)}).second)
                                  steps.push_back(s);
                              return 0;

@@ -16,4 +16,9 @@ inline constexpr double kEarthRadius = 6371200.0;
 // 6371, far below a pixel), and changing either would move their points.
 inline constexpr double kNavaidEarthRadius = 6371000.0;
 
+// The sphere of GRIB's shape of the earth 6 (6371.229 km), in metres, on
+// which a wave model describes its Mercator grid: the test runs made in
+// its form lay their rows out on it.
+inline constexpr double kGribShape6EarthRadius = 6371229.0;
+
 } // namespace nimbo
