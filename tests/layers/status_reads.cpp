@@ -1,5 +1,6 @@
 #include "layers/status_reads.h"
 
+#include <algorithm>
 #include <cctype>
 #include <regex>
 #include <sstream>
@@ -94,15 +95,18 @@ int line_at(const std::string& code, std::size_t at) {
     return line;
 }
 
-// Each whole word of `code` with its place.
-template <class Visit> void each_word(const std::string& code, Visit visit) {
-    for (std::size_t k = 0; k < code.size();) {
+// Each whole word of `code` from `from` to `to`, with its place.
+template <class Visit>
+void each_word(const std::string& code, Visit visit, std::size_t from = 0,
+               std::size_t to = std::string::npos) {
+    to = std::min(to, code.size());
+    for (std::size_t k = from; k < to;) {
         if (!word_char(code[k]) || (k > 0 && word_char(code[k - 1]))) {
             ++k;
             continue;
         }
         std::size_t end = k;
-        while (end < code.size() && word_char(code[end]))
+        while (end < to && word_char(code[end]))
             ++end;
         visit(code.substr(k, end - k), k, end);
         k = end;
@@ -173,31 +177,22 @@ std::vector<std::string> unread_statuses(const std::string& code, const StatusKn
         const bool initialised = after != ';';
         bool written = initialised, read = false;
         std::size_t last_write = initialised ? name_from : 0, last_read = 0;
-        const std::size_t scope_end = block_end(code, name_end);
-        const std::string scope = code.substr(0, scope_end);
-        each_word(scope.substr(0, scope_end),
-                  [&](const std::string& word, std::size_t at, std::size_t word_end) {
-                      if (at <= name_from || word != name || !standalone(code, at)) return;
-                      const std::size_t following = next_at(code, word_end);
-                      if (code[following] == '=' && code[following + 1] != '=') {
-                          written = true;
-                          last_write = at;
-                          return;
-                      }
-                      const char lead_in = before(code, at);
-                      const char follow = code[following];
-                      if ((lead_in == '(' || lead_in == ',') && (follow == ')' || follow == ',')) {
-                          const auto setters = known.setters.find(type);
-                          if (setters != known.setters.end() &&
-                              setters->second.contains(enclosing_call(code, at))) {
-                              written = true;
-                              last_write = at;
-                              return;
-                          }
-                      }
-                      read = true;
-                      last_read = at;
-                  });
+        // Each use after the declaration, to the end of its block.
+        const auto use = [&](const std::string& word, std::size_t at, std::size_t word_end) {
+            if (word != name || !standalone(code, at)) return;
+            const std::size_t following = next_at(code, word_end);
+            bool sets = code[following] == '=' && code[following + 1] != '=';
+            const char lead_in = before(code, at);
+            const char follow = code[following];
+            if ((lead_in == '(' || lead_in == ',') && (follow == ')' || follow == ',')) {
+                const auto setters = known.setters.find(type);
+                sets = sets || (setters != known.setters.end() &&
+                                setters->second.contains(enclosing_call(code, at)));
+            }
+            (sets ? written : read) = true;
+            (sets ? last_write : last_read) = at;
+        };
+        each_word(code, use, name_end, block_end(code, name_end));
         if (read && last_write > last_read)
             found.push_back(std::to_string(line_at(code, last_write)) + ":" + name + " (set last)");
         if (!read)
