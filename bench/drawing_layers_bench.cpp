@@ -60,6 +60,7 @@ void draw_contours() {
     nimbo::DrawStatus st;
     for (const Line& l : contours())
         DLINE(l.x, l.y, st);
+    nimbo::ignore_status(st); // the time is measured; the tests check the drawing
 }
 
 void BM_ContourLines(benchmark::State& state) {
@@ -69,6 +70,7 @@ void BM_ContourLines(benchmark::State& state) {
     int32_t a, b, c, d;
     nimbo::DrawStatus st;
     DSLINE(1, 1, 3, software_width ? 1 : 2, a, b, c, d, st);
+    nimbo::ignore_status(st); // the time is measured; the tests check the drawing
     {
         nimbo::Recorder r;
         draw_contours();
@@ -112,6 +114,7 @@ void BM_SmallPolygons(benchmark::State& state) {
         nimbo::DrawStatus st;
         for (int k = 0; k < kPolygons; ++k)
             IFILL(xs[k], ys[k], st);
+        nimbo::ignore_status(st); // the time is measured; the tests check the drawing
         benchmark::DoNotOptimize(nimbo::window_pixel(nimbo::kMainWindow, 0, 0));
     }
     state.SetItemsProcessed(state.iterations() * kPolygons);

@@ -65,6 +65,7 @@ void BM_FullBulletin(benchmark::State& state) {
     for (auto _ : state) {
         nimbo::DrawStatus status;
         PLOTFRONT(status);
+        nimbo::ignore_status(status); // the time is measured; the tests check the drawing
     }
     for (int32_t k = 0; k < FrnBlk::kKinds; ++k)
         if (FRNBLK.fronts[k] != 20 || FRNBLK.points[k][19] != 100)

@@ -34,6 +34,7 @@ std::array<int32_t, 2> folded(const std::string& time) {
     nimbo::GempakStatus st;
     TG_CTOI(time, t, st);
     TG_ITOF(t, pair, st);
+    nimbo::ignore_status(st); // the time is measured; the tests check the result
     return pair;
 }
 
@@ -90,6 +91,7 @@ void BM_GridFileOpenAndSort(benchmark::State& state) {
     GD_NGRD(access, ngrid, first, last, iret);
     if (ngrid != kTimes * kPerTime) state.SkipWithError("grids missing");
     GD_CLOS(access, iret);
+    nimbo::ignore_status(iret); // closing after the run: nothing is left to read
 }
 BENCHMARK(BM_GridFileOpenAndSort)->Unit(benchmark::kMillisecond);
 
@@ -110,6 +112,7 @@ void BM_GridReadByName(benchmark::State& state) {
     if (iret != nimbo::kNoFailure || grid[3] != float(kTimes * kPerTime - 1))
         state.SkipWithError("GD_RDAT failed");
     GD_CLOS(access, iret);
+    nimbo::ignore_status(iret); // closing after the run: nothing is left to read
 }
 BENCHMARK(BM_GridReadByName)->Unit(benchmark::kMicrosecond);
 
@@ -126,6 +129,7 @@ void BM_GridKeyScan(benchmark::State& state) {
     }
     if (col != kTimes * kPerTime) state.SkipWithError("DM_SRCH failed");
     GD_CLOS(access, iret);
+    nimbo::ignore_status(iret); // the time is measured; the tests check the result
 }
 BENCHMARK(BM_GridKeyScan)->Unit(benchmark::kMicrosecond);
 

@@ -34,6 +34,7 @@ std::array<int32_t, 2> folded(const std::string& time) {
     nimbo::GempakStatus st;
     TG_CTOI(time, t, st);
     TG_ITOF(t, pair, st);
+    nimbo::ignore_status(st); // the time is measured; the tests check the result
     return pair;
 }
 
@@ -68,6 +69,7 @@ void write_thirty_thousand(const fs::path& file) {
 bool open_fresh(const std::string& name) {
     nimbo::GempakStatus ier;
     if (GDTBLK.file(1).access > 0) GD_CLOS(GDTBLK.file(1).access, ier);
+    nimbo::ignore_status(ier); // closing after the run: nothing is left to read
     DIRBUILD = {};
     OPNSTA = {};
     CMDLINE = "OPEN " + name;

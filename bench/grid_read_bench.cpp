@@ -31,6 +31,7 @@ void BM_OpenSampleAndReadOneHour(benchmark::State& state) {
         FileListStatus s;
         GDLVLS(levels, 2000, s);
         GDPRMS(params, 2000, s);
+        ignore_status(s); // an empty list reads no field: the count says so
         std::vector<float> grid(static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny));
         for (int32_t l = 0; l < DIRSEL.NBRLVL; ++l)
             for (int32_t p = 0; p < DIRSEL.NBRPRM; ++p) {

@@ -40,6 +40,7 @@ void BM_AreaPickerMapPass(benchmark::State& state) {
         MapPickStatus status;
         clear_events(); // nothing waiting: the picker's wait cancels it
         MAPSELECTPLAN(lat, ns, lon, ew, distance, status);
+        ignore_status(status); // the wait is cancelled: the pass is what is timed
     }
 }
 BENCHMARK(BM_AreaPickerMapPass)->Unit(benchmark::kMillisecond);

@@ -79,6 +79,7 @@ void BM_ShearRightMover(benchmark::State& state) {
         GETPARCEL(column, n, codes, zsfc, kNx, kNy, 1, ierr);
         collect = std::min(collect, elapsed_ms(start));
     }
+    ignore_status(ierr); // the collection is timed; the words check the result
     runlog::clear_captured();
     state.counters["levels"] = n;
     state.counters["collect_ms"] = collect;

@@ -50,12 +50,14 @@ void set_up_panel() {
     int32_t a, b, c, d;
     nimbo::DrawStatus st;
     DSLINE(1, 1, 1, 1, a, b, c, d, st);
+    nimbo::ignore_status(st); // the time is measured; the tests check the drawing
 }
 
 void barbs() {
     const Stations& s = stations();
     nimbo::DrawStatus st;
     DBARB(kItems, s.x, s.y, s.speed, s.direction, st);
+    nimbo::ignore_status(st); // the time is measured; the tests check the drawing
 }
 
 void texts() {
@@ -67,6 +69,7 @@ void texts() {
         DTEXT(4, s.x[static_cast<std::size_t>(k)], s.y[static_cast<std::size_t>(k)], buffer, 4, 0,
               -9, 1, st);
     }
+    nimbo::ignore_status(st); // the time is measured; the tests check the drawing
 }
 
 void BM_StationPlot(benchmark::State& state) {
@@ -96,6 +99,7 @@ void BM_Front(benchmark::State& state) {
     for (auto _ : state) {
         nimbo::DrawStatus st;
         DSPLN(x, y, st);
+        nimbo::ignore_status(st); // the time is measured; the tests check the drawing
         benchmark::DoNotOptimize(nimbo::window_pixel(nimbo::kMainWindow, 0, 0));
     }
     state.SetItemsProcessed(state.iterations() * kFrontPoints);

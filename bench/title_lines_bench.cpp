@@ -30,6 +30,7 @@ void BM_TitleLinesTenOverlays(benchmark::State& state) {
     SETGRAPHICSPARMS();
     LabelFileStatus status;
     LBINIT(status);
+    ignore_status(status); // the time is measured; the tests check the titles
     FILBLK.run_year = 2026;
     FILBLK.run_month = 12;
     FILBLK.run_day = 12;

@@ -67,6 +67,7 @@ void arrows(benchmark::State& state, int32_t mode) {
         float interval = 0;
         nimbo::ContourConfigStatus status;
         ARROW(u.data(), v.data(), nullptr, c.nx, c.ny, interval, status);
+        nimbo::ignore_status(status); // the time is measured; the tests check the drawing
     }
     PNLBLK.contour_mode = 0;
 }

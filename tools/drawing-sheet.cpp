@@ -35,11 +35,13 @@ void line_type(int32_t type, int32_t width) {
     int32_t a, b, c, d;
     nimbo::DrawStatus st;
     DSLINE(type, 1, width, 1, a, b, c, d, st);
+    nimbo::ignore_status(st); // a sheet of samples: what it draws is looked at
 }
 
 void iline(const Pixels& x, const Pixels& y) {
     nimbo::DrawStatus st;
     ILINE(x, y, st);
+    nimbo::ignore_status(st); // a sheet of samples: what it draws is looked at
 }
 
 } // namespace
@@ -144,6 +146,7 @@ int main(int argc, char** argv) {
     const int32_t sx2[2] = {80, 100}, sy2[2] = {200, 210};
     nimbo::DRWBLK.SLNTYP = 24;
     IKINK(sx2, sy2, st);
+    nimbo::ignore_status(st); // a sheet of samples: what it draws is looked at
     label(520, 190, "KINKED ARROWS 24, 25 (50 % AND 30 %)");
 
     const QImage img = nimbo::window_image(nimbo::kMainWindow);

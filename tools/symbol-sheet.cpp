@@ -51,6 +51,7 @@ void solid(int32_t width) {
     int32_t a, b, c, d;
     nimbo::DrawStatus st;
     DSLINE(1, 1, width, 1, a, b, c, d, st);
+    nimbo::ignore_status(st); // a sheet of samples: what it draws is looked at
 }
 
 // One line of text in a font at a size, starting at (x, y).
@@ -61,6 +62,7 @@ void font_line(int32_t font, int32_t x, int32_t y, const std::string& text, floa
         ITEXT1(x, y, text, 0, 0, 0, size, st);
     else
         ITEXT2(x, y, text, 0, 0, 0, size, st);
+    nimbo::ignore_status(st); // a sheet of samples: what it draws is looked at
 }
 
 // The characters 33 to 126 and the degree sign.
@@ -107,6 +109,7 @@ int32_t fonts(int32_t top) {
     DTEXT(0, 780, float(y - 10), two, 9, 0, 0, 0, st);
     std::string turned = "TURNED 30";
     DTEXT(0, 880, float(y - 10), turned, 9, 30, 0, 0, st);
+    nimbo::ignore_status(st); // a sheet of samples: what it draws is looked at
     label(20, y - 40,
           "PENNANTS 222, 223; ITXSY 3, 6, 10, 13; ESCAPES \\260 \\\\ \\ab; TWO LINES; ROTATION 30");
     return y - 70;
@@ -160,6 +163,7 @@ int32_t station(int32_t top) {
         label(int32_t(x), y + 26, std::to_string(int32_t(tendencies[k])));
         GPTND(1, {&tendencies[k], 1}, {&x, 1}, {&py, 1}, {&xo, 1}, {&yo, 1}, st);
     }
+    nimbo::ignore_status(st); // a sheet of samples: what it draws is looked at
     return y - 50;
 }
 
@@ -184,6 +188,7 @@ int32_t winds(int32_t top) {
         label(int32_t(x), y + 20, "ARROW " + std::to_string(int32_t(s)));
         DARRW(1, {&x, 1}, {&py, 1}, {&s, 1}, {&dir, 1}, st);
     }
+    nimbo::ignore_status(st); // a sheet of samples: what it draws is looked at
     return y - 40;
 }
 
@@ -209,6 +214,7 @@ int32_t fronts(int32_t top) {
         DRWBLK.SLNDIR = 1;
         IGrColourN(WRGB(0, 110, 0));
         DSPLN(x, yy, e);
+        nimbo::ignore_status(e); // a sheet of samples: what it draws is looked at
         if (++col == 3) {
             col = 0;
             y -= 70;

@@ -168,6 +168,7 @@ std::string ask(std::string_view question) {
     C80 answer;
     nimbo::FollowupStatus st;
     GETCOMMAND(answer, st);
+    nimbo::ignore_status(st); // an answer is always read
     return answer.upper().str();
 }
 

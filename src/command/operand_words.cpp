@@ -395,6 +395,7 @@ Operand constant_prompt(GrdStk& s, const C10& w) {
     C80 answer;
     nimbo::FollowupStatus st;
     GETCOMMAND(answer, st);
+    nimbo::ignore_status(st); // an answer is always read
     const std::optional<float> value = constant(w.trimmed(), answer.trimmed());
     if (!value) return Operand::kFailed;
     return apply_constant(s, w, *value, 1.0e-25f);

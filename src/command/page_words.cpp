@@ -47,6 +47,7 @@ C80 save_answer(std::string_view question) {
     C80 answer;
     nimbo::FollowupStatus status;
     GETCOMMAND(answer, status);
+    nimbo::ignore_status(status); // an answer is always read
     return answer;
 }
 

@@ -35,6 +35,7 @@ void SETPOPT(const nimbo::C10& word, int32_t mode) {
         C80 answer;
         nimbo::FollowupStatus status;
         GETCOMMAND(answer, status);
+        nimbo::ignore_status(status); // an answer is always read
         request[3] = static_cast<char>(std::toupper(static_cast<unsigned char>(answer[0])));
     }
     // The letter is the word's fourth character; I is taken as P.

@@ -321,7 +321,8 @@ LineEnd LineRun::execute(int32_t pass) {
     return run_members(l, stack, nx, ny, work, macro.open, status, [this, pass] {
         LineStatus between = kNoFailure;
         if (macro_pause(macro, pass, between)) return true;
-        job_stopped(); // said when the pause ended on STOP
+        ignore_status(between); // between members no line has failed
+        job_stopped();          // said when the pause ended on STOP
         return false;
     });
 }

@@ -27,6 +27,7 @@ void nimbo::set_repeat_time(const WordList& l, int32_t which) {
         WTVLMMSG(message, "", 0, 0);
         nimbo::FollowupStatus st;
         GETCOMMAND(value, st);
+        nimbo::ignore_status(st); // an answer is always read
         value = value.left_justified();
     }
     if (!value.blank() && value[0] != 'Q') {

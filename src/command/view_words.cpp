@@ -183,7 +183,7 @@ void section_level_step(const Group& g, char dir, int16_t n) {
     const auto levels = LVLBLK.PLVL;
     nimbo::StepStatus st;
     SETLVL(dir, n, FHRBLK.display_level, st);
-    ignore_status(st);
+    ignore_status(st); // a step off the list stays at its end
     LVLBLK.PLVL = levels;
 }
 
@@ -199,7 +199,7 @@ void step(Group& g, const C10& w) {
     if (word_starts(w, "LY")) {
         C4 bottom = SPCBLK.LVL, top = SPCBLK.LVL;
         SETLVL('-', n, bottom, st);
-        ignore_status(st);
+        ignore_status(st); // the layer's bottom stays at the list's end
         st = nimbo::kNoFailure;
         SETLVL('+', n, top, st);
         SPCBLK.LVL1 = bottom;
@@ -209,7 +209,7 @@ void step(Group& g, const C10& w) {
         SETLVL(dir, n, SPCBLK.LVL, st);
         FHRBLK.display_level = SPCBLK.LVL;
     }
-    ignore_status(st);
+    ignore_status(st); // the word draws at the list's end
 }
 
 // The file word as the line wrote it: "FI1,5" is one word to the user,

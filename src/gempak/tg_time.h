@@ -54,8 +54,9 @@ void GR_GTIM(std::string_view request, std::string_view first, std::string_view 
 // The times of a list between start and stop, both included, in list order.
 // Range type 1: a forecast range (same date, time and letter as the start,
 // forecast code from the start's to the stop's); else a date range (same
-// forecast part as the start, date and time with century between).
-// kNoFailure.
+// forecast part as the start, date and time with century between; a
+// listed time that is no date is not taken). kTgBadTime where a date
+// range's start or stop is no date, none taken.
 void TG_RNOI(std::string_view start, std::string_view stop, int32_t range_type,
              std::span<const std::string> times, int32_t& count, std::vector<std::string>& selected,
              nimbo::GempakStatus& st);

@@ -243,6 +243,7 @@ void PatternWalk::draw_piece(int32_t j, const Point& p0, const Point& e) {
         const int32_t fy[5] = {nearest(q1.y), nearest(q2.y), nearest(q3.y), nearest(q4.y),
                                nearest(q1.y)};
         IFILL(fx, fy, st);
+        ignore_status(st); // the outline is drawn over it either way
         line_between({q1, q2, q3, q4, q1});
         break;
     }

@@ -196,6 +196,7 @@ bool show_in_pages(FileReader& in, std::size_t entries, bool ensemble, std::size
         C80 answer;
         nimbo::FollowupStatus st;
         GETCOMMAND(answer, st);
+        nimbo::ignore_status(st); // an answer is always read
         if (answer.upper()[0] == ' ') continue;
         // Anything else ends the listing; a command line typed here (not a
         // word that stops, X among them) is run once the listing is done.

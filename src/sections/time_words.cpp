@@ -328,6 +328,7 @@ Outcome constant_word(CrossLine& line, int32_t k, const C10& w) {
         C80 answer;
         nimbo::FollowupStatus st;
         GETCOMMAND(answer, st);
+        nimbo::ignore_status(st); // an answer is always read
         BLVLMLN(0);
         bool ok = false;
         asked.value = IStringToReal(C10(answer.view().substr(0, 10)).trimmed(), &ok);

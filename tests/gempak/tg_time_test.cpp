@@ -245,6 +245,7 @@ TEST_F(GridTime, SelectedRanges) {
         const char *start, *stop;
         int32_t type;
         std::vector<std::string> selected;
+        nimbo::GempakStatus st = nimbo::kNoFailure;
     };
     const Case cases[] = {
         {"201231/1200F006", "201231/1200F024", 1, {"201231/1200F006", "201231/1200F012"}},
@@ -256,6 +257,9 @@ TEST_F(GridTime, SelectedRanges) {
          {"201231/1200F000", "210101/0000F000", "210101/1200F000"}},
         {"201231/1800F006", "210101/1200F006", 2, {"210101/0000F006", "210101/1200F006"}},
         {"210102/0000F000", "210103/0000F000", 2, {}},
+        // A date range's start or stop that is no date bounds nothing.
+        {"ABCDEF/GHIJF000", "210101/1200F000", 2, {}, nimbo::kTgBadTime},
+        {"201231/1200F000", "ZZ0101/0000F000", 2, {}, nimbo::kTgBadTime},
     };
     for (const Case& c : cases) {
         std::vector<std::string> selected{"junk"};
@@ -264,8 +268,17 @@ TEST_F(GridTime, SelectedRanges) {
         TG_RNOI(c.start, c.stop, c.type, list, count, selected, st);
         EXPECT_EQ(selected, c.selected) << c.start << " " << c.stop;
         EXPECT_EQ(count, static_cast<int32_t>(c.selected.size()));
-        EXPECT_EQ(st, nimbo::kNoFailure);
+        EXPECT_EQ(st, c.st) << c.start << " " << c.stop;
     }
+    // A listed time that is no date is not taken.
+    const std::vector<std::string> damaged = {"201231/1200F000", "2O1231/1800F000",
+                                              "210101/0000F000"};
+    std::vector<std::string> selected;
+    int32_t count = 0;
+    nimbo::GempakStatus st;
+    TG_RNOI("201231/0000F000", "210101/0000F000", 2, damaged, count, selected, st);
+    EXPECT_EQ(selected, (std::vector<std::string>{"201231/1200F000", "210101/0000F000"}));
+    EXPECT_EQ(st, nimbo::kNoFailure);
     EXPECT_EQ(TG_YYMD(210101), 20210101);
     EXPECT_EQ(TG_YYMD(201231), 20201231);
     EXPECT_EQ(TG_YYMD(991231), 19991231);

@@ -97,6 +97,7 @@ std::string clean_list_text(std::string_view text, char sep) {
         ST_RMBL(text, out, n, st);
     else
         ST_RXBL(text, out, n, st);
+    nimbo::ignore_status(st); // removing blanks cannot fail
     return out.substr(0, static_cast<std::size_t>(n));
 }
 
@@ -111,6 +112,7 @@ std::string tidy_number(const std::string& field) {
     int32_t n = 0;
     nimbo::TextStatus st;
     ST_LDSP(field, s, n, st);
+    nimbo::ignore_status(st); // removing blanks cannot fail
     if (!s.empty() && s.back() == '.') s.pop_back();
     if (s.size() == 3) s.insert(s.begin(), ' ');
     return s;
@@ -342,6 +344,7 @@ void ST_NUMB(std::string_view text, int32_t& value, nimbo::TextStatus& st) {
     int32_t n = 0;
     nimbo::TextStatus ier;
     ST_RMBL(text, s, n, ier);
+    nimbo::ignore_status(ier); // removing blanks cannot fail
     // A longer text is no integer of ours: cut, it would read as another.
     if (s.size() > kIntegerLength) return;
     if (!s.empty() && s.back() == '.') s.pop_back();
@@ -361,6 +364,7 @@ void ST_CRND(std::string_view text, float& value, int32_t& decimals, nimbo::Text
     int32_t n = 0;
     nimbo::TextStatus ier;
     ST_RMBL(text, s, n, ier);
+    nimbo::ignore_status(ier); // removing blanks cannot fail
     // A longer text is no number of ours: cut, it would read as another.
     if (s.size() > kRealLength) {
         nimbo::trace("ST_CRND end: longer than its 24 characters");

@@ -39,6 +39,7 @@ void release_pack_slots(DmFile& f) {
         if (p.type == 4 && p.pack_slot > 0) {
             nimbo::GempakStatus ier;
             DP_ENDP(p.pack_slot, ier);
+            nimbo::ignore_status(ier); // the packing ends with the file
             p.pack_slot = 0;
         }
 }
@@ -51,6 +52,7 @@ void release_file(int32_t iflno) {
     if (f.unit != 0) {
         nimbo::GempakStatus ier;
         FL_CLOS(f.unit, ier);
+        nimbo::ignore_status(ier); // a close that fails leaves nothing to do
         f.unit = 0;
     }
 }

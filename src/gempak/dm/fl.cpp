@@ -152,6 +152,7 @@ void FL_DOPN(std::string_view filnam, int32_t reclen, bool wrtflg, int32_t& lun,
             lun = 0;
             iret = nimbo::kFlNotOpened;
         }
+        nimbo::ignore_status(ier); // a name not found is a file that does not exist
     } else {
         lun = 0;
         iret = nimbo::kFlNotOpened;
@@ -194,5 +195,6 @@ void FL_CLOS(int32_t lun, nimbo::GempakStatus& iret) {
     iret = (u != nullptr && u->is_open()) ? nimbo::kNoFailure : nimbo::kFlNotOpen;
     nimbo::GempakStatus ier;
     FL_FLUN(lun, ier);
+    nimbo::ignore_status(ier); // giving the unit back cannot fail
     nimbo::trace("FL_CLOS end");
 }

@@ -230,6 +230,7 @@ void DM_NEXT(int32_t iflno, int32_t& irow, int32_t& icol, nimbo::GempakStatus& i
         }
         ++col;
     }
+    nimbo::ignore_status(ier); // a condition not met is the row passed over
     s.row = row;
     s.col = 0;
     iret = nimbo::kDmNoMatch;

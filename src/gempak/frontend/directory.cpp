@@ -109,7 +109,7 @@ void log_slot(const C60& name, int32_t istart) {
 
 // The work of one build: 0, -1, or a refusal's reason in `why`.
 nimbo::FileStatus build(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work,
-                    int32_t& istart, int32_t& next_free, std::string& why) {
+                        int32_t& istart, int32_t& next_free, std::string& why) {
     const NavNote before = note_navigation();
     KGDBLK.WAFSFLG = 0;
     FILBLK.slot_name = C45(name.view().substr(0, 45));
@@ -167,6 +167,7 @@ nimbo::FileStatus build(const C60& name, int32_t& nx, int32_t& ny, std::span<int
     int32_t date = 0;
     nimbo::TimeStatus st;
     TI_YYMD(inv.year * 10000 + inv.month * 100 + inv.day, date, st);
+    nimbo::ignore_status(st); // a year not widened is kept as the file gives it
     FILBLK.run_year = static_cast<int16_t>(date / 10000);
     FILBLK.run_month = inv.month;
     FILBLK.run_day = inv.day;

@@ -135,6 +135,7 @@ std::string stored_time(const std::string& time) {
     int32_t ntime = 0;
     nimbo::GempakStatus ier;
     GD_GTIM(GDTBLK.file(1).access, nimbo::gd::kMaxTimes, times, ntime, ier);
+    nimbo::ignore_status(ier); // no times listed: the time asked is kept
     const std::string analysis = time.substr(0, 11);
     const auto held = [&](const std::string& t) {
         return std::any_of(times.begin(), times.end(), [&](const std::string& x) {

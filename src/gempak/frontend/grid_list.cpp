@@ -156,6 +156,7 @@ void GR_LIST(int32_t iacss, nimbo::gempak::Inventory& inv, nimbo::GempakStatus& 
             heading = true;
         }
         DG_UPSG(times, levels, ivcord, iacss, parm, ignum, ier);
+        nimbo::ignore_status(ier); // writing a numbered entry cannot fail
         std::string name = parm;
         name.resize(12, ' ');
         std::string v4 = vcoord;

@@ -53,6 +53,7 @@ void GDIGEN(std::string_view path, std::span<const float> anlblk, std::span<cons
         nimbo::GempakStatus ier;
         std::string proj;
         GR_RNAV(rnvblk, proj, 4, kx, ky, ier);
+        nimbo::ignore_status(ier); // a listing: sizes not read are listed as zero
         runlog::line((ListLine("GRID SIZE:") << kx << ky).str());
         runlog::line((ListLine("LL CORNER:") << word(rnvblk, 7) << word(rnvblk, 8)).str());
         runlog::line((ListLine("UR CORNER:") << word(rnvblk, 9) << word(rnvblk, 10)).str());
@@ -125,6 +126,7 @@ void GDINFO(std::string_view path, nimbo::Kgds& kgds, nimbo::gempak::Inventory& 
     std::string first, last;
     GD_NGRD(iacss, ngrd, first, last, ier);
     GDIGEN(path, anlblk, rnvblk, ngrd, maxgrd, ier);
+    nimbo::ignore_status(ier); // the general lines are a log: the list follows
     GR_LIST(iacss, inv, inv.list_status);
     iret = inv.list_status;
 }

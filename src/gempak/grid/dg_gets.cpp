@@ -101,6 +101,7 @@ void DG_TOPS(std::string_view parm, int32_t& num, int32_t lvlflg, GridTimes& tim
     }
     parm_out.assign(parm.substr(0, std::min<std::size_t>(12, parm.size())));
     if (num == 0) DG_FNDS(time, level, ivcord, parm_out, num, ier);
+    ignore_status(ier); // no grid found leaves num 0, which the caller tells
 }
 
 void DG_FNDS(const GridTimes& time, const GridLevels& level, int32_t ivcord, std::string& parm,

@@ -29,6 +29,7 @@ std::string upper(std::string_view text) {
     std::string out;
     nimbo::TextStatus st;
     ST_LCUC(text, out, st);
+    nimbo::ignore_status(st); // raising the case cannot fail
     return out;
 }
 
@@ -67,6 +68,7 @@ nimbo::GempakStatus add_part(const std::string& part) {
     nimbo::GempakStatus ier;
     nimbo::TextStatus text_st;
     ST_RANG(part, lo, hi, step, kind, text_st);
+    nimbo::ignore_status(text_st); // no range is told by its kind
     if (holds(part, ":")) {
         if (kind == 1) return nimbo::kDgBadTime;
         if (kind == 2) {
@@ -111,6 +113,7 @@ std::string found_time(std::string_view key, bool want_first) {
     std::string first, last;
     nimbo::GempakStatus ier;
     TMFLST(key, first, last, ier);
+    nimbo::ignore_status(ier); // no time found is an empty one
     return want_first ? first : last;
 }
 
@@ -157,6 +160,7 @@ void KWRPLC(std::string& part, nimbo::GempakStatus& iret) {
     nimbo::GempakStatus ier;
     nimbo::TextStatus text_st;
     ST_RANG(text, lo, hi, step, kind, text_st);
+    nimbo::ignore_status(text_st); // no range is told by its kind
     if (kind == 0) {
         RPFLST(text, ier);
     } else {
@@ -200,6 +204,8 @@ void RPFLST(std::string& time, nimbo::GempakStatus& iret) {
             // the type letter that precedes the keyword.
             std::string key = cycle;
             if (at >= 2) TG_FULL(text.substr(0, at - 1), e.first_time, e.last_time, key, ier);
+            // A text not completed leaves no key: the file's own time is taken.
+            nimbo::ignore_status(ier);
             replace_first(text, keyword, chars(found_time(key, want_first), 12, 8));
         }
     }
@@ -228,11 +234,13 @@ void TMFLST(std::string_view key, std::string& first, std::string& last,
     if (wanted.empty()) {
         int32_t ngrid = 0;
         GD_NGRD(access, ngrid, first, last, ier);
+        nimbo::ignore_status(ier); // an empty file leaves both blank
         return;
     }
     std::vector<std::string> times;
     int32_t ntime = 0;
     GD_GTIM(access, nimbo::gd::kMaxTimes, times, ntime, ier);
+    nimbo::ignore_status(ier); // no times listed leaves both blank
     for (const std::string& t : times)
         if (holds(t, wanted)) {
             if (first.empty()) first = t;
@@ -281,6 +289,7 @@ void TMRANG(std::string_view first, std::string_view last, std::string_view incr
     const int32_t range_type = kind == 2 ? 1 : 2;
     if (nimbo::len_trim(increment) == 0) {
         TG_RNOI(from, to, range_type, available, ntime, times, ier);
+        if (ier != nimbo::kNoFailure) iret = nimbo::kDgBadTime;
         return;
     }
     std::vector<std::string> generated;

@@ -31,6 +31,7 @@ std::array<int32_t, 2> one_time() {
     std::array<int32_t, 2> words{};
     nimbo::GempakStatus ier;
     TG_ITOF(Grdtim{0, 0, 0}, words, ier);
+    nimbo::ignore_status(ier); // the zero time always has its words
     return words;
 }
 
@@ -98,11 +99,13 @@ void GD_HTOI(std::span<const int32_t> iheadr, GridTimes& gdattm, GridLevels& lev
     t = {};
     TG_FTOI({h[2], h[3]}, t, ier);
     if (ier == nimbo::kNoFailure) TG_ITOC(t, gdattm[1], ier);
+    nimbo::ignore_status(ier); // a second time not read stays blank
     level = {h[4], h[5]};
     ivcord = h[6];
     std::array<char, 12> text{};
     int32_t nchar = 0;
     ST_ITOS(std::span(h).subspan(7, 3), 3, nchar, text, text_st);
+    nimbo::ignore_status(text_st); // the name's words always have their text
     parm.assign(text.data(), nimbo::len_trim(std::string_view(text.data(), text.size())));
 }
 
@@ -128,6 +131,7 @@ void GD_ITOH(const GridTimes& gdattm, const GridLevels& level, int32_t ivcord,
     int32_t count = 0;
     nimbo::TextStatus ier;
     ST_STOI(name.view(), 12, count, std::span(h).subspan(7, 3), ier);
+    nimbo::ignore_status(ier); // a longer name is cut to its words
     std::copy_n(h.begin(), std::min(iheadr.size(), h.size()), iheadr.begin());
 }
 

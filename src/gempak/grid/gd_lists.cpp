@@ -134,6 +134,7 @@ void GD_SRTL(int32_t iacss, nimbo::GempakStatus& iret) {
         std::array<int32_t, 2> pair{};
         nimbo::GempakStatus ier;
         TG_ITOF(f.times[k], pair, ier);
+        nimbo::ignore_status(ier); // the file's times were read as valid
         block_of.emplace(pair, k);
     }
     std::vector<std::vector<nimbo::gd::SortedGrid>> blocks(f.times.size());
@@ -165,6 +166,7 @@ void GD_NGRD(int32_t iacss, int32_t& numgrd, std::string& firstm, std::string& l
     nimbo::GempakStatus ier;
     TG_ITOC(f.times.front(), firstm, ier);
     TG_ITOC(f.times.back(), lasttm, ier);
+    nimbo::ignore_status(ier); // the file's times were read as valid
 }
 
 void GD_GTIM(int32_t iacss, int32_t maxtim, std::vector<std::string>& timfnd, int32_t& ntime,
@@ -180,5 +182,6 @@ void GD_GTIM(int32_t iacss, int32_t maxtim, std::vector<std::string>& timfnd, in
     for (int32_t k = 0; k < ntime; ++k) {
         nimbo::GempakStatus ier;
         TG_ITOC(f.times[static_cast<std::size_t>(k)], timfnd[static_cast<std::size_t>(k)], ier);
+        nimbo::ignore_status(ier); // the file's times were read as valid
     }
 }

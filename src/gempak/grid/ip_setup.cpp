@@ -42,6 +42,7 @@ void IP_DFLT(nimbo::GempakStatus& iret) {
         std::string name;
         nimbo::TextStatus st;
         ST_LCUC(line.substr(0, 8), name, st);
+        nimbo::ignore_status(st); // raising the case cannot fail
         name.resize(nimbo::len_trim(name));
         if (name.empty()) continue;
         if (static_cast<int32_t>(IPTBLK.names.size()) == nimbo::gd::kMaxGlobalNames) {

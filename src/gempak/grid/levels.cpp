@@ -21,6 +21,7 @@ std::string upper_trimmed(std::string_view text, std::size_t room) {
     std::string out;
     nimbo::TextStatus st;
     ST_LCUC(text.substr(0, std::min(room, text.size())), out, st);
+    nimbo::ignore_status(st); // raising the case cannot fail
     out.resize(nimbo::len_trim(out));
     return out;
 }
@@ -158,6 +159,7 @@ void GDU_GLEV(std::string_view request, int32_t room, std::string_view vcoord, i
         else
             st = nimbo::kLvMoreThanRoom;
     }
+    nimbo::ignore_status(text_st); // no range is told by its kind
 }
 
 void GR_LEVL(std::string_view text, int32_t& level1, int32_t& level2, nimbo::GempakStatus& st) {

@@ -3,7 +3,9 @@
 // status of one family compared with, stored in or handed as another's; a
 // status result left unread. The suite compiles this file once for each
 // form (NIMBO_BARE_STATUS=1, 2 ...), unread results as errors, and expects
-// each compile to fail; without the macro it holds only the sound forms,
+// each compile to fail for its own reason: the compiler's message that the
+// form's "fails:" line gives (in the C locale), and no name undeclared or
+// missing on the way. Without the macro it holds only the sound forms,
 // which compile.
 #include <cstdint>
 
@@ -15,7 +17,9 @@
 #include "fields/statuses.h"
 #include "gempak/statuses.h"
 #include "gridfile/statuses.h"
+#include "maps/statuses.h"
 #include "planview/statuses.h"
+#include "sounding/statuses.h"
 
 namespace {
 
@@ -52,98 +56,120 @@ ReadStatus read_file() {
 }
 
 #if NIMBO_BARE_STATUS == 1
+// form 1 fails: no match for 'operator=' .*FetchFamily.*and 'int'
 [[maybe_unused]] void assigned() {
     FetchStatus kind;
     kind = 999;
 }
 #elif NIMBO_BARE_STATUS == 2
+// form 2 fails: conversion from 'int' to non-scalar type .*FetchFamily.* requested
 [[maybe_unused]] FetchStatus initialised() {
     FetchStatus s = 301;
     return s;
 }
 #elif NIMBO_BARE_STATUS == 3
+// form 3 fails: no match for 'operator==' .*FetchFamily.*and 'int'
 [[maybe_unused]] bool compared(FetchStatus outcome) {
     return outcome == 301;
 }
 #elif NIMBO_BARE_STATUS == 4
+// form 4 fails: no match for 'operator>' .*FetchFamily.*and 'int'
 [[maybe_unused]] bool ordered(FetchStatus status) {
     return status > 0;
 }
 #elif NIMBO_BARE_STATUS == 5
+// form 5 fails: invalid initialization of reference of type .*FetchFamily.*from .*'int32_t'
 [[maybe_unused]] void handed() {
     int32_t st = 0;
     fetch(st);
 }
 #elif NIMBO_BARE_STATUS == 6
+// form 6 fails: cannot convert .*FetchFamily.* to 'const int32_t'
 [[maybe_unused]] int32_t stored() {
     const int32_t code = kNotFound;
     return code;
 }
 #elif NIMBO_BARE_STATUS == 7
+// form 7 fails: no matching function for call to .*FetchFamily>::StatusOf\(<brace-enclosed
 [[maybe_unused]] FetchStatus braced() {
     return FetchStatus{3};
 }
 #elif NIMBO_BARE_STATUS == 8
+// form 8 fails: could not convert '99' from 'int' to .*FetchFamily
 [[maybe_unused]] FetchStatus returned() {
     return 99;
 }
 #elif NIMBO_BARE_STATUS == 9
+// form 9 fails: no match for 'operator==' .*ReadFamily.*and .*DrawFamily
 [[maybe_unused]] bool mixed() {
     return kReadFailed == kDrawFailed;
 }
 #elif NIMBO_BARE_STATUS == 10
+// form 10 fails: ignoring returned value of type .*ReadFamily.*declared with attribute 'nodiscard'
 [[maybe_unused]] void unread() {
     read_file();
 }
 #elif NIMBO_BARE_STATUS == 11
+// form 11 fails: conversion from .*ReadFamily.* to non-scalar type .*DrawFamily.* requested
 [[maybe_unused]] DrawStatus crossed() {
     DrawStatus drawn = read_file();
     return drawn;
 }
 #elif NIMBO_BARE_STATUS == 12
+// form 12 fails: no match for 'operator<' .*ReadFamily.*and .*ReadFamily
 [[maybe_unused]] bool ordered_alike(ReadStatus a) {
     return a < kReadFailed;
 }
 #elif NIMBO_BARE_STATUS == 13
+// form 13 fails: no match for 'operator==' .*FileFamily.*and .*GempakFamily
 [[maybe_unused]] bool real_families_mixed() {
     return nimbo::kFileFailed == nimbo::kDmNoData;
 }
 #elif NIMBO_BARE_STATUS == 14
+// form 14 fails: no match for 'operator==' .*SectionFamily.*and .*ColumnFamily
 [[maybe_unused]] bool upper_families_mixed() {
     return nimbo::kSectionNotDefined == nimbo::kColumnTooFewLevels;
 }
 #elif NIMBO_BARE_STATUS == 15
+// form 15 fails: no match for 'operator==' .*TimeFamily.*and .*TextFamily
 [[maybe_unused]] bool lower_families_mixed() {
     return nimbo::kBadDateText == nimbo::kBlankText; // both -1
 }
 #elif NIMBO_BARE_STATUS == 16
+// form 16 fails: invalid initialization of reference of type .*TimeFamily.*from .*TextFamily
 [[maybe_unused]] void text_status_for_a_date() {
     nimbo::Dttim t{};
     nimbo::TextStatus read;
     TI_CTOI("240101/1200", t, read);
 }
 #elif NIMBO_BARE_STATUS == 20
+// form 20 fails: no match for 'operator==' .*DiagnosticFamily.*and .*StackFamily
 [[maybe_unused]] bool no_slot_is_no_stack_status() {
     return nimbo::kNoSuchSlot == nimbo::kTooFewGrids; // both 11
 }
 #elif NIMBO_BARE_STATUS == 21
+// form 21 fails: no match for 'operator==' .*DrawFamily.*and .*ContourConfigFamily
 [[maybe_unused]] bool drawn_read_as_a_file_missing(nimbo::DrawStatus drawn) {
     return drawn == nimbo::kConfigNotFound;
 }
 #elif NIMBO_BARE_STATUS == 22
+// form 22 fails: no match for 'operator==' .*IsentropicFamily.*and .*DiagnosticFamily
 [[maybe_unused]] bool isentropic_refusal_read_as_a_diagnostic() {
     return nimbo::kNotEnoughData == nimbo::kTooFewLevels; // both 2
 }
 #elif NIMBO_BARE_STATUS == 25
+// form 25 fails: 'Status' in namespace 'nimbo' does not name a type
 // Every status is of a family: there is no status type without one.
 [[maybe_unused]] nimbo::Status familyless() {
     return nimbo::kNoFailure;
 }
 #elif NIMBO_BARE_STATUS == 17
+// form 17 fails: no match for 'operator==' .*StepFamily.*and .*StoredGridFamily
 [[maybe_unused]] bool data_file_families_mixed() {
     return nimbo::kStepOffList == nimbo::kStoredGridNotWritten; // both 2
 }
 #elif NIMBO_BARE_STATUS == 19
+// form 19 fails: no match for 'operator==' .*LineFamily.*and .*OperatorFamily
 [[maybe_unused]] bool listing_of_a_line_and_of_an_operator() {
     return nimbo::kLineListed == nimbo::kListingDone; // both 998
 }
@@ -153,14 +179,12 @@ ReadStatus read_file() {
 
 // The fetch's statuses and the maps': a map field not delivered and a field
 // not found are both 301, and are the same status only when handed on.
-#include "gridfile/statuses.h"
-#include "maps/statuses.h"
-#include "sounding/statuses.h"
 
 namespace {
 
 [[maybe_unused]] bool map_field_fetched() {
 #if NIMBO_BARE_STATUS == 18
+    // form 18 fails: no match for 'operator==' .*FieldFamily.*and .*MapFieldFamily
     return nimbo::kFieldNotFound == nimbo::kMapFieldMissing;
 #else
     return nimbo::handed_on<nimbo::FieldStatus>(nimbo::kMapFieldMissing) == nimbo::kFieldNotFound;
@@ -170,6 +194,7 @@ namespace {
 // The map window's set-up after an open leaves the opener's status alone:
 // the two are never the same status.
 #if NIMBO_BARE_STATUS == 24
+// form 24 fails: no match for 'operator==' .*MapWindowFamily.*and .*FileFamily
 [[maybe_unused]] bool map_set_up_read_as_the_open(nimbo::MapWindowStatus set_up) {
     return set_up == nimbo::kFileOpenedOtherGrid;
 }
@@ -183,6 +208,7 @@ namespace {
 
 [[maybe_unused]] bool file_change_is_the_lines(nimbo::FileChangeStatus changed) {
 #if NIMBO_BARE_STATUS == 23
+    // form 23 fails: no match for 'operator==' .*FileChangeFamily.*and .*LineFamily
     return changed == nimbo::kOtherGridShown;
 #else
     return nimbo::handed_on<nimbo::LineStatus>(changed) == nimbo::kOtherGridShown &&
