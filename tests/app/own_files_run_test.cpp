@@ -192,13 +192,13 @@ TEST_F(OwnFilesRun, NothingOutsideTheFolderChangesThroughALinkAtAName) {
 namespace {
 
 // What a test plants at a name: a pipe, or a folder holding a file.
-enum class Planted { Pipe, Folder };
+enum class PlantedThing { Pipe, Folder };
 
-void plant(const fs::path& at, Planted what) {
+void plant(const fs::path& at, PlantedThing what) {
     std::error_code ec;
     fs::create_directories(at.parent_path(), ec);
     fs::remove(at, ec);
-    if (what == Planted::Pipe) {
+    if (what == PlantedThing::Pipe) {
         ASSERT_EQ(mkfifo(at.c_str(), 0644), 0) << at;
     } else {
         fs::create_directories(at);
@@ -214,10 +214,10 @@ const std::set<std::string>& not_yet_refused() {
     return names;
 }
 
-bool still_planted(const fs::path& at, Planted what) {
+bool still_planted(const fs::path& at, PlantedThing what) {
     const auto st = fs::symlink_status(at);
-    return what == Planted::Pipe ? fs::is_fifo(st)
-                                 : fs::is_directory(st) && text_of(at / "KEPT") == "KEPT";
+    return what == PlantedThing::Pipe ? fs::is_fifo(st)
+                                      : fs::is_directory(st) && text_of(at / "KEPT") == "KEPT";
 }
 
 } // namespace
@@ -250,7 +250,7 @@ TEST_F(OwnFilesRun, APipeOrAFolderAtANameIsRefusedAtOnce) {
         // out, as are the test runner's stdout and stderr.
         struct Case {
             fs::path name;
-            Planted what;
+            PlantedThing what;
         };
         // The program's names only: the converters' and the data folder's
         // are their own tests'; nor the tables the program only reads.
@@ -263,7 +263,7 @@ TEST_F(OwnFilesRun, APipeOrAFolderAtANameIsRefusedAtOnce) {
                 (file.front() == '.' && !file.ends_with(".part")) || top == "DATA" ||
                 top == "GRIB" || not_yet_refused().count(name.string()))
                 continue;
-            for (const Planted what : {Planted::Pipe, Planted::Folder})
+            for (const PlantedThing what : {PlantedThing::Pipe, PlantedThing::Folder})
                 cases.push_back({name, what});
         }
         std::vector<std::string> failures(cases.size());
@@ -274,7 +274,7 @@ TEST_F(OwnFilesRun, APipeOrAFolderAtANameIsRefusedAtOnce) {
                 const fs::path home = base / ("PLANTED" + std::to_string(k)), at = home / c.name;
                 fs::copy(start, home, fs::copy_options::recursive);
                 plant(at, c.what);
-                const std::string what = c.what == Planted::Pipe ? "a pipe" : "a folder";
+                const std::string what = c.what == PlantedThing::Pipe ? "a pipe" : "a folder";
                 const auto got =
                     nimbo::testing::run_program_in_folder_as_left(tool, home, r.args, 60);
                 std::string& f = failures[k];
