@@ -6,6 +6,7 @@
 
 #include "core/console/followup.h"
 #include "kit/dialogs.h"
+#include "kit/menu_ids.h"
 #include "shell/display_dialogs.h"
 #include "shell/picker_layouts.h"
 #include "shell/properties_tabs.h"
@@ -117,38 +118,48 @@ FieldLayout list(int32_t id) {
 }
 
 // A dialog of one list with OK and Cancel.
-DialogLayout list_dialog(int32_t id, std::string title, int32_t field, int32_t ok, int32_t cancel) {
-    return {id, std::move(title), {list(field), button(ok, "OK"), button(cancel, "Cancel")}};
+DialogLayout list_dialog(const dialog_id::ListDialog& d, std::string title, int32_t cancel) {
+    return {
+        d.dialog, std::move(title), {list(d.list), button(d.ok, "OK"), button(cancel, "Cancel")}};
 }
 
 // The dialogs of the File and Specs menus: the file change, the forecast
 // hour and level, and the download lists.
 void add_menu_layouts(std::map<int32_t, DialogLayout>& m) {
-    m[104] = list_dialog(104, "Grid File Change", 1004, 1006, 1005);
-    m[105] = {105,
-              "FORECAST HOUR",
-              {label(1002, "Define the forecast hour and time range by entering or selecting the "
-                           "values from the list of available forecast hours. (Right justify all "
-                           "entries)"),
-               integer(1008, "Forecast hour (FHR):"), integer(1010, "Time range (FHRS):  Start"),
-               integer(1012, "End"), label(1020, "Available Times"), list(1013), button(1016, "OK"),
-               button(1015, "Cancel")}};
-    m[106] = {106,
-              "Vertical Level",
-              {label(1002, "Define the vertical level/layer by entering or selecting the values "
-                           "from the list of available levels for the forecast hour."),
-               label(1007, "Current Forecast Hour"), label(1017, ""), text(1018, "LEVEL:"),
-               text(1019, "LAYER:  Bottom Level"), text(1021, "Top Level"),
-               label(1022, "Available Levels"), list(1026), button(1027, "OK"),
-               button(1028, "Cancel")}};
-    m[115] = list_dialog(115, "GRIB Download Catagory", 1084, 1086, 1087);
-    m[116] = list_dialog(116, "GRIB Download Selection", 1085, 1088, 1089);
-    m[122] = list_dialog(122, "Text-Based Observation Download Catagory", 1113, 1114, 1115);
-    m[123] = list_dialog(123, "Observation Download Selection", 1116, 1117, 1118);
-    m[138] = list_dialog(138, "Frontal Position Download Catagory", 1575, 1576, 1577);
-    m[139] = list_dialog(139, "Frontal Position Download Selection", 1578, 1579, 1580);
-    m[145] = list_dialog(145, "BUFR-Observation Download Catagory", 1624, 1625, 1626);
-    m[146] = list_dialog(146, "BUFR-Observation Download Selection", 1627, 1628, 1629);
+    using namespace dialog_id;
+    m[kFileChange.dialog] = list_dialog(kFileChange, "Grid File Change", 1005);
+    m[kHourDialog] = {kHourDialog,
+                      "FORECAST HOUR",
+                      {label(1002, "Define the forecast hour and time range by entering or "
+                                   "selecting the values from the list of available forecast "
+                                   "hours. (Right justify all entries)"),
+                       integer(kHour, "Forecast hour (FHR):"),
+                       integer(kFirstHour, "Time range (FHRS):  Start"), integer(kLastHour, "End"),
+                       label(1020, "Available Times"), list(kHourList), button(kHourOk, "OK"),
+                       button(1015, "Cancel")}};
+    m[kLevelDialog] = {kLevelDialog,
+                       "Vertical Level",
+                       {label(1002, "Define the vertical level/layer by entering or selecting the "
+                                    "values from the list of available levels for the forecast "
+                                    "hour."),
+                        label(1007, "Current Forecast Hour"), label(kLevelHour, ""),
+                        text(kLevel, "LEVEL:"), text(kBottom, "LAYER:  Bottom Level"),
+                        text(kTop, "Top Level"), label(1022, "Available Levels"), list(kLevelList),
+                        button(kLevelOk, "OK"), button(1028, "Cancel")}};
+    m[kGribCategory.dialog] = list_dialog(kGribCategory, "GRIB Download Catagory", 1087);
+    m[kGribSelection.dialog] = list_dialog(kGribSelection, "GRIB Download Selection", 1089);
+    m[kObservationCategory.dialog] =
+        list_dialog(kObservationCategory, "Text-Based Observation Download Catagory", 1115);
+    m[kObservationSelection.dialog] =
+        list_dialog(kObservationSelection, "Observation Download Selection", 1118);
+    m[kFrontCategory.dialog] =
+        list_dialog(kFrontCategory, "Frontal Position Download Catagory", 1577);
+    m[kFrontSelection.dialog] =
+        list_dialog(kFrontSelection, "Frontal Position Download Selection", 1580);
+    m[kBufrCategory.dialog] =
+        list_dialog(kBufrCategory, "BUFR-Observation Download Catagory", 1626);
+    m[kBufrSelection.dialog] =
+        list_dialog(kBufrSelection, "BUFR-Observation Download Selection", 1629);
 }
 
 // The progress dialog of the convective words, apart from the others: a

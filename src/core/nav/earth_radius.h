@@ -16,4 +16,8 @@ inline constexpr double kEarthRadius = 6371200.0;
 // 6371, far below a pixel), and changing either would move their points.
 inline constexpr double kNavaidEarthRadius = 6371000.0;
 
+// The sphere of GRIB2's earth shape 6, in metres: the made test messages
+// of a wave model's Mercator field are laid on it, as such models' are.
+inline constexpr double kGribShape6EarthRadius = 6371229.0;
+
 } // namespace nimbo

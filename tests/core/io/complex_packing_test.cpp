@@ -25,9 +25,9 @@ struct Packer {
     void octet() { p = cp::octet_round(p); }
 };
 
-// Four groups of second-order differences: a group of two widths with a
-// missing field, one of missing values (a reference of all ones), one of
-// one bit, and one whose reference is the secondary missing value.
+// Four groups of second-order differences: two groups of two bits, the
+// first with a missing field, one of missing values (a reference of all
+// ones), and one whose reference is the secondary missing value.
 std::vector<unsigned char> four_groups(cp::Words& w) {
     w = {
         .B = 4, .ng = 4, .WB = 2, .lref = 2, .lincr = 1, .llast = 1, .LB = 2, .XB = 8, .firsts = 2};
@@ -38,16 +38,14 @@ std::vector<unsigned char> four_groups(cp::Words& w) {
     for (const uint32_t ref : {1u, 15u, 5u, 14u})
         k.put(4, ref);
     k.octet();
-    for (const uint32_t width : {2u, 0u, 1u, 0u})
+    for (const uint32_t width : {2u, 0u, 2u, 0u})
         k.put(2, width);
     k.octet();
     for (const uint32_t length : {1u, 0u, 0u, 0u}) // 3, 2, 2 and the last's 1
         k.put(2, length);
     k.octet();
-    for (const uint32_t field : {0u, 3u, 2u})
+    for (const uint32_t field : {0u, 3u, 1u, 1u, 0u})
         k.put(2, field);
-    k.put(1, 1);
-    k.put(1, 0);
     return k.bytes;
 }
 
@@ -75,7 +73,7 @@ TEST_F(ComplexPackingTest, GroupsAreReadFlaggedAndUndifferenced) {
         p = cp::read_lists(data, p, w, g);
         const cp::Sized sized = cp::size_groups(w, g, 32, 8);
         ASSERT_EQ(sized.sizing, cp::Sizing::fits);
-        EXPECT_EQ(sized.bits, 8u);
+        EXPECT_EQ(sized.bits, 10u);
         std::vector<uint8_t> flags(8);
         std::vector<int32_t> x32(8);
         std::vector<int64_t> x64(8);
@@ -112,7 +110,9 @@ TEST_F(ComplexPackingTest, GroupsThatDoNotFitAreTold) {
         cp::read_lists(data, cp::read_descriptors(data, 0, w, d), w, g);
         const cp::Sized sized = cp::size_groups(w, g, c.max_width, c.values);
         EXPECT_EQ(sized.sizing, c.sizing) << c.max_width << " " << c.values;
-        if (c.sizing == cp::Sizing::too_wide) EXPECT_EQ(sized.widest, 2u);
+        if (c.sizing == cp::Sizing::too_wide) {
+            EXPECT_EQ(sized.widest, 2u);
+        }
     }
 }
 

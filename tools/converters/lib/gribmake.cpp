@@ -7,6 +7,8 @@
 
 #include <eccodes.h>
 
+#include "core/nav/earth_radius.h"
+
 namespace nimbo::converters {
 
 namespace {
@@ -223,7 +225,7 @@ bool write_distinct_fields(const std::string& file, int count, long nx, long ny,
 bool write_mercator_wave_field(const std::string& file, long nx, long ny) {
     constexpr double kRadian = 0.017453292519943295;
     constexpr double kLat1 = -15, kLon1 = 130, kLad = 20, kMetres = 7000;
-    constexpr double kRadius = 6371229.0;                             // ecCodes' sphere of shape 6
+    constexpr double kRadius = nimbo::kGribShape6EarthRadius;
     const double dy = kMetres / (kRadius * std::cos(kLad * kRadian)); // Mercator units a row
     const double y1 = std::log(std::tan(kRadian * (45 + kLat1 / 2)));
     // The last latitude half a row beyond the rows' reach.
