@@ -117,17 +117,33 @@ FieldLayout list(int32_t id) {
     return {id, FieldKind::List, "", 0, {}};
 }
 
-// A dialog of one list with OK and Cancel.
-DialogLayout list_dialog(const dialog_id::ListDialog& d, std::string title, int32_t cancel) {
-    return {
-        d.dialog, std::move(title), {list(d.list), button(d.ok, "OK"), button(cancel, "Cancel")}};
-}
+// The dialogs of one list with OK and Cancel: the dialog, its title and
+// its Cancel button.
+struct ListDialogLayout {
+    dialog_id::ListDialog d;
+    const char* title;
+    int32_t cancel;
+};
+constexpr ListDialogLayout kListDialogs[] = {
+    {dialog_id::kFileChange, "Grid File Change", 1005},
+    {dialog_id::kGribCategory, "GRIB Download Catagory", 1087},
+    {dialog_id::kGribSelection, "GRIB Download Selection", 1089},
+    {dialog_id::kObservationCategory, "Text-Based Observation Download Catagory", 1115},
+    {dialog_id::kObservationSelection, "Observation Download Selection", 1118},
+    {dialog_id::kFrontCategory, "Frontal Position Download Catagory", 1577},
+    {dialog_id::kFrontSelection, "Frontal Position Download Selection", 1580},
+    {dialog_id::kBufrCategory, "BUFR-Observation Download Catagory", 1626},
+    {dialog_id::kBufrSelection, "BUFR-Observation Download Selection", 1629},
+};
 
 // The dialogs of the File and Specs menus: the file change, the forecast
 // hour and level, and the download lists.
 void add_menu_layouts(std::map<int32_t, DialogLayout>& m) {
     using namespace dialog_id;
-    m[kFileChange.dialog] = list_dialog(kFileChange, "Grid File Change", 1005);
+    for (const ListDialogLayout& l : kListDialogs)
+        m[l.d.dialog] = {l.d.dialog,
+                         l.title,
+                         {list(l.d.list), button(l.d.ok, "OK"), button(l.cancel, "Cancel")}};
     m[kHourDialog] = {kHourDialog,
                       "FORECAST HOUR",
                       {label(1002, "Define the forecast hour and time range by entering or "
@@ -146,20 +162,6 @@ void add_menu_layouts(std::map<int32_t, DialogLayout>& m) {
                         text(kLevel, "LEVEL:"), text(kBottom, "LAYER:  Bottom Level"),
                         text(kTop, "Top Level"), label(1022, "Available Levels"), list(kLevelList),
                         button(kLevelOk, "OK"), button(1028, "Cancel")}};
-    m[kGribCategory.dialog] = list_dialog(kGribCategory, "GRIB Download Catagory", 1087);
-    m[kGribSelection.dialog] = list_dialog(kGribSelection, "GRIB Download Selection", 1089);
-    m[kObservationCategory.dialog] =
-        list_dialog(kObservationCategory, "Text-Based Observation Download Catagory", 1115);
-    m[kObservationSelection.dialog] =
-        list_dialog(kObservationSelection, "Observation Download Selection", 1118);
-    m[kFrontCategory.dialog] =
-        list_dialog(kFrontCategory, "Frontal Position Download Catagory", 1577);
-    m[kFrontSelection.dialog] =
-        list_dialog(kFrontSelection, "Frontal Position Download Selection", 1580);
-    m[kBufrCategory.dialog] =
-        list_dialog(kBufrCategory, "BUFR-Observation Download Catagory", 1626);
-    m[kBufrSelection.dialog] =
-        list_dialog(kBufrSelection, "BUFR-Observation Download Selection", 1629);
 }
 
 // The progress dialog of the convective words, apart from the others: a
