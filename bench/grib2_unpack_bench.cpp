@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/io/big_endian.h"
 #include "gempak/grib2/unpack.h"
 #include "grib2make/grib2make.h"
 #include "kit/paths.h"
@@ -33,8 +34,7 @@ Bytes gdas_message() {
 Bytes whole_message(const Bytes& framed) {
     Bytes body;
     for (std::size_t p = 0; p + 4 <= framed.size();) {
-        const std::size_t len = std::size_t{framed[p]} << 24 | std::size_t{framed[p + 1]} << 16 |
-                                std::size_t{framed[p + 2]} << 8 | framed[p + 3];
+        const std::size_t len = nimbo::be32(framed.data() + p);
         body.insert(body.end(), framed.begin() + static_cast<std::ptrdiff_t>(p + 4),
                     framed.begin() + static_cast<std::ptrdiff_t>(p + 4 + len));
         p += 4 + len;

@@ -25,35 +25,33 @@ import sys
 HEADER = "core/nav/kgds_words.h"
 ALIAS = "namespace kgds = nimbo::kgds;"
 
-# Words every projection shares, and this system's own.
-SHARED = {
-    0: "kProjection",
-    1: "kNx",
-    2: "kNy",
-    3: "kLat1",
-    4: "kLon1",
-    5: "kResolution",
-    10: "kScanMode",
-    16: "kRowLengths",
-    19: "kListPlace",
-    96: "kFineLength",
-    97: "kMapFields",
-    98: "kVersion",
-    99: "kSubKind",
-}
 
-# The words of each projection, by namespace.
-PROJECTIONS = {
-    "latlon": {6: "kLat2", 7: "kLon2", 8: "kDlat", 9: "kDlon"},
-    "mercator": {6: "kLat2", 7: "kLon2", 8: "kTrueLat", 11: "kDx", 12: "kDy", 92: "kFineLat1",
-                 93: "kFineLon1", 94: "kFineLon2", 95: "kRadius"},
-    "gaussian": {6: "kLat2", 7: "kLon2", 8: "kDlon", 9: "kCircles"},
-    "conformal": {6: "kOrientation", 7: "kDx", 8: "kDy", 9: "kPole"},
-    "lambert": {6: "kOrientation", 7: "kDx", 8: "kDy", 9: "kPole", 11: "kLatin1",
-                12: "kLatin2", 13: "kSouthPole"},
-    "polar": {6: "kOrientation", 7: "kDx", 8: "kDy", 9: "kPole"},
-    "egrid": {6: "kColumns", 7: "kRows"},
-}
+def read_words(path):
+    """The header's table: the words every projection shares (and this
+    system's own), and the words of each projection by namespace, each
+    {index: name}. The header is the one table; a projection's `using`
+    lines take the words of the namespace they name."""
+    shared, projections, space = {}, {}, None
+    word = re.compile(r"^inline constexpr Word (k\w+) = (\d+);")
+    using = re.compile(r"^using (\w+)::(k\w+);")
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            if m := re.match(r"^namespace (\w+) \{", line):
+                space = m.group(1)
+                projections[space] = {}
+            elif line.startswith("} // namespace") and space is not None:
+                space = None
+            elif m := word.match(line):
+                (projections[space] if space else shared)[int(m.group(2))] = m.group(1)
+            elif (m := using.match(line)) and space:
+                for index, name in projections[m.group(1)].items():
+                    if name == m.group(2):
+                        projections[space][index] = name
+    return shared, projections
+
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+SHARED, PROJECTIONS = read_words(os.path.join(ROOT, "src", HEADER))
 
 # Names that are a description wherever they stand; a file adds the names
 # it declares as Kgds.

@@ -33,6 +33,7 @@ using nimbo::C8;
 using nimbo::FieldStatus;
 using nimbo::kNoFailure;
 using nimbo::ListLine;
+using nimbo::pa_to_hpa;
 
 namespace {
 
@@ -58,9 +59,8 @@ FieldStatus fetch(const C8& name, float* grid, int32_t nx, int32_t ny, const C4&
     return status;
 }
 
-// Pa to hPa point by point: values above 2000 are divided by 100, in
-// lanes (a lane that is not divided keeps its bits).
-NIMBO_LANES_COPIES(void, pa_to_hpa, (float* grid, std::size_t n), (grid, n)) {
+// Pa to hPa in lanes (a lane that is not divided keeps its bits).
+NIMBO_LANES_COPIES(void, pa_to_hpa_lanes, (float* grid, std::size_t n), (grid, n)) {
     using namespace nimbo::lanes;
     std::size_t k = 0;
     for (; k + kLanes <= n; k += kLanes) {
@@ -246,6 +246,10 @@ FieldStatus pressure_alternates(C8& name, float* grid, int32_t nx, int32_t ny, c
 }
 
 } // namespace
+
+void nimbo::pa_to_hpa(float* grid, std::size_t n) {
+    pa_to_hpa_lanes(grid, n);
+}
 
 C8 nimbo::precipitation_source(const C8& name) {
     const C8 n = name.left_justified();

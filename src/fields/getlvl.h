@@ -4,6 +4,8 @@
 // level when no pressure is stored. The wind pair is fields/wind.h's.
 #pragma once
 
+#include <cstddef>
+
 #include <cstdint>
 
 #include "core/format/fixed_text.h"
@@ -28,6 +30,9 @@ bool has_stored_alternates(const C8& name);
 // "TPCP" for "TPC06" or "TPCI", "CPCP" and "LPCP" for theirs; blank for
 // any other word.
 C8 precipitation_source(const C8& name);
+// Pa to hPa point by point: the n values above 2000 that are not missing
+// divided by 100, the others kept bit for bit.
+void pa_to_hpa(float* grid, std::size_t n);
 } // namespace nimbo
 
 // Pressure modes of PRES.

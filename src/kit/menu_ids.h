@@ -109,4 +109,29 @@ inline constexpr int32_t kWindow3 = 40147;
 inline constexpr int32_t kWindow4 = 40148;
 } // namespace button_id
 
+// The dialogs of the File and Specs menus that their layouts and their
+// routines both name, and the controls the routines read.
+namespace dialog_id {
+// A dialog of one list with OK and Cancel: the dialog, its list, its OK.
+struct ListDialog {
+    int32_t dialog, list, ok;
+};
+inline constexpr ListDialog kFileChange{104, 1004, 1006};
+inline constexpr ListDialog kGribCategory{115, 1084, 1086};
+inline constexpr ListDialog kGribSelection{116, 1085, 1088};
+inline constexpr ListDialog kObservationCategory{122, 1113, 1114};
+inline constexpr ListDialog kObservationSelection{123, 1116, 1117};
+inline constexpr ListDialog kFrontCategory{138, 1575, 1576};
+inline constexpr ListDialog kFrontSelection{139, 1578, 1579};
+inline constexpr ListDialog kBufrCategory{145, 1624, 1625};
+inline constexpr ListDialog kBufrSelection{146, 1627, 1628};
+
+// The forecast hour dialog.
+inline constexpr int32_t kHourDialog = 105, kHour = 1008, kFirstHour = 1010, kLastHour = 1012,
+                         kHourList = 1013, kHourOk = 1016;
+// The vertical level dialog.
+inline constexpr int32_t kLevelDialog = 106, kLevelHour = 1017, kLevel = 1018, kBottom = 1019,
+                         kTop = 1021, kLevelList = 1026, kLevelOk = 1027;
+} // namespace dialog_id
+
 } // namespace nimbo

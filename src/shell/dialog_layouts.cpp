@@ -6,6 +6,7 @@
 
 #include "core/console/followup.h"
 #include "kit/dialogs.h"
+#include "kit/menu_ids.h"
 #include "shell/display_dialogs.h"
 #include "shell/picker_layouts.h"
 #include "shell/properties_tabs.h"
@@ -116,39 +117,51 @@ FieldLayout list(int32_t id) {
     return {id, FieldKind::List, "", 0, {}};
 }
 
-// A dialog of one list with OK and Cancel.
-DialogLayout list_dialog(int32_t id, std::string title, int32_t field, int32_t ok, int32_t cancel) {
-    return {id, std::move(title), {list(field), button(ok, "OK"), button(cancel, "Cancel")}};
-}
+// The dialogs of one list with OK and Cancel: the dialog, its title and
+// its Cancel button.
+struct ListDialogLayout {
+    dialog_id::ListDialog d;
+    const char* title;
+    int32_t cancel;
+};
+constexpr ListDialogLayout kListDialogs[] = {
+    {dialog_id::kFileChange, "Grid File Change", 1005},
+    {dialog_id::kGribCategory, "GRIB Download Catagory", 1087},
+    {dialog_id::kGribSelection, "GRIB Download Selection", 1089},
+    {dialog_id::kObservationCategory, "Text-Based Observation Download Catagory", 1115},
+    {dialog_id::kObservationSelection, "Observation Download Selection", 1118},
+    {dialog_id::kFrontCategory, "Frontal Position Download Catagory", 1577},
+    {dialog_id::kFrontSelection, "Frontal Position Download Selection", 1580},
+    {dialog_id::kBufrCategory, "BUFR-Observation Download Catagory", 1626},
+    {dialog_id::kBufrSelection, "BUFR-Observation Download Selection", 1629},
+};
 
 // The dialogs of the File and Specs menus: the file change, the forecast
 // hour and level, and the download lists.
 void add_menu_layouts(std::map<int32_t, DialogLayout>& m) {
-    m[104] = list_dialog(104, "Grid File Change", 1004, 1006, 1005);
-    m[105] = {105,
-              "FORECAST HOUR",
-              {label(1002, "Define the forecast hour and time range by entering or selecting the "
-                           "values from the list of available forecast hours. (Right justify all "
-                           "entries)"),
-               integer(1008, "Forecast hour (FHR):"), integer(1010, "Time range (FHRS):  Start"),
-               integer(1012, "End"), label(1020, "Available Times"), list(1013), button(1016, "OK"),
-               button(1015, "Cancel")}};
-    m[106] = {106,
-              "Vertical Level",
-              {label(1002, "Define the vertical level/layer by entering or selecting the values "
-                           "from the list of available levels for the forecast hour."),
-               label(1007, "Current Forecast Hour"), label(1017, ""), text(1018, "LEVEL:"),
-               text(1019, "LAYER:  Bottom Level"), text(1021, "Top Level"),
-               label(1022, "Available Levels"), list(1026), button(1027, "OK"),
-               button(1028, "Cancel")}};
-    m[115] = list_dialog(115, "GRIB Download Catagory", 1084, 1086, 1087);
-    m[116] = list_dialog(116, "GRIB Download Selection", 1085, 1088, 1089);
-    m[122] = list_dialog(122, "Text-Based Observation Download Catagory", 1113, 1114, 1115);
-    m[123] = list_dialog(123, "Observation Download Selection", 1116, 1117, 1118);
-    m[138] = list_dialog(138, "Frontal Position Download Catagory", 1575, 1576, 1577);
-    m[139] = list_dialog(139, "Frontal Position Download Selection", 1578, 1579, 1580);
-    m[145] = list_dialog(145, "BUFR-Observation Download Catagory", 1624, 1625, 1626);
-    m[146] = list_dialog(146, "BUFR-Observation Download Selection", 1627, 1628, 1629);
+    using namespace dialog_id;
+    for (const ListDialogLayout& l : kListDialogs)
+        m[l.d.dialog] = {l.d.dialog,
+                         l.title,
+                         {list(l.d.list), button(l.d.ok, "OK"), button(l.cancel, "Cancel")}};
+    m[kHourDialog] = {kHourDialog,
+                      "FORECAST HOUR",
+                      {label(1002, "Define the forecast hour and time range by entering or "
+                                   "selecting the values from the list of available forecast "
+                                   "hours. (Right justify all entries)"),
+                       integer(kHour, "Forecast hour (FHR):"),
+                       integer(kFirstHour, "Time range (FHRS):  Start"), integer(kLastHour, "End"),
+                       label(1020, "Available Times"), list(kHourList), button(kHourOk, "OK"),
+                       button(1015, "Cancel")}};
+    m[kLevelDialog] = {kLevelDialog,
+                       "Vertical Level",
+                       {label(1002, "Define the vertical level/layer by entering or selecting the "
+                                    "values from the list of available levels for the forecast "
+                                    "hour."),
+                        label(1007, "Current Forecast Hour"), label(kLevelHour, ""),
+                        text(kLevel, "LEVEL:"), text(kBottom, "LAYER:  Bottom Level"),
+                        text(kTop, "Top Level"), label(1022, "Available Levels"), list(kLevelList),
+                        button(kLevelOk, "OK"), button(1028, "Cancel")}};
 }
 
 // The progress dialog of the convective words, apart from the others: a

@@ -19,25 +19,26 @@
 namespace nimbo {
 namespace {
 
-struct ListDialog {
-    int32_t dialog, list, ok;
-};
+using dialog_id::ListDialog;
 struct DownloadEntry {
     int32_t menu;
     const char* base;
     ListDialog category, selection;
 };
 
-constexpr ListDialog kGribCategory{115, 1084, 1086}, kGribSelection{116, 1085, 1088};
+using dialog_id::kGribCategory;
+using dialog_id::kGribSelection;
 constexpr std::array<DownloadEntry, 8> kEntries = {{
     {menu_id::kDownloadWafs, "WAFSGDL", kGribCategory, kGribSelection},
     {menu_id::kDownloadRegular, "REGGDL", kGribCategory, kGribSelection},
     {menu_id::kDownloadMos, "MOSGDL", kGribCategory, kGribSelection},
     {menu_id::kDownloadEnsemble, "EREGGDL", kGribCategory, kGribSelection},
     {menu_id::kDownloadEnsembleWafs, "EWAFSGDL", kGribCategory, kGribSelection},
-    {menu_id::kDownloadTextObservations, "OBSDL", {122, 1113, 1114}, {123, 1116, 1117}},
-    {menu_id::kDownloadBufrObservations, "BUFROBSDL", {145, 1624, 1625}, {146, 1627, 1628}},
-    {menu_id::kDownloadFronts, "FRNTDL", {138, 1575, 1576}, {139, 1578, 1579}},
+    {menu_id::kDownloadTextObservations, "OBSDL", dialog_id::kObservationCategory,
+     dialog_id::kObservationSelection},
+    {menu_id::kDownloadBufrObservations, "BUFROBSDL", dialog_id::kBufrCategory,
+     dialog_id::kBufrSelection},
+    {menu_id::kDownloadFronts, "FRNTDL", dialog_id::kFrontCategory, dialog_id::kFrontSelection},
 }};
 
 // Category lines give three-digit extensions: at most 999.

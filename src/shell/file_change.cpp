@@ -13,6 +13,7 @@
 #include "gridfile/records.h"
 #include "gridfile/workdir.h"
 #include "kit/dialogs.h"
+#include "kit/menu_ids.h"
 #include "kit/paths.h"
 #include "kit/read_files.h"
 #include "kit/runlog.h"
@@ -22,7 +23,8 @@
 namespace nimbo {
 namespace {
 
-constexpr int32_t kChangeDialog = 104, kFileList = 1004, kOk = 1006;
+constexpr int32_t kChangeDialog = dialog_id::kFileChange.dialog,
+                  kFileList = dialog_id::kFileChange.list, kOk = dialog_id::kFileChange.ok;
 
 // The names (first 60 characters) of slot records 1 to `count` of
 // GRIDRCTY.DAT; false when one cannot be read.

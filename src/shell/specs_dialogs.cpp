@@ -13,6 +13,7 @@
 
 #include "core/state/request.h"
 #include "kit/dialogs.h"
+#include "kit/menu_ids.h"
 #include "kit/messagebox.h"
 #include "kit/paths.h"
 #include "kit/read_files.h"
@@ -24,10 +25,7 @@
 namespace nimbo {
 namespace {
 
-constexpr int32_t kHourDialog = 105, kHour = 1008, kFirstHour = 1010, kLastHour = 1012,
-                  kHourList = 1013, kHourOk = 1016;
-constexpr int32_t kLevelDialog = 106, kLevelHour = 1017, kLevel = 1018, kBottom = 1019, kTop = 1021,
-                  kLevelList = 1026, kLevelOk = 1027;
+using namespace dialog_id;
 constexpr std::size_t kMaxLevels = 1000;
 
 enum class ListRead { Missing, Read, Unreadable };

@@ -13,6 +13,7 @@
 #include "gridfile/records.h"
 #include "kit/runlog.h"
 #include "sections/records.h"
+#include "support/lane_copies.h"
 
 using namespace nimbo;
 using nimbo::testing::FieldStoreTest;
@@ -264,4 +265,34 @@ TEST_F(GetlvlTest, WindPairAndSurfaceFallbacks) {
     EXPECT_EQ(status, kNoSurfaceWinds);
     EXPECT_EQ(ngrid, 4);
     EXPECT_TRUE(runlog::captured_contains("NO WINDS FOUND..."));
+}
+
+// Pa to hPa in every copy of its lanes gives what the point loop gives, bit
+// for bit: at the bound, about the missing marks, on NaNs, negative values
+// and a tail shorter than the lanes.
+TEST_F(GetlvlTest, PaToHpaInEveryLaneCopyIsThePointLoop) {
+    std::vector<float> values = {2000.0f,
+                                 std::nextafter(2000.0f, 3000.0f),
+                                 101325.0f,
+                                 850.0f,
+                                 -3.0e5f,
+                                 nimbo::kMissingAbove,
+                                 std::nextafter(nimbo::kMissingAbove, 1e30f),
+                                 nimbo::GMISS,
+                                 std::nanf(""),
+                                 -0.0f,
+                                 1.0e24f,
+                                 0.0f};
+    for (int k = 0; k < 23; ++k)
+        values.push_back(50000.0f + 997.5f * static_cast<float>(k));
+    std::vector<float> expected = values;
+    for (float& v : expected)
+        if (v > 2000.0f && !nimbo::is_missing(v)) v /= 100.0f;
+    nimbo::testing::for_each_lane_copy([&](nimbo::lanes::Copy) {
+        for (const std::size_t n : {values.size(), std::size_t{7}, std::size_t{16}}) {
+            std::vector<float> got(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(n));
+            nimbo::pa_to_hpa(got.data(), n);
+            EXPECT_TRUE(nimbo::testing::same_bits(got, std::span(expected).first(n))) << n;
+        }
+    });
 }

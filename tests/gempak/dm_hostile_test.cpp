@@ -5,9 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
 #include <functional>
+#include <sys/stat.h>
 
 #include "dm_support.h"
+#include "gempak/dm/tables.h"
 #include "gempak/records.h"
 #include "grib2make/grib2make.h"
 #include "support/fixtures.h"
@@ -185,4 +189,39 @@ TEST_F(DmHostile, EveryDamageGivesANegativeStatus) {
             EXPECT_EQ(g.count, 0);
         }
     }
+}
+
+// A file opened for writing is never written through a link planted at its
+// name (the file it leads to stays as it was; the name becomes a file of its
+// own starting with what it held), and a pipe or a folder at the name is
+// opened neither to write nor to read.
+TEST_F(DmHostile, WritesNeverGoThroughWhatIsPlantedAtTheName) {
+    namespace fs = std::filesystem;
+    const fs::path dir = folder_.path();
+    const fs::path target = dir / "elsewhere.grd", name = dir / "t.grd";
+    {
+        std::FILE* f = std::fopen(target.c_str(), "wb");
+        std::fputs("abcdefgh", f);
+        std::fclose(f);
+    }
+    fs::create_symlink(target, name);
+    nimbo::dm::DmUnit unit;
+    ASSERT_TRUE(unit.open(name.c_str(), true));
+    EXPECT_TRUE(unit.write(2, "XY", 2));
+    unit.close();
+    const auto text = [](const fs::path& p) {
+        std::string s(16, '\0');
+        std::FILE* f = std::fopen(p.c_str(), "rb");
+        s.resize(std::fread(s.data(), 1, s.size(), f));
+        std::fclose(f);
+        return s;
+    };
+    EXPECT_EQ(text(target), "abcdefgh");
+    EXPECT_FALSE(fs::is_symlink(name));
+    EXPECT_EQ(text(name), "abXYefgh");
+    ASSERT_EQ(::mkfifo((dir / "pipe.grd").c_str(), 0600), 0);
+    fs::create_directory(dir / "folder.grd");
+    for (const char* planted : {"pipe.grd", "folder.grd"})
+        for (const bool write : {true, false})
+            EXPECT_FALSE(unit.open((dir / planted).c_str(), write)) << planted << " " << write;
 }

@@ -245,14 +245,14 @@ TEST(Spellings, EveryCopyOfALoopIsChosenInOnePlace) {
     EXPECT_EQ(::testing::PrintToString(own_rule), "{}");
 }
 
-// Every folder of the tools has its README.md; the pieces of the two
-// libraries (tools/lib/pgdwriter ...) are told of in their library's.
+// Every folder of the tools has its README.md, the pieces of the tools'
+// library (tools/lib/pgdwriter ...) too.
 TEST(Spellings, EveryToolsFolderHasAReadme) {
     std::vector<std::string> without;
     for (const auto& e : fs::recursive_directory_iterator(kRoot / "tools")) {
         const std::string at = place_of(e.path());
-        if (e.is_directory() && !at.starts_with("tools/lib/") &&
-            !at.starts_with("tools/converters/lib/") && !fs::exists(e.path() / "README.md"))
+        if (e.is_directory() && !at.starts_with("tools/converters/lib/") &&
+            !fs::exists(e.path() / "README.md"))
             without.push_back(at);
     }
     if (!fs::exists(kRoot / "tools/README.md")) without.push_back("tools");

@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include "gempak/records.h"
+#include "kit/own_files.h"
 #include "kit/paths.h"
+#include "kit/read_files.h"
 #include "kit/trace.h"
 
 namespace nimbo::dm {
@@ -23,11 +25,14 @@ DmUnit& DmUnit::operator=(DmUnit&& o) noexcept {
 
 bool DmUnit::open(const char* path, bool write) {
     close();
-    // A pipe at the name opens at once, and is then refused.
-    const int fd = ::open(path, (write ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_CLOEXEC);
+    // Only a file is opened, never a pipe; one opened for writing is the
+    // program's own, never written through a link planted at its name.
+    const int fd =
+        write ? nimbo::open_own_file(std::filesystem::path(path), nimbo::OwnWrite::Update, true)
+              : nimbo::open_to_read(path);
     if (fd < 0) return false;
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::fcntl(fd, F_SETFL, 0) != 0) {
+    if (::fstat(fd, &st) != 0) {
         ::close(fd);
         return false;
     }

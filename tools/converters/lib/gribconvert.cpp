@@ -34,21 +34,6 @@ namespace nimbo::converters {
 
 namespace {
 
-std::string two(int v) {
-    char b[8];
-    std::snprintf(b, sizeof b, "%02d", v % 100);
-    return b;
-}
-
-// The part of a data-file name that says its ensemble member: "_M03" (two
-// digits at least), nothing for a run of no ensemble.
-std::string member_suffix(int32_t member) {
-    if (member < 0) return {};
-    char b[16];
-    std::snprintf(b, sizeof b, "_M%02d", member);
-    return b;
-}
-
 // The fields that one field file of a data file may hold: of one run, grid
 // (of the scan), ensemble member (or perturbation number: those of a run
 // may be its members) and forecast hour.
@@ -472,10 +457,7 @@ class Run {
     // folder, a pipe) lies at a name, the group is not written (said):
     // empty.
     std::string base_name(Group& g, EarlierFile& earlier) {
-        const std::string base = g.model + g.grid->letter + std::to_string(g.year) + two(g.month) +
-                                 two(g.day) + two(g.hour) +
-                                 (g.grid->octant ? std::string("_") + g.grid->octant : "") +
-                                 member_suffix(g.member);
+        const std::string base = group_name(g);
         std::string name = base;
         for (int n = 1;; name = base + "_" + std::to_string(++n)) {
             if (used_.count(name)) continue;
@@ -611,29 +593,8 @@ class Run {
         EarlierFile earlier;
         const std::string base = base_name(g, earlier);
         if (base.empty()) return;
-        int64_t undefined = 0;
-        std::string coarse; // a field the version-2 packing would coarsen
-        for (const FieldRef& f : g.fields) {
-            undefined += f.undefined;
-            if (!f.packs && coarse.empty() && f.file != kEarlier)
-                coarse = f.param + " " + f.level + " hour " + std::to_string(f.hour);
-        }
         const auto maps = grid.navigated ? nullptr : std::make_shared<const MapFields>(grid);
-        int version = 2;
-        std::string why;
-        if (undefined > 0) {
-            version = 3;
-            why = "fields with undefined points";
-        } else if (earlier.version == 3) {
-            version = 3;
-            why = "the data file it adds to is of version 3";
-        } else if (!coarse.empty()) {
-            version = 3;
-            why = "the version-2 packing is coarser than the GRIB values of " + coarse;
-        } else if (maps && !positions_fit_packing(*maps, grid.nx, grid.ny)) {
-            version = 3;
-            why = "latitudes and longitudes beyond the version-2 packing";
-        }
+        const auto [version, why] = data_file_version(g, earlier.version, maps.get());
         if (version == 3 && !values_of_packed(g)) return;
         // Version 3 names its inventory and field files after the part of
         // the data-file name after its last ".": that part is the unique one.
@@ -700,20 +661,7 @@ class Run {
         r_.written.push_back(path);
         r_.versions.push_back(p.version);
         g.written = name;
-        const auto kept = static_cast<std::size_t>(
-            std::count_if(g.fields.begin(), g.fields.end(),
-                          [](const FieldRef& f) { return f.file == kEarlier; }));
-        note("wrote " + path.string() + ": " + std::to_string(g.fields.size()) + " fields" +
-             (earlier.path.empty()
-                  ? std::string()
-                  : " (" + std::to_string(g.fields.size() - kept) + " added to the " +
-                        std::to_string(kept) + " of the earlier " +
-                        earlier.path.filename().string() + ")") +
-             " (version " + std::to_string(p.version) + (p.why.empty() ? "" : ": " + p.why) +
-             (p.maps ? "; with the map fields, which the navigation of the grid's description "
-                       "cannot place within a thousandth of a grid length"
-                     : "") +
-             ")");
+        note(written_note(path, g, earlier.path, p.version, p.why, p.maps));
     }
 
     const ConvertOptions& o_;

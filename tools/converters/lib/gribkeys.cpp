@@ -5,6 +5,7 @@
 
 #include <eccodes.h>
 
+#include "core/io/big_endian.h"
 #include "core/nav/earth_radius.h"
 
 namespace nimbo::converters {
@@ -12,24 +13,6 @@ namespace nimbo::converters {
 namespace {
 
 constexpr int kNotFound = GRIB_NOT_FOUND;
-
-uint32_t be16(const unsigned char* p) {
-    return uint32_t{p[0]} << 8 | p[1];
-}
-// GRIB1's signed 24-bit numbers: the top bit is the sign, the rest the size.
-long signed24(const unsigned char* p) {
-    const long v = long{p[0] & 0x7f} << 16 | long{p[1]} << 8 | p[2];
-    return p[0] & 0x80 ? -v : v;
-}
-
-uint32_t be32(const unsigned char* p) {
-    return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
-}
-// GRIB2's signed 32-bit numbers: the top bit is the sign, the rest the size.
-long signed32(const unsigned char* p) {
-    const long v = static_cast<long>(be32(p) & 0x7fffffffu);
-    return p[0] & 0x80 ? -v : v;
-}
 
 // The radius of a spherical earth as ecCodes gives it for GRIB2 shape
 // `shape` (a radius the message gives only where its scale factor is 0);

@@ -5,21 +5,12 @@
 #include <cstring>
 #include <iterator>
 
+#include "core/io/big_endian.h"
+
 namespace nimbo::converters {
 
 namespace {
 
-uint32_t be24(const unsigned char* p) {
-    return uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2];
-}
-uint32_t be32(const unsigned char* p) {
-    return uint32_t{p[0]} << 24 | be24(p + 1);
-}
-// GRIB1's signed numbers: the top bit is the sign, the rest the size.
-long signed16(const unsigned char* p) {
-    const long v = long{p[0] & 0x7f} << 8 | p[1];
-    return p[0] & 0x80 ? -v : v;
-}
 // An IBM single-precision real: 24 bits of fraction times a power of 16
 // (exact in a double), 0 where ecCodes takes it for 0.
 double ibm_real(uint32_t w) {

@@ -5,25 +5,12 @@
 #include <cstring>
 #include <optional>
 
+#include "core/io/big_endian.h"
+
 namespace nimbo::converters {
 
 namespace {
 
-uint32_t be16(const unsigned char* p) {
-    return uint32_t{p[0]} << 8 | p[1];
-}
-uint32_t be32(const unsigned char* p) {
-    return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
-}
-// GRIB2's signed numbers: the top bit is the sign, the rest the size.
-long signed8(const unsigned char* p) {
-    const long v = p[0] & 0x7f;
-    return p[0] & 0x80 ? -v : v;
-}
-long signed16(const unsigned char* p) {
-    const long v = long{p[0] & 0x7f} << 8 | p[1];
-    return p[0] & 0x80 ? -v : v;
-}
 // A fixed surface's value in its unit, scaled value x 10^-factor; none
 // where either is given as missing (every bit set), as ecCodes reads them:
 // the factor signed, the scaled value not.

@@ -13,6 +13,7 @@
 #include <span>
 #include <vector>
 
+#include "core/io/complex_packing.h"
 #include "kit/allocator.h"
 
 namespace nimbo::converters {
@@ -25,7 +26,7 @@ struct UnpackWork {
     std::vector<uint8_t> missing;  // of each point where `flagged`: whether it has none
     bool flagged = false;          // some points may have no value
     double reference = 0, bscale = 1, dscale = 1;
-    std::vector<uint32_t> refs, widths, lengths; // of the groups
+    nimbo::complex_packing::Groups groups;
 };
 
 // Unpacks `field`, a GRIB2 message of one field on a grid of `points`

@@ -26,6 +26,21 @@ constexpr int32_t kModelSubKind = 3;
 // and within a thousandth of the grid's shortest step (positions_fit_packing).
 constexpr float kPositionTolerance = 0.01f;
 
+std::string two(int v) {
+    char b[8];
+    std::snprintf(b, sizeof b, "%02d", v % 100);
+    return b;
+}
+
+// The part of a data-file name that says its ensemble member: "_M03" (two
+// digits at least), nothing for a run of no ensemble.
+std::string member_suffix(int32_t member) {
+    if (member < 0) return {};
+    char b[16];
+    std::snprintf(b, sizeof b, "_M%02d", member);
+    return b;
+}
+
 } // namespace
 
 MapFields::MapFields(const GribGrid& g) {
@@ -184,6 +199,45 @@ std::vector<std::string> member_notes(const std::deque<Group>& groups, const fs:
         notes.push_back(std::move(text));
     }
     return notes;
+}
+
+std::string group_name(const Group& g) {
+    return g.model + g.grid->letter + std::to_string(g.year) + two(g.month) + two(g.day) +
+           two(g.hour) + (g.grid->octant ? std::string("_") + g.grid->octant : "") +
+           member_suffix(g.member);
+}
+
+DataFileVersion data_file_version(const Group& g, int earlier_version, const MapFields* maps) {
+    int64_t undefined = 0;
+    std::string coarse; // a field the version-2 packing would coarsen
+    for (const FieldRef& f : g.fields) {
+        undefined += f.undefined;
+        if (!f.packs && coarse.empty() && f.file != kEarlier)
+            coarse = f.param + " " + f.level + " hour " + std::to_string(f.hour);
+    }
+    if (undefined > 0) return {3, "fields with undefined points"};
+    if (earlier_version == 3) return {3, "the data file it adds to is of version 3"};
+    if (!coarse.empty())
+        return {3, "the version-2 packing is coarser than the GRIB values of " + coarse};
+    if (maps && !positions_fit_packing(*maps, g.grid->nx, g.grid->ny))
+        return {3, "latitudes and longitudes beyond the version-2 packing"};
+    return {};
+}
+
+std::string written_note(const fs::path& path, const Group& g, const fs::path& earlier, int version,
+                         const std::string& why, bool maps) {
+    const auto kept = static_cast<std::size_t>(std::count_if(
+        g.fields.begin(), g.fields.end(), [](const FieldRef& f) { return f.file == kEarlier; }));
+    return "wrote " + path.string() + ": " + std::to_string(g.fields.size()) + " fields" +
+           (earlier.empty() ? std::string()
+                            : " (" + std::to_string(g.fields.size() - kept) + " added to the " +
+                                  std::to_string(kept) + " of the earlier " +
+                                  earlier.filename().string() + ")") +
+           " (version " + std::to_string(version) + (why.empty() ? "" : ": " + why) +
+           (maps ? "; with the map fields, which the navigation of the grid's description "
+                   "cannot place within a thousandth of a grid length"
+                 : "") +
+           ")";
 }
 
 } // namespace nimbo::converters

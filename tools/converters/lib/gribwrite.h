@@ -69,6 +69,27 @@ struct MapFields {
 // place them to be trusted with them.
 bool positions_fit_packing(const MapFields& m, int32_t nx, int32_t ny);
 
+// The name of a group's data file without its version's decoration:
+// model, grid letter, run, octant ("_A"), ensemble member ("_M03").
+std::string group_name(const Group& g);
+
+// The version of a group's data file, 2 unless its fields, the earlier
+// data file it adds to (of `earlier_version`, 0 for none) or the map
+// fields it must keep (null where the navigation places the grid) ask for
+// 3, and why.
+struct DataFileVersion {
+    int version = 2;
+    std::string why;
+};
+DataFileVersion data_file_version(const Group& g, int earlier_version, const MapFields* maps);
+
+// The note on a group's data file written at `path`: its fields, those of
+// the earlier data file at `earlier` (none where empty) among them, its
+// version and why, and whether it keeps the map fields.
+std::string written_note(const std::filesystem::path& path, const Group& g,
+                         const std::filesystem::path& earlier, int version, const std::string& why,
+                         bool maps);
+
 // The description of a group's data file, its fields read from `spool`
 // as they are written (or a batch of it taken as their field file).
 pgdwriter::FileSpec data_file_spec(const Group& g, const std::shared_ptr<const MapFields>& maps,
