@@ -206,11 +206,10 @@ void plant(const fs::path& at, PlantedAt what) {
     }
 }
 
-// Names the run reads with a plain stream before it writes them, which a
-// pipe still holds or a folder fails unsaid: not yet refused.
+// Names whose pipe or folder the run passes over unsaid (the label pages,
+// the map list): none waits on it, but none is refused yet.
 const std::set<std::string>& not_yet_refused() {
-    static const std::set<std::string> names = {"QCONTEMP.XST", "USER/MAPFILE.DAT", "NIMBLBL.DAT",
-                                                "NIMBLBL.TMP"};
+    static const std::set<std::string> names = {"USER/MAPFILE.DAT", "NIMBLBL.DAT", "NIMBLBL.TMP"};
     return names;
 }
 
