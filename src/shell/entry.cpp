@@ -32,8 +32,8 @@
 #include "gridfile/named_levels.h"
 #include "gridfile/records.h"
 #include "kit/face.h"
-#include "kit/folder_hold.h"
 #include "kit/file_steps.h"
+#include "kit/folder_hold.h"
 #include "kit/image.h"
 #include "kit/kept_images.h"
 #include "kit/kit.h"
@@ -250,6 +250,10 @@ bool start_up(std::string& reason, int32_t argument_count, std::string_view comm
     save_blank_pictures();
     DIRBLK.option = "CMND";
     open_working_files();
+    // The map list is read at each map's drawing, and a map without it
+    // falls back to the world outline: a pipe or folder at its name is
+    // said here, as at the other settings.
+    if (reason = no_settings_file({"USER\\MAPFILE.DAT"}); !reason.empty()) return false;
     if (!read_initial_request()) {
         reason = no_settings_file({"USER\\INITGRID.SPC"});
         if (reason.empty())

@@ -206,13 +206,6 @@ void plant(const fs::path& at, PlantedAt what) {
     }
 }
 
-// Names whose pipe or folder the run passes over unsaid (the label pages,
-// the map list): none waits on it, but none is refused yet.
-const std::set<std::string>& not_yet_refused() {
-    static const std::set<std::string> names = {"USER/MAPFILE.DAT", "NIMBLBL.DAT", "NIMBLBL.TMP"};
-    return names;
-}
-
 bool still_planted(const fs::path& at, PlantedAt what) {
     const auto st = fs::symlink_status(at);
     return what == PlantedAt::Pipe ? fs::is_fifo(st)
@@ -259,8 +252,7 @@ TEST_F(OwnFilesRun, APipeOrAFolderAtANameIsRefusedAtOnce) {
             const std::string file = name.filename().string();
             const std::string top = name.begin()->string();
             if (file == "stdout.txt" || file == "stderr.txt" ||
-                (file.front() == '.' && !file.ends_with(".part")) || top == "DATA" ||
-                top == "GRIB" || not_yet_refused().count(name.string()))
+                (file.front() == '.' && !file.ends_with(".part")) || top == "DATA" || top == "GRIB")
                 continue;
             for (const PlantedAt what : {PlantedAt::Pipe, PlantedAt::Folder})
                 cases.push_back({name, what});

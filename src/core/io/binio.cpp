@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <utility>
 
+#include "kit/file_steps.h"
 #include "kit/own_files.h"
 #include "kit/read_files.h"
 
@@ -19,7 +20,12 @@ bool DirectFile::open(const std::filesystem::path& path, std::size_t reclen, Mod
     reclen_ = reclen;
     path_ = path;
     writable_ = mode != Mode::Read;
-    if (mode == Mode::ReadWrite && !std::filesystem::is_regular_file(path)) return false;
+    if (mode == Mode::ReadWrite && !std::filesystem::is_regular_file(path)) {
+        // A folder or a pipe at the name is a write that cannot be made,
+        // noted with its file; a file not yet made is the caller's to make.
+        if (!no_file_at(path).empty()) note_write_failure(path, EISDIR);
+        return false;
+    }
     // An input is read only where it is a file: a pipe at its name would
     // hold the read.
     if (mode == Mode::Read && !buffered) {
