@@ -234,8 +234,8 @@ struct GappedPen {
                                  g.y0 <= g.y1;
             bounded[k] = bounded[k] && upright;
             PixelBox& u = group_box[k];
-            u = held[k] ? PixelBox{std::min(u.x0, g.x0), std::min(u.y0, g.y0),
-                                   std::max(u.x1, g.x1), std::max(u.y1, g.y1)}
+            u = held[k] ? PixelBox{std::min(u.x0, g.x0), std::min(u.y0, g.y0), std::max(u.x1, g.x1),
+                                   std::max(u.y1, g.y1)}
                         : g;
             held[k] = true;
         }
@@ -248,9 +248,9 @@ struct GappedPen {
         std::array<bool, 2> passed{};
         for (std::size_t k = 0; k < 2; ++k) {
             const PixelBox& u = group_box[k];
-            passed[k] = !held[k] ||
-                        (bounded[k] && ((ax < u.x0 && bx < u.x0) || (ax > u.x1 && bx > u.x1) ||
-                                        (ay < u.y0 && by < u.y0) || (ay > u.y1 && by > u.y1)));
+            passed[k] =
+                !held[k] || (bounded[k] && ((ax < u.x0 && bx < u.x0) || (ax > u.x1 && bx > u.x1) ||
+                                            (ay < u.y0 && by < u.y0) || (ay > u.y1 && by > u.y1)));
         }
         if (!passed[0] && !passed[1]) return gaps;
         near.clear();

@@ -25,8 +25,8 @@
 #include <span>
 
 #include "core/format/fixed_text.h"
-#include "core/nav/earth_radius.h"
 #include "core/nav/earth_box.h"
+#include "core/nav/earth_radius.h"
 #include "core/nav/records.h"
 
 // Earth to grid. NPST: sets KGDBLK's pole-at-origin flag around the call, so

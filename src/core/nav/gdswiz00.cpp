@@ -216,21 +216,11 @@ bool nimbo::latlon_grid_range(const Kgds& kgds, const nav::EarthBox& box, nav::G
     const double xa = d0 / s.dlon, xb = d1 / s.dlon;
     const auto row = [&](double lat) { return (lat - s.rlat1 - s.dlat) / s.dlat + 1; };
     const double ya = row(lat0 - kSlack), yb = row(lat1 + kSlack);
-    double x0 = std::min(xa, xb), x1 = std::max(xa, xb);
-    double y0 = std::min(ya, yb), y1 = std::max(ya, yb);
-    if (!std::isfinite(x0) || !std::isfinite(x1) || !std::isfinite(y0) || !std::isfinite(y1))
+    if (!nav::widened_range(std::min(xa, xb), std::max(xa, xb), std::min(ya, yb), std::max(ya, yb),
+                            out))
         return false;
-    // Past the single-precision quotients' rounding.
-    const auto widen = [](double& lo, double& hi) {
-        const double m = 1e-3 + 1e-6 * std::max(std::fabs(lo), std::fabs(hi));
-        lo -= m;
-        hi += m;
-    };
-    widen(x0, x1);
-    widen(y0, y1);
     // As a conversion does.
     KGDBLK.WAFSFLG = s.wafs;
-    out = {x0, x1, y0, y1};
     return true;
 }
 

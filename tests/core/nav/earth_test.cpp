@@ -133,7 +133,7 @@ TEST_F(Earth, CustomGridServesPolarAndLatLonButNotMercator) {
     float lat = 0, lon = 0;
     W3FB05(0, 0, 0, 0, 0, 0, 0, "LTLN", lat, lon);
     EXPECT_FLOAT_EQ(lat, 20);
-    EXPECT_FLOAT_EQ(lon, 130);             // west-positive
+    EXPECT_FLOAT_EQ(lon, 130);                          // west-positive
     EXPECT_EQ(KGDBLK.custom_KGDS[kgds::kScanMode], 64); // the navigation works on a copy
     float gx = 0, gy = 0, west = 120;
     W3FB04(25, west, 0, 0, 0, 0, 0, "LTLN", gx, gy);
@@ -224,15 +224,14 @@ TEST_F(Earth, LambertBoxRangesHoldEveryPointOfTheBox) {
         EXPECT_TRUE(nimbo::grid_range_of({10, 20, cut - 20, cut - 5}, a.spacing, a.orient, a.lat1,
                                          a.lon1, a.truelat, "NLCC", g));
         const float far_pole = a.truelat > 0 ? -90.0f : 90.0f;
-        EXPECT_FALSE(nimbo::grid_range_of({std::min(far_pole, 0.0f), std::max(far_pole, 0.0f),
-                                           a.orient - 5, a.orient + 5},
-                                          a.spacing, a.orient, a.lat1, a.lon1, a.truelat, "NLCC",
-                                          g));
+        EXPECT_FALSE(nimbo::grid_range_of(
+            {std::min(far_pole, 0.0f), std::max(far_pole, 0.0f), a.orient - 5, a.orient + 5},
+            a.spacing, a.orient, a.lat1, a.lon1, a.truelat, "NLCC", g));
     }
     nimbo::nav::GridRange g;
     for (const char* word : {"NPST", "MERC"})
-        EXPECT_FALSE(nimbo::grid_range_of({10, 20, 90, 100}, 81.271f, 95, 12.19f, 133.459f, 25,
-                                          word, g));
+        EXPECT_FALSE(
+            nimbo::grid_range_of({10, 20, 90, 100}, 81.271f, 95, 12.19f, 133.459f, 25, word, g));
 }
 
 // The same on latitude/longitude grids: a regional grid, one across the
@@ -247,8 +246,8 @@ TEST_F(Earth, LatLonBoxRangesHoldEveryPointOfTheBox) {
         {0, 481, 361, 56000, -122000, 128, 20000, -74000, 100, 100, 64}, 0);
     const Kgds dateline = nimbo::testing::make_kgds(
         {0, 401, 201, 60000, 150000, 128, 10000, 250000, 250, 250, 64}, 0);
-    const Kgds global = nimbo::testing::make_kgds(
-        {0, 360, 181, 90000, 0, 128, -90000, 359000, 1000, 1000, 64}, 0);
+    const Kgds global =
+        nimbo::testing::make_kgds({0, 360, 181, 90000, 0, 128, -90000, 359000, 1000, 1000, 64}, 0);
     const struct {
         Kgds grid;
         bool custom;
@@ -256,8 +255,8 @@ TEST_F(Earth, LatLonBoxRangesHoldEveryPointOfTheBox) {
     std::mt19937 rng(11);
     std::uniform_real_distribution<float> u(0, 1);
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "first longitude " << c.grid[kgds::kLon1] << " custom "
-                                        << c.custom);
+        SCOPED_TRACE(testing::Message()
+                     << "first longitude " << c.grid[kgds::kLon1] << " custom " << c.custom);
         KGDBLK.KGDS = c.custom ? kMercator : c.grid;
         KGDBLK.custom_KGDS = c.grid;
         KGDBLK.CGRFLG = c.custom;
