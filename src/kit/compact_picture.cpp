@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -76,9 +77,17 @@ std::optional<CompactPicture> CompactPicture::from(const QImage& picture, QRect 
         }
         return true;
     };
+    // The row before was of one colour: a row the same as it (a blank
+    // picture's, a blank margin's) goes on with the run, compared whole.
+    bool last_plain = false;
+    const auto row_bytes = static_cast<std::size_t>(width) * sizeof(uint32_t);
     for (int32_t y = 0; y < height; ++y) {
         const uint32_t* row = row_of(y);
         start = 0;
+        if (last_plain && std::memcmp(row, row_of(y - 1), row_bytes) == 0) {
+            length += static_cast<uint32_t>(width);
+            continue;
+        }
         if (row[0] != colour) {
             if (!end_run(0)) return std::nullopt;
             colour = row[0];
@@ -96,6 +105,7 @@ std::optional<CompactPicture> CompactPicture::from(const QImage& picture, QRect 
                 if (!end_run(x)) return std::nullopt;
                 colour = row[x];
             }
+        last_plain = start == 0; // no change of colour in the row
         length += static_cast<uint32_t>(width - start);
     }
     start = 0;

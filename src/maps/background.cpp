@@ -61,22 +61,33 @@ struct MapView {
     void plot(float lat, float lon, float& x, float& y) const {
         grid_to_plot(grid(lat, lon), x, y);
     }
-    // Many positions at once, as plot gives each; lon is overwritten.
-    void plot(std::span<const float> lat, std::span<float> lon, std::span<float> x,
+    // Many positions at once, as grid and plot give each; lon is
+    // overwritten.
+    void grid(std::span<const float> lat, std::span<float> lon, std::span<float> x,
               std::span<float> y) const {
         for (float& l : lon)
             l = near_centre(l, flon);
         to_grid(lat, lon, x, y);
+        for (float& v : x)
+            v = near_column(v, centre, circle);
+    }
+    void plot(std::span<const float> lat, std::span<float> lon, std::span<float> x,
+              std::span<float> y) const {
+        grid(lat, lon, x, y);
+        grid_to_plot(x, y);
+    }
+    void grid_to_plot(GridPos g, float& x, float& y) const {
+        x = g.x;
+        y = g.y;
+        grid_to_plot({&x, 1}, {&y, 1});
+    }
+    // Many grid positions to plot fractions in place.
+    void grid_to_plot(std::span<float> x, std::span<float> y) const {
         for (std::size_t i = 0; i < x.size(); ++i) {
-            x[i] = near_column(x[i], centre, circle) + xoff;
+            x[i] += xoff;
             y[i] += yoff;
         }
         plan_routes().ctrans(x, y, static_cast<int32_t>(x.size()), nx, ny);
-    }
-    void grid_to_plot(GridPos g, float& x, float& y) const {
-        x = g.x + xoff;
-        y = g.y + yoff;
-        plan_routes().ctrans({&x, 1}, {&y, 1}, 1, nx, ny);
     }
     // True when every position of the box has its plot x off 0..1, or
     // every one its plot y, as the navigation's bound on the box tells; the
@@ -198,12 +209,54 @@ struct GappedPen {
     bool at = true;     // the pen stands there
     std::vector<PixelBox> gaps;
     std::vector<std::pair<double, double>> keep;
+    // The gaps in two groups, those of the picture's left quarter (the
+    // parallels' labels) and the rest, each with the box that holds them:
+    // a segment beyond one side of a group's box meets none of its gaps.
+    std::vector<uint8_t> group;
+    std::array<PixelBox, 2> group_box{};
+    std::array<bool, 2> held{}, bounded{};
+    std::vector<PixelBox> near;
 
     // The gaps about the labels' boxes of the map being drawn.
     void open_gaps() {
         gaps.clear();
-        for (const PixelBox& b : MAP_LABEL_BOXES)
-            gaps.push_back(b.grown(kMapLabelClearance));
+        group.clear();
+        held = {};
+        bounded = {true, true};
+        const float W = static_cast<float>(std::max(PNLBLK.width, 1));
+        for (const PixelBox& b : MAP_LABEL_BOXES) {
+            const PixelBox g = b.grown(kMapLabelClearance);
+            const std::size_t k = 0.5f * (g.x0 + g.x1) < 0.25f * W ? 0 : 1;
+            gaps.push_back(g);
+            group.push_back(static_cast<uint8_t>(k));
+            const bool upright = std::isfinite(g.x0) && std::isfinite(g.x1) &&
+                                 std::isfinite(g.y0) && std::isfinite(g.y1) && g.x0 <= g.x1 &&
+                                 g.y0 <= g.y1;
+            bounded[k] = bounded[k] && upright;
+            PixelBox& u = group_box[k];
+            u = held[k] ? PixelBox{std::min(u.x0, g.x0), std::min(u.y0, g.y0), std::max(u.x1, g.x1),
+                                   std::max(u.y1, g.y1)}
+                        : g;
+            held[k] = true;
+        }
+    }
+    // The gaps, in their order, that the segment from (ax, ay) to (bx, by)
+    // (pixels) may meet: the others it would pass by all the same.
+    std::span<const PixelBox> near_gaps(double ax, double ay, double bx, double by) {
+        if (!std::isfinite(ax) || !std::isfinite(ay) || !std::isfinite(bx) || !std::isfinite(by))
+            return gaps;
+        std::array<bool, 2> passed{};
+        for (std::size_t k = 0; k < 2; ++k) {
+            const PixelBox& u = group_box[k];
+            passed[k] =
+                !held[k] || (bounded[k] && ((ax < u.x0 && bx < u.x0) || (ax > u.x1 && bx > u.x1) ||
+                                            (ay < u.y0 && by < u.y0) || (ay > u.y1 && by > u.y1)));
+        }
+        if (!passed[0] && !passed[1]) return gaps;
+        near.clear();
+        for (std::size_t i = 0; i < gaps.size(); ++i)
+            if (!passed[group[i]]) near.push_back(gaps[i]);
+        return near;
     }
 };
 GappedPen& gapped_pen() {
@@ -222,7 +275,8 @@ void outline_pen(float x, float y, int32_t pen) {
         return PLOTMP(x, y, pen);
     }
     const double W = std::max(PNLBLK.width, 1), H = std::max(PNLBLK.height, 1);
-    g.at = draw_outside_boxes(ax * W, ay * H, x * W, y * H, boxes, g.at, g.keep,
+    const double px0 = ax * W, py0 = ay * H, px1 = x * W, py1 = y * H;
+    g.at = draw_outside_boxes(px0, py0, px1, py1, g.near_gaps(px0, py0, px1, py1), g.at, g.keep,
                               [&](double t, bool move) {
                                   const auto f = static_cast<float>(t);
                                   PLOTMP(std::lerp(ax, x, f), std::lerp(ay, y, f), move ? 3 : 2);
@@ -362,39 +416,57 @@ struct Dots : GridDots {
     Dots() : GridDots(PLOTMP) {}
 };
 
+// The meridians' dots: each meridian's positions every interval from 80 S
+// to 80 N, then the dots between them, each set converted at once.
 void draw_meridians(const MapView& view, const GridPlan& g, Dots& dots) {
     const int32_t I = g.interval, DS = g.dot_step;
+    std::vector<float> lat, lon;
+    std::size_t rows = 0;
     for (int32_t m = 0; m < (I + 360) / I; ++m) {
-        const int32_t lon = -180 + m * I;
-        const float wrapped = near_centre(static_cast<float>(lon), view.flon);
-        for (int32_t a = -80; a <= 80; a += I) {
-            if (a >= 80) continue; // the last step reaches beyond 80 degrees
-            const GridPos from = view.grid(static_cast<float>(a), wrapped);
-            const GridPos to = view.grid(static_cast<float>(a + I), wrapped);
-            for (int32_t j = 0; j < I / DS; ++j) {
-                const float t = static_cast<float>(j * DS) / static_cast<float>(I);
-                float x = 0, y = 0;
-                view.grid_to_plot({from.x + t * (to.x - from.x), from.y + t * (to.y - from.y)}, x,
-                                  y);
-                dots.put(x, y);
-            }
+        const int32_t meridian = -180 + m * I;
+        const float wrapped = near_centre(static_cast<float>(meridian), view.flon);
+        // The segments from each latitude below 80 degrees to the next.
+        int32_t a = -80;
+        for (; a < 80; a += I) {
+            lat.push_back(static_cast<float>(a));
+            lon.push_back(wrapped);
+        }
+        lat.push_back(static_cast<float>(a));
+        lon.push_back(wrapped);
+        rows = static_cast<std::size_t>((a + 80) / I) + 1;
+    }
+    std::vector<float> gx(lat.size()), gy(lat.size());
+    view.grid(lat, lon, gx, gy);
+    std::vector<float> x, y;
+    for (std::size_t at = 0; at + 1 < gx.size(); ++at) {
+        if ((at + 1) % rows == 0) continue; // a meridian's last position
+        for (int32_t j = 0; j < I / DS; ++j) {
+            const float t = static_cast<float>(j * DS) / static_cast<float>(I);
+            x.push_back(gx[at] + t * (gx[at + 1] - gx[at]));
+            y.push_back(gy[at] + t * (gy[at + 1] - gy[at]));
         }
     }
+    view.grid_to_plot(x, y);
+    for (std::size_t k = 0; k < x.size(); ++k)
+        dots.put(x[k], y[k]);
 }
 
 void draw_parallels(const MapView& view, const GridPlan& g, Dots& dots) {
     const int32_t I = g.interval, DS = g.dot_step;
+    std::vector<float> lat, lon;
     for (int32_t p = 0; p < (I + 160) / I; ++p) {
-        const int32_t lat = -80 + p * I;
+        const int32_t parallel = -80 + p * I;
         for (int32_t q = 0; q < (DS + 360) / DS; ++q) {
-            const int32_t lon = -180 + q * DS;
-            if (lon % I == 0) continue;
-            float x = 0, y = 0;
-            view.plot(static_cast<float>(lat), static_cast<float>(lon), x, y);
-            if (!inside_plot(x, y)) continue;
-            dots.put(x, y);
+            const int32_t l = -180 + q * DS;
+            if (l % I == 0) continue;
+            lat.push_back(static_cast<float>(parallel));
+            lon.push_back(static_cast<float>(l));
         }
     }
+    std::vector<float> x(lat.size()), y(lat.size());
+    view.plot(lat, lon, x, y);
+    for (std::size_t k = 0; k < x.size(); ++k)
+        if (inside_plot(x[k], y[k])) dots.put(x[k], y[k]);
 }
 
 // The end of a line of the grid in the plot area: of its points sampled

@@ -7,18 +7,30 @@
 namespace nimbo {
 
 void OutlineLines::decode(std::span<const RawOutlinePoint> points, const OutlineForm& form,
-                          std::vector<Stored>& out) const {
-    const std::size_t n = points.size();
+                          std::vector<Stored>& out, bool on_globe, bool first) {
+    out.clear();
+    for (std::size_t k = 0; k < points.size(); ++k) {
+        const RawOutlinePoint raw = points[k];
+        const OutlinePoint p = decode_outline_point(raw, form);
+        // The mark that opens a file of ten-thousandths stays.
+        const bool mark = first && k == 0 && raw.lat == kFineFileMark;
+        if (!on_globe || mark || (std::fabs(p.lat) <= 90 && std::fabs(p.lon) <= 360)) {
+            out.push_back({p.lat, p.lon, p.last, false});
+            continue;
+        }
+        // Beyond the globe: left out, the point before it ends its polyline.
+        ++beyond_globe_;
+        if (!out.empty()) out.back().last = true;
+    }
+    const std::size_t n = out.size();
     for (std::size_t k = 0; k < n; ++k) {
-        const OutlinePoint p = decode_outline_point(points[k], form);
         const auto i = static_cast<int32_t>(k + 1);
-        out.push_back({p.lat, p.lon, p.last, nth_ == 1 || i % nth_ == 1 || k + 1 == n});
+        out[k].due = nth_ == 1 || i % nth_ == 1 || k + 1 == n;
     }
 }
 
 void OutlineLines::record(std::span<const RawOutlinePoint> points, const OutlineForm& form) {
-    stored_.clear();
-    decode(points, form, stored_);
+    decode(points, form, stored_, false, false);
     run(stored_);
 }
 
@@ -184,34 +196,6 @@ bool OutlineLines::passed_unconverted(std::span<const Stored> points) {
     return true;
 }
 
-namespace {
-
-// The points of a record that lie on the globe; one beyond it is left out
-// (counted in `beyond`) and the point before it ends its polyline. The
-// mark that opens a file of ten-thousandths stays (`first`: the record is
-// the file's first).
-void keep_on_globe(std::vector<RawOutlinePoint>& points, const OutlineForm& form, bool first,
-                   std::size_t& beyond) {
-    std::size_t n = 0;
-    for (std::size_t k = 0; k < points.size(); ++k) {
-        const RawOutlinePoint raw = points[k];
-        const OutlinePoint p = decode_outline_point(raw, form);
-        const bool mark = first && k == 0 && raw.lat == kFineFileMark;
-        if (mark || (std::fabs(p.lat) <= 90 && std::fabs(p.lon) <= 360)) {
-            points[n++] = raw;
-            continue;
-        }
-        ++beyond;
-        if (n > 0 && !decode_outline_point(points[n - 1], form).last) {
-            int32_t& lat = points[n - 1].lat;
-            lat = lat >= 0 ? lat + form.offset : lat - form.offset;
-        }
-    }
-    points.resize(n);
-}
-
-} // namespace
-
 bool OutlineLines::file(const std::filesystem::path& path, const OutlineForm& form) {
     OutlineReader reader;
     if (!reader.open(path, form)) return false;
@@ -221,9 +205,7 @@ bool OutlineLines::file(const std::filesystem::path& path, const OutlineForm& fo
     std::vector<RawOutlinePoint> points;
     for (bool first = true; reader.next(points); first = false) {
         read_ += points.size();
-        keep_on_globe(points, form, first, beyond_globe_);
-        stored_.clear();
-        decode(points, form, stored_);
+        decode(points, form, stored_, true, first);
         // Polylines run on from record to record.
         for (const Stored& p : stored_) {
             line_.push_back(p);

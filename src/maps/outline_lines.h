@@ -68,8 +68,12 @@ class OutlineLines {
         float lat = 0, lon = 0;
         bool last = false, due = false;
     };
+    // The points of a record decoded into `out`; `on_globe`: those beyond
+    // the globe left out (counted), the point before each ending its
+    // polyline, and the mark that opens a file of ten-thousandths kept
+    // (`first`: the file's first record).
     void decode(std::span<const RawOutlinePoint> points, const OutlineForm& form,
-                std::vector<Stored>& out) const;
+                std::vector<Stored>& out, bool on_globe, bool first);
     // The rules on points in their order.
     void run(std::span<const Stored> points);
     // A polyline of a file read whole (the file's last may have no end).

@@ -46,10 +46,19 @@ TEST(CompactPictureTest, GivesEveryPixelBack) {
         padded[i] = i % 11 >= 5 ? 0xff123456u : 0xff000000u | static_cast<uint32_t>(i / 11 / 50);
     const QImage rows(reinterpret_cast<uchar*>(padded.data()), 5, 400, 11 * 4,
                       QImage::Format_RGB32);
+    // Plain rows, among them one that differs only at its last pixel, one
+    // only at its first, and a plain row of another colour.
+    QImage spotted(300, 60, QImage::Format_RGB32);
+    spotted.fill(Qt::white);
+    spotted.setPixel(299, 20, 0xff000000u);
+    spotted.setPixel(0, 21, 0xff000000u);
+    for (int32_t x = 0; x < 300; ++x)
+        spotted.setPixel(x, 40, 0xff0000ffu);
     const struct {
         const char* what;
         QImage picture;
     } cases[] = {
+        {"plain rows with spots at their ends", spotted},
         {"one colour, runs longer than a run can count", striped(640, 480, 640 * 480)},
         {"runs going on across rows", striped(7, 900, 50)},
         {"one pixel wide", striped(1, 2000, 100)},
@@ -74,7 +83,7 @@ TEST(CompactPictureTest, GivesEveryPixelBack) {
         runs->write_into(padded_into);
         EXPECT_EQ(padded_into, picture) << what;
     }
-    EXPECT_LT(CompactPicture::from(cases[0].picture)->bytes(), 64u);
+    EXPECT_LT(CompactPicture::from(cases[1].picture)->bytes(), 64u);
 }
 
 // A part of a picture as runs (a colour key's column beside the bands of a

@@ -169,8 +169,8 @@ std::vector<P> random_polylines(std::mt19937& rng) {
 // Ten-thousandths records of 250 pairs, some cut short by the end marker;
 // the points of each record.
 std::vector<std::vector<RawOutlinePoint>> write_outline_file(const std::filesystem::path& path,
-                                                            const std::vector<P>& points,
-                                                            std::mt19937& rng) {
+                                                             const std::vector<P>& points,
+                                                             std::mt19937& rng) {
     std::vector<std::vector<RawOutlinePoint>> records;
     std::ofstream out(path, std::ios::binary);
     const auto put = [&](int32_t v) {
@@ -240,6 +240,32 @@ TEST_F(OutlineFiles, PolylinesBeyondTheSidesDrawWhatConvertingThemDraws) {
     ASSERT_TRUE(passing.file(path, kTenThousandthsForm));
     EXPECT_EQ(pens, (std::vector<Pen>{{0.2f, 0.3f, 3}, {0.3f, 0.3f, 2}, {0.4f, 0.3f, 2}}));
     EXPECT_LE(passing.points_converted(), 4u + 2u);
+}
+
+// A point beyond the globe (a longitude of 500 degrees) is left out and
+// counted; the point before it ends its polyline, so the line does not
+// run on to the point after it.
+TEST_F(OutlineFiles, APointBeyondTheGlobeIsLeftOutAndEndsItsPolyline) {
+    const std::vector<P> points = {{0.1f, 0.1f},      {0.2f, 0.1f},       {500, 0.1f},
+                                   {0.3f, 0.2f},      {0.4f, 0.2f, true}, {0.5f, 0.3f},
+                                   {0.6f, 0.3f, true}};
+    const std::filesystem::path path = folder_.path() / "GLOBE.MAP";
+    {
+        std::ofstream out(path, std::ios::binary);
+        const std::vector<RawOutlinePoint> raw = stored(points);
+        for (std::size_t k = 0; k < 250; ++k)
+            for (const int32_t v : {k < raw.size() ? raw[k].lat : kTenThousandthsForm.end_marker,
+                                    k < raw.size() ? raw[k].lon : 0})
+                for (int b = 0; b < 4; ++b)
+                    out.put(static_cast<char>((static_cast<uint32_t>(v) >> (8 * b)) & 0xff));
+    }
+    pens.clear();
+    OutlineLines lines(1, as_plotted, pen);
+    ASSERT_TRUE(lines.file(path, kTenThousandthsForm));
+    EXPECT_EQ(pens, (std::vector<Pen>{
+                        {0.1f, 0.1f, 3}, {0.2f, 0.1f, 2}, {0.3f, 0.2f, 3}, {0.4f, 0.2f, 2}}));
+    EXPECT_EQ(lines.points_read(), 7u);
+    EXPECT_EQ(lines.beyond_globe(), 1u);
 }
 
 } // namespace

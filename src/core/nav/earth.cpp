@@ -227,6 +227,10 @@ void W3FB04N(std::span<const float> alat, std::span<float> alon, float spacing, 
 
 bool nimbo::grid_range_of(const nav::EarthBox& box, float spacing, float orient, float lat1,
                           float lon1, float truelat, const C4& word, nav::GridRange& out) {
+    if (word.view() == "LTLN") {
+        if (gaussian()) return false;
+        return latlon_grid_range(branch_description(), box, out);
+    }
     if (word.view() != "NLCC") return false;
     const auto& cone = nav::cached_lambert_cone(true, lat1, lon1, spacing, orient, truelat);
     return nav::lambert_grid_range(cone, box, out);

@@ -25,8 +25,8 @@
 #include <span>
 
 #include "core/format/fixed_text.h"
-#include "core/nav/earth_radius.h"
 #include "core/nav/earth_box.h"
+#include "core/nav/earth_radius.h"
 #include "core/nav/records.h"
 
 // Earth to grid. NPST: sets KGDBLK's pole-at-origin flag around the call, so
@@ -45,8 +45,9 @@ void W3FB04N(std::span<const float> alat, std::span<float> alon, float spacing, 
 
 namespace nimbo {
 // The columns and rows W3FB04N gives every point of `box`, in the same
-// arguments; false where it cannot tell: the Lambert cone's bounded, other
-// projections not.
+// arguments; false where it cannot tell: the Lambert cone's and the
+// latitude/longitude grid's bounded (latlon_grid_range says where not),
+// other projections not.
 bool grid_range_of(const nav::EarthBox& box, float spacing, float orient, float lat1, float lon1,
                    float truelat, const C4& word, nav::GridRange& out);
 } // namespace nimbo

@@ -30,6 +30,7 @@
 #include <cstdint>
 #include <span>
 
+#include "core/nav/earth_box.h"
 #include "core/nav/kgds_words.h"
 #include "core/nav/records.h"
 
@@ -68,6 +69,12 @@ namespace nimbo {
 // first and last points where those agree with the increments cut to
 // thousandths of a degree, else the stored increments.
 void latlon_steps(const Kgds& kgds, float& dlat, float& dlon);
+// The columns and rows GDSWIZ00 gives every point of `box` (earth to grid;
+// the box's longitudes west-positive, as W3FB04 takes them); false where it
+// cannot tell: the WAFS-style grids, the small regional grids whose far
+// east it takes as west of them, the cross-section's coordinates, the
+// navigation's debug log, and a box across the grid's first column.
+bool latlon_grid_range(const Kgds& kgds, const nav::EarthBox& box, nav::GridRange& out);
 } // namespace nimbo
 
 namespace nimbo {

@@ -196,6 +196,34 @@ void to_grid(const LatLonNav& s, float& lon, float lat, float& x, float& y, bool
 
 } // namespace
 
+bool nimbo::latlon_grid_range(const Kgds& kgds, const nav::EarthBox& box, nav::GridRange& out) {
+    if (kgds[kgds::kProjection] != 0 || KGDBLK.nav_debug || MSCBLK.CTCALC) return false;
+    const auto [lat0, lat1, lon0, lon1] = box;
+    if (!(lat0 <= lat1) || !(lon0 <= lon1)) return false;
+    const LatLonNav& s = settings_of(kgds);
+    if (s.wafs != 0 || !std::isfinite(s.dlon) || !std::isfinite(s.dlat) || s.dlon == 0 ||
+        s.dlat == 0)
+        return false;
+    if (!s.round && s.im < 100 && s.jm < 100) return false;
+    // The offsets east of the first column, within one circle: the points
+    // take (360 - lon) + 3600 - RLON1 in single precision, each step
+    // rounded by far less than a thousandth of a degree.
+    constexpr double kSlack = 1e-3; // degrees
+    double d0 = -static_cast<double>(lon1) + 3600 - s.rlon1 - kSlack;
+    d0 -= 360 * std::floor(d0 / 360);
+    const double d1 = d0 + (static_cast<double>(lon1) - lon0) + 2 * kSlack;
+    if (d0 < 0 || d1 >= 360) return false;
+    const double xa = d0 / s.dlon, xb = d1 / s.dlon;
+    const auto row = [&](double lat) { return (lat - s.rlat1 - s.dlat) / s.dlat + 1; };
+    const double ya = row(lat0 - kSlack), yb = row(lat1 + kSlack);
+    if (!nav::widened_range(std::min(xa, xb), std::max(xa, xb), std::min(ya, yb), std::max(ya, yb),
+                            out))
+        return false;
+    // As a conversion does.
+    KGDBLK.WAFSFLG = s.wafs;
+    return true;
+}
+
 void nimbo::latlon_steps(const Kgds& kgds, float& dlat, float& dlon) {
     // Spans in 64 bits: the words of a damaged description may lie near
     // the ends of their 32.

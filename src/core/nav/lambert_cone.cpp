@@ -126,18 +126,7 @@ bool lambert_grid_range(const LambertCone& s, const EarthBox& box, GridRange& ou
         x0 = mx;
         y0 = my;
     }
-    if (!std::isfinite(x0) || !std::isfinite(x1) || !std::isfinite(y0) || !std::isfinite(y1))
-        return false;
-    // Past the double arithmetic's rounding and the single-precision result's.
-    const auto widen = [](double& lo, double& hi) {
-        const double m = 1e-3 + 1e-6 * std::max(std::fabs(lo), std::fabs(hi));
-        lo -= m;
-        hi += m;
-    };
-    widen(x0, x1);
-    widen(y0, y1);
-    out = {x0, x1, y0, y1};
-    return true;
+    return widened_range(x0, x1, y0, y1, out);
 }
 
 void lambert_to_earth(const LambertCone& s, float gx, float gy, float& alat, float& alon) {

@@ -133,7 +133,7 @@ TEST_F(Earth, CustomGridServesPolarAndLatLonButNotMercator) {
     float lat = 0, lon = 0;
     W3FB05(0, 0, 0, 0, 0, 0, 0, "LTLN", lat, lon);
     EXPECT_FLOAT_EQ(lat, 20);
-    EXPECT_FLOAT_EQ(lon, 130);             // west-positive
+    EXPECT_FLOAT_EQ(lon, 130);                          // west-positive
     EXPECT_EQ(KGDBLK.custom_KGDS[kgds::kScanMode], 64); // the navigation works on a copy
     float gx = 0, gy = 0, west = 120;
     W3FB04(25, west, 0, 0, 0, 0, 0, "LTLN", gx, gy);
@@ -224,15 +224,80 @@ TEST_F(Earth, LambertBoxRangesHoldEveryPointOfTheBox) {
         EXPECT_TRUE(nimbo::grid_range_of({10, 20, cut - 20, cut - 5}, a.spacing, a.orient, a.lat1,
                                          a.lon1, a.truelat, "NLCC", g));
         const float far_pole = a.truelat > 0 ? -90.0f : 90.0f;
-        EXPECT_FALSE(nimbo::grid_range_of({std::min(far_pole, 0.0f), std::max(far_pole, 0.0f),
-                                           a.orient - 5, a.orient + 5},
-                                          a.spacing, a.orient, a.lat1, a.lon1, a.truelat, "NLCC",
-                                          g));
+        EXPECT_FALSE(nimbo::grid_range_of(
+            {std::min(far_pole, 0.0f), std::max(far_pole, 0.0f), a.orient - 5, a.orient + 5},
+            a.spacing, a.orient, a.lat1, a.lon1, a.truelat, "NLCC", g));
     }
     nimbo::nav::GridRange g;
-    for (const char* word : {"LTLN", "NPST", "MERC"})
-        EXPECT_FALSE(nimbo::grid_range_of({10, 20, 90, 100}, 81.271f, 95, 12.19f, 133.459f, 25,
-                                          word, g));
+    for (const char* word : {"NPST", "MERC"})
+        EXPECT_FALSE(
+            nimbo::grid_range_of({10, 20, 90, 100}, 81.271f, 95, 12.19f, 133.459f, 25, word, g));
+}
+
+// The same on latitude/longitude grids: a regional grid, one across the
+// date line at a quarter degree, a global one, and the custom grid in
+// place of the current one; the box's longitudes in any turn of the
+// circle, its corners among the points. Where the conversion takes a turn
+// (a box across the first column), or treats points apart (a small
+// regional grid's far east, a WAFS grid's sign word, a Gaussian grid) there
+// is no range.
+TEST_F(Earth, LatLonBoxRangesHoldEveryPointOfTheBox) {
+    const Kgds regional = nimbo::testing::make_kgds(
+        {0, 481, 361, 56000, -122000, 128, 20000, -74000, 100, 100, 64}, 0);
+    const Kgds dateline = nimbo::testing::make_kgds(
+        {0, 401, 201, 60000, 150000, 128, 10000, 250000, 250, 250, 64}, 0);
+    const Kgds global =
+        nimbo::testing::make_kgds({0, 360, 181, 90000, 0, 128, -90000, 359000, 1000, 1000, 64}, 0);
+    const struct {
+        Kgds grid;
+        bool custom;
+    } cases[] = {{regional, false}, {dateline, false}, {global, false}, {regional, true}};
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> u(0, 1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "first longitude " << c.grid[kgds::kLon1] << " custom " << c.custom);
+        KGDBLK.KGDS = c.custom ? kMercator : c.grid;
+        KGDBLK.custom_KGDS = c.grid;
+        KGDBLK.CGRFLG = c.custom;
+        int32_t bounded = 0;
+        for (int k = 0; k < 400; ++k) {
+            const float lat0 = -89 + 170 * u(rng), lon0 = -400 + 760 * u(rng);
+            const nimbo::nav::EarthBox box{lat0, std::min(90.0f, lat0 + 30 * u(rng)), lon0,
+                                           lon0 + (k % 4 == 0 ? 0.01f : 60) * u(rng)};
+            nimbo::nav::GridRange g;
+            if (!nimbo::grid_range_of(box, 0, 0, 0, 0, 0, "LTLN", g)) continue;
+            ++bounded;
+            for (int i = 0; i < 54; ++i) {
+                float lat = box.lat0 + (box.lat1 - box.lat0) * u(rng);
+                float lon = box.lon0 + (box.lon1 - box.lon0) * u(rng), x = 0, y = 0;
+                if (i < 4) {
+                    lat = i % 2 == 0 ? box.lat0 : box.lat1;
+                    lon = i < 2 ? box.lon0 : box.lon1;
+                }
+                // The longitude as the map's centre brings it near.
+                if (i % 3 == 1) lon += lon < 0 ? 360 : -360;
+                W3FB04(lat, lon, 0, 0, 0, 0, 0, "LTLN", x, y);
+                ASSERT_TRUE(x >= g.x0 && x <= g.x1 && y >= g.y0 && y <= g.y1)
+                    << lat << " " << lon << ": " << x << " " << y << " outside " << g.x0 << ".."
+                    << g.x1 << ", " << g.y0 << ".." << g.y1;
+            }
+        }
+        EXPECT_GT(bounded, 200);
+        // Across the first column (west-positive 122 on the regional grid).
+        nimbo::nav::GridRange g;
+        if (c.grid == regional) {
+            EXPECT_FALSE(nimbo::grid_range_of({30, 40, 121, 123}, 0, 0, 0, 0, 0, "LTLN", g));
+            EXPECT_TRUE(nimbo::grid_range_of({30, 40, 100, 110}, 0, 0, 0, 0, 0, "LTLN", g));
+        }
+    }
+    KGDBLK.CGRFLG = false;
+    nimbo::nav::GridRange g;
+    for (const Kgds& grid : {kLatLon0, kLatLon1, kLatLon2, kGaussian}) {
+        KGDBLK.KGDS = grid;
+        EXPECT_FALSE(nimbo::grid_range_of({30, 40, 100, 110}, 0, 0, 0, 0, 0, "LTLN", g))
+            << grid[kgds::kProjection] << " " << grid[kgds::kSubKind];
+    }
 }
 
 // The many-points form gives what one point at a time gives, to the bit, in
