@@ -68,7 +68,7 @@ TEST_F(Earth, LambertLongitudesStayInZeroTo360) {
     EXPECT_NEAR(lon, 255, 1e-3);
     // The polar-stereographic branch folds the same meridian to -105.
     KGDBLK.KGDS = kPolar;
-    KGDBLK.KGDS[kgds::polar::kOrientation] = 105000;
+    kgds::view<kgds::polar>(KGDBLK.KGDS)[kgds::polar::kOrientation] = 105000;
     W3FB05(0, -10, 0, 0, 0, 0, 0, "NPST", lat, lon);
     EXPECT_NEAR(lon, -105, 1e-3);
 }
@@ -133,7 +133,7 @@ TEST_F(Earth, CustomGridServesPolarAndLatLonButNotMercator) {
     float lat = 0, lon = 0;
     W3FB05(0, 0, 0, 0, 0, 0, 0, "LTLN", lat, lon);
     EXPECT_FLOAT_EQ(lat, 20);
-    EXPECT_FLOAT_EQ(lon, 130);             // west-positive
+    EXPECT_FLOAT_EQ(lon, 130);                          // west-positive
     EXPECT_EQ(KGDBLK.custom_KGDS[kgds::kScanMode], 64); // the navigation works on a copy
     float gx = 0, gy = 0, west = 120;
     W3FB04(25, west, 0, 0, 0, 0, 0, "LTLN", gx, gy);
@@ -224,15 +224,14 @@ TEST_F(Earth, LambertBoxRangesHoldEveryPointOfTheBox) {
         EXPECT_TRUE(nimbo::grid_range_of({10, 20, cut - 20, cut - 5}, a.spacing, a.orient, a.lat1,
                                          a.lon1, a.truelat, "NLCC", g));
         const float far_pole = a.truelat > 0 ? -90.0f : 90.0f;
-        EXPECT_FALSE(nimbo::grid_range_of({std::min(far_pole, 0.0f), std::max(far_pole, 0.0f),
-                                           a.orient - 5, a.orient + 5},
-                                          a.spacing, a.orient, a.lat1, a.lon1, a.truelat, "NLCC",
-                                          g));
+        EXPECT_FALSE(nimbo::grid_range_of(
+            {std::min(far_pole, 0.0f), std::max(far_pole, 0.0f), a.orient - 5, a.orient + 5},
+            a.spacing, a.orient, a.lat1, a.lon1, a.truelat, "NLCC", g));
     }
     nimbo::nav::GridRange g;
     for (const char* word : {"LTLN", "NPST", "MERC"})
-        EXPECT_FALSE(nimbo::grid_range_of({10, 20, 90, 100}, 81.271f, 95, 12.19f, 133.459f, 25,
-                                          word, g));
+        EXPECT_FALSE(
+            nimbo::grid_range_of({10, 20, 90, 100}, 81.271f, 95, 12.19f, 133.459f, 25, word, g));
 }
 
 // The many-points form gives what one point at a time gives, to the bit, in
