@@ -232,11 +232,12 @@ void custom_grid_navigation() {
     } else {
         n.IPJTYP = k[kgds::kProjection] == 3 ? "NLCC" : "NPST";
         n.ALAT11 = deg(k[kgds::kLat1]);
-        const auto lambert = kgds::view<kgds::lambert>(k);
-        n.GLONVT = west_positive(lambert[kgds::lambert::kOrientation]);
+        const auto conformal = kgds::view<kgds::conformal>(k);
+        n.GLONVT = west_positive(conformal[kgds::conformal::kOrientation]);
         n.ALON11 = west_positive(k[kgds::kLon1]);
-        n.GMESHL = deg(lambert[kgds::lambert::kDx]);
-        n.TRULAT = deg(lambert[kgds::lambert::kLatin1]);
+        n.GMESHL = deg(conformal[kgds::conformal::kDx]);
+        // A polar grid's true latitude is its own (below).
+        n.TRULAT = deg(kgds::view<kgds::lambert>(k)[kgds::lambert::kLatin1]);
         n.fixed_interval = 0;
         if (k[kgds::kProjection] == 5) {
             const bool south = kgds::view<kgds::polar>(k)[kgds::polar::kPole] == 128;
