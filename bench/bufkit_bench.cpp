@@ -44,9 +44,10 @@ pw::FileSpec member_spec(int member) {
     s.kgds[kgds::kLat1] = 55000;
     s.kgds[kgds::kLon1] = -130000;
     s.kgds[kgds::kResolution] = 128;
-    s.kgds[kgds::latlon::kLat2] = 16000;
-    s.kgds[kgds::latlon::kLon2] = -71000;
-    s.kgds[kgds::latlon::kDlat] = s.kgds[kgds::latlon::kDlon] = 1000;
+    const auto latlon = kgds::view<kgds::latlon>(s.kgds);
+    latlon[kgds::latlon::kLat2] = 16000;
+    latlon[kgds::latlon::kLon2] = -71000;
+    latlon[kgds::latlon::kDlat] = latlon[kgds::latlon::kDlon] = 1000;
     s.kgds[kgds::kScanMode] = 64;
     const auto z = [](float p) { return 44330.8f * (1.0f - std::pow(p / 1013.25f, 0.1903f)); };
     const auto add = [&s](const char* param, const std::string& level, int16_t hour, float v) {

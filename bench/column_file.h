@@ -47,10 +47,11 @@ inline pgdwriter::FileSpec latlon_spec(int32_t nx, int32_t ny, int32_t step) {
     s.kgds[kgds::kLat1] = 20000;
     s.kgds[kgds::kLon1] = -130000;
     s.kgds[kgds::kResolution] = 128;
-    s.kgds[kgds::latlon::kLat2] = 20000 + step * (ny - 1);
-    s.kgds[kgds::latlon::kLon2] = -130000 + step * (nx - 1);
-    s.kgds[kgds::latlon::kDlat] = step;
-    s.kgds[kgds::latlon::kDlon] = step;
+    const auto latlon = kgds::view<kgds::latlon>(s.kgds);
+    latlon[kgds::latlon::kLat2] = 20000 + step * (ny - 1);
+    latlon[kgds::latlon::kLon2] = -130000 + step * (nx - 1);
+    latlon[kgds::latlon::kDlat] = step;
+    latlon[kgds::latlon::kDlon] = step;
     s.kgds[kgds::kScanMode] = 64;
     return s;
 }

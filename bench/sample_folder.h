@@ -88,7 +88,8 @@ inline pgdwriter::FileSpec fine_sample_spec() {
     s.fields.clear();
     s.kgds[kgds::kNx] = 200;
     s.kgds[kgds::kNy] = 150;
-    s.kgds[kgds::lambert::kDx] = s.kgds[kgds::lambert::kDy] = 40635;
+    kgds::view<kgds::lambert>(s.kgds)[kgds::lambert::kDx] =
+        kgds::view<kgds::lambert>(s.kgds)[kgds::lambert::kDy] = 40635;
     return s;
 }
 

@@ -3,8 +3,9 @@
 
 Rewrites every raw index of a grid description (Kgds) with a number, such as
 kgds[98] or K[6], into the name src/core/nav/kgds_words.h gives that word
-(kgds[kgds::kVersion], K[kgds::latlon::kLat2]), includes the header where a
-file needs it and formats the lines it changed with clang-format.
+(kgds[kgds::kVersion]; a projection's own word through that projection's
+view: kgds::view<kgds::latlon>(K)[kgds::latlon::kLat2]), includes the header
+where a file needs it and formats the lines it changed with clang-format.
 
     tools/kgds-words.py [--dry-run] [PATH...]
 
@@ -28,25 +29,25 @@ ALIAS = "namespace kgds = nimbo::kgds;"
 
 def read_words(path):
     """The header's table: the words every projection shares (and this
-    system's own), and the words of each projection by namespace, each
-    {index: name}. The header is the one table; a projection's `using`
-    lines take the words of the namespace they name."""
+    system's own), and the words of each projection by its type, each
+    {index: name}. The header is the one table; a projection takes the words
+    of the projection it derives from (lambert and polar are conformal)."""
     shared, projections, space = {}, {}, None
     word = re.compile(r"^inline constexpr Word (k\w+) = (\d+);")
-    using = re.compile(r"^using (\w+)::(k\w+);")
+    own = re.compile(r"^    static constexpr WordOf<\w+> (k\w+)\{(\d+)\};")
     with open(path, encoding="utf-8") as f:
         for line in f:
-            if m := re.match(r"^namespace (\w+) \{", line):
+            if m := re.match(r"^struct (\w+)(?: : (\w+))? \{", line):
                 space = m.group(1)
-                projections[space] = {}
-            elif line.startswith("} // namespace") and space is not None:
+                projections[space] = dict(projections[m.group(2)]) if m.group(2) else {}
+                if line.rstrip().endswith("{};"):
+                    space = None
+            elif line.startswith("};") and space is not None:
                 space = None
-            elif m := word.match(line):
-                (projections[space] if space else shared)[int(m.group(2))] = m.group(1)
-            elif (m := using.match(line)) and space:
-                for index, name in projections[m.group(1)].items():
-                    if name == m.group(2):
-                        projections[space][index] = name
+            elif m := own.match(line):
+                projections[space][int(m.group(2))] = m.group(1)
+            elif (m := word.match(line)) and space is None:
+                shared[int(m.group(2))] = m.group(1)
     return shared, projections
 
 
@@ -265,7 +266,8 @@ def sweep(path, text):
     """The text with every raw word named, and the changed line numbers."""
     table = FILES.get(path, {})
     names = description_names(text)
-    raw = re.compile(r"\b(" + "|".join(sorted(names)) + r")(\s*\)?\s*\[\s*)(\d+)(\s*\])")
+    raw = re.compile(r"((?<![\w.>])(?:[A-Za-z_]\w*(?:\.|->))*)\b(" + "|".join(sorted(names)) +
+                     r")(\s*\)?\s*\[\s*)(\d+)(\s*\])")
     lines = text.split("\n")
     using_nimbo = any(re.match(r"^using namespace nimbo;", l) for l in lines)
     # A source file outside namespace nimbo names the words through an alias.
@@ -305,9 +307,15 @@ def sweep(path, text):
             return rule if isinstance(rule, str) else default
 
         def name_index(m):
-            index = int(m.group(3))
-            word = word_name(index, projection_of(m.group(1), index), place)
-            return f"{m.group(1)}{m.group(2)}{prefix}{word}{m.group(4)}"
+            owner, var, index = m.group(1), m.group(2), int(m.group(4))
+            word = word_name(index, projection_of(var, index), place)
+            if index in SHARED:
+                return f"{owner}{var}{m.group(3)}{prefix}{word}{m.group(5)}"
+            if ")" in m.group(3):
+                raise Unnamed(f"{place}: word {index + 1} of a bracketed description: name it by hand")
+            # A projection's own word is read through that projection's view.
+            projection = word.split("::")[0]
+            return f"{prefix}view<{prefix}{projection}>({owner}{var})[{prefix}{word}]"
 
         def name_length(m):
             word = word_name(int(m.group(2)), line_rule or default, place)

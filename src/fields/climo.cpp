@@ -107,10 +107,11 @@ Kgds climo_kgds() {
     k[kgds::kLat1] = 90000;
     k[kgds::kLon1] = 0;
     k[kgds::kResolution] = 128;
-    k[kgds::latlon::kLat2] = -90000;
-    k[kgds::latlon::kLon2] = -2500;
-    k[kgds::latlon::kDlat] = 2500;
-    k[kgds::latlon::kDlon] = 2500;
+    const auto latlon = kgds::view<kgds::latlon>(k);
+    latlon[kgds::latlon::kLat2] = -90000;
+    latlon[kgds::latlon::kLon2] = -2500;
+    latlon[kgds::latlon::kDlat] = 2500;
+    latlon[kgds::latlon::kDlon] = 2500;
     k[kgds::kScanMode] = 0;
     return k;
 }

@@ -227,12 +227,14 @@ float map_scale(const Kgds& g, float lat) {
     const float phi = lat * 0.017453292f;
     switch (g[kgds::kProjection]) {
     case 0:
-        return static_cast<float>(g[kgds::latlon::kDlat]) * 0.001f * 111111.1f * std::cos(phi);
+        return static_cast<float>(kgds::view<kgds::latlon>(g)[kgds::latlon::kDlat]) * 0.001f *
+               111111.1f * std::cos(phi);
     case 1:
-        return static_cast<float>(g[kgds::mercator::kDy]) * 0.001f * 111111.1f * std::cos(phi);
+        return static_cast<float>(kgds::view<kgds::mercator>(g)[kgds::mercator::kDy]) * 0.001f *
+               111111.1f * std::cos(phi);
     case 5:
-        return static_cast<float>(g[kgds::polar::kDx]) * 0.11111111f * (1 + std::sin(phi)) /
-               1.8660254f * 5;
+        return static_cast<float>(kgds::view<kgds::polar>(g)[kgds::polar::kDx]) * 0.11111111f *
+               (1 + std::sin(phi)) / 1.8660254f * 5;
     default:
         return GMISS;
     }

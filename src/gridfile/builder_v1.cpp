@@ -151,8 +151,9 @@ bool grid_from_maptype(Kgds& K) {
         K[kgds::kNx] = m->IMAX;
         K[kgds::kNy] = m->JMAX;
         K[kgds::kLon1] = static_cast<int32_t>(m->GLONVT);
-        K[kgds::latlon::kLat2] = static_cast<int32_t>(m->TRULAT);
-        K[kgds::latlon::kDlat] = static_cast<int32_t>(1000.0f * m->GMESHL);
+        kgds::view<kgds::latlon>(K)[kgds::latlon::kLat2] = static_cast<int32_t>(m->TRULAT);
+        kgds::view<kgds::latlon>(K)[kgds::latlon::kDlat] =
+            static_cast<int32_t>(1000.0f * m->GMESHL);
         if (m->IPJTYP == "LTLN") {
             // The line gives the interval in degrees.
             NAVBLK.file.GMESHL = m->GMESHL * 111.11111f;
@@ -212,7 +213,7 @@ void open_error(const C60& name) {
 }
 
 nimbo::FileStatus build(const C60& name, int32_t& nx, int32_t& ny, std::span<int16_t> work,
-                    int32_t max_dir, int32_t& istart, int32_t& next_free) {
+                        int32_t max_dir, int32_t& istart, int32_t& next_free) {
     const NavNote before = note_navigation();
     FILBLK.slot_name = C45(name.view().substr(0, 45));
     SlotStart start;

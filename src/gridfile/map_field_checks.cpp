@@ -212,7 +212,8 @@ std::string reconversion_notice(const std::string& name) {
     for (const FineGrid& g : kFineGrids) {
         const int64_t metres = (g.mm + 500) / 1000;
         if (k[kgds::kProjection] != g.projection || k[kgds::kNx] != g.nx || k[kgds::kNy] != g.ny ||
-            k[kgds::conformal::kDx] != metres || k[kgds::kFineLength] != 0)
+            kgds::view<kgds::conformal>(k)[kgds::conformal::kDx] != metres ||
+            k[kgds::kFineLength] != 0)
             continue;
         const double off = (std::max(g.nx, g.ny) - 1) *
                            std::fabs(static_cast<double>(metres * 1000 - g.mm)) /
@@ -262,7 +263,8 @@ std::string stored_map_fields_fault(std::span<const float> alat, int32_t nx, int
             values = v;
         }
         if (std::string fault = range_fault(r, values, alat, nx); !fault.empty()) return fault;
-        if (name == "DMAP" && !alon.empty()) steps = step_fault(alat.first(n), alon, values, nx, ny);
+        if (name == "DMAP" && !alon.empty())
+            steps = step_fault(alat.first(n), alon, values, nx, ny);
     }
     if (alon.empty()) return {};
     if (std::string fault = position_fault(alat.first(n), alon, nx, ny); !fault.empty())

@@ -50,8 +50,10 @@ std::string description_problem(const Kgds& k) {
         return "GRID SIZE " + std::to_string(k[kgds::kNx]) + " BY " + std::to_string(k[kgds::kNy]) +
                " IS NOT 2 TO 1000";
     const bool zero = k[kgds::kProjection] == 0
-                          ? k[kgds::latlon::kDlat] == 0 || k[kgds::latlon::kDlon] == 0
-                          : k[kgds::conformal::kDx] == 0 || k[kgds::conformal::kDy] == 0;
+                          ? kgds::view<kgds::latlon>(k)[kgds::latlon::kDlat] == 0 ||
+                                kgds::view<kgds::latlon>(k)[kgds::latlon::kDlon] == 0
+                          : kgds::view<kgds::conformal>(k)[kgds::conformal::kDx] == 0 ||
+                                kgds::view<kgds::conformal>(k)[kgds::conformal::kDy] == 0;
     if (zero) return "GRID INCREMENT OF 0";
     return {};
 }
@@ -71,7 +73,7 @@ void build_from_parameters() {
     k[kgds::kNx] = 50;
     k[kgds::kNy] = 50;
     k[kgds::kResolution] = 8;
-    k[kgds::conformal::kPole] = 0;
+    kgds::view<kgds::conformal>(k)[kgds::conformal::kPole] = 0;
     k[kgds::kScanMode] = 64;
     k[kgds::kListPlace] = 255;
     g.custom_nx = g.custom_ny = 50;
@@ -88,10 +90,12 @@ void build_from_parameters() {
         USERGRIDNLCCCALC(g.FLATCNT, g.FLONCNT, g.FLATDST, g.FLATTANCONE, lat1, lon1, dx, flag);
         k[kgds::kLat1] = lat1;
         k[kgds::kLon1] = lon1;
-        k[kgds::lambert::kOrientation] = thousandths(g.FLONCNT);
-        k[kgds::lambert::kDx] = k[kgds::lambert::kDy] = dx;
-        k[kgds::lambert::kPole] = flag;
-        k[kgds::lambert::kLatin1] = k[kgds::lambert::kLatin2] = thousandths(g.FLATTANCONE);
+        const auto lambert = kgds::view<kgds::lambert>(k);
+        lambert[kgds::lambert::kOrientation] = thousandths(g.FLONCNT);
+        lambert[kgds::lambert::kDx] = lambert[kgds::lambert::kDy] = dx;
+        lambert[kgds::lambert::kPole] = flag;
+        lambert[kgds::lambert::kLatin1] = lambert[kgds::lambert::kLatin2] =
+            thousandths(g.FLATTANCONE);
     } else if (g.IGRIDSEL == 5) {
         int32_t nx = 0, ny = 0;
         USERGRIDNPSTCALC(g.FLATCNT, g.FLONCNT, g.FLATDST, nx, ny, lat1, lon1, dx, flag);
@@ -100,19 +104,21 @@ void build_from_parameters() {
         k[kgds::kProjection] = 5;
         k[kgds::kLat1] = lat1;
         k[kgds::kLon1] = lon1;
-        k[kgds::polar::kOrientation] = thousandths(g.FLONCNT);
-        k[kgds::polar::kDx] = k[kgds::polar::kDy] = dx;
-        k[kgds::polar::kPole] = flag;
+        const auto polar = kgds::view<kgds::polar>(k);
+        polar[kgds::polar::kOrientation] = thousandths(g.FLONCNT);
+        polar[kgds::polar::kDx] = polar[kgds::polar::kDy] = dx;
+        polar[kgds::polar::kPole] = flag;
     } else if (g.IGRIDSEL == 0) {
         int32_t north = 0, west = 0, south = 0, east = 0, di = 0, dj = 0;
         USERGRIDLTLNCALC(g.FLATCNT, g.FLONCNT, g.FLATDST, north, west, south, east, di, dj);
         k[kgds::kLat1] = north;
         k[kgds::kLon1] = west;
         k[kgds::kResolution] = 128;
-        k[kgds::latlon::kLat2] = south;
-        k[kgds::latlon::kLon2] = east;
-        k[kgds::latlon::kDlat] = di;
-        k[kgds::latlon::kDlon] = dj;
+        const auto latlon = kgds::view<kgds::latlon>(k);
+        latlon[kgds::latlon::kLat2] = south;
+        latlon[kgds::latlon::kLon2] = east;
+        latlon[kgds::latlon::kDlat] = di;
+        latlon[kgds::latlon::kDlon] = dj;
         k[kgds::kScanMode] = 0;
         W3NAV.latlon_map = true;
     }
@@ -219,19 +225,22 @@ void custom_grid_navigation() {
     if (k[kgds::kProjection] == 0) {
         n.IPJTYP = "LTLN";
         n.GLONVT = deg(k[kgds::kLon1]);
-        n.TRULAT = deg(k[kgds::latlon::kLat2]);
-        n.GMESHL = static_cast<float>(k[kgds::latlon::kDlat]) * 0.11111111f;
+        const auto latlon = kgds::view<kgds::latlon>(k);
+        n.TRULAT = deg(latlon[kgds::latlon::kLat2]);
+        n.GMESHL = static_cast<float>(latlon[kgds::latlon::kDlat]) * 0.11111111f;
         n.fixed_interval = n.GMESHL * 1000.0f;
     } else {
         n.IPJTYP = k[kgds::kProjection] == 3 ? "NLCC" : "NPST";
         n.ALAT11 = deg(k[kgds::kLat1]);
-        n.GLONVT = west_positive(k[kgds::lambert::kOrientation]);
+        const auto conformal = kgds::view<kgds::conformal>(k);
+        n.GLONVT = west_positive(conformal[kgds::conformal::kOrientation]);
         n.ALON11 = west_positive(k[kgds::kLon1]);
-        n.GMESHL = deg(k[kgds::lambert::kDx]);
-        n.TRULAT = deg(k[kgds::lambert::kLatin1]);
+        n.GMESHL = deg(conformal[kgds::conformal::kDx]);
+        // A polar grid's true latitude is its own (below).
+        n.TRULAT = deg(kgds::view<kgds::lambert>(k)[kgds::lambert::kLatin1]);
         n.fixed_interval = 0;
         if (k[kgds::kProjection] == 5) {
-            const bool south = k[kgds::polar::kPole] == 128;
+            const bool south = kgds::view<kgds::polar>(k)[kgds::polar::kPole] == 128;
             n.TRULAT = south ? -60.0f : 60.0f;
             description_pole(k, n.GPOLEI, n.GPOLEJ);
             n.ALAT11 = n.ALON11 = 0;

@@ -39,7 +39,7 @@ bool fetch(const C8& name, std::span<float> grid) {
 // Longitude shift of the global latitude/longitude grids of the older
 // converters, by size and file version; d is the increment in degrees.
 float global_shift(const Kgds& k, int16_t version) {
-    const float d = static_cast<float>(k[kgds::latlon::kDlat]) / 1000.0f;
+    const float d = static_cast<float>(kgds::view<kgds::latlon>(k)[kgds::latlon::kDlat]) / 1000.0f;
     const int32_t nx = k[kgds::kNx], ny = k[kgds::kNy];
     if (nx == 144 && ny == 73 && version == 2) return -d;
     if (version != 3) return 0;

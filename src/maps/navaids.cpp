@@ -61,16 +61,17 @@ void GDSWIZ05VLM(const nimbo::Kgds& kgds, int32_t iopt, int32_t npts, float fill
                  std::span<float> rlat, int32_t& nret) {
     if (kgds[kgds::kProjection] == 5) {
         if (xpts.empty() || ypts.empty()) return;
-        const float h = (kgds[kgds::polar::kPole] & 128) ? -1.0f : 1.0f;
+        const auto polar = kgds::view<kgds::polar>(kgds);
+        const float h = (polar[kgds::polar::kPole] & 128) ? -1.0f : 1.0f;
         const float lat1 = kgds[kgds::kLat1] * 0.001f / kDpr;
-        float orient = kgds[kgds::polar::kOrientation] * 0.001f;
+        float orient = polar[kgds::polar::kOrientation] * 0.001f;
         if (orient < 0) orient += 360;
         const float d = (kgds[kgds::kLon1] * 0.001f - orient) / kDpr;
         const float dr = h * 11888821.0f * std::cos(lat1) / (1 + h * std::sin(lat1));
         const float sx = (kgds[kgds::kScanMode] & 128) ? -1.0f : 1.0f;
         const float sy = (kgds[kgds::kScanMode] & 64) ? 1.0f : -1.0f;
-        xpts[0] = 1 - h * std::sin(d) * dr / (sx * static_cast<float>(kgds[kgds::polar::kDx]));
-        ypts[0] = 1 + std::cos(d) * dr / (sy * static_cast<float>(kgds[kgds::polar::kDy]));
+        xpts[0] = 1 - h * std::sin(d) * dr / (sx * static_cast<float>(polar[kgds::polar::kDx]));
+        ypts[0] = 1 + std::cos(d) * dr / (sy * static_cast<float>(polar[kgds::polar::kDy]));
         nret = 0;
         return;
     }
@@ -111,7 +112,7 @@ double clamp_unit(double v) {
 
 void description_pole(const nimbo::Kgds& kgds, float& polei, float& polej) {
     float x[1] = {0}, y[1] = {0}, lon[1] = {60.0f},
-          lat[1] = {kgds[kgds::polar::kPole] == 128 ? -90.0f : 90.0f};
+          lat[1] = {kgds::view<kgds::polar>(kgds)[kgds::polar::kPole] == 128 ? -90.0f : 90.0f};
     int32_t nret = 0;
     GDSWIZ05VLM(kgds, -1, 1, nimbo::kNoPosition, x, y, lon, lat, nret);
     polei = x[0];

@@ -43,8 +43,10 @@ TEST_F(CustomGridStart, SettingsGridFileIsTheDisplayGrid) {
     Kgds& k = file.kgds;
     k = {0, 50, 50, 0, 0, 128, 0, 0, 0, 0, 0};
     k[kgds::kListPlace] = 255;
-    USERGRIDLTLNCALC(40, lon, 10, k[kgds::kLat1], k[kgds::kLon1], k[kgds::latlon::kLat2],
-                     k[kgds::latlon::kLon2], k[kgds::latlon::kDlat], k[kgds::latlon::kDlon]);
+    const auto latlon = kgds::view<kgds::latlon>(k);
+    USERGRIDLTLNCALC(40, lon, 10, k[kgds::kLat1], k[kgds::kLon1], latlon[kgds::latlon::kLat2],
+                     latlon[kgds::latlon::kLon2], latlon[kgds::latlon::kDlat],
+                     latlon[kgds::latlon::kDlon]);
     file.lat = 40000;
     file.lon = 260000;
     file.size = 10000;

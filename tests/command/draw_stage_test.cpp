@@ -271,7 +271,7 @@ TEST_F(DrawStageTest, APairIsMarkedByHemisphereAndKeptOnTheStack) {
     pgdwriter::FileSpec spec;
     spec.kgds = nimbo::testing::latlon_test_grid();
     spec.kgds[kgds::kLat1] = 9000; // rows from 10 S to 9 N
-    spec.kgds[kgds::latlon::kLat2] = -10000;
+    kgds::view<kgds::latlon>(spec.kgds)[kgds::latlon::kLat2] = -10000;
     for (int16_t hour : {0, 12}) // the opener looks for the latitudes at hour 0
         for (const char* p : {"UGRD", "VGRD"})
             spec.fields.push_back(pgdwriter::formula_field(

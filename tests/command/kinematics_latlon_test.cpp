@@ -61,9 +61,11 @@ class KinematicsLatLonTest : public nimbo::testing::SampleLineTest {
         pw::FileSpec s;
         Kgds& k = s.kgds;
         k[kgds::kNx] = kNx, k[kgds::kNy] = kNy;
-        k[kgds::kLat1] = 66000, k[kgds::kLon1] = -131000, k[kgds::kResolution] = 128,
-        k[kgds::latlon::kLat2] = 52000, k[kgds::latlon::kLon2] = -111000;
-        k[kgds::latlon::kDlat] = 1000, k[kgds::latlon::kDlon] = 1000, k[kgds::kScanMode] = 64;
+        k[kgds::kLat1] = 66000, k[kgds::kLon1] = -131000, k[kgds::kResolution] = 128;
+        const auto latlon = kgds::view<kgds::latlon>(k);
+        latlon[kgds::latlon::kLat2] = 52000, latlon[kgds::latlon::kLon2] = -111000;
+        latlon[kgds::latlon::kDlat] = 1000, latlon[kgds::latlon::kDlon] = 1000,
+        k[kgds::kScanMode] = 64;
         const auto put = [&](const char* param, const char* level,
                              std::function<double(const pw::Point&)> f) {
             s.fields.push_back(pw::formula_field(

@@ -49,10 +49,12 @@ class KinematicsSeamTest : public nimbo::testing::SampleLineTest {
         pw::FileSpec s;
         Kgds& k = s.kgds;
         k[kgds::kNx] = nx, k[kgds::kNy] = kSeamRows;
-        k[kgds::kLat1] = 60000, k[kgds::kLon1] = 0, k[kgds::kResolution] = 128,
-        k[kgds::latlon::kLat2] = 30000;
-        k[kgds::latlon::kLon2] = static_cast<int32_t>((nx - 1) * kSeamStep * 1000);
-        k[kgds::latlon::kDlat] = 2500, k[kgds::latlon::kDlon] = 2500, k[kgds::kScanMode] = 64;
+        k[kgds::kLat1] = 60000, k[kgds::kLon1] = 0, k[kgds::kResolution] = 128;
+        const auto latlon = kgds::view<kgds::latlon>(k);
+        latlon[kgds::latlon::kLat2] = 30000;
+        latlon[kgds::latlon::kLon2] = static_cast<int32_t>((nx - 1) * kSeamStep * 1000);
+        latlon[kgds::latlon::kDlat] = 2500, latlon[kgds::latlon::kDlon] = 2500,
+        k[kgds::kScanMode] = 64;
         const auto put = [&](const char* param, const char* level,
                              std::function<double(const pw::Point&)> f) {
             s.fields.push_back(pw::formula_field(

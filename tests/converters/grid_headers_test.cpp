@@ -545,7 +545,8 @@ TEST_P(MercatorRows, StandWhereEcCodesStepsThem) {
     ASSERT_EQ(r.written.size(), 1u);
     const DataFile df(r.written[0]);
     EXPECT_EQ(df.h.kgds[kgds::kMapFields], kNavigatedMapFields);
-    EXPECT_EQ(df.h.kgds[kgds::mercator::kRadius], std::lround(radius_of(c)));
+    EXPECT_EQ(kgds::view<kgds::mercator>(df.h.kgds)[kgds::mercator::kRadius],
+              std::lround(radius_of(c)));
     const auto fields = read_map_fields(r.written[0], {"ALAT", "ALON"});
     const std::vector<float>& lat = fields[0];
     const std::vector<float>& west = fields[1];
@@ -607,10 +608,11 @@ TEST(PlacementFault, NamesWhatTheProgramWouldRefuse) {
         k[kgds::kLat1] = 60000; // the last row
         k[kgds::kLon1] = 0;
         k[kgds::kResolution] = 128;
-        k[kgds::latlon::kLat2] = c.first_row;
-        k[kgds::latlon::kLon2] = 30000;
-        k[kgds::latlon::kDlat] = 2000;
-        k[kgds::latlon::kDlon] = 2000;
+        const auto latlon = kgds::view<kgds::latlon>(k);
+        latlon[kgds::latlon::kLat2] = c.first_row;
+        latlon[kgds::latlon::kLon2] = 30000;
+        latlon[kgds::latlon::kDlat] = 2000;
+        latlon[kgds::latlon::kDlon] = 2000;
         k[kgds::kScanMode] = 64;
         std::vector<float> lat, lon;
         ASSERT_TRUE(grid_positions(k, 1, 16, 1, 31, lat, lon));

@@ -150,7 +150,7 @@ TEST_F(GridPlacement, FineLambertGridIsPlacedWithinAThousandthOfAGridLength) {
     // whole metres, and the navigation of it places the points: the file
     // holds no map fields.
     const DataFile df(r.written.at(0));
-    EXPECT_EQ(df.h.kgds[kgds::lambert::kDx], 2540);
+    EXPECT_EQ(kgds::view<kgds::lambert>(df.h.kgds)[kgds::lambert::kDx], 2540);
     EXPECT_EQ(df.h.kgds[kgds::kFineLength], 2539703);
     EXPECT_EQ(df.h.kgds[kgds::kMapFields], kNavigatedMapFields);
     const std::vector<float> lat = whole(r.written[0], "ALAT", " SFC", 0);

@@ -32,10 +32,11 @@ Kgds file_grid() {
     k[kgds::kLat1] = 69000;
     k[kgds::kLon1] = -130000;
     k[kgds::kResolution] = 128;
-    k[kgds::latlon::kLat2] = 30000;
-    k[kgds::latlon::kLon2] = -91000;
-    k[kgds::latlon::kDlat] = 1000;
-    k[kgds::latlon::kDlon] = 1000;
+    const auto latlon = kgds::view<kgds::latlon>(k);
+    latlon[kgds::latlon::kLat2] = 30000;
+    latlon[kgds::latlon::kLon2] = -91000;
+    latlon[kgds::latlon::kDlat] = 1000;
+    latlon[kgds::latlon::kDlon] = 1000;
     return k;
 }
 
@@ -99,10 +100,11 @@ Kgds lambert_custom() {
     k[kgds::kLat1] = 45000;
     k[kgds::kLon1] = -115000;
     k[kgds::kResolution] = 8;
-    k[kgds::lambert::kOrientation] = -100000;
-    k[kgds::lambert::kDx] = 60000;
-    k[kgds::lambert::kLatin1] = 40000;
-    k[kgds::lambert::kLatin2] = 40000;
+    const auto lambert = kgds::view<kgds::lambert>(k);
+    lambert[kgds::lambert::kOrientation] = -100000;
+    lambert[kgds::lambert::kDx] = 60000;
+    lambert[kgds::lambert::kLatin1] = 40000;
+    lambert[kgds::lambert::kLatin2] = 40000;
     return k;
 }
 
@@ -175,9 +177,9 @@ TEST_F(GetitTest, MapScaleOnACustomGrid) {
     polar[kgds::kLat1] = 60000;
     polar[kgds::kLon1] = -110000;
     polar[kgds::kResolution] = 8;
-    polar[kgds::polar::kOrientation] = -105000;
-    polar[kgds::polar::kDx] = 90000;
-    polar[kgds::polar::kDy] = 90000;
+    kgds::view<kgds::polar>(polar)[kgds::polar::kOrientation] = -105000;
+    kgds::view<kgds::polar>(polar)[kgds::polar::kDx] = 90000;
+    kgds::view<kgds::polar>(polar)[kgds::polar::kDy] = 90000;
     polar[kgds::kScanMode] = 64;
     use_custom_grid(polar);
     std::vector<float> grid(25, -1.0f);
@@ -214,10 +216,10 @@ TEST_F(GetitTest, CustomGridOffTheFileIsMissingEverywhere) {
     south[kgds::kLat1] = -40000;
     south[kgds::kLon1] = 20000;
     south[kgds::kResolution] = 128;
-    south[kgds::latlon::kLat2] = -36000;
-    south[kgds::latlon::kLon2] = 25000;
-    south[kgds::latlon::kDlat] = 1000;
-    south[kgds::latlon::kDlon] = 1000;
+    kgds::view<kgds::latlon>(south)[kgds::latlon::kLat2] = -36000;
+    kgds::view<kgds::latlon>(south)[kgds::latlon::kLon2] = 25000;
+    kgds::view<kgds::latlon>(south)[kgds::latlon::kDlat] = 1000;
+    kgds::view<kgds::latlon>(south)[kgds::latlon::kDlon] = 1000;
     south[kgds::kScanMode] = 64;
     use_custom_grid(south);
     for (const char* name : {"TEMP", "VGRD", "DMAP"}) {

@@ -146,7 +146,7 @@ TEST_F(BuilderV1Test, ModelCodeInMapType) {
     EXPECT_EQ(NAVBLK.IMAX, 288);
     EXPECT_EQ(NAVBLK.GLONVT, -100.0f);
     EXPECT_FLOAT_EQ(NAVBLK.GMESHL, 1.25f * 111.11111f);
-    EXPECT_EQ(KGDBLK.KGDS[kgds::latlon::kDlat], 1250);
+    EXPECT_EQ(kgds::view<kgds::latlon>(KGDBLK.KGDS)[kgds::latlon::kDlat], 1250);
 }
 
 TEST_F(BuilderV1Test, GridTypesThatCannotBeUsed) {

@@ -324,7 +324,7 @@ TEST_F(BuilderV2Test, BuiltFileFitsItselfUnderGridMatch) {
     const Kgds lambert = nimbo::testing::lambert_test_grid();
     Kgds polar = lambert;
     polar[kgds::kProjection] = 5;
-    polar[kgds::polar::kOrientation] = 255000;
+    kgds::view<kgds::polar>(polar)[kgds::polar::kOrientation] = 255000;
     Kgds gauss{};
     gauss[kgds::kProjection] = 4;
     gauss[kgds::kNx] = 192;
@@ -332,10 +332,11 @@ TEST_F(BuilderV2Test, BuiltFileFitsItselfUnderGridMatch) {
     gauss[kgds::kLat1] = 88542;
     gauss[kgds::kLon1] = 0;
     gauss[kgds::kResolution] = 128;
-    gauss[kgds::gaussian::kLat2] = -88542;
-    gauss[kgds::gaussian::kLon2] = 358125;
-    gauss[kgds::gaussian::kDlon] = 1875;  // longitude increment
-    gauss[kgds::gaussian::kCircles] = 47; // latitude circles pole to equator
+    kgds::view<kgds::gaussian>(gauss)[kgds::gaussian::kLat2] = -88542;
+    kgds::view<kgds::gaussian>(gauss)[kgds::gaussian::kLon2] = 358125;
+    kgds::view<kgds::gaussian>(gauss)[kgds::gaussian::kDlon] = 1875; // longitude increment
+    kgds::view<kgds::gaussian>(gauss)[kgds::gaussian::kCircles] =
+        47; // latitude circles pole to equator
     const std::pair<const char*, Kgds> grids[] = {{"LATLON", nimbo::testing::latlon_test_grid()},
                                                   {"LAMBERT", lambert},
                                                   {"POLAR", polar},

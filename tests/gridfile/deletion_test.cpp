@@ -30,8 +30,9 @@ FileSpec spec(int32_t word99, int32_t word100) {
     Kgds& k = s.kgds;
     k[kgds::kNx] = 20, k[kgds::kNy] = 10, k[kgds::kLat1] = 30000, k[kgds::kLon1] = -110000,
     k[kgds::kResolution] = 128;
-    k[kgds::latlon::kLat2] = 39000, k[kgds::latlon::kLon2] = -91000, k[kgds::latlon::kDlat] = 1000,
-    k[kgds::latlon::kDlon] = 1000, k[kgds::kScanMode] = 64;
+    const auto latlon = kgds::view<kgds::latlon>(k);
+    latlon[kgds::latlon::kLat2] = 39000, latlon[kgds::latlon::kLon2] = -91000,
+    latlon[kgds::latlon::kDlat] = 1000, latlon[kgds::latlon::kDlon] = 1000, k[kgds::kScanMode] = 64;
     k[kgds::kVersion] = word99, k[kgds::kSubKind] = word100;
     s.year = 2024, s.month = 3, s.day = 5, s.hour = 6;
     for (const int16_t h : {0, 12})

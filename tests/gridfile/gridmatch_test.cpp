@@ -63,10 +63,11 @@ class GridMatch : public nimbo::testing::NimboTest {
         d[kgds::kNx] = 93;
         d[kgds::kNy] = 65;
         d[kgds::kLon1] = w5;
-        d[kgds::lambert::kOrientation] = w7;
-        d[kgds::lambert::kDx] = 81271;
-        d[kgds::lambert::kDy] = 81271;
-        d[kgds::lambert::kLatin1] = 25000;
+        const auto lambert = kgds::view<kgds::lambert>(d);
+        lambert[kgds::lambert::kOrientation] = w7;
+        lambert[kgds::lambert::kDx] = 81271;
+        lambert[kgds::lambert::kDy] = 81271;
+        lambert[kgds::lambert::kLatin1] = 25000;
         d[kgds::kVersion] = 2; // version 2 GRIB, not a WAFS grid
         d[kgds::kSubKind] = 3;
         return d;
@@ -139,7 +140,7 @@ TEST_F(GridMatch, AFileFitsItsOwnNavigation) {
         SCOPED_TRACE(std::to_string(c.kind) + " " + std::to_string(c.w5) + " " +
                      std::to_string(c.w100));
         Kgds d = grid(c.kind, c.w5, c.w7);
-        d[kgds::latlon::kDlat] = 1250; // not a 2.5-degree grid
+        kgds::view<kgds::latlon>(d)[kgds::latlon::kDlat] = 1250; // not a 2.5-degree grid
         d[kgds::kSubKind] = c.w100;
         const std::string file = newer_file("F.PGD", c.model, d);
         Kgds built = d;
@@ -179,7 +180,7 @@ TEST_F(GridMatch, Version1GridTypes) {
     folder_.write("GRIB\\GRID.DAT", "211 D\n");
     EXPECT_EQ(match(file), 10);
     EXPECT_EQ(KGDBLK.KGDS[kgds::kProjection], 3);
-    EXPECT_EQ(KGDBLK.KGDS[kgds::lambert::kOrientation], -95000);
+    EXPECT_EQ(kgds::view<kgds::lambert>(KGDBLK.KGDS)[kgds::lambert::kOrientation], -95000);
 
     // A WAFS latitude/longitude line takes the display's longitude.
     display("LTLN", 33.0f);
@@ -247,14 +248,17 @@ TEST_F(GridMatch, OpeningAFileOnAnotherProjection) {
         k[kgds::kScanMode] = 64;
         if (kind == 0) {
             k[kgds::kResolution] = 128;
-            k[kgds::latlon::kLat2] = 39000;
-            k[kgds::latlon::kLon2] = -91000;
-            k[kgds::latlon::kDlat] = k[kgds::latlon::kDlon] = 1000;
+            const auto latlon = kgds::view<kgds::latlon>(k);
+            latlon[kgds::latlon::kLat2] = 39000;
+            latlon[kgds::latlon::kLon2] = -91000;
+            latlon[kgds::latlon::kDlat] = latlon[kgds::latlon::kDlon] = 1000;
         } else {
             k[kgds::kResolution] = 8;
-            k[kgds::lambert::kOrientation] = -95000;
-            k[kgds::lambert::kDx] = k[kgds::lambert::kDy] = 40000;
-            k[kgds::lambert::kLatin1] = k[kgds::lambert::kLatin2] = 25000;
+            kgds::view<kgds::lambert>(k)[kgds::lambert::kOrientation] = -95000;
+            kgds::view<kgds::lambert>(k)[kgds::lambert::kDx] =
+                kgds::view<kgds::lambert>(k)[kgds::lambert::kDy] = 40000;
+            kgds::view<kgds::lambert>(k)[kgds::lambert::kLatin1] =
+                kgds::view<kgds::lambert>(k)[kgds::lambert::kLatin2] = 25000;
         }
         s.fields.push_back(nimbo::pgdwriter::formula_field(
             "TEMP", " 500", 0, [](const nimbo::pgdwriter::Point&) { return 250.0f; }));

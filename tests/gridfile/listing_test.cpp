@@ -33,8 +33,9 @@ FileSpec spec(const std::vector<std::string>& params, const std::vector<std::str
     Kgds& k = s.kgds;
     k[kgds::kNx] = 20, k[kgds::kNy] = 10, k[kgds::kLat1] = 30000, k[kgds::kLon1] = -110000,
     k[kgds::kResolution] = 128;
-    k[kgds::latlon::kLat2] = 39000, k[kgds::latlon::kLon2] = -91000, k[kgds::latlon::kDlat] = 1000,
-    k[kgds::latlon::kDlon] = 1000, k[kgds::kScanMode] = 64;
+    const auto latlon = kgds::view<kgds::latlon>(k);
+    latlon[kgds::latlon::kLat2] = 39000, latlon[kgds::latlon::kLon2] = -91000,
+    latlon[kgds::latlon::kDlat] = 1000, latlon[kgds::latlon::kDlon] = 1000, k[kgds::kScanMode] = 64;
     s.year = 2024, s.month = 3, s.day = 5, s.hour = 6;
     s.fields.push_back(
         pgdwriter::formula_field("TEMP", " 500", 0, [](const auto&) { return 1.0f; }));

@@ -32,10 +32,10 @@ Kgds latlon_grid() {
     k[kgds::kLat1] = 30000;
     k[kgds::kLon1] = -110000;
     k[kgds::kResolution] = 128;
-    k[kgds::latlon::kLat2] = 39000;
-    k[kgds::latlon::kLon2] = -91000;
-    k[kgds::latlon::kDlat] = 1000;
-    k[kgds::latlon::kDlon] = 1000;
+    kgds::view<kgds::latlon>(k)[kgds::latlon::kLat2] = 39000;
+    kgds::view<kgds::latlon>(k)[kgds::latlon::kLon2] = -91000;
+    kgds::view<kgds::latlon>(k)[kgds::latlon::kDlat] = 1000;
+    kgds::view<kgds::latlon>(k)[kgds::latlon::kDlon] = 1000;
     k[kgds::kScanMode] = 64;
     return k;
 }
@@ -70,7 +70,7 @@ class OpenerTest : public nimbo::testing::NimboTest {
 TEST_F(OpenerTest, OpensFilesIntoSlotsAndChangesBetweenThem) {
     write("FIXT.PGD", spec());
     write("OTHER.PGD", spec());
-    CMDLINE = "OPEN fixt.pgd"; // names are upper-cased, files found in any case
+    CMDLINE = "OPEN fixt.pgd";       // names are upper-cased, files found in any case
     FileStatus status = kFileFailed; // CMDOPEN sets it
     CMDOPEN(status);
     EXPECT_EQ(status, kNoFailure) << OPNSTA.message.trimmed();

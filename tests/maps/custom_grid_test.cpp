@@ -93,10 +93,10 @@ TEST_F(CustomGrid, LambertCornerSpacingAndHemisphere) {
 
     // A southern centre with a northern tangent: words 12 and 13 negative.
     make(3, -40, 100, 20, 40);
-    EXPECT_EQ(KGDBLK.custom_KGDS[kgds::lambert::kPole], 128);
-    EXPECT_EQ(KGDBLK.custom_KGDS[kgds::lambert::kLatin1], -40000);
-    EXPECT_EQ(KGDBLK.custom_KGDS[kgds::lambert::kLatin2], -40000);
-    EXPECT_EQ(KGDBLK.custom_KGDS[kgds::lambert::kOrientation], 100000);
+    EXPECT_EQ(kgds::view<kgds::lambert>(KGDBLK.custom_KGDS)[kgds::lambert::kPole], 128);
+    EXPECT_EQ(kgds::view<kgds::lambert>(KGDBLK.custom_KGDS)[kgds::lambert::kLatin1], -40000);
+    EXPECT_EQ(kgds::view<kgds::lambert>(KGDBLK.custom_KGDS)[kgds::lambert::kLatin2], -40000);
+    EXPECT_EQ(kgds::view<kgds::lambert>(KGDBLK.custom_KGDS)[kgds::lambert::kOrientation], 100000);
 }
 
 TEST_F(CustomGrid, PolarStereographicCornersAndIncrement) {
@@ -135,7 +135,7 @@ TEST_F(CustomGrid, PolarStereographicCornersAndIncrement) {
     // A centre longitude of 200 is -160 before the corners are found.
     make(5, 60, 200, 20);
     EXPECT_EQ(KGDBLK.FLONCNT, -160);
-    EXPECT_EQ(KGDBLK.custom_KGDS[kgds::lambert::kOrientation], -160000);
+    EXPECT_EQ(kgds::view<kgds::lambert>(KGDBLK.custom_KGDS)[kgds::lambert::kOrientation], -160000);
     EXPECT_EQ(W3NAV.centre_lon, 200); // the centre as it was given
 }
 

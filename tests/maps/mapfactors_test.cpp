@@ -129,7 +129,7 @@ TEST_F(StoredFields, LongitudeSignsAndGlobalShifts) {
         KGDBLK.KGDS = file;
         KGDBLK.KGDS[kgds::kNx] = c.nx;
         KGDBLK.KGDS[kgds::kNy] = c.ny;
-        KGDBLK.KGDS[kgds::latlon::kDlat] = 2500;
+        kgds::view<kgds::latlon>(KGDBLK.KGDS)[kgds::latlon::kDlat] = 2500;
         KGDBLK.KGDS[kgds::kMapFields] = c.exact ? kExactMapFields : 0;
         NAVBLK.version = c.version;
         nimbo::MapFieldStatus st = nimbo::MapFieldStatus::from_number(-1);
@@ -311,7 +311,7 @@ TEST_F(GempakFields, CoriolisNearTheEquatorAndTheRestOfTheList) {
     // The positions kept from the last description are not reused for
     // another one.
     show(1, 5, 1, 5, 1);
-    KGDBLK.KGDS[kgds::latlon::kLat2] = 5000;
+    kgds::view<kgds::latlon>(KGDBLK.KGDS)[kgds::latlon::kLat2] = 5000;
     KGDBLK.KGDS[kgds::kLat1] = 25000;
     EXPECT_EQ(field("ALAT", st)[0], 5.0f);
 }

@@ -52,8 +52,8 @@ Kgds latlon_grid(int32_t nx, int32_t ny, int32_t lat1 = 20) {
     k[kgds::kNx] = nx;
     k[kgds::kNy] = ny;
     k[kgds::kLat1] = (lat1 + ny - 1) * 1000;
-    k[kgds::latlon::kLat2] = lat1 * 1000;
-    k[kgds::latlon::kLon2] = -130000 + (nx - 1) * 1000;
+    kgds::view<kgds::latlon>(k)[kgds::latlon::kLat2] = lat1 * 1000;
+    kgds::view<kgds::latlon>(k)[kgds::latlon::kLon2] = -130000 + (nx - 1) * 1000;
     return k;
 }
 

@@ -25,10 +25,10 @@ nimbo::Kgds polar(int32_t lat1, int32_t lon1, int32_t orient, int32_t dx, int32_
     k[kgds::kLat1] = lat1;
     k[kgds::kLon1] = lon1;
     k[kgds::kResolution] = 8;
-    k[kgds::polar::kOrientation] = orient;
-    k[kgds::polar::kDx] = dx;
-    k[kgds::polar::kDy] = dx;
-    k[kgds::polar::kPole] = south;
+    kgds::view<kgds::polar>(k)[kgds::polar::kOrientation] = orient;
+    kgds::view<kgds::polar>(k)[kgds::polar::kDx] = dx;
+    kgds::view<kgds::polar>(k)[kgds::polar::kDy] = dx;
+    kgds::view<kgds::polar>(k)[kgds::polar::kPole] = south;
     k[kgds::kScanMode] = scan;
     return k;
 }
@@ -49,8 +49,10 @@ TEST_F(Navaids, PolePositionOfADescriptionAgreesWithTheNavigation) {
         float px = 0, py = 0, plon = 0, plat = 0;
         int32_t nret = 0;
         GDSWIZ(k, 1, 1, 9.9e31f, {&px, 1}, {&py, 1}, {&plon, 1}, {&plat, 1}, nret);
-        EXPECT_NEAR(x[0], px, 1e-3) << k[kgds::polar::kOrientation] << " " << k[kgds::kScanMode];
-        EXPECT_NEAR(y[0], py, 1e-3) << k[kgds::polar::kOrientation] << " " << k[kgds::kScanMode];
+        EXPECT_NEAR(x[0], px, 1e-3)
+            << kgds::view<kgds::polar>(k)[kgds::polar::kOrientation] << " " << k[kgds::kScanMode];
+        EXPECT_NEAR(y[0], py, 1e-3)
+            << kgds::view<kgds::polar>(k)[kgds::polar::kOrientation] << " " << k[kgds::kScanMode];
         EXPECT_EQ(x[1], 5); // only the first point is written
     }
 }

@@ -84,8 +84,8 @@ TEST_F(Designer, OpensOnTheCallersCentreAndCancelPutsTheGridBack) {
         EXPECT_EQ(k[kgds::kProjection], 0);
         EXPECT_EQ(k[kgds::kNx], 50);
         EXPECT_EQ(k[kgds::kNy], 50);
-        EXPECT_EQ(k[kgds::latlon::kDlat], 600);
-        EXPECT_EQ(k[kgds::latlon::kDlon], 600);
+        EXPECT_EQ(kgds::view<kgds::latlon>(k)[kgds::latlon::kDlat], 600);
+        EXPECT_EQ(kgds::view<kgds::latlon>(k)[kgds::latlon::kDlon], 600);
         // The preview: the square's corners where the custom grid's
         // navigation puts them.
         const int32_t h = picture_window(141, 1596);

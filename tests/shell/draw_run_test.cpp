@@ -196,7 +196,7 @@ TEST_F(DrawRunTest, EnsembleWordsInEveryOverlayGroup) {
     }
     Kgds other = nimbo::testing::latlon_test_grid();
     other[kgds::kLat1] += 5000; // five rows north
-    other[kgds::latlon::kLat2] += 5000;
+    kgds::view<kgds::latlon>(other)[kgds::latlon::kLat2] += 5000;
     ASSERT_TRUE(pgdwriter::write_pgd2(folder_.path() / "DATA" / "OTHER.PGD",
                                       nimbo::testing::paired_file(other, 0))
                     .ok);

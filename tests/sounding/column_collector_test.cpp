@@ -261,7 +261,8 @@ TEST_F(ColumnCollectorTest, LayerHeightsInLanesFollowThePlainRule) {
         pgdwriter::FileSpec wide =
             atm::spec(ground_height ? c : atm::without(c, {{"HGHT", " SFC"}}));
         wide.kgds[kgds::kNx] = kWide;
-        wide.kgds[kgds::latlon::kLon2] = wide.kgds[kgds::kLon1] + 1000 * (kWide - 1);
+        kgds::view<kgds::latlon>(wide.kgds)[kgds::latlon::kLon2] =
+            wide.kgds[kgds::kLon1] + 1000 * (kWide - 1);
         for (auto& f : wide.fields) {
             std::vector<float> v(kWidePoints);
             for (int q = 0; q < kWidePoints; ++q) {

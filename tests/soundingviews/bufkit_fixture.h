@@ -60,10 +60,11 @@ struct BufkitAtmosphere {
         s.kgds[kgds::kLat1] = 45000;
         s.kgds[kgds::kLon1] = -100000;
         s.kgds[kgds::kResolution] = 128;
-        s.kgds[kgds::latlon::kLat2] = 30000;
-        s.kgds[kgds::latlon::kLon2] = -100000 + 1000 * (nx - 1);
-        s.kgds[kgds::latlon::kDlat] = 1000;
-        s.kgds[kgds::latlon::kDlon] = 1000;
+        const auto latlon = kgds::view<kgds::latlon>(s.kgds);
+        latlon[kgds::latlon::kLat2] = 30000;
+        latlon[kgds::latlon::kLon2] = -100000 + 1000 * (nx - 1);
+        latlon[kgds::latlon::kDlat] = 1000;
+        latlon[kgds::latlon::kDlon] = 1000;
         s.kgds[kgds::kScanMode] = 64;
         const auto add = [&](const std::string& param, const std::string& level, int16_t hour,
                              float value) {

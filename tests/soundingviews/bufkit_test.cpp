@@ -410,11 +410,11 @@ TEST_F(Bufkit, EnsembleMembersEachHaveTheirPart) {
     for (const char* name : {"GFS1.PGD", "GFS2.PGD", "GFS3.PGD"})
         ASSERT_EQ(open({}, name), 0);
     pgdwriter::FileSpec other = BufkitAtmosphere{}.spec(); // half-degree spacing
-    other.kgds[kgds::latlon::kLat2] = 37500;
-    other.kgds[kgds::latlon::kDlat] = other.kgds[kgds::latlon::kDlon] = 500;
-    other.kgds[kgds::latlon::kLon2] =
-        -100000 + 500 * (other.kgds[kgds::kNx] - 1); // its last column
-    EXPECT_EQ(open_spec(other, "GFS4.PGD"), -1);     // another grid
+    const auto latlon = kgds::view<kgds::latlon>(other.kgds);
+    latlon[kgds::latlon::kLat2] = 37500;
+    latlon[kgds::latlon::kDlat] = latlon[kgds::latlon::kDlon] = 500;
+    latlon[kgds::latlon::kLon2] = -100000 + 500 * (other.kgds[kgds::kNx] - 1); // its last column
+    EXPECT_EQ(open_spec(other, "GFS4.PGD"), -1);                               // another grid
     int32_t nx = 0, ny = 0;
     nimbo::FileStatus st;
     FILBLK.current_file = 1;

@@ -114,7 +114,7 @@ class PointProfile : public nimbo::testing::KitTest {
 nimbo::Kgds polar_grid() {
     nimbo::Kgds k = nimbo::testing::lambert_test_grid();
     k[kgds::kProjection] = 5;
-    k[kgds::polar::kOrientation] = 255000;
+    kgds::view<kgds::polar>(k)[kgds::polar::kOrientation] = 255000;
     return k;
 }
 

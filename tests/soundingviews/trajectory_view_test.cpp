@@ -36,10 +36,11 @@ pgdwriter::FileSpec uniform_wind(float u, float v, std::vector<int16_t> hours = 
     s.kgds[kgds::kLat1] = 5000;
     s.kgds[kgds::kLon1] = -30000;
     s.kgds[kgds::kResolution] = 128;
-    s.kgds[kgds::latlon::kLat2] = -5000;
-    s.kgds[kgds::latlon::kLon2] = -10000;
-    s.kgds[kgds::latlon::kDlat] = 1000;
-    s.kgds[kgds::latlon::kDlon] = 1000;
+    const auto latlon = kgds::view<kgds::latlon>(s.kgds);
+    latlon[kgds::latlon::kLat2] = -5000;
+    latlon[kgds::latlon::kLon2] = -10000;
+    latlon[kgds::latlon::kDlat] = 1000;
+    latlon[kgds::latlon::kDlon] = 1000;
     s.kgds[kgds::kScanMode] = 64;
     const auto at = [](float value) { return [value](const pgdwriter::Point&) { return value; }; };
     for (const int16_t h : hours)
@@ -202,10 +203,10 @@ TEST_F(TrajectoryView, PolarGridWindsAreTurnedToTheEarth) {
     s.kgds[kgds::kLat1] = 30000;
     s.kgds[kgds::kLon1] = -115000;
     s.kgds[kgds::kResolution] = 8;
-    s.kgds[kgds::polar::kOrientation] = -100000;
-    s.kgds[kgds::polar::kDx] = 100000;
-    s.kgds[kgds::polar::kDy] = 100000;
-    s.kgds[kgds::polar::kPole] = 0;
+    kgds::view<kgds::polar>(s.kgds)[kgds::polar::kOrientation] = -100000;
+    kgds::view<kgds::polar>(s.kgds)[kgds::polar::kDx] = 100000;
+    kgds::view<kgds::polar>(s.kgds)[kgds::polar::kDy] = 100000;
+    kgds::view<kgds::polar>(s.kgds)[kgds::polar::kPole] = 0;
     s.kgds[kgds::kScanMode] = 64;
     for (const int16_t h : {0, 3, 6}) {
         s.fields.push_back(pgdwriter::formula_field(

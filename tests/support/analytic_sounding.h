@@ -38,10 +38,11 @@ struct AnalyticSounding {
         s.kgds[kgds::kLat1] = 43000;
         s.kgds[kgds::kLon1] = -105000;
         s.kgds[kgds::kResolution] = 128;
-        s.kgds[kgds::latlon::kLat2] = 28000;
-        s.kgds[kgds::latlon::kLon2] = -85000;
-        s.kgds[kgds::latlon::kDlat] = 1000;
-        s.kgds[kgds::latlon::kDlon] = 1000;
+        const auto latlon = kgds::view<kgds::latlon>(s.kgds);
+        latlon[kgds::latlon::kLat2] = 28000;
+        latlon[kgds::latlon::kLon2] = -85000;
+        latlon[kgds::latlon::kDlat] = 1000;
+        latlon[kgds::latlon::kDlon] = 1000;
         s.kgds[kgds::kScanMode] = 64;
         const auto at = [](float value) {
             return [value](const pgdwriter::Point&) { return value; };

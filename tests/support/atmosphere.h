@@ -108,8 +108,8 @@ inline Kgds grid() {
     Kgds k = latlon_test_grid();
     k[kgds::kNx] = kNx;
     k[kgds::kNy] = kNy;
-    k[kgds::latlon::kLat2] = k[kgds::kLat1] + 1000 * (kNy - 1);
-    k[kgds::latlon::kLon2] = k[kgds::kLon1] + 1000 * (kNx - 1);
+    kgds::view<kgds::latlon>(k)[kgds::latlon::kLat2] = k[kgds::kLat1] + 1000 * (kNy - 1);
+    kgds::view<kgds::latlon>(k)[kgds::latlon::kLon2] = k[kgds::kLon1] + 1000 * (kNx - 1);
     return k;
 }
 

@@ -18,10 +18,11 @@ inline Kgds latlon_test_grid() {
     k[kgds::kLat1] = 58000;
     k[kgds::kLon1] = -130000;
     k[kgds::kResolution] = 128;
-    k[kgds::latlon::kLat2] = 39000;
-    k[kgds::latlon::kLon2] = -101000;
-    k[kgds::latlon::kDlat] = 1000;
-    k[kgds::latlon::kDlon] = 1000;
+    const auto latlon = kgds::view<kgds::latlon>(k);
+    latlon[kgds::latlon::kLat2] = 39000;
+    latlon[kgds::latlon::kLon2] = -101000;
+    latlon[kgds::latlon::kDlat] = 1000;
+    latlon[kgds::latlon::kDlon] = 1000;
     k[kgds::kScanMode] = 64;
     return k;
 }
@@ -36,12 +37,13 @@ inline Kgds lambert_test_grid() {
     k[kgds::kLat1] = 20000;
     k[kgds::kLon1] = 230000;
     k[kgds::kResolution] = 8;
-    k[kgds::lambert::kOrientation] = 265000;
-    k[kgds::lambert::kDx] = 40000;
-    k[kgds::lambert::kDy] = 40000;
+    const auto lambert = kgds::view<kgds::lambert>(k);
+    lambert[kgds::lambert::kOrientation] = 265000;
+    lambert[kgds::lambert::kDx] = 40000;
+    lambert[kgds::lambert::kDy] = 40000;
     k[kgds::kScanMode] = 64;
-    k[kgds::lambert::kLatin1] = 25000;
-    k[kgds::lambert::kLatin2] = 25000;
+    kgds::view<kgds::lambert>(k)[kgds::lambert::kLatin1] = 25000;
+    kgds::view<kgds::lambert>(k)[kgds::lambert::kLatin2] = 25000;
     return k;
 }
 

@@ -99,8 +99,9 @@ inline pgdwriter::FileSpec nam_spec(const std::vector<int16_t>& hours = {0},
     s.kgds = {};
     s.kgds[kgds::kNx] = 4, s.kgds[kgds::kNy] = 2;
     s.kgds[kgds::kLat1] = 38000, s.kgds[kgds::kLon1] = -108000, s.kgds[kgds::kResolution] = 128;
-    s.kgds[kgds::latlon::kLat2] = 37000, s.kgds[kgds::latlon::kLon2] = -105000;
-    s.kgds[kgds::latlon::kDlat] = s.kgds[kgds::latlon::kDlon] = 1000, s.kgds[kgds::kScanMode] = 64;
+    const auto latlon = kgds::view<kgds::latlon>(s.kgds);
+    latlon[kgds::latlon::kLat2] = 37000, latlon[kgds::latlon::kLon2] = -105000;
+    latlon[kgds::latlon::kDlat] = latlon[kgds::latlon::kDlon] = 1000, s.kgds[kgds::kScanMode] = 64;
     const auto add = [&](const std::string& param, const std::string& level, int16_t hour, auto f) {
         pgdwriter::Field fd;
         fd.param = param, fd.level = level, fd.hour = hour;

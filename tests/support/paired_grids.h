@@ -25,8 +25,8 @@ inline Kgds latlon_grid(int32_t nx, int32_t ny, int32_t north, int32_t west) {
     k[kgds::kNy] = ny;
     k[kgds::kLat1] = north;
     k[kgds::kLon1] = west;
-    k[kgds::latlon::kLat2] = north - 1000 * (ny - 1);
-    k[kgds::latlon::kLon2] = west + 1000 * (nx - 1);
+    kgds::view<kgds::latlon>(k)[kgds::latlon::kLat2] = north - 1000 * (ny - 1);
+    kgds::view<kgds::latlon>(k)[kgds::latlon::kLon2] = west + 1000 * (nx - 1);
     return k;
 }
 // Half a degree a column, true at 20 N (52.25 km there).

@@ -27,21 +27,25 @@ double fold(double lon) {
 // columns run east and rows north from its first point.
 struct Polar {
     Kgds kgds;
-    double h() const { return kgds[kgds::polar::kPole] == 128 ? -1.0 : 1.0; }
+    double h() const {
+        return kgds::view<kgds::polar>(kgds)[kgds::polar::kPole] == 128 ? -1.0 : 1.0;
+    }
     double scale() const { return 6371200.0 * (1 + std::sin(60 * kRad)); }
     void plane(double lat, double lon, double& x, double& y) const {
         const double r = scale() * std::tan((90 - h() * lat) / 2 * kRad);
-        const double d = (lon - kgds[kgds::polar::kOrientation] * 0.001) * kRad;
+        const double d =
+            (lon - kgds::view<kgds::polar>(kgds)[kgds::polar::kOrientation] * 0.001) * kRad;
         x = r * std::sin(d);
         y = -h() * r * std::cos(d);
     }
     void earth(int32_t i, int32_t j, double& lat, double& lon) const {
         double x1 = 0, y1 = 0;
         plane(kgds[kgds::kLat1] * 0.001, kgds[kgds::kLon1] * 0.001, x1, y1);
-        const double x = x1 + (i - 1) * kgds[kgds::polar::kDx],
-                     y = y1 + (j - 1) * kgds[kgds::polar::kDy];
+        const double x = x1 + (i - 1) * kgds::view<kgds::polar>(kgds)[kgds::polar::kDx],
+                     y = y1 + (j - 1) * kgds::view<kgds::polar>(kgds)[kgds::polar::kDy];
         lat = h() * (90 - 2 * std::atan(std::hypot(x, y) / scale()) / kRad);
-        lon = fold(kgds[kgds::polar::kOrientation] * 0.001 + std::atan2(x, -h() * y) / kRad);
+        lon = fold(kgds::view<kgds::polar>(kgds)[kgds::polar::kOrientation] * 0.001 +
+                   std::atan2(x, -h() * y) / kRad);
     }
 };
 

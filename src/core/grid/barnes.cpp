@@ -140,7 +140,8 @@ void analyse(std::span<const float> x, std::span<const float> y, std::span<Analy
     const int32_t projection = nimbo::KGDBLK.KGDS[kgds::kProjection];
     float dx = dxkm;
     if (projection == 0 || projection == 1)
-        dx = static_cast<float>(std::trunc(nimbo::KGDBLK.KGDS[kgds::latlon::kDlat] * 0.11131667));
+        dx = static_cast<float>(std::trunc(
+            kgds::view<kgds::latlon>(nimbo::KGDBLK.KGDS)[kgds::latlon::kDlat] * 0.11131667));
     const double kappa = 15000.0 / (static_cast<double>(dx) * dx);
     const double radius = std::sqrt(20.0 * kappa);
     const double gamma[2] = {1.0, 0.35};

@@ -40,41 +40,42 @@ std::vector<WordRule> own_rules(int32_t kind) {
     case 0:
         return {{kgds::kLat1, "LATITUDE", Holds::Latitude},
                 {kgds::kLon1, "LONGITUDE", Holds::Longitude},
-                {kgds::latlon::kLat2, "LATITUDE", Holds::Latitude},
-                {kgds::latlon::kLon2, "LONGITUDE", Holds::Longitude},
-                {kgds::latlon::kDlat, "LATITUDE STEP", Holds::Step},
-                {kgds::latlon::kDlon, "LONGITUDE STEP", Holds::Step}};
+                {kgds::latlon::kLat2.index(), "LATITUDE", Holds::Latitude},
+                {kgds::latlon::kLon2.index(), "LONGITUDE", Holds::Longitude},
+                {kgds::latlon::kDlat.index(), "LATITUDE STEP", Holds::Step},
+                {kgds::latlon::kDlon.index(), "LONGITUDE STEP", Holds::Step}};
     case 4:
-        return {{kgds::kLat1, "LATITUDE", Holds::Latitude},
-                {kgds::kLon1, "LONGITUDE", Holds::Longitude},
-                {kgds::gaussian::kLat2, "LATITUDE", Holds::Latitude},
-                {kgds::gaussian::kLon2, "LONGITUDE", Holds::Longitude},
-                {kgds::gaussian::kDlon, "LONGITUDE STEP", Holds::Step},
-                {kgds::gaussian::kCircles, "COUNT OF ROWS FROM POLE TO EQUATOR", Holds::Count}};
+        return {
+            {kgds::kLat1, "LATITUDE", Holds::Latitude},
+            {kgds::kLon1, "LONGITUDE", Holds::Longitude},
+            {kgds::gaussian::kLat2.index(), "LATITUDE", Holds::Latitude},
+            {kgds::gaussian::kLon2.index(), "LONGITUDE", Holds::Longitude},
+            {kgds::gaussian::kDlon.index(), "LONGITUDE STEP", Holds::Step},
+            {kgds::gaussian::kCircles.index(), "COUNT OF ROWS FROM POLE TO EQUATOR", Holds::Count}};
     case 1:
         return {{kgds::kLat1, "LATITUDE", Holds::OpenLatitude},
                 {kgds::kLon1, "LONGITUDE", Holds::Longitude},
-                {kgds::mercator::kLat2, "LATITUDE", Holds::OpenLatitude},
-                {kgds::mercator::kLon2, "LONGITUDE", Holds::Longitude},
-                {kgds::mercator::kTrueLat, "TRUE LATITUDE", Holds::OpenLatitude},
-                {kgds::mercator::kDx, "GRID LENGTH", Holds::Metres},
-                {kgds::mercator::kDy, "GRID LENGTH", Holds::Metres}};
+                {kgds::mercator::kLat2.index(), "LATITUDE", Holds::OpenLatitude},
+                {kgds::mercator::kLon2.index(), "LONGITUDE", Holds::Longitude},
+                {kgds::mercator::kTrueLat.index(), "TRUE LATITUDE", Holds::OpenLatitude},
+                {kgds::mercator::kDx.index(), "GRID LENGTH", Holds::Metres},
+                {kgds::mercator::kDy.index(), "GRID LENGTH", Holds::Metres}};
     case 3:
         return {{kgds::kLat1, "LATITUDE", Holds::Latitude},
                 {kgds::kLon1, "LONGITUDE", Holds::Longitude},
-                {kgds::lambert::kOrientation, "ORIENTATION LONGITUDE", Holds::Longitude},
-                {kgds::lambert::kDx, "GRID LENGTH", Holds::Metres},
-                {kgds::lambert::kDy, "GRID LENGTH", Holds::Metres},
-                {kgds::lambert::kPole, "PROJECTION CENTRE FLAGS", Holds::Octet},
-                {kgds::lambert::kLatin1, "TANGENT LATITUDE", Holds::Latitude},
-                {kgds::lambert::kLatin2, "TANGENT LATITUDE", Holds::Latitude}};
+                {kgds::lambert::kOrientation.index(), "ORIENTATION LONGITUDE", Holds::Longitude},
+                {kgds::lambert::kDx.index(), "GRID LENGTH", Holds::Metres},
+                {kgds::lambert::kDy.index(), "GRID LENGTH", Holds::Metres},
+                {kgds::lambert::kPole.index(), "PROJECTION CENTRE FLAGS", Holds::Octet},
+                {kgds::lambert::kLatin1.index(), "TANGENT LATITUDE", Holds::Latitude},
+                {kgds::lambert::kLatin2.index(), "TANGENT LATITUDE", Holds::Latitude}};
     case 5:
         return {{kgds::kLat1, "LATITUDE", Holds::Latitude},
                 {kgds::kLon1, "LONGITUDE", Holds::Longitude},
-                {kgds::polar::kOrientation, "ORIENTATION LONGITUDE", Holds::Longitude},
-                {kgds::polar::kDx, "GRID LENGTH", Holds::Metres},
-                {kgds::polar::kDy, "GRID LENGTH", Holds::Metres},
-                {kgds::polar::kPole, "PROJECTION CENTRE FLAGS", Holds::Octet}};
+                {kgds::polar::kOrientation.index(), "ORIENTATION LONGITUDE", Holds::Longitude},
+                {kgds::polar::kDx.index(), "GRID LENGTH", Holds::Metres},
+                {kgds::polar::kDy.index(), "GRID LENGTH", Holds::Metres},
+                {kgds::polar::kPole.index(), "PROJECTION CENTRE FLAGS", Holds::Octet}};
     default:
         return {};
     }
@@ -108,17 +109,19 @@ std::vector<Span> spans_of(int32_t kind) {
     constexpr const char* kEarth = "THE EARTH'S GIRTH";
     switch (kind) {
     case 0:
-        return {{kgds::kNy, kgds::latlon::kDlat, Holds::Step, 180000, 1, false, "180 DEGREES"},
-                {kgds::kNx, kgds::latlon::kDlon, Holds::Step, 360000, 1, true, "360 DEGREES"}};
+        return {
+            {kgds::kNy, kgds::latlon::kDlat.index(), Holds::Step, 180000, 1, false, "180 DEGREES"},
+            {kgds::kNx, kgds::latlon::kDlon.index(), Holds::Step, 360000, 1, true, "360 DEGREES"}};
     case 4:
-        return {{kgds::kNx, kgds::gaussian::kDlon, Holds::Step, 360000, 1, true, "360 DEGREES"}};
+        return {{kgds::kNx, kgds::gaussian::kDlon.index(), Holds::Step, 360000, 1, true,
+                 "360 DEGREES"}};
     case 1:
-        return {{kgds::kNx, kgds::mercator::kDx, Holds::Metres, kGirth, 0, false, kEarth},
-                {kgds::kNy, kgds::mercator::kDy, Holds::Metres, kGirth, 0, false, kEarth}};
+        return {{kgds::kNx, kgds::mercator::kDx.index(), Holds::Metres, kGirth, 0, false, kEarth},
+                {kgds::kNy, kgds::mercator::kDy.index(), Holds::Metres, kGirth, 0, false, kEarth}};
     case 3:
     case 5:
-        return {{kgds::kNx, kgds::conformal::kDx, Holds::Metres, kGirth, 0, false, kEarth},
-                {kgds::kNy, kgds::conformal::kDy, Holds::Metres, kGirth, 0, false, kEarth}};
+        return {{kgds::kNx, kgds::conformal::kDx.index(), Holds::Metres, kGirth, 0, false, kEarth},
+                {kgds::kNy, kgds::conformal::kDy.index(), Holds::Metres, kGirth, 0, false, kEarth}};
     default:
         return {};
     }
@@ -183,21 +186,23 @@ std::string corners_fault(const Kgds& k) {
     };
     const int64_t nx = k[kgds::kNx], ny = k[kgds::kNy];
     char text[160];
-    if (off(std::llabs(int64_t{k[kgds::kLat1]} - k[kgds::latlon::kLat2]), ny,
-            k[kgds::latlon::kDlat], 0)) {
+    const auto latlon = kgds::view<kgds::latlon>(k);
+    if (off(std::llabs(int64_t{k[kgds::kLat1]} - latlon[kgds::latlon::kLat2]), ny,
+            latlon[kgds::latlon::kDlat], 0)) {
         std::snprintf(text, sizeof text,
                       "ITS LATITUDES (WORDS 7 AND 4) %.3f AND %.3f ARE NOT %lld STEPS OF %.3f "
                       "DEGREES (WORD 9) APART",
-                      k[kgds::latlon::kLat2] * 0.001, k[kgds::kLat1] * 0.001,
-                      static_cast<long long>(ny - 1), k[kgds::latlon::kDlat] * 0.001);
+                      latlon[kgds::latlon::kLat2] * 0.001, k[kgds::kLat1] * 0.001,
+                      static_cast<long long>(ny - 1), latlon[kgds::latlon::kDlat] * 0.001);
         return text;
     }
-    if (off(int64_t{k[kgds::latlon::kLon2]} - k[kgds::kLon1], nx, k[kgds::latlon::kDlon], 360000)) {
+    if (off(int64_t{latlon[kgds::latlon::kLon2]} - k[kgds::kLon1], nx, latlon[kgds::latlon::kDlon],
+            360000)) {
         std::snprintf(text, sizeof text,
                       "ITS LONGITUDES (WORDS 5 AND 8) %.3f AND %.3f ARE NOT %lld STEPS OF %.3f "
                       "DEGREES (WORD 10) APART",
-                      k[kgds::kLon1] * 0.001, k[kgds::latlon::kLon2] * 0.001,
-                      static_cast<long long>(nx - 1), k[kgds::latlon::kDlon] * 0.001);
+                      k[kgds::kLon1] * 0.001, latlon[kgds::latlon::kLon2] * 0.001,
+                      static_cast<long long>(nx - 1), latlon[kgds::latlon::kDlon] * 0.001);
         return text;
     }
     return {};
@@ -231,7 +236,8 @@ std::string description_fault(const Kgds& k) {
         if (std::string fault = corners_fault(k); !fault.empty()) return fault;
     }
     if (kind == 3) {
-        const double a = k[kgds::lambert::kLatin1] * 0.001, b = k[kgds::lambert::kLatin2] * 0.001;
+        const double a = kgds::view<kgds::lambert>(k)[kgds::lambert::kLatin1] * 0.001,
+                     b = kgds::view<kgds::lambert>(k)[kgds::lambert::kLatin2] * 0.001;
         const double n = cone_constant(a, b);
         if (!std::isfinite(n) || std::fabs(n) < 1e-6 || std::fabs(n) > 1.0 + 1e-6) {
             char text[140];

@@ -47,11 +47,13 @@ bool gaussian() {
 nimbo::Kgds evenly_spaced(const nimbo::Kgds& g) {
     nimbo::Kgds k = g;
     k[kgds::kProjection] = 0;
-    k[kgds::kLat1] = g[kgds::gaussian::kLat2]; // the last row's latitude
-    k[kgds::latlon::kLat2] = g[kgds::kLat1];   // the first row's
-    k[kgds::latlon::kDlat] =
-        g[kgds::kNy] > 1 ? (g[kgds::gaussian::kLat2] - g[kgds::kLat1]) / (g[kgds::kNy] - 1) : 0;
-    k[kgds::latlon::kDlon] = g[kgds::gaussian::kDlon]; // the longitude increment
+    const auto gauss = kgds::view<kgds::gaussian>(g);
+    const auto latlon = kgds::view<kgds::latlon>(k);
+    k[kgds::kLat1] = gauss[kgds::gaussian::kLat2]; // the last row's latitude
+    latlon[kgds::latlon::kLat2] = g[kgds::kLat1];  // the first row's
+    latlon[kgds::latlon::kDlat] =
+        g[kgds::kNy] > 1 ? (gauss[kgds::gaussian::kLat2] - g[kgds::kLat1]) / (g[kgds::kNy] - 1) : 0;
+    latlon[kgds::latlon::kDlon] = gauss[kgds::gaussian::kDlon]; // the longitude increment
     k[kgds::kSubKind] = 0;
     return k;
 }
@@ -202,8 +204,7 @@ void GDSWIZ01VLM(const nimbo::Kgds& kgds, int32_t direction, float& gx, float& g
 
 void W3FB04(float alat, float& alon, float spacing, float orient, float lat1, float lon1,
             float truelat, const nimbo::C4& word, float& gx, float& gy) {
-    W3FB04N({&alat, 1}, {&alon, 1}, spacing, orient, lat1, lon1, truelat, word, {&gx, 1},
-            {&gy, 1});
+    W3FB04N({&alat, 1}, {&alon, 1}, spacing, orient, lat1, lon1, truelat, word, {&gx, 1}, {&gy, 1});
 }
 
 void W3FB04N(std::span<const float> alat, std::span<float> alon, float spacing, float orient,

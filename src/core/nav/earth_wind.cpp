@@ -23,12 +23,14 @@ void nimbo::grid_wind_axes(const Kgds& k, float lon, float& crot, float& srot) {
     if ((projection != 3 && projection != 5) ||
         ((k[kgds::kResolution] & 8) == 0 && !winds_turned_as_read(k)))
         return;
-    const double h = (k[kgds::conformal::kPole] & 128) != 0 ? -1.0 : 1.0;
+    const auto conformal = kgds::view<kgds::conformal>(k);
+    const double h = (conformal[kgds::conformal::kPole] & 128) != 0 ? -1.0 : 1.0;
     double cone = 1.0;
     if (projection == 3) {
         // The constant of the tangent or secant cone.
-        const double a = k[kgds::lambert::kLatin1] * 0.001 * kRadian,
-                     b = k[kgds::lambert::kLatin2] * 0.001 * kRadian;
+        const auto lambert = kgds::view<kgds::lambert>(k);
+        const double a = lambert[kgds::lambert::kLatin1] * 0.001 * kRadian,
+                     b = lambert[kgds::lambert::kLatin2] * 0.001 * kRadian;
         cone =
             a == b
                 ? std::sin(h * a)
@@ -36,7 +38,8 @@ void nimbo::grid_wind_axes(const Kgds& k, float lon, float& crot, float& srot) {
                       std::log(std::tan((h * M_PI / 2 - a) / 2) / std::tan((h * M_PI / 2 - b) / 2));
     }
     // Longitude east of the orientation meridian, within -180..180.
-    const double east = std::remainder(-lon - k[kgds::conformal::kOrientation] * 0.001, 360.0);
+    const double east =
+        std::remainder(-lon - conformal[kgds::conformal::kOrientation] * 0.001, 360.0);
     // Clockwise about the north pole, counter-clockwise about the south.
     const double turn = cone * east * kRadian;
     crot = static_cast<float>(std::cos(turn));

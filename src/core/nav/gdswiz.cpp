@@ -24,13 +24,25 @@ void gdswiz_fill_unhandled(int32_t iopt, int32_t npts, float fill, std::span<flo
     }
 }
 
-double grid_length_metres(const Kgds& kgds, kgds::Word word) {
-    const int64_t metres = kgds[word];
+namespace {
+
+// The grid length (m) whose whole metres a description's word holds.
+double length_metres(const Kgds& kgds, int64_t metres) {
     const int64_t fine = kgds[kgds::kFineLength];
     // Whole metres rounded half away from zero, as the converters round.
     const int64_t rounded = fine >= 0 ? (fine + 500) / 1000 : -((-fine + 500) / 1000);
     if (fine != 0 && rounded == metres) return static_cast<double>(fine) * 0.001;
     return static_cast<double>(metres);
+}
+
+} // namespace
+
+double grid_length_metres(const Kgds& kgds, kgds::WordOf<kgds::mercator> word) {
+    return length_metres(kgds, kgds::view<kgds::mercator>(kgds)[word]);
+}
+
+double grid_length_metres(const Kgds& kgds, kgds::WordOf<kgds::conformal> word) {
+    return length_metres(kgds, kgds::view<kgds::conformal>(kgds)[word]);
 }
 
 namespace {

@@ -84,7 +84,8 @@ namespace nimbo {
 // the 2539.703 m of the national digital forecast grids) where they round
 // to the word's metres, else the word's metres. Readers that know nothing
 // of word 97 keep the whole metres.
-double grid_length_metres(const Kgds& kgds, kgds::Word word);
+double grid_length_metres(const Kgds& kgds, kgds::WordOf<kgds::mercator> word);
+double grid_length_metres(const Kgds& kgds, kgds::WordOf<kgds::conformal> word);
 } // namespace nimbo
 
 // Wrap-around parameters of a description.

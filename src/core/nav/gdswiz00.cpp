@@ -70,35 +70,36 @@ int32_t reader_word(const nimbo::Kgds& kgds) {
 }
 
 LatLonNav settings(const nimbo::Kgds& kgds) {
+    const auto latlon = kgds::view<kgds::latlon>(kgds);
     LatLonNav s;
     s.wafs = reader_word(kgds);
     s.im = kgds[kgds::kNx];
     s.jm = kgds[kgds::kNy];
-    s.rlat1 = kgds[kgds::latlon::kLat2] * 0.001f;
+    s.rlat1 = latlon[kgds::latlon::kLat2] * 0.001f;
     s.rlat2 = kgds[kgds::kLat1] * 0.001f;
     s.rlon1 = kgds[kgds::kLon1] * 0.001f;
-    s.rlon2 = kgds[kgds::latlon::kLon2] * 0.001f;
+    s.rlon2 = latlon[kgds::latlon::kLon2] * 0.001f;
     if (s.wafs == 1) s.swlon = -s.rlon2;
     if (s.wafs == 2) {
         s.rlat1 = kgds[kgds::kLat1] * 0.001f;
-        s.rlat2 = kgds[kgds::latlon::kLat2] * 0.001f;
+        s.rlat2 = latlon[kgds::latlon::kLat2] * 0.001f;
         s.rlon1 = kgds[kgds::kLon1] * -0.001f;
         s.swlon = s.rlon1;
     }
-    s.lat0 = (s.wafs == 2 ? kgds[kgds::kLat1] : kgds[kgds::latlon::kLat2]) / 1000.0;
+    s.lat0 = (s.wafs == 2 ? kgds[kgds::kLat1] : latlon[kgds::latlon::kLat2]) / 1000.0;
     s.lon0 = (s.wafs == 2 ? -kgds[kgds::kLon1] : kgds[kgds::kLon1]) / 1000.0;
     if (s.wafs == 0) {
         nimbo::latlon_steps(kgds, s.dlat, s.dlon);
-        const int64_t west = kgds[kgds::kLon1], east = kgds[kgds::latlon::kLon2],
-                      south = kgds[kgds::latlon::kLat2], north = kgds[kgds::kLat1];
-        s.step_lat = exact_step(s.dlat, kgds[kgds::latlon::kDlat], north - south, s.jm);
+        const int64_t west = kgds[kgds::kLon1], east = latlon[kgds::latlon::kLon2],
+                      south = latlon[kgds::latlon::kLat2], north = kgds[kgds::kLat1];
+        s.step_lat = exact_step(s.dlat, latlon[kgds::latlon::kDlat], north - south, s.jm);
         s.step_lon =
-            exact_step(s.dlon, kgds[kgds::latlon::kDlon], (east - west + 360000) % 360000, s.im);
+            exact_step(s.dlon, latlon[kgds::latlon::kDlon], (east - west + 360000) % 360000, s.im);
     } else {
-        s.dlat = kgds[kgds::latlon::kDlat] * 0.001f;
-        s.dlon = kgds[kgds::latlon::kDlon] * 0.001f;
-        s.step_lat = kgds[kgds::latlon::kDlat] / 1000.0;
-        s.step_lon = kgds[kgds::latlon::kDlon] / 1000.0;
+        s.dlat = latlon[kgds::latlon::kDlat] * 0.001f;
+        s.dlon = latlon[kgds::latlon::kDlon] * 0.001f;
+        s.step_lat = latlon[kgds::latlon::kDlat] / 1000.0;
+        s.step_lon = latlon[kgds::latlon::kDlon] / 1000.0;
     }
     s.fxmax = mod(s.rlon1 + 3599 - s.rlon1 - s.dlon, 360.0f) / s.dlon + 1;
     s.round = s.dlon > 0 && s.im >= std::lround(360.0 / s.dlon);
@@ -119,9 +120,16 @@ const LatLonNav& settings_of(const nimbo::Kgds& kgds) {
     };
     // Kept under the inputs it was made from: needs no reset.
     thread_local Last last;
-    const Key key{kgds[kgds::kNx],           kgds[kgds::kNy],           kgds[kgds::kLat1],
-                  kgds[kgds::kLon1],         kgds[kgds::kResolution],   kgds[kgds::latlon::kLat2],
-                  kgds[kgds::latlon::kLon2], kgds[kgds::latlon::kDlat], kgds[kgds::latlon::kDlon],
+    const auto latlon = kgds::view<kgds::latlon>(kgds);
+    const Key key{kgds[kgds::kNx],
+                  kgds[kgds::kNy],
+                  kgds[kgds::kLat1],
+                  kgds[kgds::kLon1],
+                  kgds[kgds::kResolution],
+                  latlon[kgds::latlon::kLat2],
+                  latlon[kgds::latlon::kLon2],
+                  latlon[kgds::latlon::kDlat],
+                  latlon[kgds::latlon::kDlon],
                   kgds[kgds::kSubKind]};
     const std::string_view model = nimbo::GRDHDR.IMODEL.view().substr(0, 3);
     if (!last.set || last.key != key || last.model != model) {
@@ -227,11 +235,13 @@ bool nimbo::latlon_grid_range(const Kgds& kgds, const nav::EarthBox& box, nav::G
 void nimbo::latlon_steps(const Kgds& kgds, float& dlat, float& dlon) {
     // Spans in 64 bits: the words of a damaged description may lie near
     // the ends of their 32.
-    dlat = refined_step(kgds[kgds::latlon::kDlat],
-                        int64_t{kgds[kgds::kLat1]} - kgds[kgds::latlon::kLat2], kgds[kgds::kNy]);
-    dlon = refined_step(kgds[kgds::latlon::kDlon],
-                        (int64_t{kgds[kgds::latlon::kLon2]} - kgds[kgds::kLon1] + 360000) % 360000,
-                        kgds[kgds::kNx]);
+    const auto latlon = kgds::view<kgds::latlon>(kgds);
+    dlat = refined_step(latlon[kgds::latlon::kDlat],
+                        int64_t{kgds[kgds::kLat1]} - latlon[kgds::latlon::kLat2], kgds[kgds::kNy]);
+    dlon =
+        refined_step(latlon[kgds::latlon::kDlon],
+                     (int64_t{latlon[kgds::latlon::kLon2]} - kgds[kgds::kLon1] + 360000) % 360000,
+                     kgds[kgds::kNx]);
 }
 
 void GDSWIZ00(nimbo::Kgds& kgds, int32_t iopt, int32_t npts, float fill, std::span<float> xpts,

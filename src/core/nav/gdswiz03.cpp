@@ -33,9 +33,10 @@ void GDSWIZ03(nimbo::Kgds& kgds, int32_t iopt, int32_t npts, float fill, std::sp
         if (TRCFLG) runlog::line((ListLine("GDSWIZ03 end ") << nret).str());
         return;
     }
-    const float h = nav::sign_pow(nav::bit(kgds[kgds::lambert::kPole], 128));
-    const float lata = kgds[kgds::lambert::kLatin1] * 0.001f,
-                latb = kgds[kgds::lambert::kLatin2] * 0.001f;
+    const auto lambert = kgds::view<kgds::lambert>(kgds);
+    const float h = nav::sign_pow(nav::bit(lambert[kgds::lambert::kPole], 128));
+    const float lata = lambert[kgds::lambert::kLatin1] * 0.001f,
+                latb = lambert[kgds::lambert::kLatin2] * 0.001f;
     float an;
     if (lata == latb)
         an = std::sin(h * lata / kDpr);
@@ -45,8 +46,8 @@ void GDSWIZ03(nimbo::Kgds& kgds, int32_t iopt, int32_t npts, float fill, std::sp
     const float lat1 = kgds[kgds::kLat1] * 0.001f;
     const float lon1 = west_of(kgds[kgds::kLon1]);
     const float spacing = static_cast<float>(grid_length_metres(kgds, kgds::lambert::kDx) * 0.001);
-    const float orient = west_of(kgds[kgds::lambert::kOrientation]);
-    const float orient_east = kgds[kgds::lambert::kOrientation] * 0.001f;
+    const float orient = west_of(lambert[kgds::lambert::kOrientation]);
+    const float orient_east = lambert[kgds::lambert::kOrientation] * 0.001f;
     // The cone of the single-point Lambert routines, computed once per call.
     const nav::LambertCone cone = nav::lambert_cone(iopt != -1, lat1, lon1, spacing, orient, lata);
     const float xmax = static_cast<float>(kgds[kgds::kNx]) + 1,

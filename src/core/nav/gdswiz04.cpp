@@ -24,7 +24,7 @@ void GDSWIZ04(nimbo::Kgds& kgds, int32_t iopt, int32_t npts, float fill, std::sp
     using nav::kDpr;
     using nav::mod;
     trace("GDSWIZ04 start ");
-    const int32_t ng = 2 * kgds[kgds::gaussian::kCircles];
+    const int32_t ng = 2 * kgds::view<kgds::gaussian>(kgds)[kgds::gaussian::kCircles];
     if (kgds[kgds::kProjection] != 4 || ng > kMaxLatitudes || ng < 1) {
         gdswiz_fill_unhandled(iopt, npts, fill, xpts, ypts, rlon, rlat);
         trace("GDSWIZ04 end ");
@@ -32,7 +32,7 @@ void GDSWIZ04(nimbo::Kgds& kgds, int32_t iopt, int32_t npts, float fill, std::sp
     }
     const int32_t im = kgds[kgds::kNx], jm = kgds[kgds::kNy];
     const float rlat1 = kgds[kgds::kLat1] * 0.001f, rlon1 = kgds[kgds::kLon1] * 0.001f,
-                rlon2 = kgds[kgds::gaussian::kLon2] * 0.001f;
+                rlon2 = kgds::view<kgds::gaussian>(kgds)[kgds::gaussian::kLon2] * 0.001f;
     const float hi = nav::sign_pow(nav::bit(kgds[kgds::kScanMode], 128));
     const int32_t hj = nav::bit(kgds[kgds::kScanMode], 64) ? -1 : 1;
     const float dlon =

@@ -49,17 +49,18 @@ PolarNav settings(const nimbo::Kgds& kgds) {
     using nimbo::nav::sign_pow;
     PolarNav s;
     const float rlat1 = kgds[kgds::kLat1] * 0.001f, rlon1 = kgds[kgds::kLon1] * 0.001f;
-    s.orient = kgds[kgds::polar::kOrientation] * 0.001f;
+    const auto polar = kgds::view<kgds::polar>(kgds);
+    s.orient = polar[kgds::polar::kOrientation] * 0.001f;
     if (s.orient < 0) s.orient += 360;
     // Both lengths from word 8's where the description has them finer
     // (words 8 and 9 are equal on every polar grid the converters write).
     const float length = static_cast<float>(nimbo::grid_length_metres(kgds, kgds::polar::kDx));
     s.sx = length * sign_pow(bit(kgds[kgds::kScanMode], 128));
-    s.sy = (kgds[kgds::polar::kDy] == kgds[kgds::polar::kDx]
+    s.sy = (polar[kgds::polar::kDy] == polar[kgds::polar::kDx]
                 ? length
-                : static_cast<float>(kgds[kgds::polar::kDy])) *
+                : static_cast<float>(polar[kgds::polar::kDy])) *
            sign_pow(1 - bit(kgds[kgds::kScanMode], 64));
-    s.south = bit(kgds[kgds::polar::kPole], 128);
+    s.south = bit(polar[kgds::polar::kPole], 128);
     s.h = sign_pow(s.south);
     s.ellipsoid = bit(kgds[kgds::kResolution], 64);
     s.grid_relative = bit(kgds[kgds::kResolution], 8);

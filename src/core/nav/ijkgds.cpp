@@ -15,7 +15,8 @@ using nimbo::nav::mod;
 // Longitude increment of a row running from word 5 to word 8, in the
 // direction the scanning mode gives.
 float wrap_dlon(const nimbo::Kgds& kgds) {
-    const float rlon1 = kgds[kgds::kLon1] * 0.001f, rlon2 = kgds[kgds::latlon::kLon2] * 0.001f;
+    const float rlon1 = kgds[kgds::kLon1] * 0.001f,
+                rlon2 = kgds::view<kgds::latlon>(kgds)[kgds::latlon::kLon2] * 0.001f;
     const float span1 = static_cast<float>(kgds[kgds::kNx] - 1);
     if (nimbo::nav::bit(kgds[kgds::kScanMode], 128) == 0)
         return (mod(rlon2 - rlon1 - 1 + 3600, 360.0f) + 1) / span1;
@@ -41,7 +42,7 @@ void IJKGDS0(const nimbo::Kgds& kgds, nimbo::WrapRecord& ijkgds) {
         iwrap = full_circle(kgds);
         if (iwrap > 0 && iwrap % 2 == 0) {
             const float rlat1 = kgds[kgds::kLat1] * 0.001f,
-                        rlat2 = kgds[kgds::latlon::kLat2] * 0.001f;
+                        rlat2 = kgds::view<kgds::latlon>(kgds)[kgds::latlon::kLat2] * 0.001f;
             const float dlat = std::fabs(rlat2 - rlat1) / static_cast<float>(jm - 1);
             if (std::fabs(rlat1) > 90 - 0.25f * dlat)
                 jwrap1 = 2;
@@ -56,17 +57,18 @@ void IJKGDS0(const nimbo::Kgds& kgds, nimbo::WrapRecord& ijkgds) {
         iwrap = full_circle(kgds);
     } else if (iproj == 4) {
         iwrap = full_circle(kgds);
-        if (iwrap > 0 && iwrap % 2 == 0 && jm == 2 * kgds[kgds::gaussian::kCircles]) {
+        if (iwrap > 0 && iwrap % 2 == 0 &&
+            jm == 2 * kgds::view<kgds::gaussian>(kgds)[kgds::gaussian::kCircles]) {
             jwrap1 = 1;
             jwrap2 = 2 * jm + 1;
         }
     } else if (iproj == 201) {
-        im = kgds[kgds::egrid::kColumns];
-        jm = kgds[kgds::egrid::kRows];
+        im = kgds::view<kgds::egrid>(kgds)[kgds::egrid::kColumns];
+        jm = kgds::view<kgds::egrid>(kgds)[kgds::egrid::kRows];
         nscan = 2;
     } else if (iproj == 202) {
-        im = kgds[kgds::egrid::kColumns];
-        jm = kgds[kgds::egrid::kRows];
+        im = kgds::view<kgds::egrid>(kgds)[kgds::egrid::kColumns];
+        jm = kgds::view<kgds::egrid>(kgds)[kgds::egrid::kRows];
     } else if (iproj == 203) {
         nscan = 3;
     }

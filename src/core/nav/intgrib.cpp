@@ -423,7 +423,7 @@ void POLATEV0(std::span<const int32_t> ipopt, const Kgds& kgdsi, const Kgds& kgd
     // A Lambert or polar stereographic output grid centred on the south pole
     // turns both components round.
     const bool south = (kgdso[kgds::kProjection] == 3 || kgdso[kgds::kProjection] == 5) &&
-                       (kgdso[kgds::conformal::kPole] & 128) != 0;
+                       (kgds::view<kgds::conformal>(kgdso)[kgds::conformal::kPole] & 128) != 0;
     each_output_point(p, km, mo, ibi, ibo,
                       [&](std::size_t kk, std::size_t n, std::size_t m, int32_t ib) {
                           if (m >= uo.size() || m >= vo.size()) return;

@@ -6,13 +6,13 @@
 //
 // Words 1 to 6 and 11 mean the same for every projection; words 7 to 14
 // mean what the projection (word 1) makes them, and their names live in the
-// namespace of that projection. Words 97 to 100 are this system's own, and
-// so are a Mercator grid's words 93 to 96.
-// All angles are thousandths of a degree (longitudes east), all lengths
-// metres.
+// type of that projection, read only through its view (below). Words 97 to 100 are this system's
+// own, and so are a Mercator grid's words 93 to 96. All angles are thousandths of a degree
+// (longitudes east), all lengths metres.
 #pragma once
 
 #include <cstddef>
+#include <type_traits>
 
 namespace nimbo::kgds {
 
@@ -48,71 +48,111 @@ inline constexpr Word kVersion = 98;    // word 99: the processed file's version
                                         // files: their sub-kind)
 inline constexpr Word kSubKind = 99;    // word 100: the file's sub-kind (WAFS readers 1 and 2)
 
+// ---- The words of one projection ------------------------------------------
+// Each projection below is a type holding its words, and each of its words
+// is of a type of its own (WordOf): it indexes only a view of a description
+// as that projection's (view<latlon>(k)[latlon::kDlat]), never the bare
+// array, and it compares only with words of its own projection. So a
+// latitude/longitude grid's step cannot be read where a Lambert grid's
+// length is meant: view<latlon>(k)[lambert::kDy] does not compile. The
+// words every projection shares (above) are plain indices, read from the
+// array or any view alike.
+template <class Projection> class WordOf {
+  public:
+    constexpr explicit WordOf(Word index) : index_(index) {}
+    // The word's place in the array, for code that walks the words of every
+    // projection alike (the checks of a description); a word is read or
+    // written through a view.
+    constexpr Word index() const { return index_; }
+    friend constexpr bool operator==(WordOf, WordOf) = default;
+
+  private:
+    Word index_;
+};
+
+template <class Projection> constexpr int number(WordOf<Projection> w) {
+    return number(w.index());
+}
+
+// A description (an array of words: Kgds, const or not) read as one
+// projection's: its words and those of the family it belongs to
+// (lambert and polar are conformal), and the words every projection shares.
+template <class Projection, class Array> class View {
+  public:
+    constexpr explicit View(Array& k) : k_(&k) {}
+    constexpr decltype(auto) operator[](Word shared) const { return (*k_)[shared]; }
+    template <class Of>
+    requires std::is_base_of_v<Of, Projection>
+    constexpr decltype(auto) operator[](WordOf<Of> w) const { return (*k_)[w.index()]; }
+
+  private:
+    Array* k_;
+};
+
+template <class Projection, class Array> constexpr View<Projection, Array> view(Array& k) {
+    return View<Projection, Array>(k);
+}
+
 // ---- Latitude/longitude (projection 0) ------------------------------------
-namespace latlon {
-inline constexpr Word kLat2 = 6; // word 7: last point's latitude
-inline constexpr Word kLon2 = 7; // word 8: last point's longitude
-inline constexpr Word kDlat = 8; // word 9: latitude increment
-inline constexpr Word kDlon = 9; // word 10: longitude increment
-} // namespace latlon
+struct latlon {
+    static constexpr WordOf<latlon> kLat2{6}; // word 7: last point's latitude
+    static constexpr WordOf<latlon> kLon2{7}; // word 8: last point's longitude
+    static constexpr WordOf<latlon> kDlat{8}; // word 9: latitude increment
+    static constexpr WordOf<latlon> kDlon{9}; // word 10: longitude increment
+};
 
 // ---- Mercator (projection 1) -----------------------------------------------
-namespace mercator {
-inline constexpr Word kLat2 = 6;    // word 7: last point's latitude
-inline constexpr Word kLon2 = 7;    // word 8: last point's longitude
-inline constexpr Word kTrueLat = 8; // word 9: latitude of true scale
-inline constexpr Word kDx = 11;     // word 12: column spacing (m)
-inline constexpr Word kDy = 12;     // word 13: row spacing (m), the one the navigation reads
-// This system's own: the first point and the last longitude to millionths
-// of a degree, each read where it rounds to the thousandths of its word 4,
-// 5 or 8, and the radius (m) of the sphere the grid is laid on, read where
-// it is an earth's (0 in files written before: words 4, 5 and 8 and the
-// navigation's sphere hold). A fine grid's points are placed by them
-// within a thousandth of a grid length, where the thousandths of a degree
-// and the navigation's own sphere would move them by tens of metres.
-inline constexpr Word kFineLat1 = 92; // word 93: first point's latitude, millionths
-inline constexpr Word kFineLon1 = 93; // word 94: first point's longitude, millionths
-inline constexpr Word kFineLon2 = 94; // word 95: last point's longitude, millionths
-inline constexpr Word kRadius = 95;   // word 96: the sphere's radius (m)
-} // namespace mercator
+struct mercator {
+    static constexpr WordOf<mercator> kLat2{6};    // word 7: last point's latitude
+    static constexpr WordOf<mercator> kLon2{7};    // word 8: last point's longitude
+    static constexpr WordOf<mercator> kTrueLat{8}; // word 9: latitude of true scale
+    static constexpr WordOf<mercator> kDx{11};     // word 12: column spacing (m)
+    static constexpr WordOf<mercator> kDy{12};     // word 13: row spacing (m), the one the
+                                                   // navigation reads
+    // This system's own: the first point and the last longitude to
+    // millionths of a degree, each read where it rounds to the thousandths
+    // of its word 4, 5 or 8, and the radius (m) of the sphere the grid is
+    // laid on, read where it is an earth's (0 in files written before: words
+    // 4, 5 and 8 and the navigation's sphere hold). A fine grid's points are
+    // placed by them within a thousandth of a grid length, where the
+    // thousandths of a degree and the navigation's own sphere would move
+    // them by tens of metres.
+    static constexpr WordOf<mercator> kFineLat1{92}; // word 93: first point's latitude, millionths
+    static constexpr WordOf<mercator> kFineLon1{93}; // word 94: first point's longitude, millionths
+    static constexpr WordOf<mercator> kFineLon2{94}; // word 95: last point's longitude, millionths
+    static constexpr WordOf<mercator> kRadius{95};   // word 96: the sphere's radius (m)
+};
 
 // ---- Gaussian (projection 4) -----------------------------------------------
-namespace gaussian {
-inline constexpr Word kLat2 = 6;    // word 7: last point's latitude
-inline constexpr Word kLon2 = 7;    // word 8: last point's longitude
-inline constexpr Word kDlon = 8;    // word 9: longitude increment
-inline constexpr Word kCircles = 9; // word 10: latitude circles from a pole to the equator
-} // namespace gaussian
+struct gaussian {
+    static constexpr WordOf<gaussian> kLat2{6};    // word 7: last point's latitude
+    static constexpr WordOf<gaussian> kLon2{7};    // word 8: last point's longitude
+    static constexpr WordOf<gaussian> kDlon{8};    // word 9: longitude increment
+    static constexpr WordOf<gaussian> kCircles{9}; // word 10: latitude circles from a pole to
+                                                   // the equator
+};
 
 // ---- Lambert conformal (3) and polar stereographic (5) alike ---------------
-namespace conformal {
-inline constexpr Word kOrientation = 6; // word 7: orientation longitude
-inline constexpr Word kDx = 7;          // word 8: column spacing (m)
-inline constexpr Word kDy = 8;          // word 9: row spacing (m)
-inline constexpr Word kPole = 9;        // word 10: projection centre: 0 north pole, 128 south
-} // namespace conformal
+struct conformal {
+    static constexpr WordOf<conformal> kOrientation{6}; // word 7: orientation longitude
+    static constexpr WordOf<conformal> kDx{7};          // word 8: column spacing (m)
+    static constexpr WordOf<conformal> kDy{8};          // word 9: row spacing (m)
+    static constexpr WordOf<conformal> kPole{9};        // word 10: projection centre: 0 north
+                                                        // pole, 128 south
+};
 
-namespace lambert {
-using conformal::kDx;
-using conformal::kDy;
-using conformal::kOrientation;
-using conformal::kPole;
-inline constexpr Word kLatin1 = 11;    // word 12: first tangent latitude
-inline constexpr Word kLatin2 = 12;    // word 13: second tangent latitude
-inline constexpr Word kSouthPole = 13; // word 14: latitude of the southern pole
-} // namespace lambert
+struct lambert : conformal {
+    static constexpr WordOf<lambert> kLatin1{11};    // word 12: first tangent latitude
+    static constexpr WordOf<lambert> kLatin2{12};    // word 13: second tangent latitude
+    static constexpr WordOf<lambert> kSouthPole{13}; // word 14: latitude of the southern pole
+};
 
-namespace polar {
-using conformal::kDx;
-using conformal::kDy;
-using conformal::kOrientation;
-using conformal::kPole;
-} // namespace polar
+struct polar : conformal {};
 
 // ---- Staggered E grids (projections 201 and 202) ---------------------------
-namespace egrid {
-inline constexpr Word kColumns = 6; // word 7: columns of the staggered grid
-inline constexpr Word kRows = 7;    // word 8: rows
-} // namespace egrid
+struct egrid {
+    static constexpr WordOf<egrid> kColumns{6}; // word 7: columns of the staggered grid
+    static constexpr WordOf<egrid> kRows{7};    // word 8: rows
+};
 
 } // namespace nimbo::kgds

@@ -293,7 +293,8 @@ bool projected_step(const Kgds& kgds, double lat, double& metres) {
     switch (kgds[kgds::kProjection]) {
     case 1: {
         // Mercator, true at the latitude of word 9: m = cos p0 / cos p.
-        const double truelat = kgds[kgds::mercator::kTrueLat] * 0.001 * kRadian;
+        const double truelat =
+            kgds::view<kgds::mercator>(kgds)[kgds::mercator::kTrueLat] * 0.001 * kRadian;
         metres = grid_length_metres(kgds, kgds::mercator::kDy) * std::cos(phi) / std::cos(truelat);
         return true;
     }
@@ -301,7 +302,8 @@ bool projected_step(const Kgds& kgds, double lat, double& metres) {
         // Lambert conformal, the cone tangent at the true latitude (as the
         // navigation draws it): m = (cos p0 / cos p) (t(p) / t(p0))^n with
         // t(p) = cos p / (1 + h sin p) and n = h sin p0.
-        const double truelat = kgds[kgds::lambert::kLatin1] * 0.001 * kRadian;
+        const double truelat =
+            kgds::view<kgds::lambert>(kgds)[kgds::lambert::kLatin1] * 0.001 * kRadian;
         const double h = truelat < 0 ? -1.0 : 1.0;
         const double n = h * std::sin(truelat);
         const auto t = [h](double p) { return std::cos(p) / (1 + h * std::sin(p)); };
@@ -317,7 +319,8 @@ bool projected_step(const Kgds& kgds, double lat, double& metres) {
     case 5: {
         // Polar stereographic on the sphere, true at 60 degrees.
         if (nav::bit(kgds[kgds::kResolution], 64)) return false;
-        const double h = nav::bit(kgds[kgds::polar::kPole], 128) ? -1.0 : 1.0;
+        const double h =
+            nav::bit(kgds::view<kgds::polar>(kgds)[kgds::polar::kPole], 128) ? -1.0 : 1.0;
         metres = grid_length_metres(kgds, kgds::polar::kDx) * (1 + h * std::sin(phi)) /
                  (1 + std::sin(60 * kRadian));
         return true;

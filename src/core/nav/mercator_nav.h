@@ -31,8 +31,11 @@ inline constexpr double kMercatorRadian = std::numbers::pi / 180;
 
 // Degrees of a word in thousandths, or of its word in millionths where that
 // rounds to it.
-inline double fine_degrees(const Kgds& kgds, kgds::Word thousandths, kgds::Word millionths) {
-    const int64_t fine = kgds[millionths], coarse = kgds[thousandths];
+template <class Thousandths>
+double fine_degrees(const Kgds& kgds, Thousandths thousandths,
+                    kgds::WordOf<kgds::mercator> millionths) {
+    const auto m = kgds::view<kgds::mercator>(kgds);
+    const int64_t fine = m[millionths], coarse = m[thousandths];
     return std::llabs(fine - 1000 * coarse) <= 500 ? static_cast<double>(fine) / 1.0e6
                                                    : static_cast<double>(coarse) / 1000.0;
 }
@@ -40,7 +43,7 @@ inline double fine_degrees(const Kgds& kgds, kgds::Word thousandths, kgds::Word 
 // The radius of the grid's sphere: its own where the description gives an
 // earth's, else the navigation's.
 inline double mercator_radius(const Kgds& kgds) {
-    const int32_t r = kgds[kgds::mercator::kRadius];
+    const int32_t r = kgds::view<kgds::mercator>(kgds)[kgds::mercator::kRadius];
     return r >= 6300000 && r <= 6400000 ? static_cast<double>(r) : kEarthRadius;
 }
 
@@ -51,7 +54,7 @@ inline MercatorNav mercator_nav(const Kgds& kgds) {
     m.rlat1 = fine_degrees(kgds, kgds::kLat1, kgds::mercator::kFineLat1);
     m.rlon1 = fine_degrees(kgds, kgds::kLon1, kgds::mercator::kFineLon1);
     const double rlon2 = fine_degrees(kgds, kgds::mercator::kLon2, kgds::mercator::kFineLon2);
-    const double rlati = kgds[kgds::mercator::kTrueLat] / 1000.0;
+    const double rlati = kgds::view<kgds::mercator>(kgds)[kgds::mercator::kTrueLat] / 1000.0;
     const double dy = grid_length_metres(kgds, kgds::mercator::kDy);
     m.hi = sign_pow(bit(kgds[kgds::kScanMode], 128));
     const double hj = sign_pow(1 - bit(kgds[kgds::kScanMode], 64));

@@ -27,16 +27,17 @@ float word(std::span<const float> b, int n) {
 
 // The words the converters set: from word 7, the first the projection
 // gives a meaning, to word 22; the words after it keep what they held.
-constexpr kgds::Word kFirstProjectionWord = kgds::latlon::kLat2;
+constexpr kgds::Word kFirstProjectionWord = kgds::kResolution + 1;
 constexpr kgds::Word kLastCommonWord = kgds::kListPlace + 2;
 
 // Fills the description's words while tracking whether every value fits:
 // angles cut to thousandths of a degree, lengths to metres (both through
-// millionths, then an integer division by 1000).
-class Description {
+// millionths, then an integer division by 1000). A description of one
+// projection: it sets that projection's words and those every one shares.
+template <class Projection> class Description {
   public:
     explicit Description(nimbo::Kgds& k) : k_(k) {}
-    void set(kgds::Word w, int32_t v) { k_[w] = v; }
+    void set(auto w, int32_t v) { kgds::view<Projection>(k_)[w] = v; }
     // Thousandths of a degree from degrees, metres from metres.
     int32_t cut(double value, double scale = 1.0e6) {
         const double scaled = std::trunc(value * scale);
@@ -51,9 +52,9 @@ class Description {
         }
         return static_cast<int32_t>(v);
     }
-    void angle(kgds::Word w, double degrees) { set(w, cut(degrees)); }
-    void length(kgds::Word w, double metres) { set(w, cut(metres, 1.0e3)); }
-    void size(kgds::Word w, float points) {
+    void angle(auto w, double degrees) { set(w, cut(degrees)); }
+    void length(auto w, double metres) { set(w, cut(metres, 1.0e3)); }
+    void size(auto w, float points) {
         if (!std::isfinite(points) || std::fabs(points) > 2.0e9f) {
             ok_ = false;
             return;
@@ -121,7 +122,7 @@ void GR_RNAV(std::span<const float> rnvblk, std::string& proj, int32_t room, int
 }
 
 void GDS_LTLN(std::span<const float> b, nimbo::Kgds& kgds, nimbo::GempakStatus& iret) {
-    Description d(kgds);
+    Description<kgds::latlon> d(kgds);
     d.common();
     d.size(kgds::kNx, word(b, 5));
     d.size(kgds::kNy, word(b, 6));
@@ -153,7 +154,7 @@ void GDS_LTLN(std::span<const float> b, nimbo::Kgds& kgds, nimbo::GempakStatus& 
 }
 
 void GDS_MERC(std::span<const float> b, nimbo::Kgds& kgds, nimbo::GempakStatus& iret) {
-    Description d(kgds);
+    Description<kgds::mercator> d(kgds);
     d.common();
     const double kx = word(b, 5), ky = word(b, 6);
     const double lon1 = word(b, 8);
@@ -177,7 +178,7 @@ void GDS_MERC(std::span<const float> b, nimbo::Kgds& kgds, nimbo::GempakStatus& 
 }
 
 void GDS_PSTR(std::span<const float> b, nimbo::Kgds& kgds, nimbo::GempakStatus& iret) {
-    Description d(kgds);
+    Description<kgds::polar> d(kgds);
     d.common();
     const double angle1 = word(b, 11), lambda0 = word(b, 12);
     const double h = angle1 > 0 ? -1.0 : 1.0;
@@ -198,7 +199,7 @@ void GDS_PSTR(std::span<const float> b, nimbo::Kgds& kgds, nimbo::GempakStatus& 
 }
 
 void GDS_LAMB(std::span<const float> b, nimbo::Kgds& kgds, nimbo::GempakStatus& iret) {
-    Description d(kgds);
+    Description<kgds::lambert> d(kgds);
     d.common();
     const double a1 = word(b, 11), central = word(b, 12), a3 = word(b, 13);
     const bool first_is_1 = std::fabs(a1) >= std::fabs(a3);

@@ -220,7 +220,7 @@ TEST_F(Smoothing, BarnesWeighsEveryPointByItsDistance) {
 
 TEST_F(Smoothing, BarnesWithoutUsableObservationsLeavesTheEmptyGrid) {
     nimbo::KGDBLK.KGDS[kgds::kProjection] = 0; // latitude/longitude: 0.5 degree increment
-    nimbo::KGDBLK.KGDS[kgds::latlon::kDlat] = 500;
+    kgds::view<kgds::latlon>(nimbo::KGDBLK.KGDS)[kgds::latlon::kDlat] = 500;
     const int nx = 8, ny = 5;
     Grid grid(nx * ny, 1.0f);
     const float nan = std::nanf("");
@@ -234,7 +234,8 @@ TEST_F(Smoothing, BarnesWithoutUsableObservationsLeavesTheEmptyGrid) {
     EXPECT_TRUE(
         nimbo::runlog::captured_contains("     40 GRID POINTS NOT AFFECTED BY OBS IN BARNES"));
 
-    nimbo::KGDBLK.KGDS[kgds::latlon::kDlat] = 5; // 0.005 degrees: a grid length of 0 km
+    kgds::view<kgds::latlon>(nimbo::KGDBLK.KGDS)[kgds::latlon::kDlat] =
+        5; // 0.005 degrees: a grid length of 0 km
     BARNES(x, y, v, nx, ny, grid.data(), 1.0f, status);
     EXPECT_EQ(status, nimbo::kBarnesBadLength);
     for (float g : grid)

@@ -119,8 +119,8 @@ TEST_F(DescriptionCheck, ImpossibleNumbersAreNamed) {
     }
     // Tangent latitudes whose cone does not open.
     Kgds flat = kNdfdLambert;
-    flat[kgds::lambert::kLatin1] = 30000;
-    flat[kgds::lambert::kLatin2] = -30000;
+    kgds::view<kgds::lambert>(flat)[kgds::lambert::kLatin1] = 30000;
+    kgds::view<kgds::lambert>(flat)[kgds::lambert::kLatin2] = -30000;
     EXPECT_EQ(nimbo::description_fault(flat),
               "ITS TANGENT LATITUDES (WORDS 12 AND 13) 30.000 AND -30.000 MAKE NO CONE");
 }

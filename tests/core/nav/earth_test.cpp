@@ -68,7 +68,7 @@ TEST_F(Earth, LambertLongitudesStayInZeroTo360) {
     EXPECT_NEAR(lon, 255, 1e-3);
     // The polar-stereographic branch folds the same meridian to -105.
     KGDBLK.KGDS = kPolar;
-    KGDBLK.KGDS[kgds::polar::kOrientation] = 105000;
+    kgds::view<kgds::polar>(KGDBLK.KGDS)[kgds::polar::kOrientation] = 105000;
     W3FB05(0, -10, 0, 0, 0, 0, 0, "NPST", lat, lon);
     EXPECT_NEAR(lon, -105, 1e-3);
 }

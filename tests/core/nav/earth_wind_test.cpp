@@ -24,11 +24,13 @@ TEST_F(EarthWindTest, AxesAreTheNavigationsOnEveryTurnedGrid) {
         float least_turn; // degrees the grid turns somewhere
     };
     nimbo::Kgds secant = nimbo::testing::lambert_test_grid();
-    secant[kgds::lambert::kLatin1] = 33000, secant[kgds::lambert::kLatin2] = 45000;
+    kgds::view<kgds::lambert>(secant)[kgds::lambert::kLatin1] = 33000,
+    kgds::view<kgds::lambert>(secant)[kgds::lambert::kLatin2] = 45000;
     nimbo::Kgds north = nimbo::testing::lambert_test_grid();
-    north[kgds::kProjection] = 5, north[kgds::conformal::kOrientation] = 255000;
+    north[kgds::kProjection] = 5,
+    kgds::view<kgds::conformal>(north)[kgds::conformal::kOrientation] = 255000;
     nimbo::Kgds south = north;
-    south[kgds::kLat1] = -20000, south[kgds::conformal::kPole] = 128;
+    south[kgds::kLat1] = -20000, kgds::view<kgds::conformal>(south)[kgds::conformal::kPole] = 128;
     nimbo::Kgds earth_relative = nimbo::testing::lambert_test_grid();
     earth_relative[kgds::kResolution] = 0;
     const Case cases[] = {

@@ -116,7 +116,7 @@ TEST_F(Gaussian, RangeAndRefusals) {
     EXPECT_EQ(nret, 0);
     EXPECT_EQ(lat, kFill);
     // More than 2000 latitudes: nothing is converted, the outputs are filled.
-    k[kgds::gaussian::kCircles] = 1001;
+    kgds::view<kgds::gaussian>(k)[kgds::gaussian::kCircles] = 1001;
     x = 1;
     y = 1;
     nret = 42;

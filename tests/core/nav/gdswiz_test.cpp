@@ -257,7 +257,8 @@ TEST_F(Gdswiz, LatLonGridsWorkInOffsetsFromTheFirstPoint) {
          {make_kgds({0, 72, 37, 90000, 0, 128, -90000, 355000, 5000, 5000, 64}),
           make_kgds({0, 90, 45, 88000, 2000, 128, -88000, 358000, 4000, 4000, 64})}) {
         const float first = static_cast<float>(coarse[kgds::kLon1]) * 0.001f;
-        const float step = static_cast<float>(coarse[kgds::latlon::kDlon]) * 0.001f;
+        const float step =
+            static_cast<float>(kgds::view<kgds::latlon>(coarse)[kgds::latlon::kDlon]) * 0.001f;
         for (float east = 0; east < 360; east += 15) {
             const float offset = std::fmod(east - first + 360, 360.0f) / step;
             EXPECT_NEAR(convert(coarse, -1, {0, 0, east > 180 ? east - 360 : east, 0}).x, offset,

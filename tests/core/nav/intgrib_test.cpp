@@ -37,10 +37,10 @@ Kgds latlon(int32_t im, int32_t jm, float lon0, float lat0, float d, float dlat 
     k[kgds::kNy] = jm;
     k[kgds::kLat1] = milli(lat0 + (jm - 1) * dlat);
     k[kgds::kLon1] = milli(lon0);
-    k[kgds::latlon::kLat2] = milli(lat0);
-    k[kgds::latlon::kLon2] = milli(lon0 + (im - 1) * d);
-    k[kgds::latlon::kDlat] = milli(dlat);
-    k[kgds::latlon::kDlon] = milli(d);
+    kgds::view<kgds::latlon>(k)[kgds::latlon::kLat2] = milli(lat0);
+    kgds::view<kgds::latlon>(k)[kgds::latlon::kLon2] = milli(lon0 + (im - 1) * d);
+    kgds::view<kgds::latlon>(k)[kgds::latlon::kDlat] = milli(dlat);
+    kgds::view<kgds::latlon>(k)[kgds::latlon::kDlon] = milli(d);
     return k;
 }
 
@@ -54,10 +54,10 @@ Kgds lambert(int32_t nx, int32_t ny, int32_t lat1, int32_t lon1, int32_t dx) {
     k[kgds::kLat1] = lat1;
     k[kgds::kLon1] = lon1;
     k[kgds::kResolution] = 8;
-    k[kgds::lambert::kOrientation] = -100000;
-    k[kgds::lambert::kDx] = dx;
-    k[kgds::lambert::kLatin1] = 40000;
-    k[kgds::lambert::kLatin2] = 40000;
+    kgds::view<kgds::lambert>(k)[kgds::lambert::kOrientation] = -100000;
+    kgds::view<kgds::lambert>(k)[kgds::lambert::kDx] = dx;
+    kgds::view<kgds::lambert>(k)[kgds::lambert::kLatin1] = 40000;
+    kgds::view<kgds::lambert>(k)[kgds::lambert::kLatin2] = 40000;
     return k;
 }
 

@@ -79,10 +79,11 @@ struct Grid {
 nimbo::Kgds fine_mercator() {
     nimbo::Kgds k = nimbo::testing::make_kgds(
         {1, 2517, 1793, -15000, 130000, 128, 71790, -61453, 20000, 0, 64, 7000, 7000});
-    k[kgds::mercator::kFineLat1] = -15000000;
-    k[kgds::mercator::kFineLon1] = 130000000;
-    k[kgds::mercator::kFineLon2] = -61452515;
-    k[kgds::mercator::kRadius] = 6371229;
+    const auto mercator = kgds::view<kgds::mercator>(k);
+    mercator[kgds::mercator::kFineLat1] = -15000000;
+    mercator[kgds::mercator::kFineLon1] = 130000000;
+    mercator[kgds::mercator::kFineLon2] = -61452515;
+    mercator[kgds::mercator::kRadius] = 6371229;
     return k;
 }
 

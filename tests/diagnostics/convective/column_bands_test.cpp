@@ -41,8 +41,10 @@ pw::FileSpec banded_file_columns() {
     s.kgds = atm::grid();
     s.kgds[kgds::kNx] = kBandNx, s.kgds[kgds::kNy] = kBandNy;
     s.kgds[kgds::kLat1] = 10000; // 10 to 73 N
-    s.kgds[kgds::latlon::kLat2] = s.kgds[kgds::kLat1] + 1000 * (kBandNy - 1);
-    s.kgds[kgds::latlon::kLon2] = s.kgds[kgds::kLon1] + 1000 * (kBandNx - 1);
+    kgds::view<kgds::latlon>(s.kgds)[kgds::latlon::kLat2] =
+        s.kgds[kgds::kLat1] + 1000 * (kBandNy - 1);
+    kgds::view<kgds::latlon>(s.kgds)[kgds::latlon::kLon2] =
+        s.kgds[kgds::kLon1] + 1000 * (kBandNx - 1);
     const auto warm = [](const pw::Point& q) {
         return 0.4f * static_cast<float>(q.i % 7) - 0.3f * static_cast<float>(q.j % 5);
     };

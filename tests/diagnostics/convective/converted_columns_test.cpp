@@ -89,8 +89,9 @@ pgdwriter::FileSpec converted(const std::vector<Column>& cols) {
     s.kgds = nimbo::testing::latlon_test_grid();
     // Two rows of the same columns (a file holds at least 2 x 2 points).
     s.kgds[kgds::kNx] = kConverted, s.kgds[kgds::kNy] = 2;
-    s.kgds[kgds::latlon::kLat2] = s.kgds[kgds::kLat1] + 1000,
-    s.kgds[kgds::latlon::kLon2] = s.kgds[kgds::kLon1] + 1000 * (kConverted - 1);
+    kgds::view<kgds::latlon>(s.kgds)[kgds::latlon::kLat2] = s.kgds[kgds::kLat1] + 1000,
+    kgds::view<kgds::latlon>(s.kgds)[kgds::latlon::kLon2] =
+        s.kgds[kgds::kLon1] + 1000 * (kConverted - 1);
     const auto add = [&](const std::string& param, const std::string& level,
                          const std::function<float(const Column&)>& f) {
         pgdwriter::Field fd;

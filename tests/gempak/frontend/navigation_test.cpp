@@ -86,9 +86,9 @@ TEST_F(GempakNavigationTest, LatitudeLongitudeGrids) {
     GDS_LTLN(b, k, st);
     EXPECT_EQ(k[kgds::kNx], 73);
     EXPECT_EQ(k[kgds::kNy], 73);
-    EXPECT_EQ(k[kgds::latlon::kDlat], 2500); // latitude step
-    EXPECT_EQ(k[kgds::latlon::kDlon], 5000); // longitude step
-    EXPECT_EQ(k[kgds::latlon::kLon2], 355000);
+    EXPECT_EQ(kgds::view<kgds::latlon>(k)[kgds::latlon::kDlat], 2500); // latitude step
+    EXPECT_EQ(kgds::view<kgds::latlon>(k)[kgds::latlon::kDlon], 5000); // longitude step
+    EXPECT_EQ(kgds::view<kgds::latlon>(k)[kgds::latlon::kLon2], 355000);
 }
 
 TEST_F(GempakNavigationTest, LambertConformalGrids) {

@@ -92,12 +92,14 @@ TEST_F(GempakSharedNavigationTest, CylindricalPointsMatchGempaksOwn) {
     const Kgds& K = KGDBLK.KGDS;
     EXPECT_EQ(NAVBLK.IPJTYP, "LTLN");
     EXPECT_NEAR(K[kgds::kLat1] * 0.001, lat[ny - 1][0], 0.011);
-    EXPECT_NEAR(K[kgds::latlon::kLat2] * 0.001, lat[0][0], 0.011);
+    EXPECT_NEAR(kgds::view<kgds::latlon>(K)[kgds::latlon::kLat2] * 0.001, lat[0][0], 0.011);
     EXPECT_LT(lon_gap(K[kgds::kLon1] * 0.001, lon[0][0]), 0.011);
-    EXPECT_LT(lon_gap(K[kgds::latlon::kLon2] * 0.001, lon[0][nx - 1]), 0.011);
-    EXPECT_NEAR(K[kgds::latlon::kDlat] * 0.001, std::fabs(lat[ny - 1][0] - lat[0][0]) / (ny - 1),
-                0.001);
-    EXPECT_NEAR(K[kgds::latlon::kDlon] * 0.001, (lon[0][nx - 1] - lon[0][0]) / (nx - 1), 0.001);
+    EXPECT_LT(lon_gap(kgds::view<kgds::latlon>(K)[kgds::latlon::kLon2] * 0.001, lon[0][nx - 1]),
+              0.011);
+    EXPECT_NEAR(kgds::view<kgds::latlon>(K)[kgds::latlon::kDlat] * 0.001,
+                std::fabs(lat[ny - 1][0] - lat[0][0]) / (ny - 1), 0.001);
+    EXPECT_NEAR(kgds::view<kgds::latlon>(K)[kgds::latlon::kDlon] * 0.001,
+                (lon[0][nx - 1] - lon[0][0]) / (nx - 1), 0.001);
 
     // Every point where GEMPAK puts it, within the drift of steps kept in
     // thousandths of a degree.

@@ -550,47 +550,50 @@ GribGrid describe_grid(const GribKeys& h) {
         k[kgds::kLat1] = milli(corners[2].lat);
         k[kgds::kLon1] = milli(lon1);
         k[kgds::kResolution] = 128;
-        k[kgds::latlon::kLat2] = milli(lat1);
-        k[kgds::latlon::kLon2] = milli(east_lon(corners[3].lon));
-        k[kgds::latlon::kDlat] = milli(std::fabs(lat2 - lat1) / static_cast<double>(nj - 1));
+        const auto latlon = kgds::view<kgds::latlon>(k);
+        latlon[kgds::latlon::kLat2] = milli(lat1);
+        latlon[kgds::latlon::kLon2] = milli(east_lon(corners[3].lon));
+        latlon[kgds::latlon::kDlat] = milli(std::fabs(lat2 - lat1) / static_cast<double>(nj - 1));
         const std::optional<double> dlon = column_step(h, g);
         if (!dlon) return g;
-        k[kgds::latlon::kDlon] = milli(*dlon);
+        latlon[kgds::latlon::kDlon] = milli(*dlon);
     } else if (type == "regular_gg") {
         g.letter = 'G';
         k[kgds::kProjection] = 4;
         k[kgds::kLat1] = milli(lat1);
         k[kgds::kLon1] = milli(lon1);
         k[kgds::kResolution] = 128;
-        k[kgds::gaussian::kLat2] = milli(lat2);
-        k[kgds::gaussian::kLon2] = milli(lon2);
+        const auto gaussian = kgds::view<kgds::gaussian>(k);
+        gaussian[kgds::gaussian::kLat2] = milli(lat2);
+        gaussian[kgds::gaussian::kLon2] = milli(lon2);
         const std::optional<double> dlon = column_step(h, g);
         if (!dlon) return g;
-        k[kgds::gaussian::kDlon] = milli(*dlon);
-        k[kgds::gaussian::kCircles] = static_cast<int32_t>(get_long(h, "N"));
+        gaussian[kgds::gaussian::kDlon] = milli(*dlon);
+        gaussian[kgds::gaussian::kCircles] = static_cast<int32_t>(get_long(h, "N"));
     } else if (type == "mercator") {
         g.letter = 'M';
         k[kgds::kProjection] = 1;
         k[kgds::kLat1] = milli(lat1);
         k[kgds::kLon1] = milli(lon1);
         k[kgds::kResolution] = 128 | (uv_grid ? 8 : 0);
-        k[kgds::mercator::kLat2] = milli(lat2);
-        k[kgds::mercator::kLon2] = milli(lon2);
-        k[kgds::mercator::kTrueLat] = milli(get_double(h, "LaDInDegrees"));
+        const auto mercator = kgds::view<kgds::mercator>(k);
+        mercator[kgds::mercator::kLat2] = milli(lat2);
+        mercator[kgds::mercator::kLon2] = milli(lon2);
+        mercator[kgds::mercator::kTrueLat] = milli(get_double(h, "LaDInDegrees"));
         // ecCodes steps the points from the first by the increments
         // (header_fault holds Di, Dj and the corners to each other).
         const double di = get_double(h, "DiInMetres"), dj = get_double(h, "DjInMetres");
-        k[kgds::mercator::kDx] = static_cast<int32_t>(std::lround(di));
-        k[kgds::mercator::kDy] = static_cast<int32_t>(std::lround(dj));
+        mercator[kgds::mercator::kDx] = static_cast<int32_t>(std::lround(di));
+        mercator[kgds::mercator::kDy] = static_cast<int32_t>(std::lround(dj));
         k[kgds::kFineLength] = fine_length(dj);
         // The corners to millionths of a degree and the sphere's radius:
         // a fine grid's points placed within a thousandth of a grid length.
-        k[kgds::mercator::kFineLat1] = micro(lat1);
-        k[kgds::mercator::kFineLon1] = micro(lon1);
-        k[kgds::mercator::kFineLon2] = micro(lon2);
+        mercator[kgds::mercator::kFineLat1] = micro(lat1);
+        mercator[kgds::mercator::kFineLon1] = micro(lon1);
+        mercator[kgds::mercator::kFineLon2] = micro(lon2);
         if (const double radius = get_double(h, "radius", 0);
             !oblate && radius >= 6.3e6 && radius <= 6.4e6)
-            k[kgds::mercator::kRadius] = static_cast<int32_t>(std::lround(radius));
+            mercator[kgds::mercator::kRadius] = static_cast<int32_t>(std::lround(radius));
         g.closed_form_step = !oblate && std::fabs(di - dj) <= 1e-6 * dj;
     } else if (type == "lambert") {
         g.letter = 'C';
@@ -598,14 +601,19 @@ GribGrid describe_grid(const GribKeys& h) {
         k[kgds::kLat1] = milli(lat1);
         k[kgds::kLon1] = milli(lon1);
         k[kgds::kResolution] = 128 | (uv_grid ? 8 : 0);
-        k[kgds::lambert::kOrientation] = milli(east_lon(get_double(h, "LoVInDegrees")));
-        k[kgds::lambert::kDx] = static_cast<int32_t>(std::lround(get_double(h, "DxInMetres")));
-        k[kgds::lambert::kDy] = static_cast<int32_t>(std::lround(get_double(h, "DyInMetres")));
-        k[kgds::lambert::kPole] = static_cast<int32_t>(get_long(h, "projectionCentreFlag")) & 128;
+        const auto lambert = kgds::view<kgds::lambert>(k);
+        lambert[kgds::lambert::kOrientation] = milli(east_lon(get_double(h, "LoVInDegrees")));
+        lambert[kgds::lambert::kDx] =
+            static_cast<int32_t>(std::lround(get_double(h, "DxInMetres")));
+        lambert[kgds::lambert::kDy] =
+            static_cast<int32_t>(std::lround(get_double(h, "DyInMetres")));
+        lambert[kgds::lambert::kPole] =
+            static_cast<int32_t>(get_long(h, "projectionCentreFlag")) & 128;
         k[kgds::kFineLength] = fine_length(get_double(h, "DxInMetres"));
-        k[kgds::lambert::kLatin1] = milli(get_double(h, "Latin1InDegrees"));
-        k[kgds::lambert::kLatin2] = milli(get_double(h, "Latin2InDegrees"));
-        g.closed_form_step = !oblate && k[kgds::lambert::kLatin1] == k[kgds::lambert::kLatin2] &&
+        lambert[kgds::lambert::kLatin1] = milli(get_double(h, "Latin1InDegrees"));
+        lambert[kgds::lambert::kLatin2] = milli(get_double(h, "Latin2InDegrees"));
+        g.closed_form_step = !oblate &&
+                             lambert[kgds::lambert::kLatin1] == lambert[kgds::lambert::kLatin2] &&
                              get_double(h, "DxInMetres") == get_double(h, "DyInMetres");
     } else { // polar stereographic
         const bool south = (get_long(h, "projectionCentreFlag") & 128) != 0;
@@ -620,13 +628,14 @@ GribGrid describe_grid(const GribKeys& h) {
         k[kgds::kLat1] = milli(lat1);
         k[kgds::kLon1] = milli(lon1);
         k[kgds::kResolution] = 128 | (uv_grid ? 8 : 0) | (oblate ? 64 : 0);
-        k[kgds::polar::kOrientation] =
+        const auto polar = kgds::view<kgds::polar>(k);
+        polar[kgds::polar::kOrientation] =
             milli(east_lon(get_double(h, "orientationOfTheGridInDegrees")));
-        k[kgds::polar::kDx] = static_cast<int32_t>(std::lround(get_double(h, "DxInMetres")));
-        k[kgds::polar::kDy] = static_cast<int32_t>(std::lround(get_double(h, "DyInMetres")));
-        k[kgds::polar::kPole] = south ? 128 : 0;
+        polar[kgds::polar::kDx] = static_cast<int32_t>(std::lround(get_double(h, "DxInMetres")));
+        polar[kgds::polar::kDy] = static_cast<int32_t>(std::lround(get_double(h, "DyInMetres")));
+        polar[kgds::polar::kPole] = south ? 128 : 0;
         k[kgds::kFineLength] = fine_length(get_double(h, "DxInMetres"));
-        g.closed_form_step = !oblate && k[kgds::polar::kDx] == k[kgds::polar::kDy];
+        g.closed_form_step = !oblate && polar[kgds::polar::kDx] == polar[kgds::polar::kDy];
     }
     return g;
 }

@@ -63,8 +63,8 @@ GribGrid octant_grid(const GribGrid& grid, char octant) {
         return g;
     }
     const bool north = octant <= 'L';
-    const double dlat = grid.kgds[kgds::latlon::kDlat] * 0.001,
-                 dlon = grid.kgds[kgds::latlon::kDlon] * 0.001;
+    const double dlat = kgds::view<kgds::latlon>(grid.kgds)[kgds::latlon::kDlat] * 0.001,
+                 dlon = kgds::view<kgds::latlon>(grid.kgds)[kgds::latlon::kDlon] * 0.001;
     const double tol = 1e-3;
     // Rows of the hemisphere (stored from the south), columns of the quarter
     // in eastward order from its western edge.
@@ -118,8 +118,9 @@ GribGrid octant_grid(const GribGrid& grid, char octant) {
     g.kgds[kgds::kNy] = g.ny;
     g.kgds[kgds::kLat1] = static_cast<int32_t>(std::lround(g.lat[n - 1] * 1000.0));
     g.kgds[kgds::kLon1] = static_cast<int32_t>(std::lround(g.lon[0] * 1000.0));
-    g.kgds[kgds::latlon::kLat2] = static_cast<int32_t>(std::lround(g.lat[0] * 1000.0));
-    g.kgds[kgds::latlon::kLon2] =
+    kgds::view<kgds::latlon>(g.kgds)[kgds::latlon::kLat2] =
+        static_cast<int32_t>(std::lround(g.lat[0] * 1000.0));
+    kgds::view<kgds::latlon>(g.kgds)[kgds::latlon::kLon2] =
         static_cast<int32_t>(std::lround(g.lon[static_cast<std::size_t>(g.nx) - 1] * 1000.0));
     g.letter = 'W';
     g.octant = octant;
