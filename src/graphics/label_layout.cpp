@@ -19,10 +19,7 @@ PixelBox extent_of(std::span<const PixelPoint> points) {
     return b;
 }
 
-bool segment_meets_box(PixelPoint a, PixelPoint b, const PixelBox& box) {
-    if (std::max(a.x, b.x) < box.x0 || std::min(a.x, b.x) > box.x1 || std::max(a.y, b.y) < box.y0 ||
-        std::min(a.y, b.y) > box.y1)
-        return false;
+bool segment_in_box_extent_meets_box(PixelPoint a, PixelPoint b, const PixelBox& box) {
     const double p[2] = {a.x, a.y}, q[2] = {b.x, b.y};
     const double lo[2] = {box.x0, box.y0}, hi[2] = {box.x1, box.y1};
     double t0 = 0, t1 = 1;
@@ -186,7 +183,7 @@ void LineIndex::add_lines(const LineIndex& other) {
     for (const SegmentBlock& b : other.segment_blocks_) {
         SegmentBlock& c = segment_blocks_.emplace_back(b);
         for (SegmentBlock::Entry& e : c.entries)
-            e = {e.point + point_base, e.run + run_base};
+            e = {e.point + point_base, e.count, e.run + run_base};
     }
     runs_indexed_ = runs_.size();
 }
@@ -221,8 +218,8 @@ void LineIndex::index_lines() const {
     // grows). A point that is not finite or lies beyond any picture has
     // none, nor has a segment that ends there: it is never found, though
     // its length counts along its line.
-    // The cells are worked out again on each pass rather than kept: a
-    // picture's lines would need as much memory again, met for the first
+    // The cells are worked out as the segments are walked rather than kept:
+    // a picture's lines would need as much memory again, met for the first
     // time, which costs more than the sums.
     constexpr int32_t kNoCell = INT32_MIN;
     struct Cell {
@@ -265,16 +262,39 @@ void LineIndex::index_lines() const {
             }
         }
     };
-    // Each cell's count, then where its entries start, then the entries in
-    // the order the segments were added. While they are put in, starts[c]
-    // is where cell c's next entry goes, which leaves it where cell c + 1
-    // starts: shifted back after.
+    // The entries in the order the segments were added, each with its
+    // cell, in one pass: a segment that follows the last one its cell took
+    // joins that entry (a run's last segment and the next run's first lie
+    // two points apart, so an entry keeps to one run). Then each cell's
+    // count, where its entries start, and the entries put in by cell in
+    // their order. While they are put in, starts[c] is where cell c's next
+    // entry goes, which leaves it where cell c + 1 starts: shifted back
+    // after.
     const std::size_t cells = static_cast<std::size_t>(b.w) * static_cast<std::size_t>(b.h);
+    struct Pending {
+        uint32_t cell;
+        SegmentBlock::Entry entry;
+    };
+    std::vector<Pending> pending;
+    std::vector<uint32_t> last(cells, kNone); // each cell's last entry in pending
+    each_cell([&](uint32_t k, uint32_t r, std::size_t c) {
+        if (const uint32_t at = last[c]; at != kNone) {
+            SegmentBlock::Entry& e = pending[at].entry;
+            if (e.point + e.count == k) {
+                ++e.count;
+                return;
+            }
+        }
+        last[c] = static_cast<uint32_t>(pending.size());
+        pending.push_back({static_cast<uint32_t>(c), {k, 1, r}});
+    });
     b.starts.assign(cells + 1, 0);
-    each_cell([&](uint32_t, uint32_t, std::size_t c) { ++b.starts[c + 1]; });
+    for (const Pending& p : pending)
+        ++b.starts[p.cell + 1];
     std::partial_sum(b.starts.begin(), b.starts.end(), b.starts.begin());
-    b.entries.resize(b.starts.back());
-    each_cell([&](uint32_t k, uint32_t r, std::size_t c) { b.entries[b.starts[c]++] = {k, r}; });
+    b.entries.resize(pending.size());
+    for (const Pending& p : pending)
+        b.entries[b.starts[p.cell]++] = p.entry;
     std::copy_backward(b.starts.begin(), b.starts.begin() + static_cast<std::ptrdiff_t>(cells),
                        b.starts.end());
     b.starts[0] = 0;

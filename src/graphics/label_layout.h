@@ -35,8 +35,18 @@ struct PixelBox {
 // The smallest box that holds the points (x0 > x1 where there are none).
 PixelBox extent_of(std::span<const PixelPoint> points);
 
-// True when the segment a-b has a point inside the box.
-bool segment_meets_box(PixelPoint a, PixelPoint b, const PixelBox& box);
+// True when the segment a-b, which the box's extent meets, has a point
+// inside the box.
+bool segment_in_box_extent_meets_box(PixelPoint a, PixelPoint b, const PixelBox& box);
+
+// True when the segment a-b has a point inside the box. Inline, for an
+// index looks at many segments that lie beside the box.
+inline bool segment_meets_box(PixelPoint a, PixelPoint b, const PixelBox& box) {
+    if (std::max(a.x, b.x) < box.x0 || std::min(a.x, b.x) > box.x1 || std::max(a.y, b.y) < box.y0 ||
+        std::min(a.y, b.y) > box.y1)
+        return false;
+    return segment_in_box_extent_meets_box(a, b, box);
+}
 
 // The part [t0, t1] of the segment from `a` to `b` (a + t (b - a), t from 0
 // to 1) inside the box from `lo` to `hi` (x, then y); false when none, and
@@ -210,12 +220,16 @@ class LineIndex {
     };
     // The segments of the lines added between two looks, indexed together
     // on the same cells: each cell's segments (those whose extent meets
-    // it, by the number of their first point and of their run) lie
-    // together, in the order they were added, a cell's from starts[c] to
-    // starts[c + 1], so that a look reads them in one sweep.
+    // it) lie together, in the order they were added, a cell's from
+    // starts[c] to starts[c + 1], so that a look reads them in one sweep.
+    // An entry holds the segments of a line that follow each other through
+    // the cell, by the number of the first one's first point, their count
+    // and their run: a cell is some pixels wide and a smoothed line's
+    // points lie a pixel or less apart, so one entry takes the place of
+    // tens.
     struct SegmentBlock {
         struct Entry {
-            uint32_t point, run;
+            uint32_t point, count, run;
         };
         int32_t x0 = 0, y0 = 0, w = 0, h = 0;
         std::vector<uint32_t> starts;
@@ -342,13 +356,13 @@ template <class Seen> bool LineIndex::each_segment_in(const PixelBox& box, Seen 
     for (int32_t cy = r.cy0; cy <= r.cy1; ++cy)
         for (int32_t cx = r.cx0; cx <= r.cx1; ++cx)
             for (const SegmentBlock& b : segment_blocks_)
-                for (const SegmentBlock::Entry& e : b.at(cx, cy)) {
-                    if (!segment_meets_box(points_[e.point], points_[e.point + 1], box)) continue;
-                    const Run& run = runs_[e.run];
-                    if (!seen(SegmentInfo{run.line, run.field, along_[e.point], along_[e.point + 1],
-                                          e.point}))
-                        return false;
-                }
+                for (const SegmentBlock::Entry& e : b.at(cx, cy))
+                    for (uint32_t k = e.point, end = e.point + e.count; k < end; ++k) {
+                        if (!segment_meets_box(points_[k], points_[k + 1], box)) continue;
+                        const Run& run = runs_[e.run];
+                        if (!seen(SegmentInfo{run.line, run.field, along_[k], along_[k + 1], k}))
+                            return false;
+                    }
     return true;
 }
 

@@ -227,6 +227,15 @@ void draw_contour_points(std::span<const PlotPoint> points, const ContourStyle& 
     if (points.empty()) return;
     LinePen pen(style);
     pen.to(points[0].x, points[0].y, true);
+    if (gaps.empty()) {
+        // Each segment drawn whole, to its end, as the gaps' cut draws a
+        // segment that meets none.
+        for (std::size_t k = 1; k < points.size(); ++k) {
+            const PlotPoint a = points[k - 1], b = points[k];
+            pen.to(std::lerp(a.x, b.x, 1.0), std::lerp(a.y, b.y, 1.0), false);
+        }
+        return;
+    }
     bool at = true; // the pen stands at the last point
     std::vector<std::pair<double, double>> keep;
     for (std::size_t k = 1; k < points.size(); ++k) {

@@ -1,6 +1,7 @@
 #include "planview/contour_labels.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "core/state/panels.h"
@@ -24,6 +25,9 @@ void draw_labelled_lines(std::span<const TracedLine> lines, std::span<const Cont
     // first: a field of many lines then meets half the fresh memory.
     std::vector<LabelLine> shapes(lines.size());
     std::vector<PixelBox> extents(lines.size());
+    // Whether each line's pixels are all numbers, which its extent then
+    // holds all of.
+    std::vector<char> numbers(lines.size(), 1);
     LineIndex own;
     if (labelled) {
         std::size_t points = 0;
@@ -40,6 +44,9 @@ void draw_labelled_lines(std::span<const TracedLine> lines, std::span<const Cont
         for (const PlotPoint& p : lines[i].points)
             to.push_back({static_cast<float>(p.x * W), static_cast<float>(p.y * H)});
         extents[i] = extent_of(to);
+        numbers[i] = std::none_of(to.begin(), to.end(), [](const PixelPoint& p) {
+            return std::isnan(p.x) || std::isnan(p.y);
+        });
         if (indexed) own.add_line(pixels, static_cast<int32_t>(i));
     }
     std::vector<LabelPlace> places;
@@ -93,11 +100,12 @@ void draw_labelled_lines(std::span<const TracedLine> lines, std::span<const Cont
                     gaps[i].push_back(gap(b.box.grown(kClearing)));
         }
     // A plan view's lines stay on the map: off the title rows and the
-    // colour bar.
+    // colour bar. A line that comes no nearer them than a pixel has none
+    // of its segments cut, and is drawn without looking.
     if (drawing_a_map())
         for (const PixelBox& b : title_and_bar_rows())
-            for (std::vector<PlotBox>& g : gaps)
-                g.push_back(gap(b));
+            for (std::size_t i = 0; i < lines.size(); ++i)
+                if (!numbers[i] || b.intersects(extents[i].grown(1))) gaps[i].push_back(gap(b));
     for (std::size_t i = 0; i < lines.size(); ++i)
         draw_contour_points(lines[i].points, style, gaps[i]);
     // Each label on a box cleared of what lies under it (map outlines, a

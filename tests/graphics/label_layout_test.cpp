@@ -221,6 +221,53 @@ TEST(LabelLayout, IndexFindsWhatMeetsABox) {
     EXPECT_FALSE(index.any_box_meets({-1.95e5f, 15, -1.94e5f, 16}));
 }
 
+// A line's segments that follow each other through a cell are kept there
+// together: every look finds what a test of each segment finds, with its
+// line, distances and number, for a line winding over a few cells at less
+// than a pixel a step, one that leaves a cell and comes back, and lines
+// that follow one another in the same cell (the step from one's last point
+// to the next one's first is no segment).
+TEST(LabelLayout, IndexFindsEachSegmentATestOfEachFinds) {
+    std::vector<std::vector<PixelPoint>> lines;
+    std::vector<PixelPoint> winding;
+    for (int k = 0; k < 400; ++k) {
+        const float t = 0.02f * static_cast<float>(k), r = 10 + 0.1f * static_cast<float>(k);
+        winding.push_back({40 + r * std::cos(t), 40 + r * std::sin(t)});
+    }
+    lines.push_back(winding);
+    lines.push_back({{2, 2}, {3, 2}, {4, 3}});
+    lines.push_back({{4, 8}, {3, 9}, {2, 9}});
+    lines.push_back({{5, 5}, {40, 5}, {5, 6}, {6, 7}});
+    LineIndex index;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        index.add_line(lines[i], static_cast<int32_t>(i));
+    using Found = std::array<float, 4>; // line, segment, from, to
+    for (float x = -2; x < 90; x += 3)
+        for (float y = -2; y < 90; y += 4) {
+            const PixelBox box{x, y, x + 5, y + 2};
+            std::vector<Found> seen, tested;
+            index.each_segment_in(box, [&](const SegmentInfo& g) {
+                seen.push_back(
+                    {static_cast<float>(g.line), static_cast<float>(g.segment), g.from, g.to});
+                return true;
+            });
+            std::sort(seen.begin(), seen.end());
+            seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
+            std::size_t first = 0;
+            for (std::size_t i = 0; i < lines.size(); ++i) {
+                std::vector<float> along;
+                distances_along(lines[i], along);
+                for (std::size_t k = 0; k + 1 < lines[i].size(); ++k)
+                    if (segment_meets_box(lines[i][k], lines[i][k + 1], box))
+                        tested.push_back({static_cast<float>(i), static_cast<float>(first + k),
+                                          along[k], along[k + 1]});
+                first += lines[i].size();
+            }
+            std::sort(tested.begin(), tested.end());
+            ASSERT_EQ(seen, tested) << "box at " << x << "," << y;
+        }
+}
+
 // Lines taken over from another index (as a field's lines go to the
 // picture's board) are found as that index found them, under the field of
 // the index that takes them, whether either was looked at before or not,

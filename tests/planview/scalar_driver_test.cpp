@@ -122,6 +122,19 @@ TEST_F(ScalarDriver, SignedContoursDashedBelowZeroSolidAbove) {
     EXPECT_FLOAT_EQ(PNLBLK.contour_high, 9.0e31f);
 }
 
+// Zoomed in, the grid reaches past the picture's top: its lines stop at
+// the title rows, up to which they run, and none crosses them.
+TEST_F(ScalarDriver, ContoursStopAtTheTitleRows) {
+    show(40, 97, 8);
+    ASSERT_LT(pixel(45, kNy - 1).second, 0); // the grid's top row beyond the picture
+    testing::Field g = plane();
+    draw(g, "DNEG");
+    const int32_t titles = PNLBLK.height - static_cast<int32_t>(std::ceil(label_area().y1));
+    ASSERT_GT(titles, 20);
+    EXPECT_EQ(count(kRed, 0, 0, 1 << 20, titles - 1), 0);
+    EXPECT_GT(count(kRed, 0, titles + 1, 1 << 20, titles + 6), 10);
+}
+
 TEST_F(ScalarDriver, MarksWithAndWithoutContours) {
     const auto [cx, cy] = pixel(44, 29);
     for (const char* word : {"MAXD", "MAXS"}) {
@@ -379,7 +392,8 @@ TEST_F(ScalarDriver, FillKeyRoundValuesAllFilledOverlaysBlack) {
         ASSERT_EQ(r.count("IPgColourKey"), 1u);
         EXPECT_EQ(r.named("IPgColourKey").at(0).text, c.key);
         // The title is told the power of ten too.
-        EXPECT_EQ(WINBLK.label_power, std::string(c.key).find("x1E-5") != std::string::npos ? -5 : 0);
+        EXPECT_EQ(WINBLK.label_power,
+                  std::string(c.key).find("x1E-5") != std::string::npos ? -5 : 0);
     }
     save("LIFT.PNG");
     // The lifted index's lowest band runs from 1: the westmost columns
