@@ -8,6 +8,8 @@ namespace nimbo {
 
 namespace {
 
+// The statuses no table listed (`misses`, `misses_lock`): needs no reset,
+// as whoever reads them takes them (each test at its end).
 std::mutex misses_lock;
 std::string misses;
 
