@@ -435,7 +435,8 @@ LineEnd start_line(LineRun& run) {
 
 bool nimbo::line_failed(LineStatus status) {
     return status != kNoFailure && status != kHistoryListed && status != kLineListed &&
-           status != kGroupContinued && status != kOtherGridShown;
+           status != kGroupContinued && status != kOtherGridShown &&
+           status != kLineSectionShownAgain;
 }
 
 void VELMORAN32(GrdStk& stack, int32_t& nx, int32_t& ny, C555& line, LineStatus& status) {

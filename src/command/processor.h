@@ -28,8 +28,8 @@
 namespace nimbo {
 
 // The processor's status says the line failed: it is neither done, a
-// listing (kHistoryListed, kLineListed), a group "CONT" ended nor a file
-// word that showed another grid.
+// listing (kHistoryListed, kLineListed), a group "CONT" ended, a file word
+// that showed another grid nor a section drawn again.
 bool line_failed(LineStatus status);
 
 } // namespace nimbo

@@ -23,31 +23,31 @@ namespace nimbo {
 // line at once.
 using FileStatus = StatusOf<struct FileFamily>;
 // Opened; its grid is not the one on display.
-inline constexpr FileStatus kFileOpenedOtherGrid = FileStatus::from_number(-1);
+inline constexpr FileStatus kFileOpenedOtherGrid = FileStatus::named(-1, "kFileOpenedOtherGrid");
 // No latitude/longitude fields: not drawable.
-inline constexpr FileStatus kFileNoLatLon = FileStatus::from_number(-99);
+inline constexpr FileStatus kFileNoLatLon = FileStatus::named(-99, "kFileNoLatLon");
 // Failed (a builder's own code of 1 or more too).
-inline constexpr FileStatus kFileFailed = FileStatus::from_number(999);
+inline constexpr FileStatus kFileFailed = FileStatus::named(999, "kFileFailed");
 // "EXIT" or "X" for the name: nothing done.
-inline constexpr FileStatus kFileNameExit = FileStatus::from_number(9999);
+inline constexpr FileStatus kFileNameExit = FileStatus::named(9999, "kFileNameExit");
 // A file word refused (none gives it today).
-inline constexpr FileStatus kFileWordRefused = FileStatus::from_number(-98);
+inline constexpr FileStatus kFileWordRefused = FileStatus::named(-98, "kFileWordRefused");
 // A GEMPAK file found every slot in use.
-inline constexpr FileStatus kFileNoFreeSlot = FileStatus::from_number(998);
+inline constexpr FileStatus kFileNoFreeSlot = FileStatus::named(998, "kFileNoFreeSlot");
 // A directory builder's own failures, 1 and above (its read errors 1 to 4).
-inline constexpr FileStatus kBuilderFailed = FileStatus::from_number(1);
-inline constexpr FileStatus kBuilderLastReadError = FileStatus::from_number(4);
+inline constexpr FileStatus kBuilderFailed = FileStatus::named(1, "kBuilderFailed");
+inline constexpr FileStatus kBuilderLastReadError = FileStatus::named(4, "kBuilderLastReadError");
 // A build's own failures before they become kFileFailed
 // (gridfile/buildsteps.h).
-inline constexpr FileStatus kOpenError = FileStatus::from_number(1);
-inline constexpr FileStatus kGridNotListed = FileStatus::from_number(2);
-inline constexpr FileStatus kGridTableMissing = FileStatus::from_number(3);
-inline constexpr FileStatus kInventoryMissing = FileStatus::from_number(4);
-inline constexpr FileStatus kNavigationImpossible = FileStatus::from_number(5);
-inline constexpr FileStatus kCutShort = FileStatus::from_number(6);
+inline constexpr FileStatus kOpenError = FileStatus::named(1, "kOpenError");
+inline constexpr FileStatus kGridNotListed = FileStatus::named(2, "kGridNotListed");
+inline constexpr FileStatus kGridTableMissing = FileStatus::named(3, "kGridTableMissing");
+inline constexpr FileStatus kInventoryMissing = FileStatus::named(4, "kInventoryMissing");
+inline constexpr FileStatus kNavigationImpossible = FileStatus::named(5, "kNavigationImpossible");
+inline constexpr FileStatus kCutShort = FileStatus::named(6, "kCutShort");
 // FINDIT: the group holds no file word (or was rewritten to show the
 // section again): the executor runs it.
-inline constexpr FileStatus kGroupForExecutor = FileStatus::from_number(-1);
+inline constexpr FileStatus kGroupForExecutor = FileStatus::named(-1, "kGroupForExecutor");
 // An open that left the file not current: a refusal (a builder's own code,
 // kFileFailed, kFileNoFreeSlot, kFileNameExit) or kFileNoLatLon.
 constexpr bool open_refused(FileStatus s) {
@@ -82,42 +82,46 @@ constexpr bool left_to_executor(FileStatus s) {
 // that removed some of the family's files, not all. The numbers are the
 // file words' (kFileFailed, kFileNameExit) that the deletion's word hands on.
 using DeletionStatus = StatusOf<struct DeletionFamily>;
-inline constexpr DeletionStatus kFileNotDeleted = DeletionStatus::from_number(999);
-inline constexpr DeletionStatus kDeletionNameExit = DeletionStatus::from_number(9999);
-inline constexpr DeletionStatus kFilePartlyDeleted = DeletionStatus::from_number(1);
+inline constexpr DeletionStatus kFileNotDeleted = DeletionStatus::named(999, "kFileNotDeleted");
+inline constexpr DeletionStatus kDeletionNameExit =
+    DeletionStatus::named(9999, "kDeletionNameExit");
+inline constexpr DeletionStatus kFilePartlyDeleted = DeletionStatus::named(1, "kFilePartlyDeleted");
 
 // Stepping through the hour and level lists (gridfile/stepping.h): the
 // step ran off the list.
 using StepStatus = StatusOf<struct StepFamily>;
-inline constexpr StepStatus kStepOffList = StepStatus::from_number(2);
+inline constexpr StepStatus kStepOffList = StepStatus::named(2, "kStepOffList");
 
 // The stored-grid files (gridfile/stored_grids.h).
 using StoredGridStatus = StatusOf<struct StoredGridFamily>;
 // A bad kind, number or slot.
-inline constexpr StoredGridStatus kStoredGridBadSlot = StoredGridStatus::from_number(1);
-inline constexpr StoredGridStatus kStoredGridNotWritten = StoredGridStatus::from_number(2);
+inline constexpr StoredGridStatus kStoredGridBadSlot =
+    StoredGridStatus::named(1, "kStoredGridBadSlot");
+inline constexpr StoredGridStatus kStoredGridNotWritten =
+    StoredGridStatus::named(2, "kStoredGridNotWritten");
 // Missing, empty or short.
-inline constexpr StoredGridStatus kStoredGridMissing = StoredGridStatus::from_number(3);
+inline constexpr StoredGridStatus kStoredGridMissing =
+    StoredGridStatus::named(3, "kStoredGridMissing");
 
 // The listing of the open file (gridfile/listing.h): its work file cannot
 // be written (nothing listed), and the hour and level lists not written
 // anew after it.
 using ListingStatus = StatusOf<struct ListingFamily>;
-inline constexpr ListingStatus kListingUnwritten = ListingStatus::from_number(999);
-inline constexpr ListingStatus kListsNotRewritten = ListingStatus::from_number(1);
+inline constexpr ListingStatus kListingUnwritten = ListingStatus::named(999, "kListingUnwritten");
+inline constexpr ListingStatus kListsNotRewritten = ListingStatus::named(1, "kListsNotRewritten");
 
 // The open file's hour, level and parameter lists and the look-ups in them
 // (gridfile/tables.h, gridfile/lookups.h).
 using FileListStatus = StatusOf<struct FileListFamily>;
 // The file has no hours (levels, parameters).
-inline constexpr FileListStatus kListEmpty = FileListStatus::from_number(9999);
+inline constexpr FileListStatus kListEmpty = FileListStatus::named(9999, "kListEmpty");
 
 using FieldStatus = StatusOf<struct FieldFamily>;
 // Not found (or refused by an isentropic derivation).
-inline constexpr FieldStatus kFieldNotFound = FieldStatus::from_number(301);
+inline constexpr FieldStatus kFieldNotFound = FieldStatus::named(301, "kFieldNotFound");
 // The grid readers (fields/gridread.h, fields/climo.h and the field files'
 // reader): the field is listed but cannot be read.
-inline constexpr FieldStatus kFieldUnreadable = FieldStatus::from_number(1);
+inline constexpr FieldStatus kFieldUnreadable = FieldStatus::named(1, "kFieldUnreadable");
 // A reader's status is told by its low sixteen bits, as the readers' own
 // callers keep it (a status a reader hands on from a stored file can carry
 // more).
@@ -125,22 +129,55 @@ constexpr bool reader_failed(FieldStatus s) {
     return static_cast<int16_t>(s.number() & 0xffff) != 0;
 }
 // A look for a field alone (CHKFLG 1) that no reader has answered yet.
-inline constexpr FieldStatus kFieldCheckPending = FieldStatus::from_number(-973);
+inline constexpr FieldStatus kFieldCheckPending = FieldStatus::named(-973, "kFieldCheckPending");
 
 // The level and hour lines of a list file (gridfile/named_levels.h): the
 // file ended before the line, a number field that holds no number, and a
 // line that cannot hold what its count says (its numbers are the line's
 // error numbers the log and the start-up's message give).
 using ListLineStatus = StatusOf<struct ListLineFamily>;
-inline constexpr ListLineStatus kListLineEnded = ListLineStatus::from_number(-1);
-inline constexpr ListLineStatus kListLineNotANumber = ListLineStatus::from_number(5010);
-inline constexpr ListLineStatus kListLineBadLayout = ListLineStatus::from_number(5006);
+inline constexpr ListLineStatus kListLineEnded = ListLineStatus::named(-1, "kListLineEnded");
+inline constexpr ListLineStatus kListLineNotANumber =
+    ListLineStatus::named(5010, "kListLineNotANumber");
+inline constexpr ListLineStatus kListLineBadLayout =
+    ListLineStatus::named(5006, "kListLineBadLayout");
 
 // Whether a file's grid fits the grid on display.
 using GridFitStatus = StatusOf<struct GridFitFamily>;
 // Unreadable file, or grid type not listed.
-inline constexpr GridFitStatus kGridsNotCompared = GridFitStatus::from_number(0);
-inline constexpr GridFitStatus kGridsFit = GridFitStatus::from_number(10);
-inline constexpr GridFitStatus kGridsDiffer = GridFitStatus::from_number(100);
+inline constexpr GridFitStatus kGridsNotCompared = GridFitStatus::named(0, "kGridsNotCompared");
+inline constexpr GridFitStatus kGridsFit = GridFitStatus::named(10, "kGridsFit");
+inline constexpr GridFitStatus kGridsDiffer = GridFitStatus::named(100, "kGridsDiffer");
+
+// Handing statuses on (core/console/statuses.h, HandOn): a deletion's
+// failure is the file word's, "EXIT" for the name the same; a deletion
+// that removed some files is carried.
+template <> struct HandOn<DeletionStatus, FileStatus> {
+    static constexpr HandedAs<DeletionStatus, FileStatus> rows[] = {
+        {kFileNotDeleted, kFileFailed},
+        {kDeletionNameExit, kFileNameExit},
+        carried_row<DeletionStatus, FileStatus>(kFilePartlyDeleted),
+    };
+};
+
+// Every status of the opener and the file words, as the words that hand
+// them on carry them.
+inline constexpr FileStatus kFileStatuses[] = {
+    kFileOpenedOtherGrid,
+    kFileNoLatLon,
+    kFileFailed,
+    kFileNameExit,
+    kFileWordRefused,
+    kFileNoFreeSlot,
+    kBuilderFailed,
+    kBuilderLastReadError,
+    kOpenError,
+    kGridNotListed,
+    kGridTableMissing,
+    kInventoryMissing,
+    kNavigationImpossible,
+    kCutShort,
+    kGroupForExecutor,
+};
 
 } // namespace nimbo

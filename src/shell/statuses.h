@@ -8,7 +8,7 @@ namespace nimbo {
 // The display dialogs (shell/display_*): closed with Cancel, or the macro
 // they write could not be written.
 using DialogStatus = StatusOf<struct DialogFamily>;
-inline constexpr DialogStatus kDialogCancelled = DialogStatus::from_number(999);
+inline constexpr DialogStatus kDialogCancelled = DialogStatus::named(999, "kDialogCancelled");
 
 // A file the system would not open: the system's own error number, as the
 // messages give it (shell/lookup_table.h).
@@ -18,15 +18,18 @@ using SystemStatus = StatusOf<struct SystemFamily>;
 using SettingsStatus = StatusOf<struct SettingsFamily>;
 // USER\NIMBCFG.DAT cannot be opened (to be written: it is missing or
 // marked read-only).
-inline constexpr SettingsStatus kSettingsUnopened = SettingsStatus::from_number(1);
+inline constexpr SettingsStatus kSettingsUnopened = SettingsStatus::named(1, "kSettingsUnopened");
 // USER\NIMBCONTFILLDEF.DAT cannot be opened.
-inline constexpr SettingsStatus kFillDefaultsUnopened = SettingsStatus::from_number(2);
+inline constexpr SettingsStatus kFillDefaultsUnopened =
+    SettingsStatus::named(2, "kFillDefaultsUnopened");
 // A record cannot be written, or the folder is marked read-only.
-inline constexpr SettingsStatus kSettingsNotWritten = SettingsStatus::from_number(3);
+inline constexpr SettingsStatus kSettingsNotWritten =
+    SettingsStatus::named(3, "kSettingsNotWritten");
 
 // The custom-grid designer (shell/custom_map_designer.h): closed with
 // Cancel.
 using MapDesignStatus = StatusOf<struct MapDesignFamily>;
-inline constexpr MapDesignStatus kMapDesignCancelled = MapDesignStatus::from_number(1);
+inline constexpr MapDesignStatus kMapDesignCancelled =
+    MapDesignStatus::named(1, "kMapDesignCancelled");
 
 } // namespace nimbo

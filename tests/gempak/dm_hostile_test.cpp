@@ -107,12 +107,12 @@ TEST_F(DmHostile, EveryDamageGivesANegativeStatus) {
              s.records[0].data = pack_grib(kSix, 8, 0, 1, 0);
              s.records[0].data[3] = iw(6), s.records[0].data[1] = iw(30);
          },
-         nimbo::kNoFailure, nimbo::kDmBadPacking},
+         nimbo::kNoFailure, nimbo::kDpTooFewWords},
         {"NMC words too few",
          [](DmSpec& s) {
              s.records[0].data = pack_nmc(std::vector<int16_t>{1, 2}, 0, 1, 6);
          },
-         nimbo::kNoFailure, nimbo::kDmBadPacking},
+         nimbo::kNoFailure, nimbo::kDpTooFewWords},
         {"no points per row",
          [](DmSpec& s) { s.records[0].data = pack_dif(kSix, 8, 0, 0, 1, 1, 0); }, nimbo::kNoFailure,
          nimbo::kDmBadPacking},
@@ -149,7 +149,7 @@ TEST_F(DmHostile, EveryDamageGivesANegativeStatus) {
              s.records[0].data =
                  pack_grib2(std::vector<unsigned char>(40, 0xff), 0, 3, 2, 0x40, -9999);
          },
-         nimbo::kNoFailure, nimbo::kDmBadPacking},
+         nimbo::kNoFailure, nimbo::kG2Unpackable},
         {"GRIB2 of another size",
          [](DmSpec& s) {
              s.records[0].data =
@@ -169,7 +169,7 @@ TEST_F(DmHostile, EveryDamageGivesANegativeStatus) {
          nimbo::kNoFailure, nimbo::kDmBadPacking},
         {"GRIB2 message of rows of 2 for KX 3",
          [](DmSpec& s) { s.records[0].data = pack_grib2(tall_message(), 0, 3, 2, 0x40, -9999); },
-         nimbo::kNoFailure, nimbo::kDmBadPacking},
+         nimbo::kNoFailure, nimbo::kG2Unpackable},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

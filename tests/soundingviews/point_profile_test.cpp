@@ -90,7 +90,7 @@ class PointProfile : public nimbo::testing::KitTest {
         SAVLVTM(st);
     }
     // A status POINTPROFILE never gives: what a message leaves as handed.
-    static constexpr nimbo::PointViewStatus kHanded = nimbo::PointViewStatus::from_number(-5);
+    static constexpr nimbo::PointViewStatus kHanded = nimbo::PointViewStatus::named(-5, "kHanded");
     nimbo::PointViewStatus
     collect(const std::string& line,
             const nimbo::PointProfileOptions& o = nimbo::skewt_profile_options("SKEW")) {

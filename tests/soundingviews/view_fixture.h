@@ -58,7 +58,7 @@ class SoundingViews : public DiagramTest {
         SAVLVTM(st);
     }
     // A status no view gives: what a message leaves as the caller handed it.
-    static constexpr PointViewStatus kHanded = PointViewStatus::from_number(-5);
+    static constexpr PointViewStatus kHanded = PointViewStatus::named(-5, "kHanded");
     PointViewStatus skewt(const std::string& line, int32_t mode = 1,
                           PointViewStatus status = kHanded) {
         C555 text(line);

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "core/console/run_outcome.h"
+#include "core/console/statuses.h"
 #include "kit/os.h"
 #include "kit/paths.h"
 #include "kit/runlog.h"
@@ -62,6 +63,8 @@ NimboTest::NimboTest() {
 }
 
 NimboTest::~NimboTest() {
+    // A status handed on to another family goes by the pair's table.
+    EXPECT_EQ(take_hand_on_misses(), "") << "statuses handed on that their table does not list";
     set_program_runner({});
     runlog::clear_captured();
 }

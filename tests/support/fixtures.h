@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <string>
 
+#include "core/console/statuses.h"
 #include "kit/record_resets.h"
 
 namespace nimbo::testing {
@@ -46,6 +47,17 @@ class NimboTest : public ::testing::Test {
 };
 
 } // namespace nimbo::testing
+
+namespace nimbo {
+
+// A status in a test's message: its number, and its name where it has one.
+template <class Family> void PrintTo(StatusOf<Family> status, std::ostream* out) {
+    *out << status.number();
+    if (const std::string_view name = status_name(status); !name.empty())
+        *out << " (" << name << ")";
+}
+
+} // namespace nimbo
 
 // Skips the current test when the shared data folder is absent.
 #define NIMBO_REQUIRE_SHARED_DATA(sub)                                                             \

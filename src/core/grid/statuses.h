@@ -9,31 +9,33 @@
 namespace nimbo {
 
 using StackStatus = StatusOf<struct StackFamily>;
-inline constexpr StackStatus kStackDone = StackStatus::from_number(0);
-inline constexpr StackStatus kTooFewGrids = StackStatus::from_number(11);
-inline constexpr StackStatus kStackFull = StackStatus::from_number(12);
+inline constexpr StackStatus kStackDone = StackStatus::named(0, "kStackDone");
+inline constexpr StackStatus kTooFewGrids = StackStatus::named(11, "kTooFewGrids");
+inline constexpr StackStatus kStackFull = StackStatus::named(12, "kStackFull");
 
 // Statistics of a grid.
 using GridStatsStatus = StatusOf<struct GridStatsFamily>;
 inline constexpr GridStatsStatus kTooFewValues =
-    GridStatsStatus::from_number(999); // fewer than two values present
+    GridStatsStatus::named(999, "kTooFewValues"); // fewer than two values present
 // The range is nil next to the values.
-inline constexpr GridStatsStatus kConstantField = GridStatsStatus::from_number(998);
+inline constexpr GridStatsStatus kConstantField = GridStatsStatus::named(998, "kConstantField");
 
 // Intersections of a line with a polyline (core/grid/interp_point.h).
 using IntersectionStatus = StatusOf<struct IntersectionFamily>;
-inline constexpr IntersectionStatus kNoIntersection = IntersectionStatus::from_number(2);
+inline constexpr IntersectionStatus kNoIntersection =
+    IntersectionStatus::named(2, "kNoIntersection");
 inline constexpr IntersectionStatus kIntersectionLimit =
-    IntersectionStatus::from_number(3); // the room for points is full
-inline constexpr IntersectionStatus kNoIntersectionAhead = IntersectionStatus::from_number(100);
+    IntersectionStatus::named(3, "kIntersectionLimit"); // the room for points is full
+inline constexpr IntersectionStatus kNoIntersectionAhead =
+    IntersectionStatus::named(100, "kNoIntersectionAhead");
 
 // BARNES (core/grid/barnes.h).
 using BarnesStatus = StatusOf<struct BarnesFamily>;
-inline constexpr BarnesStatus kBarnesDone = BarnesStatus::from_number(0);
+inline constexpr BarnesStatus kBarnesDone = BarnesStatus::named(0, "kBarnesDone");
 // No usable observation reached the grid.
-inline constexpr BarnesStatus kBarnesNoData = BarnesStatus::from_number(1);
+inline constexpr BarnesStatus kBarnesNoData = BarnesStatus::named(1, "kBarnesNoData");
 // The grid length is not positive.
-inline constexpr BarnesStatus kBarnesBadLength = BarnesStatus::from_number(2);
+inline constexpr BarnesStatus kBarnesBadLength = BarnesStatus::named(2, "kBarnesBadLength");
 
 // A grid's value read at a position (GR_INTP, INTR): a position off the
 // grid or a missing corner gives the value for none or an extrapolation,

@@ -235,7 +235,7 @@ TEST_F(FrontogenesisTest, ColumnAndFetchFailures) {
              remove("OMEG", " 700");
              field_routes().getomegavvel = FieldRoutes::standard().getomegavvel;
          },
-         " 700", handed_on<DiagnosticStatus>(kOmegaNotEstimated)},
+         " 700", handed_on<DiagnosticStatus>(handed_on<FieldStatus>(kOmegaNotEstimated))},
     };
     for (const Case& k : cases) {
         for (const auto kind : {Frontogenesis::kRotational, Frontogenesis::kScalar}) {

@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "../gd_support.h"
@@ -203,10 +204,13 @@ TEST_F(GempakDirectoryTest, WorkingDirectoryEqualsTheGridList) {
     // A level the file cannot hold ends as a grid that cannot be found.
     runlog::clear_captured();
     std::fill(grid.begin(), grid.end(), 5.0f);
-    for (const char* code : {"B060", " 700"}) {
+    // (No GEMPAK level for the code; no grid at the level.)
+    const std::pair<const char*, nimbo::GempakStatus> missing[] = {{"B060", nimbo::kFetchNoLevel},
+                                                                   {" 700", nimbo::kDgGridNotRead}};
+    for (const auto& [code, why] : missing) {
         nimbo::GempakStatus fetch_st;
         GETITGEMPK(C8("TEMP"), grid, 3, 3, C4(code), 12, fetch_st);
-        EXPECT_EQ(fetch_st, nimbo::kFetchNoLevel) << code;
+        EXPECT_EQ(fetch_st, why) << code;
     }
     EXPECT_EQ(std::count(runlog::captured().begin(), runlog::captured().end(),
                          "-7 = grid cannot be found"),

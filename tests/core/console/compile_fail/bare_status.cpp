@@ -1,7 +1,9 @@
 // Forms that must not compile: a bare number stored in, compared with or
 // handed as a status, whatever the variable's name; statuses ordered; a
 // status of one family compared with, stored in or handed as another's; a
-// status result left unread. The suite compiles this file once for each
+// status result left unread; a status handed on to a family without the
+// pair's table, or, where the compiler can tell, under a name the table
+// leaves out, and a table that changes a number. The suite compiles this file once for each
 // form (NIMBO_BARE_STATUS=1, 2 ...), unread results as errors, and expects
 // each compile to fail for its own reason: the compiler's message that the
 // form's "fails:" line gives (in the C locale), and no name undeclared or
@@ -26,7 +28,7 @@ namespace {
 // A family of this file's own.
 using FetchStatus = nimbo::StatusOf<struct FetchFamily>;
 
-constexpr FetchStatus kNotFound = FetchStatus::from_number(301);
+constexpr FetchStatus kNotFound = FetchStatus::named(301, "kNotFound");
 
 void fetch(FetchStatus& status) {
     status = kNotFound;
@@ -35,12 +37,23 @@ void fetch(FetchStatus& status) {
 // Two families of their own, with the same numbers.
 using ReadStatus = nimbo::StatusOf<struct ReadFamily>;
 using DrawStatus = nimbo::StatusOf<struct DrawFamily>;
-constexpr ReadStatus kReadFailed = ReadStatus::from_number(1);
-constexpr DrawStatus kDrawFailed = DrawStatus::from_number(1);
+constexpr ReadStatus kReadFailed = ReadStatus::named(1, "kReadFailed");
+constexpr DrawStatus kDrawFailed = DrawStatus::named(1, "kDrawFailed");
+// A read cut short: a name the hand-on table leaves out.
+constexpr ReadStatus kReadShort = ReadStatus::named(2, "kReadShort");
 
 ReadStatus read_file() {
     return kReadFailed;
 }
+
+} // namespace
+
+// The table that hands a read's failure on as a drawing's.
+template <> struct nimbo::HandOn<::ReadStatus, ::DrawStatus> {
+    static constexpr HandedAs<::ReadStatus, ::DrawStatus> rows[] = {{kReadFailed, kDrawFailed}};
+};
+
+namespace {
 
 [[maybe_unused]] bool sound_forms() {
     FetchStatus kind;
@@ -55,11 +68,43 @@ ReadStatus read_file() {
            got == kReadFailed && drawn == kDrawFailed && got != nimbo::kNoFailure;
 }
 
+// Two names of one number are two statuses; a number from outside is either.
+static_assert(nimbo::kNoSuchStation != nimbo::kStationDialogCancelled &&
+              nimbo::kNoSuchStation.number() == nimbo::kStationDialogCancelled.number());
+static_assert(nimbo::StationLookupStatus::from_number(999) == nimbo::kNoSuchStation &&
+              nimbo::StationLookupStatus::from_number(999) == nimbo::kStationDialogCancelled);
+// A hand-on goes name to name, and a status carried through another family
+// comes back as itself.
+static_assert(nimbo::handed_on<nimbo::FileStatus>(nimbo::kFileNotDeleted).is(nimbo::kFileFailed));
+static_assert(nimbo::handed_on<nimbo::FieldStatus>(
+                  nimbo::handed_on<nimbo::DiagnosticStatus>(nimbo::kFieldNotFound))
+                  .is(nimbo::kFieldNotFound));
+
 #if NIMBO_BARE_STATUS == 1
 // form 1 fails: no match for 'operator=' .*FetchFamily.*and 'int'
 [[maybe_unused]] void assigned() {
     FetchStatus kind;
     kind = 999;
+}
+#elif NIMBO_BARE_STATUS == 26
+// form 26 fails: no table hands statuses of this family on to that one
+[[maybe_unused]] nimbo::LineStatus station_as_line(nimbo::StationLookupStatus found) {
+    return nimbo::handed_on<nimbo::LineStatus>(found);
+}
+#elif NIMBO_BARE_STATUS == 27
+// form 27 fails: call to non-'constexpr' function .*note_hand_on_miss
+[[maybe_unused]] constexpr DrawStatus kShortDrawing = nimbo::handed_on<DrawStatus>(kReadShort);
+#elif NIMBO_BARE_STATUS == 28
+// form 28 fails: a row of the hand-on table changes the number
+using ShortDrawStatus = nimbo::StatusOf<struct ShortDrawFamily>;
+constexpr ShortDrawStatus kDrawnShort = ShortDrawStatus::named(3, "kDrawnShort");
+} // namespace
+template <> struct nimbo::HandOn<::ReadStatus, ::ShortDrawStatus> {
+    static constexpr HandedAs<::ReadStatus, ::ShortDrawStatus> rows[] = {{kReadShort, kDrawnShort}};
+};
+namespace {
+[[maybe_unused]] ShortDrawStatus drawn_short() {
+    return nimbo::handed_on<ShortDrawStatus>(kReadShort);
 }
 #elif NIMBO_BARE_STATUS == 2
 // form 2 fails: conversion from 'int' to non-scalar type .*FetchFamily.* requested
