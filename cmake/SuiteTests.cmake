@@ -6,6 +6,11 @@
 # failure reports while starting a few hundred processes instead of
 # thousands. The suites are listed after every link, as gtest_discover_tests
 # does, so a new suite needs no change here.
+#
+# The suites that take longest (NIMBO_LONG_SUITES, "PREFIX:SUITE" as ctest
+# names them) are an entry a test case instead, and those entries start
+# first: on a machine of two cores, a long suite left to the end runs alone
+# while the other core idles, and on more cores its cases run side by side.
 set(NIMBO_SUITE_LISTER ${CMAKE_CURRENT_LIST_DIR}/list_suites.cmake)
 
 # nimbo_add_suite_tests(TARGET [RUNNER PROGRAM] [PROPERTIES "NAME VALUE ..."])
@@ -17,10 +22,11 @@ function(nimbo_add_suite_tests target)
   string(REGEX REPLACE "^test_" "" prefix "${prefix}")
   set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
   set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites_include.cmake)
+  list(JOIN NIMBO_LONG_SUITES "," long)
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -D EXE=$<TARGET_FILE:${target}> -D PREFIX=${prefix}
             -D OUT=${list_file} -D WORK=${CMAKE_CURRENT_BINARY_DIR}/suite-folders
-            "-D RUNNER=${arg_RUNNER}" "-D PROPERTIES=${arg_PROPERTIES}"
+            "-D RUNNER=${arg_RUNNER}" "-D PROPERTIES=${arg_PROPERTIES}" "-D LONG=${long}"
             -P ${NIMBO_SUITE_LISTER}
     BYPRODUCTS ${list_file}
     VERBATIM)

@@ -1,9 +1,3 @@
-// The grid loops below are selects between values computed at every point;
-// nothing here reads the floating-point exception flags, so the compiler
-// may evaluate both sides and vectorise the loops.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC optimize("no-trapping-math")
-#endif
 // Lanes pass by value only into functions that are always inlined (the
 // templates among them are made at the end of the file).
 #if defined(__GNUC__) && !defined(__clang__)

@@ -1,13 +1,6 @@
 // The whole-grid operators of gridops.h: constant grids, distances, rotation,
 // the hemisphere flag, copies and the border fill.
 
-// The grid loops below are selects between values computed at every point;
-// nothing here reads the floating-point exception flags, so the compiler
-// may evaluate both sides and vectorise the loops.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC optimize("no-trapping-math")
-#endif
-
 #include <algorithm>
 #include <bit>
 #include <cmath>

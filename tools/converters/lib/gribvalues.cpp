@@ -1,9 +1,3 @@
-// The loops below are selects between values computed at every point;
-// nothing here reads the floating-point exception flags.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC optimize("no-trapping-math")
-#endif
-
 #include "gribvalues.h"
 
 #include <algorithm>
