@@ -149,7 +149,8 @@ void BM_OmegaEstimate(benchmark::State& state) {
     creator(state, [](DiagnosticStatus& ierr) {
         OmegaStatus estimated;
         GETOMEGAVVEL(GRDSTK.grids.data(), GRDSTK.count, kNx, kNy, C4(" 500"), 0, 1, estimated);
-        ierr = handed_on<DiagnosticStatus>(estimated);
+        // An estimate that failed reaches the diagnostic as a field status does.
+        ierr = handed_on<DiagnosticStatus>(handed_on<FieldStatus>(estimated));
     });
 }
 BENCHMARK(BM_OmegaEstimate)->Unit(benchmark::kMillisecond);
