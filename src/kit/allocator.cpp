@@ -90,7 +90,7 @@ void keep_large_blocks() {
 #endif
 }
 
-void grow_heap_on_huge_pages(std::size_t bytes) {
+void grow_heap_on_huge_pages(std::size_t bytes, std::size_t small_head) {
 #if defined(__GLIBC__) && defined(MADV_HUGEPAGE)
     const std::size_t huge = page_sizes().huge;
     if (huge == 0 ||
@@ -104,7 +104,8 @@ void grow_heap_on_huge_pages(std::size_t bytes) {
     void* const end = sbrk(0);
     if (start == reinterpret_cast<void*>(-1) || end == reinterpret_cast<void*>(-1)) return;
     const auto after = reinterpret_cast<std::uintptr_t>(end);
-    const std::uintptr_t from = round_up(reinterpret_cast<std::uintptr_t>(start), huge);
+    const std::uintptr_t from =
+        round_up(reinterpret_cast<std::uintptr_t>(start) + small_head, huge);
     if (after < from + huge) return;
     // Advice only: refused, the heap stays on small pages.
     static_cast<void>(
@@ -116,8 +117,9 @@ void start_program_heap() {
     keep_large_blocks();
     // A page fault every huge page of the first picture's heap rather than
     // every small one, which made an unattended run's one picture cost two
-    // and a half times a later one.
-    grow_heap_on_huge_pages(std::size_t(64) << 20);
+    // and a half times a later one. A small picture's heap stays on small
+    // pages: on huge ones it held up to 2 MB more than it used.
+    grow_heap_on_huge_pages(std::size_t(64) << 20, std::size_t(4) << 20);
 }
 
 std::size_t huge_block_size(std::size_t bytes, const PageSizes& pages) {

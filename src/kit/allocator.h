@@ -36,15 +36,18 @@ void keep_large_blocks();
 // asking): a process that fills some MB of fresh heap, such as a converter
 // whose decoding loads ecCodes' definitions, then takes a page fault every
 // huge page of it rather than every small one (each dear on a virtual
-// machine, and paid again by a forked child that writes the pages). After
-// keep_large_blocks, once, early (glibc only).
-void grow_heap_on_huge_pages(std::size_t bytes);
+// machine, and paid again by a forked child that writes the pages). The
+// first `small_head` bytes of the growth stay on small pages: a process
+// whose heap stays that small then holds what it uses, not whole huge
+// pages of it. After keep_large_blocks, once, early (glibc only).
+void grow_heap_on_huge_pages(std::size_t bytes, std::size_t small_head = 0);
 
 // The heap as nimboscan sets it when it starts (kit_start): large blocks
 // kept, and the heap grown on huge pages 64 MB at a time, for the first
 // picture of a run fills tens of MB of fresh heap (a large grid's
 // contours, their smoothed lines and the index of their labels' places).
-// Once, early.
+// Its first 4 MB stay on small pages, which is all the heap a picture of a
+// small or thinned grid takes. Once, early.
 void start_program_heap();
 
 // Blocks mapped apart from the heap, aligned to the huge page and backed by
