@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/io/reads_kept.h"
@@ -346,8 +347,15 @@ StoredMapFields read_stored_map_fields(int32_t nx, int32_t ny) {
         window.narrow(first, count);
         const std::span<float> alat_band(memory.get(), m), alon_band(memory.get() + band, m),
             other(memory.get() + 2 * band, m);
+        // The reads of the first band stand in the log for those of every
+        // band; a later band's reach it where one of them fails.
+        std::optional<runlog::SetAsideLines> repeated;
+        if (first > 0) repeated.emplace();
         CHEKIT(C8("ALAT"), alat_band, nx, count, C4(" SFC"), 0, found.latitudes);
-        if (found.latitudes != kNoFailure) return found;
+        if (found.latitudes != kNoFailure) {
+            if (repeated) repeated->keep();
+            return found;
+        }
         for (std::size_t f = 0; f < kRanges.size(); ++f) {
             const Range& r = kRanges[f];
             FieldTally& t = tallies[f];
@@ -357,6 +365,7 @@ StoredMapFields read_stored_map_fields(int32_t nx, int32_t ny) {
                 FieldStatus status = kFieldCheckPending;
                 gridfile_routes().getit1(C8(r.name), values, nx, count, level, 0, status);
                 t.there = status == kNoFailure;
+                if (!t.there && repeated) repeated->keep();
             }
             if (!t.there) continue;
             tally_range(r, values, alat_band, at, t);
