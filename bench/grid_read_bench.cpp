@@ -1,16 +1,22 @@
 // Reading stored fields: opening the sample data file and reading every
-// field of one hour (fields per second), and unpacking one 1000 x 1000
-// PAK181 field (packed bytes per second).
+// field of one hour (fields per second), opening a file of 1000 x 750
+// points that stores its latitudes and longitudes (their check reads them
+// a band of rows at a time), and unpacking one 1000 x 1000 PAK181 field
+// (packed bytes per second).
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstring>
 #include <vector>
 
+#include <filesystem>
+
 #include "core/io/binio.h"
 #include "fields/gridread.h"
 #include "gridfile/levellists.h"
 #include "gridfile/records.h"
+#include "kit/paths.h"
 #include "pgdwriter/pak181.h"
+#include "pgdwriter/writer.h"
 #include "sample_folder.h"
 
 namespace {
@@ -45,6 +51,34 @@ void BM_OpenSampleAndReadOneHour(benchmark::State& state) {
     state.SetItemsProcessed(fields);
 }
 BENCHMARK(BM_OpenSampleAndReadOneHour)->Unit(benchmark::kMillisecond);
+
+// The open of a file of 1000 x 750 points over 20-56 N, 122-74 W whose
+// latitudes and longitudes are stored beside one field: the grid reader
+// reads and the open checks both map fields whole.
+void BM_OpenStoredMapFields1000x750(benchmark::State& state) {
+    using namespace nimbo;
+    bench::use_sample_folder("grid");
+    const std::string name = "STORED1000X750.PGD";
+    if (!std::filesystem::exists(resolve(name))) {
+        pgdwriter::FileSpec s;
+        s.model = pgdwriter::kSampleModel;
+        s.kgds = {0, 1000, 750, 55952, -122000, 128, 20000, -74048, 48, 48, 64};
+        s.fields.push_back(pgdwriter::formula_field(
+            "HGHT", " 500", 0, [](const pgdwriter::Point& p) { return 5500 + 2 * p.lat; }));
+        if (!pgdwriter::write_pgd2(resolve(name), s).ok) {
+            state.SkipWithError("the data file was not written");
+            return;
+        }
+    }
+    for (auto _ : state) {
+        int32_t nx = 0, ny = 0;
+        if (!bench::open_sample(nx, ny, name)) {
+            state.SkipWithError("the data file did not open");
+            return;
+        }
+    }
+}
+BENCHMARK(BM_OpenStoredMapFields1000x750)->Unit(benchmark::kMillisecond);
 
 void BM_Pak181Unpack1000x1000(benchmark::State& state) {
     constexpr int32_t n = 1000;

@@ -107,11 +107,12 @@ inline bool copy_map_outlines() {
     return !ec;
 }
 
-// Opens SAMPLE.PGD as in a fresh run; false when it did not open.
-inline bool open_sample(int32_t& nx, int32_t& ny) {
+// Opens SAMPLE.PGD (or another data file of the folder) as in a fresh
+// run; false when it did not open.
+inline bool open_sample(int32_t& nx, int32_t& ny, const std::string& name = "SAMPLE.PGD") {
     DIRBUILD = {};
     OPNSTA = {};
-    CMDLINE = "OPEN SAMPLE.PGD";
+    CMDLINE = "OPEN " + name;
     nimbo::FileStatus status = nimbo::kFileFailed;
     GRDOPN(true, nx, ny, status);
     return status == nimbo::kNoFailure;

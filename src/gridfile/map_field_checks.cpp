@@ -5,19 +5,24 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "core/io/reads_kept.h"
 #include "core/nav/description_check.h"
 #include "core/nav/earth.h"
 #include "core/nav/gdswiz.h"
 #include "core/nav/kgds_words.h"
 #include "core/nav/map_fields.h"
 #include "core/nav/records.h"
+#include "core/nav/window_rows.h"
+#include "gridfile/field_check.h"
 #include "gridfile/pgdfile.h"
 #include "gridfile/records.h"
 #include "gridfile/routes.h"
 #include "kit/allocator.h"
 #include "kit/runlog.h"
+#include "kit/runlog_held.h"
 
 namespace nimbo {
 
@@ -46,6 +51,8 @@ constexpr std::array<Range, 4> kRanges = {{
     {"DMAP", "GRID STEP IN METRES", 1, kHalfGirth, true},
     {"FFFF", "CORIOLIS PARAMETER", -kTwoOmega, kTwoOmega},
 }};
+static_assert(std::string_view(kRanges[1].name) == "ALON" &&
+              std::string_view(kRanges[2].name) == "DMAP");
 
 std::string number(float v) {
     if (std::isnan(v)) return "NAN";
@@ -69,21 +76,39 @@ std::string point_of(std::size_t k, int32_t nx) {
     return "COLUMN " + std::to_string(NAVBLK.IXS + i) + ", ROW " + std::to_string(NAVBLK.JYS + j);
 }
 
-// The values of one map field no grid has: how many, and the first.
-std::string range_fault(const Range& r, std::span<const float> v, std::span<const float> alat,
-                        int32_t nx) {
+// The values a band-by-band read of one stored map field met: whether the
+// field is there (one the file leaves out, or cannot read in some band, is
+// computed instead, as if none of it were read), how many of its values no
+// grid has, and the first of them.
+struct FieldTally {
+    bool there = true;
     std::size_t bad = 0, first = 0;
+    float first_value = 0;
+};
+
+// The values of one map field no grid has in the band whose first point is
+// point `at` of the grid; `alat` holds the band's latitudes.
+void tally_range(const Range& r, std::span<const float> v, std::span<const float> alat,
+                 std::size_t at, FieldTally& t) {
     for (std::size_t k = 0; k < v.size(); ++k) {
         const float x = v[k];
         const bool on_pole = k < alat.size() && std::fabs(alat[k]) >= kPole;
         const double low = r.zero_at_pole && on_pole ? 0 : r.low;
         if (std::isfinite(x) && x >= low && x <= r.high) continue;
-        if (bad++ == 0) first = k;
+        if (t.bad++ == 0) {
+            t.first = at + k;
+            t.first_value = x;
+        }
     }
-    if (bad == 0) return {};
+}
+
+// The values of one map field of n points no grid has: how many, and the
+// first.
+std::string range_fault(const Range& r, const FieldTally& t, std::size_t n, int32_t nx) {
+    if (t.bad == 0) return {};
     return "ITS MAP FIELD " + std::string(r.name) + " (AT SFC, HOUR 0) HOLDS " +
-           std::to_string(bad) + " OF " + std::to_string(v.size()) + " POINTS THAT ARE NO " +
-           r.what + ", SUCH AS " + number(v[first]) + " AT " + point_of(first, nx);
+           std::to_string(t.bad) + " OF " + std::to_string(n) + " POINTS THAT ARE NO " + r.what +
+           ", SUCH AS " + number(t.first_value) + " AT " + point_of(t.first, nx);
 }
 
 // The position the navigation gives the file's point (x, y), as the map
@@ -94,16 +119,19 @@ void navigated(float x, float y, float& lat, float& west) {
            NAVBLK.IPJTYP, lat, west);
 }
 
-// The points whose stored positions are held against the navigation: the
-// window's corners and centre, then the first, middle and last point of
-// every row (a row damaged whole lies off its place).
-std::vector<std::array<int32_t, 2>> judged_points(int32_t nx, int32_t ny) {
+// The stored positions held against the navigation are those of the
+// window's corners and centre, then of the first, middle and last point of
+// every row (a row damaged whole lies off its place). The place of point
+// (i, j) in that order, the first where it is judged twice: of two points
+// that lie equally far off, the one judged first is told.
+std::size_t judged_order(int32_t i, int32_t j, int32_t nx, int32_t ny) {
     const int32_t cx = (nx + 1) / 2, cy = (ny + 1) / 2;
-    std::vector<std::array<int32_t, 2>> points = {{1, 1}, {nx, 1}, {1, ny}, {nx, ny}, {cx, cy}};
-    for (int32_t j = 1; j <= ny; ++j)
-        for (const int32_t i : {1, cx, nx})
-            points.push_back({i, j});
-    return points;
+    const std::array<std::array<int32_t, 2>, 5> lead = {
+        {{1, 1}, {nx, 1}, {1, ny}, {nx, ny}, {cx, cy}}};
+    for (std::size_t m = 0; m < lead.size(); ++m)
+        if (lead[m] == std::array<int32_t, 2>{i, j}) return m;
+    const std::size_t in_row = i == 1 ? 0 : i == cx ? 1 : 2;
+    return lead.size() + 3 * static_cast<std::size_t>(j - 1) + in_row;
 }
 
 // The stored field a position lies off by: its latitude where that alone
@@ -114,83 +142,131 @@ std::string off_field(float lat, float west, float stored_lat, double length) {
                : "ALON";
 }
 
-// How far the stored positions of the window's corners and centre, and of
-// the ends and middle of every row, lie from their navigated places, in
-// grid lengths there: the farthest point, with the field that puts it off.
-std::string position_fault(std::span<const float> alat, std::span<const float> alon, int32_t nx,
-                           int32_t ny) {
-    double worst = 0;
-    std::string said;
-    for (const auto& [i, j] : judged_points(nx, ny)) {
-        const std::size_t k = static_cast<std::size_t>(j - 1) * static_cast<std::size_t>(nx) +
-                              static_cast<std::size_t>(i - 1);
-        const auto x = static_cast<float>(NAVBLK.IXS + i - 1);
-        const auto y = static_cast<float>(NAVBLK.JYS + j - 1);
-        float lat = 0, west = 0, lat_i = 0, west_i = 0, lat_j = 0, west_j = 0;
-        navigated(x, y, lat, west);
-        navigated(x + (i < nx ? 1.0f : -1.0f), y, lat_i, west_i);
-        navigated(x, y + (j < ny ? 1.0f : -1.0f), lat_j, west_j);
-        const double length = std::max(great_circle_metres(lat, -west, lat_i, -west_i),
-                                       great_circle_metres(lat, -west, lat_j, -west_j));
-        const double off = great_circle_metres(lat, -west, alat[k], -alon[k]);
-        if (!(length > 0)) continue;
-        const double lengths = off / length;
-        if (std::isfinite(lengths) && lengths > worst) {
-            worst = lengths;
-            char t[40];
-            std::snprintf(t, sizeof t, "%.1f", lengths);
-            const std::string field = off_field(lat, west, alat[k], length);
-            said = "ITS STORED POSITIONS (ALAT, ALON) PUT " + point_of(k, nx) + " AT " +
-                   place(alat[k], alon[k]) + " (ITS " + field + " " +
-                   number(field == "ALAT" ? alat[k] : alon[k]) + "), " + t +
-                   " GRID LENGTHS FROM WHERE THE NAVIGATION OF ITS DESCRIPTION (PROJECTION, "
-                   "WORD 1, " +
-                   std::to_string(KGDBLK.saved_KGDS[kgds::kProjection]) +
-                   ") PLACES IT: " + place(lat, west);
-        }
-    }
-    char t[80];
-    std::snprintf(t, sizeof t, "GRDOPN: STORED POSITIONS LIE UP TO %.3f GRID LENGTHS OFF", worst);
-    runlog::line(t);
-    return worst > kStoredPositionSlack ? said : std::string();
-}
+// The judged point whose stored position lies farthest from its navigated
+// place, in grid lengths there, as the bands show them in turn.
+struct FarthestPosition {
+    double lengths = 0;
+    std::size_t order = 0, k = 0;
+    float stored_lat = 0, stored_lon = 0, lat = 0, west = 0;
+    double length = 0;
 
-// How far the stored grid steps (DMAP) stray from the way between the
-// stored positions (ALAT, ALON) of each point's neighbours in its row: a
-// point whose step is more than a tenth off that way (a projection's own
-// map scale strays from it by a few thousandths), off the pole rows. Damage within the ranges of
-// each field shows here. The way is measured a row at a time (it needs no other row), so that no
-// whole-grid field is made beside the three read.
-std::string step_fault(std::span<const float> alat, std::span<const float> alon,
-                       std::span<const float> dmap, int32_t nx, int32_t ny) {
-    const auto row = static_cast<std::size_t>(nx);
-    std::vector<float> east(row), measured;
-    std::size_t bad = 0, first = 0;
-    float first_measured = 0;
-    for (std::size_t at = 0; at + row <= alat.size() && at + row <= dmap.size(); at += row) {
-        std::transform(alon.begin() + static_cast<std::ptrdiff_t>(at),
-                       alon.begin() + static_cast<std::ptrdiff_t>(at + row), east.begin(),
-                       [](float v) { return -v; });
-        unwrap_rows(east, nx);
-        map_field_values(MapField::Step, alat.subspan(at, row), east, nx, 1, measured);
-        for (std::size_t i = 0; i < row; ++i) {
-            const std::size_t k = at + i;
-            if (std::fabs(alat[k]) >= kPole) continue;
-            const double ratio = dmap[k] / std::max(static_cast<double>(measured[i]), 1.0e-3);
-            if (ratio >= 0.9 && ratio <= 1.1) continue;
-            if (bad++ == 0) {
-                first = k;
-                first_measured = measured[i];
+    // The judged points of rows first_row .. (from 1) of the band whose
+    // positions are `alat` and `alon`.
+    void judge(std::span<const float> alat, std::span<const float> alon, int32_t first_row,
+               int32_t nx, int32_t ny) {
+        const auto row = static_cast<std::size_t>(nx);
+        const int32_t rows = static_cast<int32_t>(alat.size() / row);
+        const std::array<int32_t, 3> in_row = {1, (nx + 1) / 2, nx};
+        for (int32_t r = 0; r < rows; ++r) {
+            const int32_t j = first_row + r;
+            for (std::size_t m = 0; m < in_row.size(); ++m) {
+                const int32_t i = in_row[m];
+                if ((m > 0 && i == in_row[m - 1]) || (m > 1 && i == in_row[0])) continue;
+                const std::size_t at =
+                    static_cast<std::size_t>(r) * row + static_cast<std::size_t>(i - 1);
+                judge_point(i, j, alat[at], alon[at], nx, ny);
             }
         }
     }
-    if (bad == 0) return {};
-    return "ITS MAP FIELDS DISAGREE AT " + std::to_string(bad) + " OF " +
-           std::to_string(static_cast<std::size_t>(ny) * row) + " POINTS, SUCH AS " +
-           point_of(first, nx) + ", WHERE ITS GRID STEP (DMAP) IS " + number(dmap[first]) +
-           " M, BUT ITS STORED POSITIONS (ALAT, ALON) LIE " + number(first_measured) +
-           " M APART ALONG THE ROW";
-}
+
+    // How far the stored positions lie off, for the run log.
+    std::string line() const {
+        char t[80];
+        std::snprintf(t, sizeof t, "GRDOPN: STORED POSITIONS LIE UP TO %.3f GRID LENGTHS OFF",
+                      lengths);
+        return t;
+    }
+
+    // The farthest point, with the field that puts it off, where it lies
+    // farther than the slack.
+    std::string fault(int32_t nx) const {
+        if (!(lengths > kStoredPositionSlack)) return {};
+        char t[40];
+        std::snprintf(t, sizeof t, "%.1f", lengths);
+        const std::string field = off_field(lat, west, stored_lat, length);
+        return "ITS STORED POSITIONS (ALAT, ALON) PUT " + point_of(k, nx) + " AT " +
+               place(stored_lat, stored_lon) + " (ITS " + field + " " +
+               number(field == "ALAT" ? stored_lat : stored_lon) + "), " + t +
+               " GRID LENGTHS FROM WHERE THE NAVIGATION OF ITS DESCRIPTION (PROJECTION, WORD 1, " +
+               std::to_string(KGDBLK.saved_KGDS[kgds::kProjection]) +
+               ") PLACES IT: " + place(lat, west);
+    }
+
+  private:
+    void judge_point(int32_t i, int32_t j, float s_lat, float s_lon, int32_t nx, int32_t ny) {
+        const auto x = static_cast<float>(NAVBLK.IXS + i - 1);
+        const auto y = static_cast<float>(NAVBLK.JYS + j - 1);
+        float n_lat = 0, n_west = 0, lat_i = 0, west_i = 0, lat_j = 0, west_j = 0;
+        navigated(x, y, n_lat, n_west);
+        navigated(x + (i < nx ? 1.0f : -1.0f), y, lat_i, west_i);
+        navigated(x, y + (j < ny ? 1.0f : -1.0f), lat_j, west_j);
+        const double step = std::max(great_circle_metres(n_lat, -n_west, lat_i, -west_i),
+                                     great_circle_metres(n_lat, -n_west, lat_j, -west_j));
+        if (!(step > 0)) return;
+        const double off = great_circle_metres(n_lat, -n_west, s_lat, -s_lon) / step;
+        const std::size_t o = judged_order(i, j, nx, ny);
+        if (!std::isfinite(off) || !(off > lengths || (off == lengths && off > 0 && o < order)))
+            return;
+        lengths = off;
+        order = o;
+        k = static_cast<std::size_t>(j - 1) * static_cast<std::size_t>(nx) +
+            static_cast<std::size_t>(i - 1);
+        stored_lat = s_lat, stored_lon = s_lon, lat = n_lat, west = n_west, length = step;
+    }
+};
+
+// The stored grid steps (DMAP) that stray from the way between the stored
+// positions (ALAT, ALON) of each point's neighbours in its row: a point
+// whose step is more than a tenth off that way (a projection's own map
+// scale strays from it by a few thousandths), off the pole rows. Damage
+// within the ranges of each field shows here. The way is measured a row at
+// a time: it needs no other row.
+struct StrayingSteps {
+    std::size_t bad = 0, first = 0;
+    float first_step = 0, first_measured = 0;
+
+    // The rows of the band whose first point is point `at` of the grid.
+    void tally(std::span<const float> alat, std::span<const float> alon,
+               std::span<const float> dmap, std::size_t at, int32_t nx) {
+        const auto row = static_cast<std::size_t>(nx);
+        east_.resize(row);
+        for (std::size_t r = 0; r + row <= alat.size() && r + row <= dmap.size(); r += row) {
+            std::transform(alon.begin() + static_cast<std::ptrdiff_t>(r),
+                           alon.begin() + static_cast<std::ptrdiff_t>(r + row), east_.begin(),
+                           [](float v) { return -v; });
+            unwrap_rows(east_, nx);
+            map_field_values(MapField::Step, alat.subspan(r, row), east_, nx, 1, measured_);
+            for (std::size_t i = 0; i < row; ++i) {
+                const std::size_t k = r + i;
+                if (std::fabs(alat[k]) >= kPole) continue;
+                const double ratio = dmap[k] / std::max(static_cast<double>(measured_[i]), 1.0e-3);
+                if (ratio >= 0.9 && ratio <= 1.1) continue;
+                if (bad++ == 0) {
+                    first = at + k;
+                    first_step = dmap[k];
+                    first_measured = measured_[i];
+                }
+            }
+        }
+    }
+
+    std::string fault(std::size_t n, int32_t nx) const {
+        if (bad == 0) return {};
+        return "ITS MAP FIELDS DISAGREE AT " + std::to_string(bad) + " OF " + std::to_string(n) +
+               " POINTS, SUCH AS " + point_of(first, nx) + ", WHERE ITS GRID STEP (DMAP) IS " +
+               number(first_step) + " M, BUT ITS STORED POSITIONS (ALAT, ALON) LIE " +
+               number(first_measured) + " M APART ALONG THE ROW";
+    }
+
+  private:
+    std::vector<float> east_, measured_;
+};
+
+// The points a band of the map fields holds (a row at least): 64 KiB of
+// each field, so that the three bands stay in the cache between the reads
+// and the checks, and a large grid's check costs no more than a whole
+// read would.
+constexpr std::size_t kBandPoints = std::size_t(1) << 14;
 
 // The national digital forecast grids whose grid length is no whole number
 // of metres: projection (word 1), columns, rows and the length in mm.
@@ -230,46 +306,88 @@ std::string reconversion_notice(const std::string& name) {
     return {};
 }
 
-std::string stored_map_fields_fault(std::span<const float> alat, int32_t nx, int32_t ny,
-                                    std::span<float> alon_memory) {
-    if (KGDBLK.CGRFLG || nx < 2 || ny < 2) return {};
-    const std::size_t n = static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny);
-    if (alat.size() < n) return {};
-    // The fields as read: the read writes every point (or fails), so their
-    // memory is not cleared first. At most three whole fields are held at
-    // once: the steps are checked against the positions as soon as both
-    // are read, and the Coriolis parameters take the steps' place.
-    FieldMemory own_alon, other;
-    std::span<float> alon;
-    std::string steps;
-    for (const Range& r : kRanges) {
-        const std::string_view name(r.name);
-        std::span<const float> values = alat.first(n);
-        if (name != "ALAT") {
-            std::span<float> v;
-            if (name == "ALON" && alon_memory.size() >= n) {
-                v = alon_memory.first(n);
-            } else {
-                FieldMemory& own = name == "ALON" ? own_alon : other;
-                if (!own) own = new_field_memory(n);
-                v = {own.get(), n};
-            }
-            C4 level(" SFC");
-            FieldStatus status = kFieldCheckPending;
-            gridfile_routes().getit1(C8(r.name), v, nx, ny, level, 0, status);
-            // A field the file leaves out is computed.
-            if (status != kNoFailure) continue;
-            if (name == "ALON") alon = v;
-            values = v;
-        }
-        if (std::string fault = range_fault(r, values, alat, nx); !fault.empty()) return fault;
-        if (name == "DMAP" && !alon.empty())
-            steps = step_fault(alat.first(n), alon, values, nx, ny);
+int32_t map_field_band_rows(int32_t nx, int32_t ny) {
+    const auto row = static_cast<std::size_t>(std::max(nx, 1));
+    return static_cast<int32_t>(
+        std::clamp<std::size_t>(kBandPoints / row, 1, static_cast<std::size_t>(std::max(ny, 1))));
+}
+
+StoredMapFields read_stored_map_fields(int32_t nx, int32_t ny) {
+    StoredMapFields found;
+    const auto row = static_cast<std::size_t>(std::max(nx, 1));
+    const int32_t rows = map_field_band_rows(nx, ny);
+    const std::size_t band = row * static_cast<std::size_t>(rows);
+    const bool checked = !KGDBLK.CGRFLG && nx >= 2 && ny >= 2;
+    // A band of the latitudes, of the longitudes, and of the steps, whose
+    // memory the Coriolis parameters take once the steps are checked. The
+    // reads write every point of a band (or fail), so it is not cleared.
+    const FieldMemory memory = new_field_memory((checked ? 3 : 1) * band);
+    if (!checked) {
+        // Only whether the reader has the latitudes: on a custom display
+        // grid it reads the file's whole grid for any window, storing the
+        // rows it has room for.
+        CHEKIT(C8("ALAT"), {memory.get(), band}, nx, std::min(ny, rows), C4(" SFC"), 0,
+               found.latitudes);
+        return found;
     }
-    if (alon.empty()) return {};
-    if (std::string fault = position_fault(alat.first(n), alon, nx, ny); !fault.empty())
-        return fault;
-    return steps;
+    // Every band reads each field again: the directory and the data file
+    // are had once for all of them, and a packed field's walk goes on
+    // where the band before left it.
+    const ReadsKept reads;
+    const runlog::HeldLines held;
+    RowsOfWindow window;
+    std::array<FieldTally, kRanges.size()> tallies{};
+    FarthestPosition farthest;
+    StrayingSteps steps;
+    FieldTally &alon = tallies[1], &dmap = tallies[2];
+    for (int32_t first = 0; first < ny; first += rows) {
+        const int32_t count = std::min(rows, ny - first);
+        const std::size_t m = row * static_cast<std::size_t>(count);
+        const std::size_t at = row * static_cast<std::size_t>(first);
+        window.narrow(first, count);
+        const std::span<float> alat_band(memory.get(), m), alon_band(memory.get() + band, m),
+            other(memory.get() + 2 * band, m);
+        // The reads of the first band stand in the log for those of every
+        // band; a later band's reach it where one of them fails.
+        std::optional<runlog::SetAsideLines> repeated;
+        if (first > 0) repeated.emplace();
+        CHEKIT(C8("ALAT"), alat_band, nx, count, C4(" SFC"), 0, found.latitudes);
+        if (found.latitudes != kNoFailure) {
+            if (repeated) repeated->keep();
+            return found;
+        }
+        for (std::size_t f = 0; f < kRanges.size(); ++f) {
+            const Range& r = kRanges[f];
+            FieldTally& t = tallies[f];
+            const std::span<float> values = f == 0 ? alat_band : f == 1 ? alon_band : other;
+            if (f > 0 && t.there) {
+                C4 level(" SFC");
+                FieldStatus status = kFieldCheckPending;
+                gridfile_routes().getit1(C8(r.name), values, nx, count, level, 0, status);
+                t.there = status == kNoFailure;
+                if (!t.there && repeated) repeated->keep();
+            }
+            if (!t.there) continue;
+            tally_range(r, values, alat_band, at, t);
+            if (&t == &dmap && alon.there) steps.tally(alat_band, alon_band, values, at, nx);
+        }
+        if (alon.there) farthest.judge(alat_band, alon_band, first + 1, nx, ny);
+    }
+    window.restore();
+    // The first fault in the order the fields are read, then the
+    // positions, then the steps.
+    const std::size_t n = row * static_cast<std::size_t>(ny);
+    for (std::size_t f = 0; f < kRanges.size(); ++f)
+        if (tallies[f].there)
+            if (std::string fault = range_fault(kRanges[f], tallies[f], n, nx); !fault.empty()) {
+                found.fault = std::move(fault);
+                return found;
+            }
+    if (!alon.there) return found;
+    found.positions = farthest.line();
+    found.fault = farthest.fault(nx);
+    if (found.fault.empty() && dmap.there) found.fault = steps.fault(n, nx);
+    return found;
 }
 
 std::string missing_latitudes_reason() {

@@ -9,8 +9,9 @@
 #pragma once
 
 #include <cstdint>
-#include <span>
 #include <string>
+
+#include "gridfile/statuses.h"
 
 namespace nimbo {
 
@@ -20,15 +21,26 @@ namespace nimbo {
 // wrong projection puts the corners tens of grid lengths off.
 inline constexpr double kStoredPositionSlack = 2.0;
 
-// Why the map fields the open file stores cannot be its grid's: the field,
-// the point and the value at fault, or the point the stored positions put
-// far from its navigated place (with the projection word). `alat` holds
-// the latitudes read on the display grid of nx x ny points; the longitudes
-// are read into `alon_memory` where it holds as many values (else into
-// memory of the check's own). Empty when they can be, and for a file on a
-// custom display grid (its fields are read onto another grid).
-std::string stored_map_fields_fault(std::span<const float> alat, int32_t nx, int32_t ny,
-                                    std::span<float> alon_memory = {});
+// The map fields the open file stores, as a read of them a band of rows
+// at a time found them: the grid reader's status for the latitudes (as
+// CHEKIT gives it, over every band), why the fields cannot be the grid's
+// (the field, the point and the value at fault, or the point the stored
+// positions put far from its navigated place, with the projection word;
+// empty when they can be), and the run-log line of how far the stored
+// positions lie off (empty where they are not judged). On a custom display
+// grid (its fields are read onto another grid) and on a grid of one row or
+// column only the latitudes are looked for. At most three bands of
+// map_field_band_rows(nx, ny) rows are held, whatever the grid's size.
+struct StoredMapFields {
+    FieldStatus latitudes;
+    std::string fault;
+    std::string positions;
+};
+StoredMapFields read_stored_map_fields(int32_t nx, int32_t ny);
+
+// The rows of the display grid of nx x ny points that one band of the read
+// above takes: 64 KiB of each field, a row at least.
+int32_t map_field_band_rows(int32_t nx, int32_t ny);
 
 // Why the open file has no latitudes ("ALAT" at the surface, hour 0): where
 // its description leaves the positions to its navigation, the point the

@@ -25,7 +25,6 @@
 #include "gridfile/routes.h"
 #include "gridfile/statuses.h"
 #include "gridfile/workdir.h"
-#include "kit/allocator.h"
 #include "kit/kit.h"
 #include "kit/messagebox.h"
 #include "kit/runlog.h"
@@ -241,16 +240,13 @@ std::optional<OpenExit> nimbo::check_map_fields(const C60& name, int32_t nx, int
         // A file that leaves its map fields to its description lacks none:
         // only its navigation can fail. Its latitudes are asked for into no
         // memory: the navigation says whether it places every point,
-        // without placing a large grid's every point.
+        // without placing a large grid's every point. A file that stores
+        // them has them read and checked a band of rows at a time.
         const bool navigated = KGDBLK.saved_KGDS[kgds::kMapFields] == kNavigatedMapFields;
-        const std::size_t n = navigated ? 0
-                                        : static_cast<std::size_t>(std::max(nx, 1)) *
-                                              static_cast<std::size_t>(std::max(ny, 1));
-        // The latitudes, then the longitudes the check reads beside them:
-        // each read whole or refused, held together for the check alone.
-        const FieldMemory grid = navigated ? FieldMemory() : new_brief_field_memory(2 * n);
-        FieldStatus ier;
-        CHEKIT(C8("ALAT"), {grid.get(), n}, nx, ny, C4(" SFC"), 0, ier);
+        const StoredMapFields stored =
+            navigated ? StoredMapFields{} : read_stored_map_fields(nx, ny);
+        FieldStatus ier = stored.latitudes;
+        if (navigated) CHEKIT(C8("ALAT"), {}, nx, ny, C4(" SFC"), 0, ier);
         runlog::line(
             (ListLine("grdopn: CHECKIT IER,NEWSZTP = ") << ier.number() << OPNSTA.grid_differs)
                 .str());
@@ -266,10 +262,8 @@ std::optional<OpenExit> nimbo::check_map_fields(const C60& name, int32_t nx, int
         // Stored map fields that no grid has, or that put the points
         // elsewhere than the description does, would draw every field
         // wrongly.
-        if (const std::string why =
-                navigated ? std::string()
-                          : stored_map_fields_fault({grid.get(), n}, nx, ny, {grid.get() + n, n});
-            !why.empty()) {
+        if (!stored.positions.empty()) runlog::line(stored.positions);
+        if (const std::string& why = stored.fault; !why.empty()) {
             status = kFileNoLatLon;
             OPNSTA.message = "ITS MAP FIELDS CANNOT BE ITS GRID'S";
             OPNSTA.refusal = "THE DATA FILE " + name.trimmed() + " CANNOT BE DRAWN: " + why;

@@ -117,22 +117,21 @@ class KeptBlocks {
     std::size_t kept_;
 };
 
-// Memory for the values of a whole field that a read then writes whole
-// (the map fields checked as a file opens): its own block where it is 256
-// KiB or more, given back to the system when dropped (the heap would keep
-// it to the end of the run), else the heap's.
+// Memory for the values of a field that a read then writes whole (the
+// bands of the map fields checked as a file opens): its own block where it
+// is 256 KiB or more, given back to the system when dropped (the heap
+// would keep it to the end of the run), else the heap's.
 struct FieldMemoryRelease {
     std::size_t mapped = 0; // 0: the heap's
     void operator()(float* p) const noexcept;
 };
 using FieldMemory = std::unique_ptr<float[], FieldMemoryRelease>;
 FieldMemory new_field_memory(std::size_t n);
-// The same for fields held only for a moment, such as the latitudes and
-// longitudes checked together as a file opens: a tail of a quarter of a
-// huge page or more takes a whole one, so that two fields of a 400 x 300
+// The same for whole fields held only for a moment: a tail of a quarter
+// of a huge page or more takes a whole one, so that two fields of a 400 x 300
 // grid cost one page fault instead of 240 with pages of 2 MiB and 4 KiB
 // (each small page touched costs one, dear on a virtual machine), for at
-// most three quarters of a huge page more held while the check lasts.
+// most three quarters of a huge page more held while they last.
 FieldMemory new_brief_field_memory(std::size_t n);
 
 // An allocator whose elements are left as the memory holds them where no

@@ -20,10 +20,13 @@ struct State {
     bool capturing = false;
     std::vector<std::string> lines;
     bool handlers = false;
-    void (*hook)() = nullptr; // run at every line
-    std::string crash_file;   // where a crash is reported, empty for nowhere
-    std::string crash_text;   // what follows the signal number
-    int held = 0;             // HeldLines standing
+    void (*hook)() = nullptr;                 // run at every line
+    std::string crash_file;                   // where a crash is reported, empty for nowhere
+    std::string crash_text;                   // what follows the signal number
+    int held = 0;                             // HeldLines standing
+    int aside = 0;                            // SetAsideLines standing
+    std::string set_aside;                    // the lines they set aside
+    std::vector<std::string> set_aside_lines; // the same, where captured
 };
 
 // Lines held past this are written all the same.
@@ -68,6 +71,7 @@ void write_crash_report(const State& s, int sig) {
 void crash_handler(int sig) {
     State& s = st();
     if (s.fd >= 0 && !s.buffer.empty()) write_all(s.fd, s.buffer.data(), s.buffer.size());
+    if (s.fd >= 0 && !s.set_aside.empty()) write_all(s.fd, s.set_aside.data(), s.set_aside.size());
     write_crash_report(s, sig);
     std::signal(sig, SIG_DFL);
     std::raise(sig);
@@ -111,6 +115,14 @@ void crash_report_to(const std::filesystem::path& file, std::string_view command
 
 void line(std::string_view text) {
     State& s = st();
+    if (s.aside > 0) {
+        s.set_aside.push_back(' ');
+        s.set_aside.append(text);
+        s.set_aside.push_back('\n');
+        if (s.capturing) s.set_aside_lines.emplace_back(text);
+        if (s.hook) s.hook();
+        return;
+    }
     s.buffer.push_back(' ');
     s.buffer.append(text);
     s.buffer.push_back('\n');
@@ -130,6 +142,26 @@ HeldLines::HeldLines() {
 HeldLines::~HeldLines() {
     State& s = st();
     if (--s.held == 0) flush();
+}
+
+SetAsideLines::SetAsideLines() {
+    ++st().aside;
+}
+
+SetAsideLines::~SetAsideLines() {
+    State& s = st();
+    if (--s.aside > 0) return;
+    s.set_aside.clear();
+    s.set_aside_lines.clear();
+}
+
+void SetAsideLines::keep() {
+    State& s = st();
+    s.buffer.append(s.set_aside);
+    s.lines.insert(s.lines.end(), s.set_aside_lines.begin(), s.set_aside_lines.end());
+    s.set_aside.clear();
+    s.set_aside_lines.clear();
+    if (s.fd >= 0 && (s.held == 0 || s.buffer.size() >= kHeldBytes)) flush();
 }
 
 void set_line_hook(void (*hook)()) {

@@ -14,4 +14,18 @@ class HeldLines {
     HeldLines& operator=(const HeldLines&) = delete;
 };
 
+// Lines that repeat others set aside: while a SetAsideLines stands, the
+// lines written are kept apart; keep() puts those set aside so far into the
+// log in their turn, and its end drops the rest. A read repeated a band of
+// rows at a time logs its first band's reads, and a later band's only
+// where one of them fails. A crash writes the lines set aside.
+class SetAsideLines {
+  public:
+    SetAsideLines();
+    ~SetAsideLines();
+    SetAsideLines(const SetAsideLines&) = delete;
+    SetAsideLines& operator=(const SetAsideLines&) = delete;
+    void keep();
+};
+
 } // namespace nimbo::runlog

@@ -16,6 +16,7 @@
 #include "core/grid/missing.h"
 #include "core/grid/wide_lanes.h"
 #include "core/io/reads_kept.h"
+#include "core/nav/window_rows.h"
 #include "core/state/request.h"
 #include "fields/constlevels_work.h"
 #include "fields/getit.h"
@@ -604,26 +605,6 @@ nimbo::ColumnStatus collect_window(nimbo::ColumnStore& column, int32_t& n,
     spc.IFHR = kept_hour;
     return nimbo::kNoFailure;
 }
-
-// SUBWIN narrowed to some of its rows while it stands, then as it was.
-class RowsOfWindow {
-  public:
-    RowsOfWindow() : kept_(nimbo::SUBWIN) {}
-    ~RowsOfWindow() { nimbo::SUBWIN = kept_; }
-    RowsOfWindow(const RowsOfWindow&) = delete;
-    RowsOfWindow& operator=(const RowsOfWindow&) = delete;
-
-    // Rows first .. first + rows - 1 (from 0) of the window.
-    void narrow(int32_t first, int32_t rows) {
-        const int32_t s = std::max(kept_.ISBSKP, 1);
-        nimbo::SUBWIN.j1 = kept_.j1 + first * s;
-        nimbo::SUBWIN.j2 = nimbo::SUBWIN.j1 + (rows - 1) * s;
-    }
-    void restore() { nimbo::SUBWIN = kept_; }
-
-  private:
-    nimbo::SubWin kept_;
-};
 
 } // namespace
 
