@@ -241,29 +241,14 @@ void FieldMemoryRelease::operator()(float* p) const noexcept {
         give_back_block(p, mapped);
 }
 
-namespace {
-
-// `brief`: a tail of a quarter of a huge page or more takes a whole one.
-FieldMemory field_memory(std::size_t n, bool brief) {
+FieldMemory new_field_memory(std::size_t n) {
     const std::size_t bytes = n * sizeof(float);
     if (bytes >= kSmallestBlock && n < SIZE_MAX / sizeof(float)) {
-        const std::size_t huge = page_sizes().huge;
-        const bool whole = brief && huge > 0 && bytes % huge >= huge / 4;
-        const std::size_t size = whole ? bytes - bytes % huge + huge : huge_block_size(bytes);
+        const std::size_t size = huge_block_size(bytes);
         if (void* data = map_huge_block(size))
             return FieldMemory(static_cast<float*>(data), {size});
     }
     return FieldMemory(new float[n]);
-}
-
-} // namespace
-
-FieldMemory new_field_memory(std::size_t n) {
-    return field_memory(n, false);
-}
-
-FieldMemory new_brief_field_memory(std::size_t n) {
-    return field_memory(n, true);
 }
 
 } // namespace nimbo

@@ -127,12 +127,6 @@ struct FieldMemoryRelease {
 };
 using FieldMemory = std::unique_ptr<float[], FieldMemoryRelease>;
 FieldMemory new_field_memory(std::size_t n);
-// The same for whole fields held only for a moment: a tail of a quarter
-// of a huge page or more takes a whole one, so that two fields of a 400 x 300
-// grid cost one page fault instead of 240 with pages of 2 MiB and 4 KiB
-// (each small page touched costs one, dear on a virtual machine), for at
-// most three quarters of a huge page more held while they last.
-FieldMemory new_brief_field_memory(std::size_t n);
 
 // An allocator whose elements are left as the memory holds them where no
 // value is given: a vector resized for a buffer that a reader then writes

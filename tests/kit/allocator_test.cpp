@@ -177,13 +177,6 @@ TEST(AllocatorTest, PicturesAndFieldsUseTheKeptBlocks) {
     const nimbo::FieldMemory large = nimbo::new_field_memory(400 * 300);
     EXPECT_GE(large.get_deleter().mapped, 400u * 300u * sizeof(float));
     large[400 * 300 - 1] = 1.0f;
-    const std::size_t huge = nimbo::page_sizes().huge;
-    if (huge != 0) {
-        // A brief field whose tail is a quarter of a huge page takes it whole.
-        const std::size_t n = (huge + huge / 4) / sizeof(float);
-        const nimbo::FieldMemory brief = nimbo::new_brief_field_memory(n);
-        EXPECT_EQ(brief.get_deleter().mapped, 2 * huge);
-    }
 }
 
 } // namespace
