@@ -6,8 +6,8 @@
 // for wider vector lanes are chosen in one place (core/grid/wide_lanes.h)
 // and the build, not a file, keeps products and sums apart; a grid
 // description is indexed only by the names of its words
-// (core/nav/kgds_words.h); and every folder of the tools says what it
-// holds.
+// (core/nav/kgds_words.h); every folder of the tools says what it holds;
+// and a status prints as the name it is declared by.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -247,6 +247,30 @@ TEST(Spellings, EveryCopyOfALoopIsChosenInOnePlace) {
 
 // Every folder of the tools has its README.md, the pieces of the tools'
 // library (tools/lib/pgdwriter ...) too.
+// The statuses of `text` whose printed name is not the name they are
+// declared by ("kX = Family::named(n, \"kY\")"), each as "kX as kY".
+std::vector<std::string> misnamed_statuses(const std::string& text) {
+    static const std::regex declared(
+        R"re((\w+)\s*=\s*[\w:<>]*named\(\s*[^,()]+,\s*"(\w*)"\s*\))re");
+    std::vector<std::string> misnamed;
+    for (auto m = std::sregex_iterator(text.begin(), text.end(), declared);
+         m != std::sregex_iterator(); ++m)
+        if ((*m)[1] != (*m)[2]) misnamed.push_back((*m)[1].str() + " as " + (*m)[2].str());
+    return misnamed;
+}
+
+TEST(Spellings, AStatusPrintsAsTheNameItIsDeclaredBy) {
+    EXPECT_EQ(misnamed_statuses("inline constexpr A kOne = A::named(1, \"kOne\");\n"
+                                "inline constexpr B kTwo =\n    nimbo::B::named(2, \"kToo\");"),
+              std::vector<std::string>{"kTwo as kToo"});
+    std::vector<std::string> misnamed;
+    for (const fs::path& file : source_files())
+        for (const std::string& m : misnamed_statuses(text_of(file)))
+            misnamed.push_back(place_of(file) + ": " + m);
+    EXPECT_EQ(::testing::PrintToString(misnamed), "{}")
+        << "a status whose printed name is not the name it is declared by";
+}
+
 TEST(Spellings, EveryToolsFolderHasAReadme) {
     std::vector<std::string> without;
     for (const auto& e : fs::recursive_directory_iterator(kRoot / "tools")) {
