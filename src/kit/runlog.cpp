@@ -113,23 +113,25 @@ void crash_report_to(const std::filesystem::path& file, std::string_view command
     install_handlers();
 }
 
+namespace {
+
+// Each line reaches the file at once, so the log can be followed, unless
+// lines are held for a short while.
+void write_unless_held(State& s) {
+    if (s.fd >= 0 && (s.held == 0 || s.buffer.size() >= kHeldBytes)) flush();
+}
+
+} // namespace
+
 void line(std::string_view text) {
     State& s = st();
-    if (s.aside > 0) {
-        s.set_aside.push_back(' ');
-        s.set_aside.append(text);
-        s.set_aside.push_back('\n');
-        if (s.capturing) s.set_aside_lines.emplace_back(text);
-        if (s.hook) s.hook();
-        return;
-    }
-    s.buffer.push_back(' ');
-    s.buffer.append(text);
-    s.buffer.push_back('\n');
-    if (s.capturing) s.lines.emplace_back(text);
-    // Each line reaches the file at once, so the log can be followed,
-    // unless lines are held for a short while.
-    if (s.fd >= 0 && (s.held == 0 || s.buffer.size() >= kHeldBytes)) flush();
+    const bool aside = s.aside > 0;
+    std::string& to = aside ? s.set_aside : s.buffer;
+    to.push_back(' ');
+    to.append(text);
+    to.push_back('\n');
+    if (s.capturing) (aside ? s.set_aside_lines : s.lines).emplace_back(text);
+    if (!aside) write_unless_held(s);
     if (s.hook) s.hook();
     // Without a log file the lines wait in memory, bounded.
     if (s.fd < 0 && s.buffer.size() > (1u << 22)) s.buffer.erase(0, s.buffer.size() / 2);
@@ -161,7 +163,7 @@ void SetAsideLines::keep() {
     s.lines.insert(s.lines.end(), s.set_aside_lines.begin(), s.set_aside_lines.end());
     s.set_aside.clear();
     s.set_aside_lines.clear();
-    if (s.fd >= 0 && (s.held == 0 || s.buffer.size() >= kHeldBytes)) flush();
+    write_unless_held(s);
 }
 
 void set_line_hook(void (*hook)()) {
