@@ -79,9 +79,12 @@ DiagOutcome nimbo::surface(DiagWord& x) {
     const bool best_lift = x.name == "LFTB";
     FieldStatus st = fetch_into_slot(s, x.name == "PSFC" ? "PRES" : x.name, s.count + 1, best_lift);
     const bool kelvin = best_lift && st == kNoFailure;
-    if (best_lift && st != kNoFailure) st = fetch_into_slot(s, "LFT4", s.count + 1);
+    const bool as_lft4 = best_lift && st != kNoFailure;
+    if (as_lft4) st = fetch_into_slot(s, "LFT4", s.count + 1);
     C4 read_at = level_read_elsewhere();
     if (read_at.blank()) read_at = fetched_at;
+    if (as_lft4 && st == kNoFailure)
+        tell_shown_instead(C10("LFTB"), C8("LFT4"), level, read_at, SPCBLK.IFHR);
     SPCBLK.LVL = level;
     if (st != kNoFailure) return best_lift ? DiagOutcome::kFailed : DiagOutcome::kNotMine;
     ++s.count;

@@ -18,6 +18,7 @@
 #include "core/grid/grid_window.h"
 #include "core/grid/missing.h"
 #include "core/io/binio.h"
+#include "fields/read_elsewhere.h"
 #include "gridfile/records.h"
 #include "kit/file_steps.h"
 #include "kit/own_files.h"
@@ -164,9 +165,13 @@ void FILDMP(const float* a, int32_t nx, int32_t ny, std::span<const nimbo::C10> 
             hr1 = SPCBLK.HR1;
         else if (SPCBLK.time_word == 2)
             hr1 = SPCBLK.HR2;
-        const nimbo::C4 param = k >= 0 && k < std::ssize(words)
-                                    ? nimbo::C4(words[static_cast<std::size_t>(k)].view())
-                                    : nimbo::C4();
+        nimbo::C4 param = k >= 0 && k < std::ssize(words)
+                              ? nimbo::C4(words[static_cast<std::size_t>(k)].view())
+                              : nimbo::C4();
+        // A word the file holds no field of, shown as another stored one.
+        if (k >= 0 && k < std::ssize(words))
+            if (const auto shown = nimbo::shown_instead(words[static_cast<std::size_t>(k)]))
+                param = nimbo::C4(shown->view());
         // A layer's potential vorticity is of the layer the line asked
         // for, whatever the level and the layer word.
         if (k >= 0 && k < std::ssize(words) &&
