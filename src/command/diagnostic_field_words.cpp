@@ -72,6 +72,12 @@ DiagOutcome nimbo::surface(DiagWord& x) {
     GrdStk& s = x.s;
     if (!x.fits(1, 2)) return DiagOutcome::kFailed;
     const C4 level = SPCBLK.LVL;
+    // Read at their own level whatever level the line names, but not at
+    // one the file has no field at.
+    if (!file_has_level(level)) {
+        outcome::reason(no_level_reason(C10(x.name), level, SPCBLK.IFHR));
+        return DiagOutcome::kFailed;
+    }
     if (x.name != "PMSL") SPCBLK.LVL = " SFC";
     const C4 fetched_at = SPCBLK.LVL;
     // The best lifted index: a stored LFTB (of older files, in kelvin), else

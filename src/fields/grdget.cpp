@@ -377,7 +377,8 @@ FieldResult dispatch(Request& rq, float* s, const C4& level, int16_t hour) {
         SPCBLK.LVL = level;
         if (st == kNoFailure) {
             nimbo::CNTBLK.label_level1 = stored;
-            nimbo::outcome::notice("LFT4 IS STORED AT " + stored.trimmed() + ", NOT AT " +
+            if (nimbo::file_has_level(level)) // else refused for the level
+                nimbo::outcome::notice("LFT4 IS STORED AT " + stored.trimmed() + ", NOT AT " +
                                    level.trimmed() + " - THE FILE'S " + stored.trimmed() +
                                    " FIELD IS DRAWN");
             rq.leave_at = stored;
@@ -583,6 +584,15 @@ void tell_shown_instead(const Request& rq, const C4& asked_at, int16_t hour) {
                               hour);
 }
 
+// A field of one level read at its own where the line named a level the
+// file has no field at ("CAPE B999"): refused, naming the level.
+bool at_no_level_of_the_file(const Request& rq, const C4& asked, int16_t hour) {
+    if (!rq.of_the_line || nimbo::level_read_elsewhere().blank() || nimbo::file_has_level(asked))
+        return false;
+    nimbo::outcome::reason(nimbo::no_level_reason(rq.name, asked, hour));
+    return true;
+}
+
 } // namespace
 
 void GRDGET(C10& name, float* grid, int32_t& nx, int32_t& ny, FieldStatus& status) {
@@ -672,6 +682,12 @@ void GRDGET(C10& name, float* grid, int32_t& nx, int32_t& ny, FieldStatus& statu
         nimbo::write_field_label(g_last_fetch == "PRES");
     }
 
+    if (delivered && depth == 1 &&
+        at_no_level_of_the_file(rq, nimbo::first_layer_level(req), hours.first)) {
+        delivered = false;
+        status = kFieldNotFound;
+        clear_operators();
+    }
     if (delivered && depth == 1) tell_shown_instead(rq, nimbo::first_layer_level(req), hours.first);
     SPCBLK.LVL = rq.leave_at && delivered ? *rq.leave_at : kept_level;
     // A level the field was read at stands for a field of one level; a

@@ -6,6 +6,7 @@
 #include "core/console/run_outcome.h"
 #include "gridfile/data_hours.h"
 #include "gridfile/records.h"
+#include "gridfile/tables.h"
 #include "kit/record_resets.h"
 
 namespace nimbo {
@@ -37,6 +38,27 @@ void note_read_elsewhere(const C4& level) {
 
 void set_read_elsewhere(const C4& level) {
     g_read_elsewhere = level;
+}
+
+bool file_has_level(const C4& level) {
+    const C4 code = level.right_justified();
+    if (code == " SFC" || code == " MSL") return true;
+    const int32_t nl = DIRSEL.NBRLVL;
+    if (nl < 1) return true; // no table to tell
+    std::vector<C4> levels(static_cast<std::size_t>(nl));
+    FileListStatus status;
+    GDLVLS(levels, nl, status);
+    if (status != kNoFailure) return true;
+    for (const C4& l : levels)
+        if (l.right_justified() == code) return true;
+    return false;
+}
+
+std::string no_level_reason(const C10& name, const C4& level, int32_t hour) {
+    const std::string held = levels_held(C8(name.left_justified().view().substr(0, 8)), hour);
+    return name.trimmed() + " NOT FOUND AT LEVEL " + level.trimmed() + " HOUR " +
+           std::to_string(hour) + " - THE DATA FILE HAS NO LEVEL " + level.trimmed() +
+           (held.empty() ? "" : " - " + held);
 }
 
 void note_read_under(const C8& name) {

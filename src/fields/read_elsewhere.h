@@ -23,6 +23,14 @@ void note_read_elsewhere(const C4& level);
 // The note as GRDGET keeps it through its own calls, the titles left.
 void set_read_elsewhere(const C4& level);
 
+// Whether the open file holds any field at `level` (its level table); the
+// ground and the sea level count always, as levels every run has.
+bool file_has_level(const C4& level);
+// Why `name` is refused at a level the file has no field at: "CAPE NOT
+// FOUND AT LEVEL B999 HOUR 72 - THE DATA FILE HAS NO LEVEL B999 - THE DATA
+// FILE HOLDS CAPE AT SFC AND B090".
+std::string no_level_reason(const C10& name, const C4& level, int32_t hour);
+
 // The stored name the level fetch last found a field under where that is
 // not the name asked for (TPC6 for TPCP, PRSR for PRES, CIN for CINH):
 // noted by the fetch, taken (and cleared) by field evaluation.
