@@ -89,8 +89,10 @@ DiagOutcome nimbo::surface(DiagWord& x) {
     if (as_lft4) st = fetch_into_slot(s, "LFT4", s.count + 1);
     C4 read_at = level_read_elsewhere();
     if (read_at.blank()) read_at = fetched_at;
-    if (as_lft4 && st == kNoFailure)
-        tell_shown_instead(C10("LFTB"), C8("LFT4"), level, read_at, SPCBLK.IFHR);
+    // Read under another name than the word's: the line names that one.
+    const C8 under = as_lft4 ? C8("LFT4") : delivered_under();
+    if (st == kNoFailure && !under.blank())
+        tell_shown_instead(C10(x.name), under, level, read_at, SPCBLK.IFHR);
     SPCBLK.LVL = level;
     if (st != kNoFailure) return best_lift ? DiagOutcome::kFailed : DiagOutcome::kNotMine;
     ++s.count;

@@ -688,6 +688,7 @@ void GRDGET(C10& name, float* grid, int32_t& nx, int32_t& ny, FieldStatus& statu
         status = kFieldNotFound;
         clear_operators();
     }
+    if (depth == 1) nimbo::set_delivered_under(delivered && rq.shown_as ? *rq.shown_as : C8());
     if (delivered && depth == 1) tell_shown_instead(rq, nimbo::first_layer_level(req), hours.first);
     SPCBLK.LVL = rq.leave_at && delivered ? *rq.leave_at : kept_level;
     // A level the field was read at stands for a field of one level; a

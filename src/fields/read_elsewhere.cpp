@@ -19,6 +19,9 @@ NIMBO_RECORD_RESET(read_elsewhere, g_read_elsewhere = C4{});
 C8 g_read_under;
 NIMBO_RECORD_RESET(read_under, g_read_under = C8{});
 
+C8 g_delivered_under;
+NIMBO_RECORD_RESET(delivered_under, g_delivered_under = C8{});
+
 std::vector<std::pair<C10, C8>>& shown() {
     static std::vector<std::pair<C10, C8>> pairs;
     return pairs;
@@ -67,6 +70,14 @@ void note_read_under(const C8& name) {
 
 C8 take_read_under() {
     return std::exchange(g_read_under, C8{});
+}
+
+void set_delivered_under(const C8& name) {
+    g_delivered_under = name;
+}
+
+C8 delivered_under() {
+    return g_delivered_under;
 }
 
 void note_shown_instead(const C10& asked, const C8& shown_name) {

@@ -37,6 +37,13 @@ std::string no_level_reason(const C10& name, const C4& level, int32_t hour);
 void note_read_under(const C8& name);
 C8 take_read_under();
 
+// The stored name the field GRDGET last delivered to a caller outside
+// field evaluation was read under, where that is another than the name
+// asked (blank otherwise): the words that read a field of their own name
+// (PMSL, TPCP) name it.
+void set_delivered_under(const C8& name);
+C8 delivered_under();
+
 // The fields a line shows in place of the ones it names: a name the data
 // file does not store, read under another (LFT4 for LFTX). The line's
 // title and dumps name the field shown; cleared as each line starts.
