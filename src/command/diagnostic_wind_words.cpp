@@ -112,8 +112,9 @@ bool nimbo::field_over_wind(const DiagWord& x) {
     for (const int k : {top - 1, top - 2})
         fits = fits && !(WRKNAM.is_fetched(k) && !component_name(WRKNAM.name(k)));
     if (!fits)
-        outcome::reason(std::string(x.name) + " TAKES A FIELD AND THEN A WIND ON ITS RIGHT, AS IN \"" +
-                        std::string(x.name) + " TEMP WIND 850\" - THE GRIDS GIVEN ARE NOT IN THAT ORDER");
+        outcome::reason(
+            std::string(x.name) + " TAKES A FIELD AND THEN A WIND ON ITS RIGHT, AS IN \"" +
+            std::string(x.name) + " TEMP WIND 850\" - THE GRIDS GIVEN ARE NOT IN THAT ORDER");
     return fits;
 }
 

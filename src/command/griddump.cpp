@@ -138,12 +138,11 @@ void FILDMP(const float* a, int32_t nx, int32_t ny, std::span<const nimbo::C10> 
         // view's frequency of the request's layer.
         const std::string_view word =
             k >= 0 && k < std::ssize(words) ? words[static_cast<std::size_t>(k)].view() : "";
-        const bool of_layer =
-            nimbo::layer_result_word(word) ||
-            (nimbo::MODBLK.xsect_size == 1 && nimbo::MODBLK.tsect_size == 1 &&
-             nimbo::plan_layer_word(word));
-        o << ' ' << nimbo::GRDHDR.IMODEL.view() << ":LVL="
-          << (of_layer && nimbo::plan_layer_word(word) ? SPCBLK.LVL1 : SPCBLK.LVL).view()
+        const bool of_layer = nimbo::layer_result_word(word) ||
+                              (nimbo::MODBLK.xsect_size == 1 && nimbo::MODBLK.tsect_size == 1 &&
+                               nimbo::plan_layer_word(word));
+        o << ' ' << nimbo::GRDHDR.IMODEL.view()
+          << ":LVL=" << (of_layer && nimbo::plan_layer_word(word) ? SPCBLK.LVL1 : SPCBLK.LVL).view()
           << ":LYR=" << SPCBLK.LVL1.view() << '/' << SPCBLK.LVL2.view()
           << ":FHR=" << nimbo::fmt_i_widened(SPCBLK.IFHR, 3)
           << " :FHRS=" << nimbo::fmt_i_widened(SPCBLK.HR1, 3) << '/'

@@ -22,8 +22,8 @@
 #include "fields/fieldnames.h"
 #include "fields/getlvl.h"
 #include "fields/isentropic_moisture.h"
-#include "fields/lifted_index.h"
 #include "fields/layertime.h"
+#include "fields/lifted_index.h"
 #include "fields/read_elsewhere.h"
 #include "fields/records.h"
 #include "fields/routes.h"
@@ -379,8 +379,8 @@ FieldResult dispatch(Request& rq, float* s, const C4& level, int16_t hour) {
             nimbo::CNTBLK.label_level1 = stored;
             if (nimbo::file_has_level(level)) // else refused for the level
                 nimbo::outcome::notice("LFT4 IS STORED AT " + stored.trimmed() + ", NOT AT " +
-                                   level.trimmed() + " - THE FILE'S " + stored.trimmed() +
-                                   " FIELD IS DRAWN");
+                                       level.trimmed() + " - THE FILE'S " + stored.trimmed() +
+                                       " FIELD IS DRAWN");
             rq.leave_at = stored;
             nimbo::note_read_elsewhere(stored);
             return post_process(rq, s, stored);

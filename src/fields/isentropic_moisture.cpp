@@ -17,11 +17,11 @@ float saturation_vapour(float x) {
 
 } // namespace
 
-FieldStatus isentropic_moisture(const C10& name, float* s, int32_t nx, int32_t ny,
-                                const C3& theta, int16_t hour) {
+FieldStatus isentropic_moisture(const C10& name, float* s, int32_t nx, int32_t ny, const C3& theta,
+                                int16_t hour) {
     const auto& routes = field_routes();
-    const std::size_t n = static_cast<std::size_t>(std::max(nx, 0)) *
-                          static_cast<std::size_t>(std::max(ny, 0));
+    const std::size_t n =
+        static_cast<std::size_t>(std::max(nx, 0)) * static_cast<std::size_t>(std::max(ny, 0));
     float* pres = s + n;
     float* temp = s + 2 * n;
     IsentropicStatus err;

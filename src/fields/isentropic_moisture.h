@@ -14,7 +14,7 @@ namespace nimbo {
 // surface of potential temperature `theta` ("310") at `hour` into `s`
 // (nx by ny values); the two grids after it are scratch. kNoFailure, or
 // the not-found status where the surface cannot give an ingredient.
-FieldStatus isentropic_moisture(const C10& name, float* s, int32_t nx, int32_t ny,
-                                const C3& theta, int16_t hour);
+FieldStatus isentropic_moisture(const C10& name, float* s, int32_t nx, int32_t ny, const C3& theta,
+                                int16_t hour);
 
 } // namespace nimbo

@@ -138,9 +138,9 @@ TEST_F(StoredNamesRunTest, AStoredNameIsShownAndAnAlternateNamed) {
 
 // The title names the field shown where it stands in for the one asked.
 TEST_F(StoredNamesRunTest, TheTitleNamesTheFieldShown) {
-    ASSERT_TRUE(pw::write_pgd2(folder_.path() / "DATA" / "LFT4.PGD",
-                               sample_with({{"LFT4", " SFC", 7}}, {}))
-                    .ok);
+    ASSERT_TRUE(
+        pw::write_pgd2(folder_.path() / "DATA" / "LFT4.PGD", sample_with({{"LFT4", " SFC", 7}}, {}))
+            .ok);
     write("MACROS/LIFTS.CMD", "EMAC\r\nLFTX\r\nSAVS LFTX\r\nLFT4\r\nSAVS LFT4\r\n");
     const nimbo::testing::ProgramOutcome r = run({"LFT4.PGD", "LIFTS."});
     ASSERT_EQ(r.exit_status, 0) << r.err;
@@ -154,22 +154,22 @@ TEST_F(StoredNamesRunTest, TheTitleNamesTheFieldShown) {
 // stored. ADVT and FLUX take the field, then the wind: the other order is
 // refused. A plan view's frequency is dumped under the layer it is of.
 TEST_F(StoredNamesRunTest, LevelsOperandsAndLayersAsComputed) {
-    ASSERT_TRUE(pw::write_pgd2(folder_.path() / "DATA" / "CAPE.PGD",
-                               sample_with({{"CAPE", " SFC", 900},
-                                            {"CINH", " SFC", -20},
-                                            {"LFTX", " SFC", -2},
-                                            {"LFT4", " SFC", -3},
-                                            {"PWAT", " SFC", 30}},
-                                           {}))
-                    .ok);
+    ASSERT_TRUE(
+        pw::write_pgd2(folder_.path() / "DATA" / "CAPE.PGD", sample_with({{"CAPE", " SFC", 900},
+                                                                          {"CINH", " SFC", -20},
+                                                                          {"LFTX", " SFC", -2},
+                                                                          {"LFT4", " SFC", -3},
+                                                                          {"PWAT", " SFC", 30}},
+                                                                         {}))
+            .ok);
     const struct {
         const char* line;
         int exit_status;
-        const char* said; // on stderr ("" for nothing to check)
+        const char* said;   // on stderr ("" for nothing to check)
         const char* header; // in GRIDS.OUT ("" for none written)
     } cases[] = {
-        {"DUMP CAPE B999", 1, "CAPE NOT FOUND AT LEVEL B999 HOUR 12 - THE DATA FILE HAS NO LEVEL B999",
-         ""},
+        {"DUMP CAPE B999", 1,
+         "CAPE NOT FOUND AT LEVEL B999 HOUR 12 - THE DATA FILE HAS NO LEVEL B999", ""},
         {"DUMP CINH B999", 1, "THE DATA FILE HAS NO LEVEL B999", ""},
         {"DUMP LFTX B999", 1, "THE DATA FILE HAS NO LEVEL B999", ""},
         {"DUMP LFT4 B999", 1, "THE DATA FILE HAS NO LEVEL B999", ""},
