@@ -115,8 +115,8 @@ DiagOutcome kinematics(DiagWord& x);
 
 // Whether the three grids on top are a field above a wind, as "ADVT" and
 // "FLUX" take them ("ADVT TEMP WIND 850"): false, with the reason told,
-// where the top grid is a wind's component or a grid of the wind's pair is
-// a field fetched by name ("ADVT WIND TEMP 850").
+// where a grid of the wind's pair is a field fetched by name ("ADVT WIND
+// TEMP 850").
 bool field_over_wind(const DiagWord& x);
 
 // The deformation of the pair: as a vector ("DFCP") in place of the pair,

@@ -107,8 +107,11 @@ bool component_name(const C4& name) {
 } // namespace
 
 bool nimbo::field_over_wind(const DiagWord& x) {
+    // A slot keeps its name through the operators that write over it (a
+    // pair's vorticity lies in the slot named UGRD): only a field fetched
+    // by name is known to be no wind's component.
     const int top = x.s.count;
-    bool fits = top < 3 || !component_name(WRKNAM.name(top));
+    bool fits = true;
     for (const int k : {top - 1, top - 2})
         fits = fits && !(WRKNAM.is_fetched(k) && !component_name(WRKNAM.name(k)));
     if (!fits)
