@@ -233,6 +233,7 @@ DiagOutcome run_diagnostic(DiagWord& x) {
     case DiagRoutine::kWind:
         return wind_pair(x);
     case DiagRoutine::kFlux: {
+        if (!field_over_wind(x)) return DiagOutcome::kFailed;
         StackStatus st;
         SVMLDV(s, st);
         return diag_outcome(st);

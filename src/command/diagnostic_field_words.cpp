@@ -72,6 +72,12 @@ DiagOutcome nimbo::surface(DiagWord& x) {
     GrdStk& s = x.s;
     if (!x.fits(1, 2)) return DiagOutcome::kFailed;
     const C4 level = SPCBLK.LVL;
+    // Read at their own level whatever level the line names, but not at
+    // one the file has no field at.
+    if (!file_has_level(level)) {
+        outcome::reason(no_level_reason(C10(x.name), level, SPCBLK.IFHR));
+        return DiagOutcome::kFailed;
+    }
     if (x.name != "PMSL") SPCBLK.LVL = " SFC";
     const C4 fetched_at = SPCBLK.LVL;
     // The best lifted index: a stored LFTB (of older files, in kelvin), else
@@ -79,9 +85,14 @@ DiagOutcome nimbo::surface(DiagWord& x) {
     const bool best_lift = x.name == "LFTB";
     FieldStatus st = fetch_into_slot(s, x.name == "PSFC" ? "PRES" : x.name, s.count + 1, best_lift);
     const bool kelvin = best_lift && st == kNoFailure;
-    if (best_lift && st != kNoFailure) st = fetch_into_slot(s, "LFT4", s.count + 1);
+    const bool as_lft4 = best_lift && st != kNoFailure;
+    if (as_lft4) st = fetch_into_slot(s, "LFT4", s.count + 1);
     C4 read_at = level_read_elsewhere();
     if (read_at.blank()) read_at = fetched_at;
+    // Read under another name than the word's: the line names that one.
+    const C8 under = as_lft4 ? C8("LFT4") : delivered_under();
+    if (st == kNoFailure && !under.blank())
+        tell_shown_instead(C10(x.name), under, level, read_at, SPCBLK.IFHR);
     SPCBLK.LVL = level;
     if (st != kNoFailure) return best_lift ? DiagOutcome::kFailed : DiagOutcome::kNotMine;
     ++s.count;

@@ -113,6 +113,12 @@ DiagOutcome direction(DiagWord& x, bool pack);
 // spacing.
 DiagOutcome kinematics(DiagWord& x);
 
+// Whether the three grids on top are a field above a wind, as "ADVT" and
+// "FLUX" take them ("ADVT TEMP WIND 850"): false, with the reason told,
+// where a grid of the wind's pair is a field fetched by name ("ADVT WIND
+// TEMP 850").
+bool field_over_wind(const DiagWord& x);
+
 // The deformation of the pair: as a vector ("DFCP") in place of the pair,
 // or its size ("DFRM") in place of u. The stencil halves the difference of
 // the two neighbours, so its intervals are the map spacings themselves: the

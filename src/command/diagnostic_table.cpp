@@ -255,4 +255,10 @@ bool layer_result_word(std::string_view word) {
     return std::find(kWords.begin(), kWords.end(), word) != kWords.end();
 }
 
+bool plan_layer_word(std::string_view word) {
+    word = word.substr(0, word.find_last_not_of(' ') + 1);
+    return std::any_of(std::begin(kBvf), std::end(kBvf),
+                       [&](const M& m) { return word == m.word; });
+}
+
 } // namespace nimbo

@@ -131,5 +131,9 @@ DiagLookup find_diagnostic(const C10& word, ExecutorKind kind, bool section_word
 // "PVTS", "PVAA", "PVEA", "PVSA"). In a section each pass takes the layer
 // from its level to the next.
 bool layer_result_word(std::string_view word);
+// True for the words whose plan view is of the request's layer (SLYR, 500
+// to 300 hPa where none is set), whatever the level: the Brunt-Vaisala
+// frequency ("BVFS", "BVFQ", "BVFP"). A section takes each level's layer.
+bool plan_layer_word(std::string_view word);
 
 } // namespace nimbo

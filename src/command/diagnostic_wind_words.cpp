@@ -94,8 +94,37 @@ DiagOutcome nimbo::direction(DiagWord& x, bool pack) {
     return DiagOutcome::kDone;
 }
 
+namespace {
+
+// The names the wind words and the vector operators give a wind's
+// components: UGRD/VGRD, UGEO/VGEO, UFLX/VFLX, USUM/VSUM, UPDT/VPDT.
+bool component_name(const C4& name) {
+    const std::string_view rest = name.view().substr(1);
+    return (name[0] == 'U' || name[0] == 'V') &&
+           (rest == "GRD" || rest == "GEO" || rest == "FLX" || rest == "SUM" || rest == "PDT");
+}
+
+} // namespace
+
+bool nimbo::field_over_wind(const DiagWord& x) {
+    // A slot keeps its name through the operators that write over it (a
+    // pair's vorticity lies in the slot named UGRD): only a field fetched
+    // by name is known to be no wind's component.
+    const int top = x.s.count;
+    bool fits = true;
+    for (const int k : {top - 1, top - 2})
+        fits = fits && !(WRKNAM.is_fetched(k) && !component_name(WRKNAM.name(k)));
+    if (!fits)
+        outcome::reason(
+            std::string(x.name) + " TAKES A FIELD AND THEN A WIND ON ITS RIGHT, AS IN \"" +
+            std::string(x.name) + " TEMP WIND 850\" - THE GRIDS GIVEN ARE NOT IN THAT ORDER");
+    return fits;
+}
+
 DiagOutcome nimbo::kinematics(DiagWord& x) {
     GrdStk& s = x.s;
+    if (x.found.row->routine == DiagRoutine::kAdvect && !field_over_wind(x))
+        return DiagOutcome::kFailed;
     std::vector<float> dmap;
     if (!map_spacing(s, dmap)) return DiagOutcome::kFailed;
     StackStatus st;

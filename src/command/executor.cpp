@@ -622,6 +622,7 @@ Flow run_group(Group& g) {
         n.clear();
     WRKNAM.fetched.fill(false);
     WRKNAM.read_at.fill(C4());
+    clear_shown_instead();
     g.nwords = std::min<int32_t>(g.call.slots, static_cast<int32_t>(g.words.size()));
     while (g.nwords > 0 && g.words[static_cast<std::size_t>(g.nwords - 1)].blank())
         --g.nwords;

@@ -18,6 +18,8 @@
 #include "core/grid/grid_window.h"
 #include "core/grid/missing.h"
 #include "core/io/binio.h"
+#include "core/nav/records.h"
+#include "fields/read_elsewhere.h"
 #include "gridfile/records.h"
 #include "kit/file_steps.h"
 #include "kit/own_files.h"
@@ -131,7 +133,16 @@ void FILDMP(const float* a, int32_t nx, int32_t ny, std::span<const nimbo::C10> 
     if (dump.out) {
         refresh_slot_name();
         std::ostream& o = dump.out;
-        o << ' ' << nimbo::GRDHDR.IMODEL.view() << ":LVL=" << SPCBLK.LVL.view()
+        // A grid of a layer's, whatever the level and the layer word, is
+        // headed by the layer: the layer's potential vorticity, and a plan
+        // view's frequency of the request's layer.
+        const std::string_view word =
+            k >= 0 && k < std::ssize(words) ? words[static_cast<std::size_t>(k)].view() : "";
+        const bool of_layer = nimbo::layer_result_word(word) ||
+                              (nimbo::MODBLK.xsect_size == 1 && nimbo::MODBLK.tsect_size == 1 &&
+                               nimbo::plan_layer_word(word));
+        o << ' ' << nimbo::GRDHDR.IMODEL.view()
+          << ":LVL=" << (of_layer && nimbo::plan_layer_word(word) ? SPCBLK.LVL1 : SPCBLK.LVL).view()
           << ":LYR=" << SPCBLK.LVL1.view() << '/' << SPCBLK.LVL2.view()
           << ":FHR=" << nimbo::fmt_i_widened(SPCBLK.IFHR, 3)
           << " :FHRS=" << nimbo::fmt_i_widened(SPCBLK.HR1, 3) << '/'
@@ -164,14 +175,14 @@ void FILDMP(const float* a, int32_t nx, int32_t ny, std::span<const nimbo::C10> 
             hr1 = SPCBLK.HR1;
         else if (SPCBLK.time_word == 2)
             hr1 = SPCBLK.HR2;
-        const nimbo::C4 param = k >= 0 && k < std::ssize(words)
-                                    ? nimbo::C4(words[static_cast<std::size_t>(k)].view())
-                                    : nimbo::C4();
-        // A layer's potential vorticity is of the layer the line asked
-        // for, whatever the level and the layer word.
-        if (k >= 0 && k < std::ssize(words) &&
-            nimbo::layer_result_word(words[static_cast<std::size_t>(k)].view()))
-            lv1 = SPCBLK.LVL1, lv2 = SPCBLK.LVL2;
+        nimbo::C4 param = k >= 0 && k < std::ssize(words)
+                              ? nimbo::C4(words[static_cast<std::size_t>(k)].view())
+                              : nimbo::C4();
+        // A word the file holds no field of, shown as another stored one.
+        if (k >= 0 && k < std::ssize(words))
+            if (const auto shown = nimbo::shown_instead(words[static_cast<std::size_t>(k)]))
+                param = nimbo::C4(shown->view());
+        if (of_layer) lv1 = SPCBLK.LVL1, lv2 = SPCBLK.LVL2;
         o << " NX,NY,PARAM,LV1,LV2,HR1,HR2=" << fmt_i(nx, 5) << fmt_i(ny, 5) << ' ' << param.view()
           << ' ' << lv1.view() << ' ' << lv2.view() << fmt_i(hr1, 5);
         if (range) o << fmt_i(SPCBLK.HR2, 5);

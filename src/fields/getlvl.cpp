@@ -202,6 +202,7 @@ FieldStatus precip_alternates(C8& name, int& unit, float* grid, int32_t nx, int3
         status = fetch(C8(tries[k]), grid, nx, ny, sfc, hour);
         if (status == kNoFailure) {
             nimbo::MSCBLK.precip_alternate = 1;
+            nimbo::note_read_under(C8(tries[k]));
             return kNoFailure;
         }
     }
@@ -283,6 +284,7 @@ void GETLVL(C8& name, float* grid, int32_t nx, int32_t ny, C4& level, int16_t ho
     status = fetch(name, grid, nx, ny, lv, hour);
 
     if (status != kNoFailure) {
+        const C8 asked = name;
         if (!(name == "PRES" || name == "PMSL"))
             nimbo::runlog::line("getlvl: NOT FOUND IN \"GETIT\"...CONTINUING - " + name.str());
         if (is_pressure_name(name)) {
@@ -303,6 +305,9 @@ void GETLVL(C8& name, float* grid, int32_t nx, int32_t ny, C4& level, int16_t ho
                 }
             }
         }
+        // A pressure or inhibition found under another of its names.
+        if (status == kNoFailure && !is_precip(name) && !(name == asked))
+            nimbo::note_read_under(name);
     }
     if (status == kNoFailure) convert_units(name, grid, n, unit);
     level = caller_level;

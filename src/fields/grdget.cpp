@@ -21,7 +21,9 @@
 #include "core/state/request.h"
 #include "fields/fieldnames.h"
 #include "fields/getlvl.h"
+#include "fields/isentropic_moisture.h"
 #include "fields/layertime.h"
+#include "fields/lifted_index.h"
 #include "fields/read_elsewhere.h"
 #include "fields/records.h"
 #include "fields/routes.h"
@@ -90,6 +92,9 @@ struct Request {
     // or CINH at " SFC", LFT4 where the file stores it): the current
     // level after the fetch.
     std::optional<C4> leave_at;
+    // The stored field read in place of the one asked for, under another
+    // name (LFT4 for LFTX, VVEL for OMEG): the line names it.
+    std::optional<C8> shown_as;
     std::size_t points() const {
         return static_cast<std::size_t>(std::max(nx, 0)) *
                static_cast<std::size_t>(std::max(ny, 0));
@@ -101,11 +106,17 @@ int16_t w16(int32_t v) {
 }
 
 // The level fetch into `grid`; the level and name passed stay as they are.
-FieldStatus getlvl(const C8& name, float* grid, const Request& rq, const C4& level, int16_t hour) {
+// `under`, where given, gets the stored name the field was found under
+// when that is another than `name` (blank otherwise).
+FieldStatus getlvl(const C8& name, float* grid, const Request& rq, const C4& level, int16_t hour,
+                   C8* under = nullptr) {
     C8 n = name;
     C4 lv = level;
     FieldStatus status;
+    nimbo::take_read_under();
     GETLVL(n, grid, rq.nx, rq.ny, lv, hour, status);
+    const C8 found = nimbo::take_read_under();
+    if (under != nullptr) *under = status == kNoFailure ? found : C8();
     return status;
 }
 
@@ -154,38 +165,6 @@ FieldResult omega_scaling(const Request& rq, float* s, const C4& level, int16_t 
     return {Outcome::kDoneNoLayer, kNoFailure, {}};
 }
 
-float saturation_vapour(float x) {
-    return std::exp(26.66082f - 0.009137902f * x - 6106.396f / x);
-}
-
-// DWPT and RELH on an isentropic surface from mixing ratio, pressure and
-// temperature there.
-FieldResult isentropic_moisture(const Request& rq, const C10& name, float* s, const C3& theta,
-                                int16_t hour) {
-    const auto& routes = nimbo::field_routes();
-    const std::size_t n = rq.points();
-    float* pres = s + n;
-    float* temp = s + 2 * n;
-    IsentropicStatus err;
-    routes.maktht(C10("MIXR"), s, 1, theta, hour, rq.nx, rq.ny, err);
-    if (err == kNoFailure) routes.maktht(C10("PRES"), s, 2, theta, hour, rq.nx, rq.ny, err);
-    if (err != kNoFailure) return failed(kFieldNotFound);
-    routes.dptemp(s, pres, rq.nx, rq.ny, s);
-    if (name == "DWPT") return done();
-    routes.maktht(C10("TEMP"), s, 3, theta, hour, rq.nx, rq.ny, err);
-    if (err != kNoFailure) return failed(kFieldNotFound);
-    for (std::size_t k = 0; k < n; ++k) {
-        if (nimbo::is_missing(s[k]) || nimbo::is_missing(temp[k])) {
-            s[k] = nimbo::GMISS;
-            continue;
-        }
-        const float td = s[k] + 273.16f;
-        const float rh = 100.0f * saturation_vapour(td) / saturation_vapour(temp[k]);
-        s[k] = rh > 100.0f ? 100.1f : rh;
-    }
-    return done();
-}
-
 // The one level of a field of one level that the plan view asked for at
 // another: a field the open file holds at a single level that is no
 // pressure level (PMSL and EMSL at MSL, TMAX at 2M, GUST, PWAT and TSOL at
@@ -231,7 +210,8 @@ FieldResult level_kind_routing(const Request& rq, const C10& name, const C8& fet
             if (err != kNoFailure) return refused(err);
             return post_process(rq, s, level);
         }
-        if (name == "DWPT" || name == "RELH") return isentropic_moisture(rq, name, s, theta, hour);
+        if (name == "DWPT" || name == "RELH")
+            return final_status(nimbo::isentropic_moisture(name, s, rq.nx, rq.ny, theta, hour));
         return failed(kFieldNotFound);
     }
     default:
@@ -296,16 +276,17 @@ int32_t position(const C10& name, std::initializer_list<const char*> names) {
     return 0;
 }
 
-// Tries the names at their levels in order; the first found is kept.
-FieldStatus first_found(const Request& rq, float* s, int16_t hour,
-                        std::initializer_list<std::pair<const char*, const char*>> tries) {
+// A lifted index read at the ground (or the lowest layer), under its own
+// name where the file stores it, else under the first other it stores.
+FieldStatus lifted_index(Request& rq, float* s, int16_t hour) {
+    const C8 asked(rq.name.view().substr(0, 8));
     FieldStatus status = kFieldNotFound;
-    for (const auto& [n, lv] : tries) {
-        status = getlvl(C8(n), s, rq, C4(lv), hour);
-        if (status == kNoFailure) {
-            nimbo::note_read_elsewhere(C4(lv));
-            break;
-        }
+    for (const auto& [n, lv] : nimbo::lifted_index_tries(asked, hour)) {
+        status = getlvl(n, s, rq, lv, hour);
+        if (status != kNoFailure) continue;
+        nimbo::note_read_elsewhere(lv);
+        if (!(n == asked)) rq.shown_as = n;
+        break;
     }
     return status;
 }
@@ -332,25 +313,17 @@ FieldResult dispatch(Request& rq, float* s, const C4& level, int16_t hour) {
         return level_kind_routing(rq, name, fetch, s, level, hour, status);
     }
 
-    status = getlvl(fetch, s, rq, level, hour);
+    C8 under;
+    status = getlvl(fetch, s, rq, level, hour, &under);
     if (status == kNoFailure) {
+        if (!under.blank()) rq.shown_as = under;
         if (name == "VVEL" || name == "OMEG") return omega_scaling(rq, s, level, hour);
         return post_process(rq, s, level);
     }
 
     if (name == "LIFT" || name == "LFTX") {
         const C4 kept = SPCBLK.LVL;
-        const FieldStatus st =
-            name == "LIFT"
-                ? first_found(rq, s, hour,
-                              {{"LIFT", " SFC"},
-                               {"LFT4", " SFC"},
-                               {"LFTS", " SFC"},
-                               {"LFTX", " SFC"},
-                               {"LIFT", "B015"}})
-                : first_found(
-                      rq, s, hour,
-                      {{"LIFT", " SFC"}, {"LFT4", " SFC"}, {"LFTS", " SFC"}, {"LIFT", "B015"}});
+        const FieldStatus st = lifted_index(rq, s, hour);
         SPCBLK.LVL = kept;
         if (st == kNoFailure) return post_process(rq, s, level);
         return stability(rq, name, 0, s, level, hour);
@@ -404,9 +377,10 @@ FieldResult dispatch(Request& rq, float* s, const C4& level, int16_t hour) {
         SPCBLK.LVL = level;
         if (st == kNoFailure) {
             nimbo::CNTBLK.label_level1 = stored;
-            nimbo::outcome::notice("LFT4 IS STORED AT " + stored.trimmed() + ", NOT AT " +
-                                   level.trimmed() + " - THE FILE'S " + stored.trimmed() +
-                                   " FIELD IS DRAWN");
+            if (nimbo::file_has_level(level)) // else refused for the level
+                nimbo::outcome::notice("LFT4 IS STORED AT " + stored.trimmed() + ", NOT AT " +
+                                       level.trimmed() + " - THE FILE'S " + stored.trimmed() +
+                                       " FIELD IS DRAWN");
             rq.leave_at = stored;
             nimbo::note_read_elsewhere(stored);
             return post_process(rq, s, stored);
@@ -444,6 +418,7 @@ FieldResult dispatch(Request& rq, float* s, const C4& level, int16_t hour) {
                           : name == "VVEL" ? "OMEG"
                                            : nullptr;
         if (alt != nullptr && getlvl(C8(alt), s, rq, level, hour) == kNoFailure) {
+            rq.shown_as = C8(alt);
             if (!(name == "OMGA")) GMULTC(s, s, -1.0f, nx, ny, 1, nx, 1, ny);
             nimbo::MOTION_IN_PA = true; // not scaled as a stored one is
             return {Outcome::kDoneNoLayer, kNoFailure, {}};
@@ -600,6 +575,24 @@ void report_failure(const Request& rq, const FieldResult& r, const C4& level, in
     clear_operators();
 }
 
+// A field the line named, delivered read under another name: the line's
+// title and dump name the field shown, and the run says so.
+void tell_shown_instead(const Request& rq, const C4& asked_at, int16_t hour) {
+    if (!rq.of_the_line || !rq.shown_as) return;
+    const C4 read = nimbo::level_read_elsewhere();
+    nimbo::tell_shown_instead(rq.name, *rq.shown_as, asked_at, read.blank() ? asked_at : read,
+                              hour);
+}
+
+// A field of one level read at its own where the line named a level the
+// file has no field at ("CAPE B999"): refused, naming the level.
+bool at_no_level_of_the_file(const Request& rq, const C4& asked, int16_t hour) {
+    if (!rq.of_the_line || nimbo::level_read_elsewhere().blank() || nimbo::file_has_level(asked))
+        return false;
+    nimbo::outcome::reason(nimbo::no_level_reason(rq.name, asked, hour));
+    return true;
+}
+
 } // namespace
 
 void GRDGET(C10& name, float* grid, int32_t& nx, int32_t& ny, FieldStatus& status) {
@@ -689,6 +682,14 @@ void GRDGET(C10& name, float* grid, int32_t& nx, int32_t& ny, FieldStatus& statu
         nimbo::write_field_label(g_last_fetch == "PRES");
     }
 
+    if (delivered && depth == 1 &&
+        at_no_level_of_the_file(rq, nimbo::first_layer_level(req), hours.first)) {
+        delivered = false;
+        status = kFieldNotFound;
+        clear_operators();
+    }
+    if (depth == 1) nimbo::set_delivered_under(delivered && rq.shown_as ? *rq.shown_as : C8());
+    if (delivered && depth == 1) tell_shown_instead(rq, nimbo::first_layer_level(req), hours.first);
     SPCBLK.LVL = rq.leave_at && delivered ? *rq.leave_at : kept_level;
     // A level the field was read at stands for a field of one level; a
     // layer's two, or a failure, leave none.

@@ -8,7 +8,9 @@
 #include "core/format/fortran_format.h"
 #include "core/grid/derivs.h"
 #include "core/grid/missing.h"
+#include "core/nav/earth_wind.h"
 #include "core/nav/kgds_words.h"
+#include "core/nav/map_fields.h"
 #include "core/nav/records.h"
 #include "core/state/request.h"
 #include "fields/routes.h"
@@ -75,11 +77,41 @@ void correct_longitudes(std::span<float> g) {
         v = folded(v + shift);
 }
 
+// A Lambert conformal or polar stereographic grid whose file stores its
+// points' positions (they lie off the navigation's own, as a grid on
+// another sphere does): "EDIR" is the turn of the axes at each stored
+// longitude, as the navigation turns them there. False for any other.
+bool turns_at_stored_positions(std::span<float> g) {
+    const Kgds& k = KGDBLK.saved_KGDS;
+    const int32_t projection = k[kgds::kProjection];
+    if ((projection != 3 && projection != 5) || k[kgds::kMapFields] != kExactMapFields ||
+        KGDBLK.CGRFLG)
+        return false;
+    std::vector<float> lon(g.size());
+    if (!fetch(C8("ALON"), lon)) return false;
+    correct_longitudes(lon);
+    Kgds turning = k;
+    turning[kgds::kResolution] |= 8; // the grid's own axes, whatever its winds
+    for (std::size_t p = 0; p < g.size(); ++p) {
+        if (is_missing(lon[p])) {
+            g[p] = GMISS;
+            continue;
+        }
+        float c = 1, s = 0;
+        grid_wind_axes(turning, lon[p], c, s);
+        g[p] = std::atan2(s, c) / kDegree;
+    }
+    return true;
+}
+
 // The processed grid data files' map fields.
 MapFieldStatus stored_field(const C8& name, std::span<float> g) {
     if (name == "ALAT" || name == "FFFF") return fetch(name, g) ? kNoFailure : kMapFieldMissing;
     if (name == "EDIR") {
-        if (fetch(name, g)) return kNoFailure;
+        if (fetch(name, g)) {
+            turns_at_stored_positions(g);
+            return kNoFailure;
+        }
         // Not stored: the turn of the winds' north from true north is none
         // where grid north is true north (latitude/longitude, Gaussian and
         // Mercator grids) or the winds are stored towards true north (the

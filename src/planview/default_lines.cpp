@@ -10,6 +10,7 @@
 #include "core/nav/records.h"
 #include "core/state/request.h"
 #include "core/state/run_flags.h"
+#include "fields/read_elsewhere.h"
 #include "gridfile/listing.h"
 #include "gridfile/plot_date.h"
 #include "gridfile/records.h"
@@ -207,6 +208,9 @@ void WRTDEF(std::span<const nimbo::C10> words, std::span<const char> delims, int
     // The interval drawn, where the one the line asks for gave way.
     if (const float drawn = std::exchange(WINBLK.interval_drawn_instead, 0.0f); drawn > 0)
         command = "(DRAWN EVERY " + number_text(drawn) + ") " + command;
+    // The stored field shown where the file has none of the name asked.
+    if (const std::string shown = shown_instead_text(); !shown.empty())
+        command = "(" + shown + ") " + command;
     store(2, tag, run_line(command, valid_time()), false, false);
 
     C200 text;

@@ -364,8 +364,8 @@ TEST_F(LineWordsRunTest, DumpedValuesAndHoursAreTheFilesOwn) {
 // hPa lies under the ground (the run's values there are extrapolated; the
 // others are the reference's of the sounding views' test of the same
 // columns, tests/soundingviews/nam_columns_test.cpp), and the best lifted
-// index under the level the run stores it at, whatever level the line
-// named.
+// index under the level the run stores it at, whatever level of the file
+// the line named (a level the file has no field at is refused).
 TEST_F(LineWordsRunTest, NamColumnsDumpWhatThePanelsShow) {
     write_nam_run("NAM.PGD", " SFC");
     write_nam_run("NAMB090.PGD", "B090");
@@ -385,7 +385,7 @@ TEST_F(LineWordsRunTest, NamColumnsDumpWhatThePanelsShow) {
         const char* line;
         const char* header;
     } cases[] = {
-        {"NAM.PGD", "DUMP LFT4 B090", ":LVL= SFC:"},
+        {"NAM.PGD", "DUMP LFT4 500", ":LVL= SFC:"},
         {"NAMB090.PGD", "DUMP LFT4 SFC", ":LVL=B090:"},
         {"NAMB090.PGD", "DUMP LFT4 B090", ":LVL=B090:"},
     };

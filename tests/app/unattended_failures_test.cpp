@@ -406,10 +406,11 @@ TEST_F(UnattendedFailuresTest, ReasonsNameWhatTheLineSaid) {
         // What "MMSL" draws, "DUMP MMSL" dumps.
         {{"SAMPLE.PGD", "DUMP MMSL"}, 0, {}, {"NOT A FIELD", "NOT FOUND"}},
         // The best lifted index where the run stores it, at the ground or
-        // over its lowest layers: drawn, and said either way.
-        {{"NAMSFC.PGD", "DUMP LFT4 B090"},
+        // over its lowest layers: drawn, and said either way (at a level
+        // of the file: one it has no field at is refused).
+        {{"NAMSFC.PGD", "DUMP LFT4 500"},
          0,
-         {"LFT4 IS STORED AT SFC, NOT AT B090 - THE FILE'S SFC FIELD IS DRAWN"},
+         {"LFT4 IS STORED AT SFC, NOT AT 500 - THE FILE'S SFC FIELD IS DRAWN"},
          {},
          [&] { write_nam_run("NAMSFC.PGD", " SFC"); }},
         {{"NAMB090.PGD", "LFT4 SFC"},

@@ -28,9 +28,10 @@ struct Case {
     const char* sample;
     const std::vector<Key>* keys;
     long flags; // 8: the winds along the grid's axes
-    // Degrees: the navigation places a GRIB1 polar grid's points on its own
-    // sphere (6371.2 km, GRIB1's is 6367.47 km), a few km from ecCodes'
-    // near the pole, and turns the winds there.
+    // Degrees, on every grid: where the navigation places a grid's points
+    // on its own sphere (a GRIB1 polar grid's: 6371.2 km, GRIB1's is
+    // 6367.47 km), a few km from ecCodes', the file stores the positions
+    // and the turn is taken at them.
     double tolerance = 0.01;
 };
 const std::vector<Key> kNone;
@@ -44,7 +45,7 @@ const Case kCases[] = {
     {"polar_grid", "polar_stereographic_pl_grib2", &kPolar5, 8},
     {"polar_earth", "polar_stereographic_pl_grib2", &kPolar5, 0},
     {"polar_south_grid", "polar_stereographic_pl_grib2", &kSouthPolar, 8},
-    {"polar_grib1_grid", "polar_stereographic_pl_grib1", &kNgm, 8, 0.4},
+    {"polar_grib1_grid", "polar_stereographic_pl_grib1", &kNgm, 8},
 };
 
 // The winds at column i and row j (from 1, rows from the south).

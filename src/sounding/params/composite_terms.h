@@ -14,10 +14,12 @@ namespace nimbo::snd {
 inline float lcl_term(float lcl) {
     return lcl <= 1000.0f ? 1.0f : lcl <= 2000.0f ? (2000.0f - lcl) / 1000.0f : 0.0f;
 }
-// Shear of the tornado composites: 0 below 25 knots, shear / 40 below 60,
-// then 1.5.
+// Shear of the tornado composites, given in knots and weighed in m/s as
+// the composites are published: 0 below 12.5 m/s, shear / 20 m/s up to
+// 30 m/s, then 1.5.
 inline float tornado_shear_term(float shear) {
-    return shear < 25.0f ? 0.0f : shear < 60.0f ? shear / 40.0f : 1.5f;
+    const float ms = shear * 0.514444f;
+    return ms < 12.5f ? 0.0f : ms <= 30.0f ? ms / 20.0f : 1.5f;
 }
 // Shear of the supercell composite: 0 below 20 knots, shear / 40 up to 40,
 // then 1.
