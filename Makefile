@@ -1,6 +1,7 @@
 # make run   - install what is missing, build optimised, run the main job on
 #              the sample that the build makes
-# make test  - install what is missing, build with the sanitizers, run ctest
+# make test  - install what is missing, build with the sanitizers (the benchmarks
+#              compiled, not run), run ctest
 JOBS ?= $(shell nproc)
 GEN  := -G Ninja
 RUN_DIR  := build/release
@@ -17,7 +18,7 @@ build-release: deps
 	@cmake --build $(RUN_DIR) -j $(JOBS)
 
 build-test: deps
-	@cmake -S . -B $(TEST_DIR) $(GEN) -DCMAKE_BUILD_TYPE=Debug -DNIMBO_SANITIZE=ON -DNIMBO_BENCH=OFF \
+	@cmake -S . -B $(TEST_DIR) $(GEN) -DCMAKE_BUILD_TYPE=Debug -DNIMBO_SANITIZE=ON -DNIMBO_BENCH=ON \
 	    -DNIMBO_LINE_TABLES=OFF -DCMAKE_CXX_FLAGS="-O1" >/dev/null
 	@cmake --build $(TEST_DIR) -j $(JOBS)
 

@@ -21,12 +21,6 @@
 #include "kit/runlog.h"
 #include "kit/trace.h"
 
-// Lanes are kept as values only inside the functions that form them: no
-// call passes them.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wpsabi"
-#endif
-
 using nimbo::C10;
 using nimbo::C4;
 using nimbo::C8;

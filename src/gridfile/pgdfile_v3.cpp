@@ -25,12 +25,6 @@
 #include "kit/paths.h"
 #include "kit/runlog.h"
 
-// Lanes are kept as values only inside one function, whose clones for the
-// wider lanes are made at the end of the file: no call passes them.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wpsabi"
-#endif
-
 namespace nimbo {
 
 namespace {

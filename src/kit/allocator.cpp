@@ -122,6 +122,12 @@ void start_program_heap() {
     grow_heap_on_huge_pages(std::size_t(64) << 20, std::size_t(4) << 20);
 }
 
+void give_back_free_heap() {
+#ifdef __GLIBC__
+    if (mallinfo2().fordblks >= (std::size_t(8) << 20)) malloc_trim(0);
+#endif
+}
+
 std::size_t huge_block_size(std::size_t bytes, const PageSizes& pages) {
     if (pages.huge > 0) {
         const std::size_t tail = bytes % pages.huge;

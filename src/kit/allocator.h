@@ -50,6 +50,13 @@ void grow_heap_on_huge_pages(std::size_t bytes, std::size_t small_head = 0);
 // small or thinned grid takes. Once, early.
 void start_program_heap();
 
+// The heap's free memory given back to the system once more than a few MB
+// of it lie free. The settings above keep up to 128 MB freed at the heap's
+// top, which serves an unattended run's one picture; the window calls this
+// each time it waits for the user, so that what a line freed is not kept
+// for the rest of the session.
+void give_back_free_heap();
+
 // Blocks mapped apart from the heap, aligned to the huge page and backed by
 // huge pages where the system gives them: a fresh block of several MB then
 // costs a few page faults instead of one every small page. huge_block_size

@@ -1,4 +1,5 @@
 #include "kit/events.h"
+#include "kit/allocator.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -281,7 +282,10 @@ void set_wait_hook(void (*hook)()) {
 void WMessage(int32_t& kind, nimbo::EventMessage& message) {
     using namespace nimbo;
     const bool window = !is_headless() && QCoreApplication::instance();
-    if (window) wait_begins();
+    if (window) {
+        wait_begins();
+        give_back_free_heap();
+    }
     while (!take(kind, message)) {
         if (!user_steps().empty()) {
             const std::function<void()> step = std::move(user_steps().front());

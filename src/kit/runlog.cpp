@@ -4,6 +4,7 @@
 #include "kit/runlog_held.h"
 
 #include <csignal>
+#include <utility>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -24,9 +25,10 @@ struct State {
     std::string crash_file;                   // where a crash is reported, empty for nowhere
     std::string crash_text;                   // what follows the signal number
     int held = 0;                             // HeldLines standing
-    int aside = 0;                            // SetAsideLines standing
-    std::string set_aside;                    // the lines they set aside
+    std::string set_aside;                    // the lines SetAsideLines set aside
     std::vector<std::string> set_aside_lines; // the same, where captured
+    // Where each SetAsideLines standing, outermost first, starts in them.
+    std::vector<std::pair<std::size_t, std::size_t>> aside_starts;
 };
 
 // Lines held past this are written all the same.
@@ -125,7 +127,7 @@ void write_unless_held(State& s) {
 
 void line(std::string_view text) {
     State& s = st();
-    const bool aside = s.aside > 0;
+    const bool aside = !s.aside_starts.empty();
     std::string& to = aside ? s.set_aside : s.buffer;
     to.push_back(' ');
     to.append(text);
@@ -147,23 +149,35 @@ HeldLines::~HeldLines() {
 }
 
 SetAsideLines::SetAsideLines() {
-    ++st().aside;
+    State& s = st();
+    level_ = s.aside_starts.size();
+    s.aside_starts.emplace_back(s.set_aside.size(), s.set_aside_lines.size());
 }
 
 SetAsideLines::~SetAsideLines() {
     State& s = st();
-    if (--s.aside > 0) return;
-    s.set_aside.clear();
-    s.set_aside_lines.clear();
+    const auto [bytes, lines] = s.aside_starts[level_];
+    s.set_aside.resize(bytes);
+    s.set_aside_lines.resize(lines);
+    s.aside_starts.resize(level_);
 }
 
+// The outermost scope puts its lines into the log; an inner one hands them
+// to the scope around it, whose end or keep() decides for them.
 void SetAsideLines::keep() {
     State& s = st();
-    s.buffer.append(s.set_aside);
-    s.lines.insert(s.lines.end(), s.set_aside_lines.begin(), s.set_aside_lines.end());
-    s.set_aside.clear();
-    s.set_aside_lines.clear();
-    write_unless_held(s);
+    auto& [bytes, lines] = s.aside_starts[level_];
+    if (level_ == 0) {
+        s.buffer.append(s.set_aside, bytes);
+        s.lines.insert(s.lines.end(), s.set_aside_lines.begin() + static_cast<long>(lines),
+                       s.set_aside_lines.end());
+        s.set_aside.resize(bytes);
+        s.set_aside_lines.resize(lines);
+        write_unless_held(s);
+        return;
+    }
+    bytes = s.set_aside.size();
+    lines = s.set_aside_lines.size();
 }
 
 void set_line_hook(void (*hook)()) {

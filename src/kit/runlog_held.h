@@ -4,6 +4,8 @@
 // one write rather than one a line. A crash writes the lines held.
 #pragma once
 
+#include <cstddef>
+
 namespace nimbo::runlog {
 
 class HeldLines {
@@ -15,10 +17,12 @@ class HeldLines {
 };
 
 // Lines that repeat others set aside: while a SetAsideLines stands, the
-// lines written are kept apart; keep() puts those set aside so far into the
-// log in their turn, and its end drops the rest. A read repeated a band of
-// rows at a time logs its first band's reads, and a later band's only
-// where one of them fails. A crash writes the lines set aside.
+// lines written are kept apart; keep() puts those it set aside so far into
+// the log in their turn, and its end drops the rest. A scope keeps only its
+// own lines: one standing inside another hands what it keeps to the outer
+// one, whose end drops them unless it keeps them too. A read repeated a
+// band of rows at a time logs its first band's reads, and a later band's
+// only where one of them fails. A crash writes the lines set aside.
 class SetAsideLines {
   public:
     SetAsideLines();
@@ -26,6 +30,9 @@ class SetAsideLines {
     SetAsideLines(const SetAsideLines&) = delete;
     SetAsideLines& operator=(const SetAsideLines&) = delete;
     void keep();
+
+  private:
+    std::size_t level_; // how many scopes stand around this one
 };
 
 } // namespace nimbo::runlog

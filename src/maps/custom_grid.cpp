@@ -73,7 +73,6 @@ void build_from_parameters() {
     k[kgds::kNx] = 50;
     k[kgds::kNy] = 50;
     k[kgds::kResolution] = 8;
-    kgds::view<kgds::conformal>(k)[kgds::conformal::kPole] = 0;
     k[kgds::kScanMode] = 64;
     k[kgds::kListPlace] = 255;
     g.custom_nx = g.custom_ny = 50;
@@ -237,7 +236,8 @@ void custom_grid_navigation() {
         n.ALON11 = west_positive(k[kgds::kLon1]);
         n.GMESHL = deg(conformal[kgds::conformal::kDx]);
         // A polar grid's true latitude is its own (below).
-        n.TRULAT = deg(kgds::view<kgds::lambert>(k)[kgds::lambert::kLatin1]);
+        if (k[kgds::kProjection] == 3)
+            n.TRULAT = deg(kgds::view<kgds::lambert>(k)[kgds::lambert::kLatin1]);
         n.fixed_interval = 0;
         if (k[kgds::kProjection] == 5) {
             const bool south = kgds::view<kgds::polar>(k)[kgds::polar::kPole] == 128;

@@ -191,6 +191,13 @@ Outcome hour_grid(const CrossLine& line) {
     return kNext;
 }
 
+// GCC 12 at -O1 and above takes the copy of a "not mine" (empty)
+// outcome, inlined into time_word(), for a read of its unset value
+// (-Wmaybe-uninitialized at the "return std::nullopt" lines below); an
+// empty optional's value is never read.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
 // The wind words on the pair at the top.
 Outcome wind_word(CrossLine& line, const C10& w) {
     GrdStk& s = *line.stack;
@@ -244,13 +251,6 @@ void per_second(GrdStk& s, int32_t grids) {
         GMULTC(a, a, factor, s.nx, s.ny, 1, w.i2, 1, w.j2);
     }
 }
-
-// GCC 12 at -O1 and above takes the copy of a "not mine" (empty)
-// outcome, inlined into time_word(), for a read of its unset value
-// (-Wmaybe-uninitialized at the "return std::nullopt" lines below); an
-// empty optional's value is never read.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 
 // Stack operators with the map factor, and the tendencies.
 Outcome stack_word(CrossLine& line, const C10& w) {

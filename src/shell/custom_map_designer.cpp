@@ -105,7 +105,6 @@ class Designer {
         Kgds& k = g.custom_KGDS;
         k[kgds::kNx] = k[kgds::kNy] = 100;
         k[kgds::kResolution] = 8;
-        kgds::view<kgds::conformal>(k)[kgds::conformal::kPole] = 0;
         k[kgds::kScanMode] = 64;
         k[kgds::kListPlace] = 255;
         ISetOption(10, 1);

@@ -63,11 +63,11 @@ class GridMatch : public nimbo::testing::NimboTest {
         d[kgds::kNx] = 93;
         d[kgds::kNy] = 65;
         d[kgds::kLon1] = w5;
-        const auto lambert = kgds::view<kgds::lambert>(d);
-        lambert[kgds::lambert::kOrientation] = w7;
-        lambert[kgds::lambert::kDx] = 81271;
-        lambert[kgds::lambert::kDy] = 81271;
-        lambert[kgds::lambert::kLatin1] = 25000;
+        // The same words 7, 8, 9 and 12 for every kind: a Lambert grid's
+        // orientation, lengths and tangent latitude.
+        for (const auto w : {kgds::lambert::kOrientation, kgds::lambert::kDx, kgds::lambert::kDy})
+            d[w.index()] = w == kgds::lambert::kOrientation ? w7 : 81271;
+        d[kgds::lambert::kLatin1.index()] = 25000;
         d[kgds::kVersion] = 2; // version 2 GRIB, not a WAFS grid
         d[kgds::kSubKind] = 3;
         return d;
@@ -140,7 +140,7 @@ TEST_F(GridMatch, AFileFitsItsOwnNavigation) {
         SCOPED_TRACE(std::to_string(c.kind) + " " + std::to_string(c.w5) + " " +
                      std::to_string(c.w100));
         Kgds d = grid(c.kind, c.w5, c.w7);
-        kgds::view<kgds::latlon>(d)[kgds::latlon::kDlat] = 1250; // not a 2.5-degree grid
+        d[kgds::latlon::kDlat.index()] = 1250; // word 9: not a 2.5-degree grid, whatever the kind
         d[kgds::kSubKind] = c.w100;
         const std::string file = newer_file("F.PGD", c.model, d);
         Kgds built = d;

@@ -1,5 +1,6 @@
 // Lines set aside: dropped at the end of the scope unless kept, kept ones
-// reach the log in their turn, and a crash writes those still set aside.
+// reach the log in their turn, a scope within another keeps only its own,
+// and a crash writes those still set aside.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -44,6 +45,40 @@ TEST_F(RunlogSetAsideTest, LinesReachTheLogOnlyWhereKept) {
     EXPECT_EQ(runlog::captured(),
               (std::vector<std::string>{"FIRST BAND", "THIRD BAND", "THIRD BAND FAILED",
                                         "HELD AND KEPT", "LAST"}));
+    runlog::clear_captured();
+}
+
+// A scope inside another keeps only its own lines, and hands them to the
+// outer scope: they reach the log only where that one keeps them too.
+TEST_F(RunlogSetAsideTest, AnInnerScopeKeepsOnlyItsOwnLines) {
+    runlog::clear_captured();
+    {
+        runlog::SetAsideLines outer;
+        runlog::line("OUTER DROPPED");
+        {
+            runlog::SetAsideLines inner;
+            runlog::line("INNER KEPT, OUTER DROPS IT");
+            inner.keep();
+        }
+    }
+    {
+        runlog::SetAsideLines outer;
+        runlog::line("OUTER KEPT");
+        {
+            runlog::SetAsideLines inner;
+            runlog::line("INNER KEPT");
+            inner.keep();
+            runlog::line("INNER DROPPED");
+        }
+        {
+            runlog::SetAsideLines inner;
+            runlog::line("INNER NOT KEPT");
+        }
+        outer.keep();
+    }
+    runlog::line("LAST");
+    EXPECT_EQ(runlog::captured(),
+              (std::vector<std::string>{"OUTER KEPT", "INNER KEPT", "LAST"}));
     runlog::clear_captured();
 }
 

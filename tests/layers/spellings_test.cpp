@@ -6,8 +6,9 @@
 // for wider vector lanes are chosen in one place (core/grid/wide_lanes.h)
 // and the build, not a file, keeps products and sums apart; a grid
 // description is indexed only by the names of its words
-// (core/nav/kgds_words.h); every folder of the tools says what it holds;
-// and a status prints as the name it is declared by.
+// (core/nav/kgds_words.h); a diagnostic switched off is switched back on
+// in its own file; every folder of the tools says what it holds; and a
+// status prints as the name it is declared by.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -146,6 +147,27 @@ std::vector<int> raw_description_words(const std::vector<std::string>& lines) {
     return found;
 }
 
+// A diagnostic switched off outside a push and pop of the same file, or a
+// push never popped: the test build compiles sources in batches, so such a
+// pragma would reach the sources compiled after it.
+std::vector<int> unpopped_pragmas(const std::vector<std::string>& lines) {
+    static const std::regex pragma(R"(^\s*#\s*pragma\s+(GCC|clang)\s+diagnostic\s+(\w+))");
+    std::vector<int> found;
+    std::vector<int> pushed;
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        std::smatch m;
+        if (lines[k].find("diagnostic") == std::string::npos ||
+            !std::regex_search(lines[k], m, pragma))
+            continue;
+        const int n = static_cast<int>(k) + 1;
+        if (m[2] == "push") pushed.push_back(n);
+        else if (m[2] == "pop" && !pushed.empty()) pushed.pop_back();
+        else if (m[2] == "pop" || pushed.empty()) found.push_back(n);
+    }
+    found.insert(found.end(), pushed.begin(), pushed.end());
+    return found;
+}
+
 TEST(Spellings, TheScansFindWhatTheyLookFor) {
     const struct {
         std::vector<int> (*scan)(const std::vector<std::string>&);
@@ -175,6 +197,12 @@ TEST(Spellings, TheScansFindWhatTheyLookFor) {
         {unchosen_copies, "__attribute__((target_clones(\"avx2\", \"default\"))) void f();", true},
         {unchosen_copies, "[[gnu::target(\"avx2\")]] void f_avx2();", true},
         {unchosen_copies, "[[gnu::target(\"avx2\")]] void f_avx2(); bool b = lanes::chosen();",
+         false},
+        {unpopped_pragmas, "#pragma GCC diagnostic ignored \"-Wpsabi\"", true},
+        {unpopped_pragmas, "#pragma GCC diagnostic push", true},
+        {unpopped_pragmas, "#pragma GCC diagnostic pop", true},
+        {unpopped_pragmas, "#pragma GCC diagnostic push\n#pragma GCC diagnostic ignored "
+                           "\"-Wpsabi\"\nvoid f();\n#pragma GCC diagnostic pop",
          false},
         {raw_description_words, "if (KGDBLK.KGDS[0] == 3) return;", true},
         {raw_description_words, "const int32_t v = h.kgds[ 98 ];", true},
@@ -243,6 +271,11 @@ TEST(Spellings, EveryCopyOfALoopIsChosenInOnePlace) {
                 own_rule.push_back(place_of(file) + ":" + std::to_string(n));
     }
     EXPECT_EQ(::testing::PrintToString(own_rule), "{}");
+}
+
+TEST(Spellings, DiagnosticsSwitchedOffAreSwitchedBackInTheirFile) {
+    EXPECT_EQ(::testing::PrintToString(found_in({"src", "tools", "bench"}, unpopped_pragmas)), "{}")
+        << "a diagnostic pragma outside a push and pop of its own file";
 }
 
 // Every folder of the tools has its README.md, the pieces of the tools'

@@ -135,7 +135,7 @@ TEST_F(CustomGrid, PolarStereographicCornersAndIncrement) {
     // A centre longitude of 200 is -160 before the corners are found.
     make(5, 60, 200, 20);
     EXPECT_EQ(KGDBLK.FLONCNT, -160);
-    EXPECT_EQ(kgds::view<kgds::lambert>(KGDBLK.custom_KGDS)[kgds::lambert::kOrientation], -160000);
+    EXPECT_EQ(kgds::view<kgds::polar>(KGDBLK.custom_KGDS)[kgds::polar::kOrientation], -160000);
     EXPECT_EQ(W3NAV.centre_lon, 200); // the centre as it was given
 }
 

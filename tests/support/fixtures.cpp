@@ -1,5 +1,7 @@
 #include "support/fixtures.h"
 
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <cstdlib>
 #include <fstream>
@@ -53,7 +55,12 @@ fs::path shared_data(const std::string& sub) {
     const char* named = std::getenv("NIMBO_SHARED_DATA");
     const fs::path p = fs::path(named && *named ? named : NIMBO_SHARED_DATA) / sub;
     std::error_code ec;
-    return fs::is_directory(p, ec) ? p : fs::path();
+    if (fs::is_directory(p, ec)) return p;
+    const char* required = std::getenv("NIMBO_REQUIRE_SHARED_DATA");
+    if (required && *required && std::string(required) != "0")
+        ADD_FAILURE() << "the shared data folder " << p.string()
+                      << " is absent, and this run requires it (NIMBO_REQUIRE_SHARED_DATA)";
+    return {};
 }
 
 NimboTest::NimboTest() {

@@ -34,7 +34,9 @@ inline void reset_records() {
 // The number of captured log lines holding the text.
 std::size_t logged(const std::string& text);
 
-// The shared data folder next to the repository; empty when absent.
+// The shared data folder next to the repository; empty when absent. Where
+// NIMBO_REQUIRE_SHARED_DATA is set (CI sets it), an absent folder is a
+// failure of the test that asked, not a skip.
 std::filesystem::path shared_data(const std::string& sub);
 
 // A test case with its own program folder, fresh records and an empty log

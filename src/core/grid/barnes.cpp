@@ -10,6 +10,7 @@
 #include "core/grid/missing.h"
 #include "core/grid/smoothing.h"
 #include "core/grid/statuses.h"
+#include "core/nav/gdswiz.h"
 #include "core/nav/kgds_words.h"
 #include "core/nav/records.h"
 #include "kit/runlog.h"
@@ -138,10 +139,16 @@ void analyse(std::span<const float> x, std::span<const float> y, std::span<Analy
              int32_t nx, int32_t ny, float dxkm) {
     const std::ptrdiff_t npts = nimbo::grid_points(nx, ny);
     const int32_t projection = nimbo::KGDBLK.KGDS[kgds::kProjection];
+    // The grid length in km: a latitude/longitude grid's from its latitude
+    // step, a Mercator grid's from its column spacing (its word 9 is the
+    // latitude of true scale, no length), any other the caller's.
     float dx = dxkm;
-    if (projection == 0 || projection == 1)
+    if (projection == 0)
         dx = static_cast<float>(std::trunc(
             kgds::view<kgds::latlon>(nimbo::KGDBLK.KGDS)[kgds::latlon::kDlat] * 0.11131667));
+    else if (projection == 1)
+        dx = static_cast<float>(
+            std::trunc(nimbo::grid_length_metres(nimbo::KGDBLK.KGDS, kgds::mercator::kDx) / 1000.0));
     const double kappa = 15000.0 / (static_cast<double>(dx) * dx);
     const double radius = std::sqrt(20.0 * kappa);
     const double gamma[2] = {1.0, 0.35};

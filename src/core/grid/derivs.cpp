@@ -1,9 +1,3 @@
-// Lanes pass by value only into functions that are always inlined (the
-// templates among them are made at the end of the file).
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wpsabi"
-#endif
-
 #include "core/grid/derivs.h"
 
 #include <algorithm>

@@ -65,11 +65,6 @@ const char* name(Copy copy);
 #define NIMBO_LANES_COPIES(Ret, Name, Params, Args) Ret Name Params
 #endif
 
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpsabi"
-#endif
-
 namespace nimbo::lanes {
 
 constexpr int kLanes = 8;
@@ -114,7 +109,3 @@ using IntLanes = int32_t __attribute__((vector_size(kLanes * sizeof(int32_t))));
 }
 
 } // namespace nimbo::lanes
-
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif

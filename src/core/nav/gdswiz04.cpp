@@ -24,8 +24,10 @@ void GDSWIZ04(nimbo::Kgds& kgds, int32_t iopt, int32_t npts, float fill, std::sp
     using nav::kDpr;
     using nav::mod;
     trace("GDSWIZ04 start ");
-    const int32_t ng = 2 * kgds::view<kgds::gaussian>(kgds)[kgds::gaussian::kCircles];
-    if (kgds[kgds::kProjection] != 4 || ng > kMaxLatitudes || ng < 1) {
+    const int32_t ng =
+        kgds[kgds::kProjection] == 4 ? 2 * kgds::view<kgds::gaussian>(kgds)[kgds::gaussian::kCircles]
+                                     : 0;
+    if (ng > kMaxLatitudes || ng < 1) {
         gdswiz_fill_unhandled(iopt, npts, fill, xpts, ypts, rlon, rlat);
         trace("GDSWIZ04 end ");
         return;

@@ -12,11 +12,12 @@ namespace {
 
 using nimbo::nav::mod;
 
-// Longitude increment of a row running from word 5 to word 8, in the
-// direction the scanning mode gives.
+// Longitude increment of a row running from word 5 to word 8 (a
+// latitude/longitude or Gaussian grid), in the direction the scanning mode
+// gives.
 float wrap_dlon(const nimbo::Kgds& kgds) {
     const float rlon1 = kgds[kgds::kLon1] * 0.001f,
-                rlon2 = kgds::view<kgds::latlon>(kgds)[kgds::latlon::kLon2] * 0.001f;
+                rlon2 = kgds::view<kgds::ends>(kgds)[kgds::ends::kLon2] * 0.001f;
     const float span1 = static_cast<float>(kgds[kgds::kNx] - 1);
     if (nimbo::nav::bit(kgds[kgds::kScanMode], 128) == 0)
         return (mod(rlon2 - rlon1 - 1 + 3600, 360.0f) + 1) / span1;

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <type_traits>
 
 namespace nimbo::kgds {
@@ -74,12 +75,22 @@ template <class Projection> constexpr int number(WordOf<Projection> w) {
     return number(w.index());
 }
 
+// A view taken of a description whose projection (word 1) is not one the
+// view reads: said on stderr, and the program stops there, before a word of
+// another projection is read as the view's.
+[[noreturn]] void wrong_projection_view(const char* view, int32_t projection);
+
 // A description (an array of words: Kgds, const or not) read as one
 // projection's: its words and those of the family it belongs to
 // (lambert and polar are conformal), and the words every projection shares.
+// The view is taken only of a description of a projection it reads
+// (Projection::holds its word 1): set word 1 before taking it.
 template <class Projection, class Array> class View {
   public:
-    constexpr explicit View(Array& k) : k_(&k) {}
+    constexpr explicit View(Array& k) : k_(&k) {
+        if (!Projection::holds(k[kProjection]))
+            wrong_projection_view(Projection::kName, k[kProjection]);
+    }
     constexpr decltype(auto) operator[](Word shared) const { return (*k_)[shared]; }
     template <class Of>
     requires std::is_base_of_v<Of, Projection>
@@ -93,18 +104,28 @@ template <class Projection, class Array> constexpr View<Projection, Array> view(
     return View<Projection, Array>(k);
 }
 
+// ---- Grids given by their first and last points (projections 0, 1, 4) ---
+struct ends {
+    static constexpr const char* kName = "latitude/longitude, Mercator or Gaussian";
+    static constexpr bool holds(int32_t p) { return p == 0 || p == 1 || p == 4; }
+    static constexpr WordOf<ends> kLat2{6}; // word 7: last point's latitude
+    static constexpr WordOf<ends> kLon2{7}; // word 8: last point's longitude
+};
+
 // ---- Latitude/longitude (projection 0) ------------------------------------
-struct latlon {
-    static constexpr WordOf<latlon> kLat2{6}; // word 7: last point's latitude
-    static constexpr WordOf<latlon> kLon2{7}; // word 8: last point's longitude
+struct latlon : ends {
+    static constexpr const char* kName = "latitude/longitude";
+    static constexpr bool holds(int32_t p) { return p == 0; }
+    static constexpr int32_t kCode = 0; // word 1
     static constexpr WordOf<latlon> kDlat{8}; // word 9: latitude increment
     static constexpr WordOf<latlon> kDlon{9}; // word 10: longitude increment
 };
 
 // ---- Mercator (projection 1) -----------------------------------------------
-struct mercator {
-    static constexpr WordOf<mercator> kLat2{6};    // word 7: last point's latitude
-    static constexpr WordOf<mercator> kLon2{7};    // word 8: last point's longitude
+struct mercator : ends {
+    static constexpr const char* kName = "Mercator";
+    static constexpr bool holds(int32_t p) { return p == 1; }
+    static constexpr int32_t kCode = 1; // word 1
     static constexpr WordOf<mercator> kTrueLat{8}; // word 9: latitude of true scale
     static constexpr WordOf<mercator> kDx{11};     // word 12: column spacing (m)
     static constexpr WordOf<mercator> kDy{12};     // word 13: row spacing (m), the one the
@@ -124,9 +145,10 @@ struct mercator {
 };
 
 // ---- Gaussian (projection 4) -----------------------------------------------
-struct gaussian {
-    static constexpr WordOf<gaussian> kLat2{6};    // word 7: last point's latitude
-    static constexpr WordOf<gaussian> kLon2{7};    // word 8: last point's longitude
+struct gaussian : ends {
+    static constexpr const char* kName = "Gaussian";
+    static constexpr bool holds(int32_t p) { return p == 4; }
+    static constexpr int32_t kCode = 4; // word 1
     static constexpr WordOf<gaussian> kDlon{8};    // word 9: longitude increment
     static constexpr WordOf<gaussian> kCircles{9}; // word 10: latitude circles from a pole to
                                                    // the equator
@@ -134,6 +156,8 @@ struct gaussian {
 
 // ---- Lambert conformal (3) and polar stereographic (5) alike ---------------
 struct conformal {
+    static constexpr const char* kName = "Lambert or polar stereographic";
+    static constexpr bool holds(int32_t p) { return p == 3 || p == 5; }
     static constexpr WordOf<conformal> kOrientation{6}; // word 7: orientation longitude
     static constexpr WordOf<conformal> kDx{7};          // word 8: column spacing (m)
     static constexpr WordOf<conformal> kDy{8};          // word 9: row spacing (m)
@@ -142,15 +166,24 @@ struct conformal {
 };
 
 struct lambert : conformal {
+    static constexpr const char* kName = "Lambert conformal";
+    static constexpr bool holds(int32_t p) { return p == 3; }
+    static constexpr int32_t kCode = 3; // word 1
     static constexpr WordOf<lambert> kLatin1{11};    // word 12: first tangent latitude
     static constexpr WordOf<lambert> kLatin2{12};    // word 13: second tangent latitude
     static constexpr WordOf<lambert> kSouthPole{13}; // word 14: latitude of the southern pole
 };
 
-struct polar : conformal {};
+struct polar : conformal {
+    static constexpr const char* kName = "polar stereographic";
+    static constexpr bool holds(int32_t p) { return p == 5; }
+    static constexpr int32_t kCode = 5; // word 1
+};
 
-// ---- Staggered E grids (projections 201 and 202) ---------------------------
+// ---- Staggered E grids (projections 201 to 203) ----------------------------
 struct egrid {
+    static constexpr const char* kName = "staggered E";
+    static constexpr bool holds(int32_t p) { return p >= 201 && p <= 203; }
     static constexpr WordOf<egrid> kColumns{6}; // word 7: columns of the staggered grid
     static constexpr WordOf<egrid> kRows{7};    // word 8: rows
 };

@@ -36,7 +36,8 @@ constexpr kgds::Word kLastCommonWord = kgds::kListPlace + 2;
 // projection: it sets that projection's words and those every one shares.
 template <class Projection> class Description {
   public:
-    explicit Description(nimbo::Kgds& k) : k_(k) {}
+    // Word 1 is the projection's, so that its words may be set.
+    explicit Description(nimbo::Kgds& k) : k_(k) { k_[kgds::kProjection] = Projection::kCode; }
     void set(auto w, int32_t v) { kgds::view<Projection>(k_)[w] = v; }
     // Thousandths of a degree from degrees, metres from metres.
     int32_t cut(double value, double scale = 1.0e6) {
@@ -140,7 +141,6 @@ void GDS_LTLN(std::span<const float> b, nimbo::Kgds& kgds, nimbo::GempakStatus& 
     if (dj > di && di == 0) di = dj;
     if (di > dj && dj == 0) dj = di;
     if (lon2 == 360.0 && lon1 == 0.0) lon2 = 360.0 - di;
-    d.set(kgds::kProjection, 0);
     d.angle(kgds::kLat1, lat1);
     d.angle(kgds::kLon1, lon1);
     d.set(kgds::kResolution, 128);
@@ -165,7 +165,6 @@ void GDS_MERC(std::span<const float> b, nimbo::Kgds& kgds, nimbo::GempakStatus& 
     const double dj =
         (std::log(std::tan(0.25 * kPi + lat2 / 2)) - std::log(std::tan(0.25 * kPi + lat1 / 2))) *
         kEarth / (ky - 1);
-    d.set(kgds::kProjection, 1);
     d.size_and_first_latitude(b);
     d.angle(kgds::kLon1, east360(lon1));
     d.set(kgds::kResolution, 128);
@@ -189,7 +188,6 @@ void GDS_PSTR(std::span<const float> b, nimbo::Kgds& kgds, nimbo::GempakStatus& 
         dl[i] = (lon - lambda0) * kRad;
     }
     const auto [dx, dy] = corner_spacing(b, t, dl, kEarth * 1.866025447845459, h);
-    d.set(kgds::kProjection, 5);
     d.size_and_first_latitude(b);
     d.angle(kgds::kLon1, east360(word(b, 8)));
     d.set(kgds::kResolution, 136);
@@ -218,7 +216,6 @@ void GDS_LAMB(std::span<const float> b, nimbo::Kgds& kgds, nimbo::GempakStatus& 
     }
     const auto [dx, dy] = corner_spacing(b, big_t, theta, kEarth / n * f, h);
     const auto folded = [&](double lon) { return nimbo::wrap_longitude(d.cut(east360(lon))); };
-    d.set(kgds::kProjection, 3);
     d.size_and_first_latitude(b);
     d.set(kgds::kLon1, folded(word(b, 8)));
     d.set(kgds::kResolution, 8);

@@ -31,13 +31,6 @@
 #include "sounding/records.h"
 #include "sounding/statuses.h"
 
-// Lanes are kept as values only inside the loops written in lanes here,
-// whose copies for the wider lanes are made beside them: no call passes
-// them.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wpsabi"
-#endif
-
 using nimbo::C4;
 using nimbo::GMISS;
 using nimbo::is_missing;

@@ -16,12 +16,6 @@
 #include "core/grid/wide_lanes.h"
 #include "core/io/binio.h"
 
-// The loops below take lanes by value in functions that are always inlined
-// (their templates are made at the end of the file).
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wpsabi"
-#endif
-
 namespace nimbo::pgdwriter {
 
 namespace {

@@ -6,6 +6,10 @@
 // own reason: the compiler's message that the form's "fails:" line gives
 // (in the C locale), and no name undeclared or missing on the way. Without
 // the macro it holds only the sound forms, which compile.
+//
+// The "fails:" lines hold the messages of this compiler, and the forms
+// run only where it builds the suite:
+// messages of: GNU
 #include <cstdint>
 
 #include "core/nav/kgds_words.h"
